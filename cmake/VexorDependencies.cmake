@@ -1,0 +1,34 @@
+# Every third-party library the project calls, found once for all targets.
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS log log_setup date_time filesystem thread locale)
+find_package(tl-expected REQUIRED)
+find_package(Microsoft.GSL REQUIRED)
+find_package(yaml-cpp REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs dnn)
+find_package(ITK REQUIRED)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network Svg Test)
+find_package(Eigen3 REQUIRED)
+find_package(cpprestsdk REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
+
+add_compile_definitions(BOOST_LOG_DYN_LINK)
+
+# OpenCV as one target with its headers taken as system headers.
+add_library(vexor_opencv INTERFACE)
+target_include_directories(vexor_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
+target_link_libraries(vexor_opencv INTERFACE ${OpenCV_LIBS})
+
+# ITK with its headers taken as system headers, so its warnings stay its own.
+add_library(vexor_itk INTERFACE)
+target_include_directories(vexor_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
+target_link_libraries(vexor_itk INTERFACE ${ITK_LIBRARIES})
+
+if(VEXOR_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(VEXOR_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,142 @@
+#include "libutils/Contract.h"
+#include "libutils/Point.h"
+#include "libutils/Polygon.h"
+#include "libutils/Rounding.h"
+#include "libutils/VostraVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+using namespace Vostra::LibUtils;
+using V = Polygon::Vertex;
+
+TEST(RoundToSize, halvesAwayFromZero)
+{
+    EXPECT_EQ(roundToSize(0.0), 0u);
+    EXPECT_EQ(roundToSize(0.5), 1u);
+    EXPECT_EQ(roundToSize(1.49), 1u);
+    EXPECT_EQ(roundToSize(2.5), 3u);
+    EXPECT_EQ(roundToSize(-0.4), 0u);
+}
+
+TEST(RoundToSizeDeath, refusesNegativeNanAndHuge)
+{
+    EXPECT_DEATH(roundToSize(-1.0), "precondition");
+    EXPECT_DEATH(roundToSize(std::nan("")), "precondition");
+    EXPECT_DEATH(roundToSize(1e30), "precondition");
+}
+
+TEST(NarrowDeath, lossyConversionEndsTheProcess)
+{
+    EXPECT_EQ(narrow<int>(42L), 42);
+    EXPECT_EQ(narrow<std::size_t>(3.0), 3u);
+    EXPECT_DEATH(narrow<std::uint8_t>(300), "narrow");
+    EXPECT_DEATH(narrow<std::size_t>(-1), "narrow");
+    EXPECT_DEATH(narrow<int>(2.5), "narrow");
+}
+
+TEST(Point, scalesWithRoundingHalvesAwayFromZero)
+{
+    const SizePoint p{3u, 5u};
+    EXPECT_EQ(p * 0.5, (SizePoint{2u, 3u}));
+    EXPECT_EQ(p / 2.0, (SizePoint{2u, 3u}));
+    EXPECT_EQ(p * 2.0, (SizePoint{6u, 10u}));
+    EXPECT_EQ(p.x(), 3u);
+    EXPECT_EQ(p.y(), 5u);
+}
+
+TEST(Polygon, triangleIsClosedAndClockwise)
+{
+    // Counter-clockwise in a y-up frame: (0,0) -> (10,0) -> (0,10).
+    const Polygon triangle({V{0, 0}, V{10, 0}, V{0, 10}});
+    const std::vector<V> expected{V{0, 0}, V{0, 10}, V{10, 0}, V{0, 0}};
+    EXPECT_EQ(triangle.vertices(), expected);
+
+    const Polygon clockwise({V{0, 0}, V{0, 10}, V{10, 0}});
+    EXPECT_EQ(clockwise.vertices(), expected);
+}
+
+TEST(Polygon, containsOnlyStrictlyInsidePoints)
+{
+    const Polygon square({V{0, 0}, V{0, 10}, V{10, 10}, V{10, 0}});
+    struct Case {
+        V point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {V{5, 5}, true},   {V{1, 1}, true},  {V{9, 9}, true},   {V{0, 5}, false}, {V{10, 5}, false},
+        {V{5, 0}, false},  {V{0, 0}, false}, {V{11, 5}, false}, {V{5, 10}, false}, {V{-1, -1}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(square.contains(c.point), c.inside) << c.point.x() << "," << c.point.y();
+    }
+}
+
+TEST(Polygon, degenerateShapesContainNothing)
+{
+    const Polygon twoVertices({V{0, 0}, V{10, 10}});
+    EXPECT_EQ(twoVertices.vertices().size(), 2u);
+    EXPECT_FALSE(twoVertices.contains(V{5, 5}));
+
+    const Polygon line({V{0, 0}, V{5, 5}, V{10, 10}});
+    EXPECT_FALSE(line.contains(V{5, 5}));
+    EXPECT_FALSE(line.contains(V{3, 4}));
+
+    const Polygon closedTriangle({V{0, 0}, V{0, 10}, V{10, 0}, V{0, 0}});
+    EXPECT_EQ(closedTriangle.vertices().size(), 4u);
+    EXPECT_TRUE(closedTriangle.contains(V{2, 2}));
+    EXPECT_FALSE(closedTriangle.contains(V{5, 5})); // on the hypotenuse
+    EXPECT_FALSE(closedTriangle.contains(V{8, 8}));
+}
+
+TEST(Polygon, copyIsDeep)
+{
+    Polygon original({V{0, 0}, V{0, 10}, V{10, 10}, V{10, 0}});
+    const Polygon copy(original);
+    original = Polygon({V{100, 100}, V{100, 110}, V{110, 110}});
+    EXPECT_TRUE(copy.contains(V{5, 5}));
+    EXPECT_FALSE(original.contains(V{5, 5}));
+}
+
+TEST(VostraVersion, parsesAndPrints)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+        const wchar_t* printed;
+    };
+    const Case cases[] = {
+        {"1.0.264.3", true, L"1.0.264.3"},
+        {"01.002.0.0", true, L"1.2.0.0"},
+        {"4294967295.0.0.1", true, L"4294967295.0.0.1"},
+        {"1.0.264", false, nullptr},
+        {"1.0.264.3 ", false, nullptr},
+        {" 1.0.264.3", false, nullptr},
+        {"v1.0.264.3", false, nullptr},
+        {"1.0.-1.3", false, nullptr},
+        {"4294967296.0.0.1", false, nullptr},
+        {"99999999999999999999999.0.0.1", false, nullptr},
+        {"", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = VostraVersion::fromString(c.text);
+        ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(parsed->toWString(), c.printed);
+        } else {
+            EXPECT_EQ(parsed.error(), L"Expected version format is: generation.major.minor.state");
+        }
+    }
+}
+
+TEST(VostraVersion, textForms)
+{
+    const VostraVersion version(1, 2, 3, 4);
+    EXPECT_EQ(version.toString(), "1.2.3.4");
+    std::wostringstream stream;
+    stream << VostraVersion(1, 0, 264, 3);
+    EXPECT_EQ(stream.str(), L"1.0.264.3");
+}
