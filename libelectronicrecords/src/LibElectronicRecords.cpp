@@ -1,0 +1,3 @@
+// Users, permissions and electronic records live in this library.
+namespace Vostra::LibElectronicRecords {
+}

@@ -1,0 +1,3 @@
+// The image value type of the analysis lives in this library.
+namespace Vostra::LibImageProcessing {
+}

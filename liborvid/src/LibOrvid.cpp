@@ -1,0 +1,3 @@
+// The analysis engine lives in this library.
+namespace Vostra::LibOrvid {
+}
