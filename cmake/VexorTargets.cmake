@@ -3,6 +3,11 @@
 function(vexor_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-deprecated-declarations)
+  if(VEXOR_SANITIZE)
+    # The sanitizers' instrumentation makes GCC's flow warnings report false positives in
+    # library headers; the normal build keeps every warning an error.
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endfunction()
 
 # vexor_library(NAME <target> DIR <folder> [DEPS ...] [PRIVATE_DEPS ...])
