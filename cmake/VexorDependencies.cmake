@@ -6,7 +6,11 @@ find_package(Microsoft.GSL REQUIRED)
 find_package(yaml-cpp REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs dnn)
-find_package(ITK REQUIRED)
+# ITK by module: its FFT module wants the FFTW development files, which the analysis does not use.
+find_package(ITK REQUIRED COMPONENTS ITKCommon ITKImageFilterBase ITKImageFunction ITKImageGrid ITKImageIntensity
+  ITKImageLabel ITKImageGradient ITKImageFeature ITKImageStatistics ITKImageCompose ITKImageSources ITKSmoothing
+  ITKMathematicalMorphology ITKBinaryMathematicalMorphology ITKConnectedComponents ITKWatersheds ITKThresholding
+  ITKLabelMap ITKDistanceMap)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network Svg Test)
 find_package(Eigen3 REQUIRED)
 find_package(cpprestsdk REQUIRED)

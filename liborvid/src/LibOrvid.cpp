@@ -1,3 +1,0 @@
-// The analysis engine lives in this library.
-namespace Vostra::LibOrvid {
-}
