@@ -1,0 +1,60 @@
+#pragma once
+// The image value type of the analysis: one owned OpenCV matrix.
+//
+// Conventions of the analysis images: single-channel 32-bit float (CV_32F) with 1.0 the
+// 16-bit full scale; complex images (DFT results) are CV_32FC2, real part first.
+// Coordinates and sizes are SizePoints with x the column and y the row.
+
+#include "libutils/Point.h"
+
+#include <opencv2/core.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace Vostra::LibImageProcessing {
+
+using LibUtils::SizePoint;
+
+class Image {
+public:
+    // An empty 0 x 0 matrix.
+    Image();
+    // Shares the pixels of `mat` (OpenCV reference counting), no copy.
+    explicit Image(const cv::Mat& mat);
+    // Copies clone the pixels; copying a moved-from Image gives a moved-from Image.
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    ~Image();
+
+    // A CV_32F image of the given size with every pixel `value`; 0 <= value <= 1.
+    static Image filled(const SizePoint& size, double value);
+    // Reads an image file at its stored depth as grey levels, scaled to floats by 1/65535.
+    // The file must exist; an undecodable file gives an empty Image.
+    static Image fromFile(const std::filesystem::path& path);
+    // The same for encoded image bytes held in memory.
+    static Image fromEncodedData(const std::vector<char>& bytes);
+
+    cv::Mat& mat();
+    const cv::Mat& mat() const;
+
+    std::size_t width() const;
+    std::size_t height() const;
+    SizePoint size() const;
+    int type() const;
+
+    // The float pixel at {x, y}; the point must lie within the image.
+    double at(const SizePoint& p) const;
+    void set(const SizePoint& p, float value);
+
+    // Multiplies every pixel by 1 / d, type kept.
+    Image& operator/=(double d);
+
+private:
+    std::unique_ptr<cv::Mat> m_mat;
+};
+
+} // namespace Vostra::LibImageProcessing

@@ -1,0 +1,87 @@
+#pragma once
+// Operations on Images. Each returns a new Image and leaves its inputs unchanged.
+// A broken precondition ends the process; errors raised by OpenCV itself propagate.
+
+#include "imageprocessing/Image.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace Vostra::LibImageProcessing {
+
+struct PixelValue {
+    int x;
+    int y;
+    float value;
+};
+
+struct PhaseShift {
+    int x;
+    int y;
+    double response;
+};
+
+// Border treatments, numbered as OpenCV's border types. A constant border is 0.
+enum class BorderMode : int { Constant = 0, Replicate = 1, Reflect = 2, Wrap = 3, Reflect101 = 4, Transparent = 5 };
+
+// Any number that is not one of the modes above is taken as Constant.
+BorderMode borderModeFromNumber(int number);
+
+// Per-pixel operations; the result has the size of the first image.
+Image add(const Image& a, const Image& b);
+Image operator+(Image a, const Image& b);
+Image subtract(const Image& a, const Image& b);
+Image multiply(const Image& a, const Image& b);
+Image divide(const Image& a, const Image& b);
+Image absolute(const Image& a);
+Image invert(const Image& a);
+// 1 where a > t, else 0.
+Image threshold(const Image& a, double t);
+// 0 where a < t, else a.
+Image zeroBelow(const Image& a, double t);
+
+// Reductions.
+// sum(a) / sum(b), or 0 when sum(b) is exactly 0.
+double sumRatio(const Image& a, const Image& b);
+double mean(const Image& a);
+// {smallest, largest}; the image must not be empty.
+std::pair<double, double> minMax(const Image& a);
+// Sum of re^2 + im^2 of a complex image.
+double squaredMagnitudeSum(const Image& a);
+std::vector<double> toVector(const Image& a);
+// The largest pixel, the first in row-major order among equals; with a limit only the
+// top-left rectangle of that size is searched.
+PixelValue maxLocation(const Image& a, const std::optional<SizePoint>& limit = std::nullopt);
+
+// Thresholds.
+// The 8-bit mask above Otsu's threshold (255 / 0) and that threshold divided by 255.
+std::pair<Image, double> otsuThreshold(const Image& a);
+// The two thresholds of a three-class Otsu split, divided by 255.
+std::pair<double, double> multiOtsuThresholds(const Image& a);
+
+// Filters.
+Image gaussianBlur(const Image& a, std::size_t kernelSize, double sigma);
+Image highPass(const Image& a, double sigma, double amount);
+Image filter2D(const Image& a, const Image& kernel);
+Image filter2DFixedPoint(const Image& a, const Image& kernel);
+Image dilate(const Image& a, std::size_t radius);
+Image erode(const Image& a, std::size_t radius);
+Image normalize(const Image& a, double alpha, double beta);
+
+// Geometry.
+Image resize(const Image& a, double factor);
+Image rotate90(const Image& a);
+Image flipHorizontal(const Image& a);
+Image transpose(const Image& a);
+Image pad(const Image& a, std::size_t top, std::size_t bottom, std::size_t left, std::size_t right, double value);
+Image padToSize(const Image& a, const Image& reference, BorderMode mode);
+Image crop(const Image& a, const SizePoint& p1, const SizePoint& p2);
+
+// Frequency domain.
+Image dft(const Image& a);
+Image inverseDft(const Image& a);
+Image multiplyConjugate(const Image& a, const Image& b);
+PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limit, bool hanning);
+
+} // namespace Vostra::LibImageProcessing

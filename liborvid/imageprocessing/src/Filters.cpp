@@ -1,0 +1,82 @@
+#include "imageprocessing/ImageOperations.h"
+
+#include "CvConversions.h"
+
+#include "libutils/Contract.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace Vostra::LibImageProcessing {
+
+namespace {
+
+cv::Mat ellipticElement(std::size_t radius)
+{
+    VEXOR_EXPECTS(radius <= (static_cast<std::size_t>(std::numeric_limits<int>::max()) - 1) / 2);
+    const int side = toCvInt(2 * radius + 1);
+    return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(side, side));
+}
+
+} // namespace
+
+Image gaussianBlur(const Image& a, std::size_t kernelSize, double sigma)
+{
+    VEXOR_EXPECTS(kernelSize % 2 == 1);
+    const int k = toCvInt(kernelSize);
+    cv::Mat result;
+    cv::GaussianBlur(a.mat(), result, cv::Size(k, k), sigma, sigma, cv::BORDER_REFLECT_101);
+    return Image(result);
+}
+
+Image highPass(const Image& a, double sigma, double amount)
+{
+    const auto kernelSize = static_cast<std::size_t>(std::lround(2.0 * std::ceil(3.0 * sigma) + 1.0));
+    const Image blur = gaussianBlur(a, kernelSize, sigma);
+    cv::Mat difference;
+    cv::subtract(a.mat(), cv::Mat(amount * blur.mat()), difference);
+    const auto [lo, hi] = minMax(a);
+    return normalize(Image(difference), lo, hi);
+}
+
+Image filter2D(const Image& a, const Image& kernel)
+{
+    cv::Mat result;
+    cv::filter2D(a.mat(), result, -1, kernel.mat(), cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
+    return Image(result);
+}
+
+Image filter2DFixedPoint(const Image& a, const Image& kernel)
+{
+    cv::Mat sixteenBit;
+    a.mat().convertTo(sixteenBit, CV_16U, 65535.0);
+    cv::Mat filtered;
+    cv::filter2D(sixteenBit, filtered, CV_16U, kernel.mat(), cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
+    cv::Mat result;
+    filtered.convertTo(result, CV_32F, 1.0 / 65535.0);
+    return Image(result);
+}
+
+Image dilate(const Image& a, std::size_t radius)
+{
+    cv::Mat result;
+    cv::dilate(a.mat(), result, ellipticElement(radius));
+    return Image(result);
+}
+
+Image erode(const Image& a, std::size_t radius)
+{
+    cv::Mat result;
+    cv::erode(a.mat(), result, ellipticElement(radius));
+    return Image(result);
+}
+
+Image normalize(const Image& a, double alpha, double beta)
+{
+    cv::Mat result;
+    cv::normalize(a.mat(), result, alpha, beta, cv::NORM_MINMAX);
+    return Image(result);
+}
+
+} // namespace Vostra::LibImageProcessing

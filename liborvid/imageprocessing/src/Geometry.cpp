@@ -1,0 +1,86 @@
+#include "imageprocessing/ImageOperations.h"
+
+#include "CvConversions.h"
+
+#include "libutils/Contract.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+namespace Vostra::LibImageProcessing {
+
+Image resize(const Image& a, double factor)
+{
+    // Each product truncated toward zero.
+    const auto width = static_cast<int>(static_cast<double>(a.width()) * factor);
+    const auto height = static_cast<int>(static_cast<double>(a.height()) * factor);
+    cv::Mat result;
+    cv::resize(a.mat(), result, cv::Size(width, height), 0.0, 0.0, cv::INTER_LINEAR);
+    return Image(result);
+}
+
+Image rotate90(const Image& a)
+{
+    // Rotating about the centre of an S x S canvas maps source (x, y) to canvas (y, S - x);
+    // the result is the part of the canvas the source lands on.
+    const int width = toCvInt(a.width());
+    const int height = toCvInt(a.height());
+    const int side = std::max(width, height);
+    const float centre = static_cast<float>(side) / 2.0f;
+    const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(centre, centre), 90.0, 1.0);
+    cv::Mat canvas;
+    cv::warpAffine(a.mat(), canvas, rotation, cv::Size(side, side), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(0));
+    return Image(canvas(cv::Rect(0, side - width, height, width)));
+}
+
+Image flipHorizontal(const Image& a)
+{
+    cv::Mat result;
+    cv::flip(a.mat(), result, 1);
+    return Image(result);
+}
+
+Image transpose(const Image& a)
+{
+    cv::Mat result;
+    cv::transpose(a.mat(), result);
+    return Image(result);
+}
+
+Image pad(const Image& a, std::size_t top, std::size_t bottom, std::size_t left, std::size_t right, double value)
+{
+    const int t = toCvInt(top);
+    const int b = toCvInt(bottom);
+    const int l = toCvInt(left);
+    const int r = toCvInt(right);
+    toCvInt(top + bottom);
+    toCvInt(left + right);
+    cv::Mat result;
+    cv::copyMakeBorder(a.mat(), result, t, b, l, r, cv::BORDER_CONSTANT, cv::Scalar(value));
+    return Image(result);
+}
+
+Image padToSize(const Image& a, const Image& reference, BorderMode mode)
+{
+    VEXOR_EXPECTS(reference.width() >= a.width() && reference.height() >= a.height());
+    const int bottom = toCvInt(reference.height() - a.height());
+    const int right = toCvInt(reference.width() - a.width());
+    cv::Mat result;
+    cv::copyMakeBorder(a.mat(), result, 0, bottom, 0, right, static_cast<int>(mode), cv::Scalar(0));
+    return Image(result);
+}
+
+Image crop(const Image& a, const SizePoint& p1, const SizePoint& p2)
+{
+    VEXOR_EXPECTS(p1.x() <= a.width() && p2.x() <= a.width());
+    VEXOR_EXPECTS(p1.y() <= a.height() && p2.y() <= a.height());
+    const int left = toCvInt(std::min(p1.x(), p2.x()));
+    const int right = toCvInt(std::max(p1.x(), p2.x()));
+    const int top = toCvInt(std::min(p1.y(), p2.y()));
+    const int bottom = toCvInt(std::max(p1.y(), p2.y()));
+    return Image(a.mat()(cv::Rect(left, top, right - left, bottom - top)).clone());
+}
+
+} // namespace Vostra::LibImageProcessing

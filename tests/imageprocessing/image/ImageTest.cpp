@@ -1,0 +1,333 @@
+#include "imageprocessing/Image.h"
+#include "imageprocessing/ImageOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+using namespace Vostra::LibImageProcessing;
+
+namespace {
+
+Image fromRows(const std::vector<std::vector<float>>& rows)
+{
+    cv::Mat mat(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()), CV_32F);
+    for (int r = 0; r < mat.rows; ++r) {
+        for (int c = 0; c < mat.cols; ++c) {
+            mat.at<float>(r, c) = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        }
+    }
+    return Image(mat);
+}
+
+std::vector<char> encode(const cv::Mat& mat, const std::string& extension)
+{
+    std::vector<uchar> bytes;
+    cv::imencode(extension, mat, bytes);
+    return {bytes.begin(), bytes.end()};
+}
+
+} // namespace
+
+TEST(Image, filledHasSizeTypeAndValue)
+{
+    const Image image = Image::filled({3u, 2u}, 0.5);
+    EXPECT_EQ(image.width(), 3u);
+    EXPECT_EQ(image.height(), 2u);
+    EXPECT_EQ(image.size(), (SizePoint{3u, 2u}));
+    EXPECT_EQ(image.type(), 5);
+    for (std::size_t y = 0; y < 2; ++y) {
+        for (std::size_t x = 0; x < 3; ++x) {
+            EXPECT_EQ(image.at({x, y}), 0.5);
+        }
+    }
+    EXPECT_EQ(Image::filled({1u, 1u}, 1.0).at({0u, 0u}), 1.0);
+}
+
+TEST(ImageDeath, contractsEndTheProcess)
+{
+    EXPECT_DEATH(Image::filled({1u, 1u}, 1.0001), "precondition");
+    EXPECT_DEATH(Image::filled({1u, 1u}, std::nan("")), "precondition");
+    EXPECT_DEATH(Image::filled({1u, 1u}, 0.0).at({1u, 0u}), "precondition");
+    EXPECT_DEATH(Image::fromFile("/nonexistent/image_1.tif"), "precondition");
+    EXPECT_DEATH(gaussianBlur(Image::filled({4u, 4u}, 0.0), 4, 1.0), "precondition");
+    EXPECT_DEATH(crop(Image::filled({4u, 4u}, 0.0), {5u, 0u}, {0u, 0u}), "precondition");
+    EXPECT_DEATH(padToSize(Image::filled({4u, 4u}, 0.0), Image::filled({3u, 5u}, 0.0), BorderMode::Constant),
+                 "precondition");
+    EXPECT_DEATH(minMax(Image()), "precondition");
+}
+
+TEST(Image, copiesAreDeepAndMatConstructionShares)
+{
+    cv::Mat shared(2, 2, CV_32F, cv::Scalar(0.25));
+    Image view(shared);
+    shared.at<float>(0, 0) = 0.75f;
+    EXPECT_EQ(view.at({0u, 0u}), 0.75);
+
+    Image copy = view;
+    copy.set({0u, 0u}, 0.125f);
+    EXPECT_EQ(view.at({0u, 0u}), 0.75);
+
+    Image assigned;
+    assigned = copy;
+    assigned.set({1u, 1u}, 0.5f);
+    EXPECT_EQ(copy.at({1u, 1u}), 0.25);
+
+    Image moved = std::move(assigned);
+    EXPECT_EQ(moved.at({1u, 1u}), 0.5);
+
+    moved /= 2.0;
+    EXPECT_EQ(moved.at({1u, 1u}), 0.25);
+    EXPECT_EQ(moved.type(), CV_32F);
+}
+
+TEST(Image, decodesSixteenAndEightBitToTheSixteenBitScale)
+{
+    const Image sixteen = Image::fromEncodedData(encode(cv::Mat(2, 3, CV_16U, cv::Scalar(65535)), ".png"));
+    ASSERT_EQ(sixteen.size(), (SizePoint{3u, 2u}));
+    EXPECT_EQ(sixteen.type(), CV_32F);
+    EXPECT_FLOAT_EQ(static_cast<float>(sixteen.at({2u, 1u})), 1.0f);
+
+    const Image eight = Image::fromEncodedData(encode(cv::Mat(2, 2, CV_8U, cv::Scalar(255)), ".png"));
+    EXPECT_FLOAT_EQ(static_cast<float>(eight.at({0u, 0u})), static_cast<float>(255.0 / 65535.0));
+
+    EXPECT_TRUE(Image::fromEncodedData({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}).mat().empty());
+    EXPECT_TRUE(Image::fromEncodedData({}).mat().empty());
+}
+
+TEST(Image, readsSixteenBitTiffFilesAndGivesEmptyForUndecodableFiles)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("image_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto tiff = folder / "run_C1_1.tif";
+    cv::Mat samples(1, 2, CV_16U);
+    samples.at<std::uint16_t>(0, 0) = 0;
+    samples.at<std::uint16_t>(0, 1) = 13107;
+    ASSERT_TRUE(cv::imwrite(tiff.string(), samples));
+    const auto broken = folder / "broken_1.tif";
+    std::FILE* file = std::fopen(broken.string().c_str(), "wb");
+    std::fputs("garbage", file);
+    std::fclose(file);
+
+    const Image image = Image::fromFile(tiff);
+    EXPECT_EQ(image.size(), (SizePoint{2u, 1u}));
+    EXPECT_FLOAT_EQ(static_cast<float>(image.at({1u, 0u})), 0.2f);
+    EXPECT_TRUE(Image::fromFile(broken).mat().empty());
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PixelOperations, thresholdsAndPointwiseMaps)
+{
+    const Image a = fromRows({{0.25f, 0.5f, 0.75f}, {-0.5f, 0.0f, 1.0f}});
+
+    const Image above = threshold(a, 0.5);
+    EXPECT_EQ(toVector(above), (std::vector<double>{0, 0, 1, 0, 0, 1}));
+
+    const Image kept = zeroBelow(a, 0.5);
+    EXPECT_EQ(toVector(kept), (std::vector<double>{0, 0.5, 0.75, 0, 0, 1}));
+
+    EXPECT_EQ(toVector(absolute(a)), (std::vector<double>{0.25, 0.5, 0.75, 0.5, 0.0, 1.0}));
+    EXPECT_EQ(toVector(invert(a)), (std::vector<double>{0.75, 0.5, 0.25, 1.5, 1.0, 0.0}));
+    EXPECT_EQ(toVector(a + a), (std::vector<double>{0.5, 1.0, 1.5, -1.0, 0.0, 2.0}));
+    EXPECT_EQ(toVector(subtract(a, a)), (std::vector<double>(6, 0.0)));
+    EXPECT_EQ(toVector(multiply(a, a))[2], 0.5625);
+    EXPECT_EQ(toVector(divide(a, Image::filled({3u, 2u}, 0.5)))[5], 2.0);
+    // The inputs are unchanged.
+    EXPECT_EQ(a.at({0u, 1u}), -0.5);
+}
+
+TEST(Reductions, sumsMeansAndExtremes)
+{
+    const Image a = fromRows({{1.0f, 2.0f}, {3.0f, 4.0f}});
+    EXPECT_EQ(sumRatio(a, Image::filled({2u, 2u}, 0.5)), 5.0);
+    EXPECT_EQ(sumRatio(a, Image::filled({2u, 2u}, 0.0)), 0.0);
+    EXPECT_EQ(mean(a), 2.5);
+    EXPECT_EQ(minMax(a), (std::pair<double, double>{1.0, 4.0}));
+}
+
+TEST(Reductions, maxLocationTakesTheFirstInRowMajorOrderAndHonoursTheLimit)
+{
+    Image a = Image::filled({6u, 4u}, 0.0);
+    a.set({5u, 1u}, 0.9f);
+    a.set({2u, 3u}, 0.9f);
+    a.set({1u, 0u}, 0.5f);
+
+    const PixelValue whole = maxLocation(a);
+    EXPECT_EQ(whole.x, 5);
+    EXPECT_EQ(whole.y, 1);
+    EXPECT_FLOAT_EQ(whole.value, 0.9f);
+
+    const PixelValue limited = maxLocation(a, SizePoint{3u, 2u});
+    EXPECT_EQ(limited.x, 1);
+    EXPECT_EQ(limited.y, 0);
+
+    EXPECT_THROW(maxLocation(a, SizePoint{7u, 2u}), cv::Exception);
+}
+
+TEST(Thresholds, otsuSplitsTwoLevels)
+{
+    const Image a = fromRows({{0.1f, 0.1f, 0.8f, 0.8f}});
+    const auto [mask, level] = otsuThreshold(a);
+    EXPECT_EQ(mask.type(), 0);
+    EXPECT_EQ(mask.mat().at<std::uint8_t>(0, 0), 0);
+    EXPECT_EQ(mask.mat().at<std::uint8_t>(0, 3), 255);
+    // 8-bit levels 26 and 204: the threshold lies between them.
+    EXPECT_GE(level, 26.0 / 255.0);
+    EXPECT_LT(level, 204.0 / 255.0);
+}
+
+TEST(Thresholds, multiOtsuOfThreeEqualClasses)
+{
+    const Image a = fromRows({{0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f}});
+    const auto [low, high] = multiOtsuThresholds(a);
+    EXPECT_DOUBLE_EQ(low, 0.0);
+    EXPECT_DOUBLE_EQ(high, 128.0 / 255.0);
+
+    EXPECT_EQ(multiOtsuThresholds(Image::filled({3u, 3u}, 0.5)), (std::pair<double, double>{0.0, 0.0}));
+}
+
+TEST(Filters, morphologyUsesAnEllipseOfTheRadius)
+{
+    Image a = Image::filled({5u, 5u}, 0.0);
+    a.set({2u, 2u}, 1.0f);
+    const Image dilated = dilate(a, 1);
+    // The 3 x 3 ellipse is a cross.
+    EXPECT_EQ(toVector(dilated),
+              (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(toVector(erode(dilated, 1)), toVector(a));
+}
+
+TEST(Filters, blurKeepsTheSizeAndHighPassSpansTheInputRange)
+{
+    Image a = Image::filled({9u, 7u}, 0.2);
+    a.set({4u, 3u}, 0.8f);
+    a.set({0u, 0u}, 0.1f);
+    const Image blurred = gaussianBlur(a, 5, 1.0);
+    EXPECT_EQ(blurred.size(), a.size());
+    EXPECT_LT(blurred.at({4u, 3u}), 0.8);
+
+    const auto [lo, hi] = minMax(highPass(a, 1.0, 0.9));
+    EXPECT_FLOAT_EQ(static_cast<float>(lo), 0.1f);
+    EXPECT_FLOAT_EQ(static_cast<float>(hi), 0.8f);
+
+    EXPECT_EQ(toVector(normalize(Image::filled({2u, 2u}, 0.3), 1.0, 0.25)), (std::vector<double>(4, 0.25)));
+}
+
+TEST(Filters, correlationIsNotFlippedAndFixedPointClampsNegativeResponses)
+{
+    Image a = Image::filled({5u, 1u}, 0.0);
+    a.set({2u, 0u}, 0.5f);
+    const Image kernel = fromRows({{1.0f, 0.0f, -1.0f}});
+
+    // out(x) = a(x - 1) - a(x + 1): a convolution would give the opposite signs.
+    const Image response = filter2D(a, kernel);
+    EXPECT_EQ(toVector(response), (std::vector<double>{0, -0.5, 0, 0.5, 0}));
+
+    const Image fixed = filter2DFixedPoint(a, kernel);
+    EXPECT_EQ(fixed.at({1u, 0u}), 0.0);
+    // 0.5 is stored as the 16-bit level 32768.
+    EXPECT_FLOAT_EQ(static_cast<float>(fixed.at({3u, 0u})), static_cast<float>(32768.0 / 65535.0));
+    EXPECT_EQ(fixed.type(), CV_32F);
+}
+
+TEST(Geometry, sizesOfTheGeometricOperations)
+{
+    const Image five = Image::filled({5u, 5u}, 0.5);
+    EXPECT_EQ(resize(five, 0.5).size(), (SizePoint{2u, 2u}));
+    EXPECT_EQ(transpose(Image::filled({3u, 2u}, 0.0)).size(), (SizePoint{2u, 3u}));
+
+    const Image padded = padToSize(five, Image::filled({7u, 6u}, 0.0), BorderMode::Constant);
+    EXPECT_EQ(padded.size(), (SizePoint{7u, 6u}));
+    EXPECT_EQ(padded.at({4u, 4u}), 0.5);
+    EXPECT_EQ(padded.at({6u, 0u}), 0.0);
+    EXPECT_EQ(padded.at({0u, 5u}), 0.0);
+    EXPECT_EQ(padToSize(five, Image::filled({7u, 6u}, 0.0), BorderMode::Replicate).at({6u, 5u}), 0.5);
+
+    const Image framed = pad(Image::filled({2u, 2u}, 0.0), 1, 2, 3, 4, 0.75);
+    EXPECT_EQ(framed.size(), (SizePoint{9u, 5u}));
+    EXPECT_EQ(framed.at({0u, 0u}), 0.75);
+    EXPECT_EQ(framed.at({3u, 1u}), 0.0);
+
+    EXPECT_EQ(borderModeFromNumber(4), BorderMode::Reflect101);
+    EXPECT_EQ(borderModeFromNumber(9), BorderMode::Constant);
+    EXPECT_EQ(borderModeFromNumber(-1), BorderMode::Constant);
+}
+
+TEST(Geometry, cropTakesTheRectangleBetweenTwoCorners)
+{
+    Image a = Image::filled({5u, 4u}, 0.0);
+    a.set({1u, 1u}, 0.25f);
+    a.set({3u, 2u}, 0.75f);
+    const Image cropped = crop(a, {4u, 1u}, {1u, 3u});
+    EXPECT_EQ(cropped.size(), (SizePoint{3u, 2u}));
+    EXPECT_EQ(cropped.at({0u, 0u}), 0.25);
+    EXPECT_EQ(cropped.at({2u, 1u}), 0.75);
+    EXPECT_TRUE(crop(a, {2u, 2u}, {2u, 4u}).mat().empty());
+    EXPECT_EQ(crop(a, {0u, 0u}, {5u, 4u}).size(), a.size());
+}
+
+TEST(Geometry, rotate90MapsResultPixelToSourceColumnWidthMinusRow)
+{
+    // Source 3 wide, 2 high, every pixel distinct.
+    const Image a = fromRows({{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}});
+    const Image rotated = rotate90(a);
+    ASSERT_EQ(rotated.size(), (SizePoint{2u, 3u}));
+    // Row j of the result is source column W - j = 3 - j; column 3 lies outside, so row 0 is 0.
+    EXPECT_EQ(toVector(rotated), (std::vector<double>{0.0, 0.0, 0.3f, 0.6f, 0.2f, 0.5f}));
+
+    const Image flipped = flipHorizontal(a);
+    EXPECT_EQ(toVector(flipped), (std::vector<double>{0.3f, 0.2f, 0.1f, 0.6f, 0.5f, 0.4f}));
+}
+
+TEST(FrequencyDomain, dftPadsToTheOptimalSizeAndInvertsUnscaled)
+{
+    const Image a = Image::filled({7u, 5u}, 0.5);
+    const Image spectrum = dft(a);
+    EXPECT_EQ(spectrum.type(), 13);
+    EXPECT_EQ(spectrum.size(), (SizePoint{8u, 5u}));
+    // The DC term is the sum of the pixels.
+    EXPECT_FLOAT_EQ(spectrum.mat().at<cv::Vec2f>(0, 0)[0], 17.5f);
+
+    const Image back = inverseDft(spectrum);
+    EXPECT_EQ(back.type(), CV_32F);
+    EXPECT_NEAR(back.at({0u, 0u}), 0.5 * 40, 1e-3);
+    EXPECT_NEAR(back.at({7u, 0u}), 0.0, 1e-3);
+
+    const Image product = multiplyConjugate(spectrum, spectrum);
+    EXPECT_FLOAT_EQ(product.mat().at<cv::Vec2f>(0, 0)[0], 17.5f * 17.5f);
+    EXPECT_FLOAT_EQ(product.mat().at<cv::Vec2f>(0, 0)[1], 0.0f);
+}
+
+TEST(FrequencyDomain, phaseCorrelationFindsTheShift)
+{
+    cv::Mat pattern(32, 32, CV_32F);
+    cv::RNG rng(7);
+    rng.fill(pattern, cv::RNG::UNIFORM, 0.0, 1.0);
+    const Image base(pattern);
+
+    const PhaseShift self = phaseCorrelate(base, base, std::nullopt, false);
+    EXPECT_EQ(self.x, 0);
+    EXPECT_EQ(self.y, 0);
+    EXPECT_NEAR(self.response, 0.0, 1e-2);
+
+    // a(x, y) = base(x - 3, y - 2), circularly.
+    cv::Mat shifted(32, 32, CV_32F);
+    for (int r = 0; r < 32; ++r) {
+        for (int c = 0; c < 32; ++c) {
+            shifted.at<float>(r, c) = pattern.at<float>((r + 30) % 32, (c + 29) % 32);
+        }
+    }
+    const PhaseShift found = phaseCorrelate(Image(shifted), base, std::nullopt, false);
+    EXPECT_EQ(found.x, 3);
+    EXPECT_EQ(found.y, 2);
+
+    // The opposite shift is negative and reported as 0.
+    const PhaseShift opposite = phaseCorrelate(base, Image(shifted), std::nullopt, true);
+    EXPECT_EQ(opposite.x, 0);
+    EXPECT_EQ(opposite.y, 0);
+}
