@@ -1,0 +1,117 @@
+#include "liborvid/analysis/ChipAllChannels.h"
+
+#include <cctype>
+#include <regex>
+#include <stdexcept>
+
+namespace Vostra::LibOrvid::Analysis {
+
+namespace {
+
+// The characters of ".tif" after the channel digit.
+constexpr std::size_t kSuffixLength = 4;
+constexpr std::size_t kCandidateCount = 20;
+
+// Channel number of an image path: the single digit 1 to 9 just before ".tif", minus 1.
+std::size_t channelOfPath(const std::string& text)
+{
+    if (text.size() < kSuffixLength + 1) {
+        throw std::runtime_error("the path is too short");
+    }
+    const std::size_t position = text.size() - kSuffixLength - 1;
+    const int value = std::stoi(text.substr(position, 1));
+    if (value <= 0) {
+        throw std::runtime_error("the channel number is not positive");
+    }
+    if (position > 0 && std::isdigit(static_cast<unsigned char>(text[position - 1]))) {
+        throw std::runtime_error("the channel number has more than one digit");
+    }
+    return static_cast<std::size_t>(value - 1);
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> listChannelImages(const std::filesystem::path& file)
+{
+    std::vector<std::filesystem::path> found;
+    if (!std::filesystem::exists(file)) {
+        return found;
+    }
+    const std::filesystem::path folder = file.parent_path();
+    std::string stem = file.filename().string();
+    if (stem.size() >= kSuffixLength + 1) {
+        stem.erase(stem.size() - kSuffixLength - 1);
+    }
+    for (std::size_t i = 0; i < kCandidateCount; ++i) {
+        std::filesystem::path candidate = folder / (stem + std::to_string(i) + ".tif");
+        if (std::filesystem::exists(candidate)) {
+            found.push_back(std::move(candidate));
+        }
+    }
+    return found;
+}
+
+ChipAllChannels::ChipAllChannels(const std::vector<std::filesystem::path>& files)
+{
+    for (const auto& file : files) {
+        addChannelImage(file, LibImageProcessing::Image::fromFile(file));
+    }
+}
+
+void ChipAllChannels::addChannelImage(const std::filesystem::path& path, LibImageProcessing::Image image)
+{
+    std::size_t channel = 0;
+    try {
+        channel = channelOfPath(path.string());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("unable to find channel in image path ") + e.what());
+    }
+    if (images.count(channel) != 0) {
+        return;
+    }
+    imagePaths.emplace(channel, path);
+    images.emplace(channel, image);
+    rawImages.emplace(channel, std::move(image));
+}
+
+LibImageProcessing::Image& ChipAllChannels::image(std::size_t channel)
+{
+    return images.at(channel);
+}
+
+LibImageProcessing::Image& ChipAllChannels::rawImage(std::size_t channel)
+{
+    return rawImages.at(channel);
+}
+
+std::vector<std::size_t> ChipAllChannels::channels() const
+{
+    std::vector<std::size_t> numbers;
+    numbers.reserve(images.size());
+    for (const auto& entry : images) {
+        numbers.push_back(entry.first);
+    }
+    return numbers;
+}
+
+bool ChipAllChannels::empty() const
+{
+    return images.empty();
+}
+
+std::wstring ChipAllChannels::chamberName() const
+{
+    if (imagePaths.empty()) {
+        return {};
+    }
+    const std::wstring fileName = imagePaths.begin()->second.filename().wstring();
+    static const std::wregex pattern(L"_[A-Z][0-9]+_", std::regex::ECMAScript);
+    std::wsmatch match;
+    if (!std::regex_search(fileName, match, pattern)) {
+        return {};
+    }
+    const std::wstring found = match.str();
+    return found.substr(1, found.size() - 2);
+}
+
+} // namespace Vostra::LibOrvid::Analysis

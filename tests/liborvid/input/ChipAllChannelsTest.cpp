@@ -1,0 +1,136 @@
+#include "liborvid/analysis/ChipAllChannels.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <unistd.h>
+
+using Vostra::LibImageProcessing::Image;
+using Vostra::LibOrvid::Analysis::ChipAllChannels;
+using Vostra::LibOrvid::Analysis::listChannelImages;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ChamberFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("chamber_input_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // A one-pixel 16-bit image holding `level`.
+    fs::path writeImage(const std::string& name, std::uint16_t level = 0)
+    {
+        const fs::path path = folder / name;
+        EXPECT_TRUE(cv::imwrite(path.string(), cv::Mat(1, 1, CV_16U, cv::Scalar(level))));
+        return path;
+    }
+
+    fs::path folder;
+};
+
+void expectRefused(ChipAllChannels& chip, const fs::path& path)
+{
+    try {
+        chip.addChannelImage(path, Image::filled({1u, 1u}, 0.0));
+        ADD_FAILURE() << "accepted " << path;
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("unable to find channel in image path ", 0), 0u) << e.what();
+    }
+}
+
+} // namespace
+
+TEST_F(ChamberFolder, aFolderOfThreeChannelFilesIsOneChamberWithThreeChannels)
+{
+    const fs::path first = writeImage("run_C3_1.tif", 65535);
+    writeImage("run_C3_2.tif", 13107);
+    writeImage("run_C3_3.tif");
+    writeImage("run_C4_1.tif");
+    writeImage("other_C3_2.tif");
+
+    const auto files = listChannelImages(first);
+    ASSERT_EQ(files,
+              (std::vector<fs::path>{folder / "run_C3_1.tif", folder / "run_C3_2.tif", folder / "run_C3_3.tif"}));
+    // Any of the chamber's files lists the same set.
+    EXPECT_EQ(listChannelImages(folder / "run_C3_3.tif"), files);
+
+    ChipAllChannels chip(files);
+    EXPECT_EQ(chip.chamberName(), L"C3");
+    EXPECT_EQ(chip.channels(), (std::vector<std::size_t>{0u, 1u, 2u}));
+    EXPECT_FALSE(chip.empty());
+    EXPECT_EQ(chip.imagePaths.at(1), folder / "run_C3_2.tif");
+    EXPECT_FLOAT_EQ(static_cast<float>(chip.image(0).at({0u, 0u})), 1.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(chip.rawImage(1).at({0u, 0u})), 0.2f);
+
+    // The working and the raw image are independent copies.
+    chip.image(0).set({0u, 0u}, 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(chip.rawImage(0).at({0u, 0u})), 1.0f);
+
+    std::size_t visited = 0;
+    for (const auto& [channel, image] : chip) {
+        EXPECT_EQ(channel, visited++);
+        EXPECT_EQ(image.size(), (Vostra::LibUtils::SizePoint{1u, 1u}));
+    }
+    EXPECT_EQ(visited, 3u);
+    EXPECT_THROW(chip.image(3), std::out_of_range);
+    EXPECT_THROW(chip.rawImage(3), std::out_of_range);
+}
+
+TEST_F(ChamberFolder, listingTriesTwentyNumbersAfterTheStem)
+{
+    const fs::path file = writeImage("x_12.tif");
+    writeImage("x_10.tif");
+    writeImage("x_119.tif");
+    writeImage("x_120.tif");
+    writeImage("x_2.tif");
+    EXPECT_EQ(listChannelImages(file),
+              (std::vector<fs::path>{folder / "x_10.tif", folder / "x_12.tif", folder / "x_119.tif"}));
+
+    // Upper-case extensions are not channel images.
+    writeImage("run_A1_2.TIF");
+    EXPECT_EQ(listChannelImages(writeImage("run_A1_1.tif")), (std::vector<fs::path>{folder / "run_A1_1.tif"}));
+
+    EXPECT_TRUE(listChannelImages(folder / "missing_1.tif").empty());
+}
+
+TEST(ChipAllChannels, channelNumberIsTheSingleDigitBeforeTifMinusOne)
+{
+    ChipAllChannels chip;
+    chip.addChannelImage("/data/a1.tif", Image::filled({1u, 1u}, 0.1));
+    chip.addChannelImage("/data/run_B2_6.tif", Image::filled({1u, 1u}, 0.6));
+    chip.addChannelImage("/data/second_1.tif", Image::filled({1u, 1u}, 0.9));
+    EXPECT_EQ(chip.channels(), (std::vector<std::size_t>{0u, 5u}));
+    // The first file of a channel stays, in all three maps.
+    EXPECT_EQ(chip.imagePaths.at(0), fs::path("/data/a1.tif"));
+    EXPECT_FLOAT_EQ(static_cast<float>(chip.image(0).at({0u, 0u})), 0.1f);
+    EXPECT_FLOAT_EQ(static_cast<float>(chip.rawImage(0).at({0u, 0u})), 0.1f);
+
+    for (const char* refused : {"/data/run_C3_0.tif", "/data/run_C3_12.tif", "/data/run_C3_x.tif", "1.ti"}) {
+        expectRefused(chip, refused);
+    }
+    EXPECT_EQ(chip.channels(), (std::vector<std::size_t>{0u, 5u}));
+    EXPECT_EQ(chip.imagePaths.size(), 2u);
+    EXPECT_EQ(chip.rawImages.size(), 2u);
+}
+
+TEST(ChipAllChannels, chamberNameIsTheFirstUnderscoredCapitalWithDigits)
+{
+    struct Case {
+        const char* path;
+        const wchar_t* name;
+    };
+    for (const Case c : {Case{"/d/run_C12_3.tif", L"C12"}, Case{"/d/A_B1_C2_1.tif", L"B1"}, Case{"/d/a_b1_1.tif", L""},
+                         Case{"/d_X1_/plain_1.tif", L""}}) {
+        ChipAllChannels chip;
+        chip.addChannelImage(c.path, Image::filled({1u, 1u}, 0.0));
+        EXPECT_EQ(chip.chamberName(), c.name) << c.path;
+    }
+    EXPECT_EQ(ChipAllChannels().chamberName(), L"");
+    EXPECT_TRUE(ChipAllChannels().empty());
+}
