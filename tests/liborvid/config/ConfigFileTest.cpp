@@ -1,0 +1,468 @@
+#include "DefaultConfigText.h"
+
+#include "liborvid/analysis/ConfigReader.h"
+#include "liborvid/analysis/ConfigWriter.h"
+#include "libutils/MapKeys.h"
+#include "libutils/RuntimeError.h"
+#include "libutils/TextConversion.h"
+
+#include <boost/optional/optional_io.hpp>
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+using namespace Vostra::LibOrvid::Analysis;
+
+namespace {
+
+Config fromText(const std::string& text)
+{
+    std::istringstream stream(text);
+    return configFromYaml(stream);
+}
+
+std::wstring readError(const std::string& text)
+{
+    try {
+        fromText(text);
+    } catch (const Vostra::LibUtils::RuntimeError& error) {
+        return error.wideMessage();
+    }
+    return L"(no error)";
+}
+
+std::vector<std::string> rootKeys(const std::string& text)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : YAML::Load(text)) {
+        keys.push_back(entry.first.as<std::string>());
+    }
+    return keys;
+}
+
+// A configuration with every optional set and every member away from its default.
+Config everythingSet()
+{
+    Config c;
+    c.m_chip_gaussian_sigma = 2.5;
+    c.m_chip_type = ChipType::Ilvo;
+    c.m_chip_version = 1;
+    c.m_resolution = 3.1;
+    c.m_drop_diameter = 100.1;
+    c.m_drop_size_min = 11.0;
+    c.m_drop_size_max = 26.0;
+    c.m_drop_area_min = 0.1;
+    c.m_drop_area_max = 1e300;
+    c.m_min_drop_density = 0.5;
+    c.m_max_drop_density = 3.0;
+    c.m_boundary_erosion_drop_nb = 2.0;
+    c.m_remove_zephral_boundary = false;
+    c.m_remove_pillars_boundary = false;
+    c.m_artefact_dilatation_drop_nb = 0.5;
+    c.m_saturation_removal = false;
+    c.m_maxima_detection_erosion_size = 5;
+    c.m_max_region_abnormality = 1e-300;
+    c.m_max_drop_atypicity = -0.0;
+    c.m_qc_separation_flag_red_max = 0.9;
+    c.m_qc_separation_flag_green_min = 0.98;
+    c.m_reference_channel = 18446744073709551615ULL;
+    c.m_theoretical_number_of_droplets_in_full_chamber = 30000;
+    c.m_number_of_droplets_flag_red_max = 0.6;
+    c.m_number_of_droplets_flag_green_min = 0.8;
+    c.m_normalized_focus = true;
+    c.m_qc_focus_flag_green_min = 0.2;
+    c.m_qc_focus_flag_red_max = 0.1;
+    c.m_qc_saturated_flag_green_min = 1;
+    c.m_qc_saturated_flag_red_max = 2147483647;
+    c.m_min_circularity = 0.7;
+    c.m_max_normalized_eccentricity = 0.4;
+    c.m_background = 12345 / 65535.0;
+    c.m_segmentation_sigma = 0.3;
+    c.m_segmentation_radius = 2;
+    c.m_segmentation_preprocessing_enabled = true;
+    c.m_segmentation_preprocessing_sigma = 3.5;
+    c.m_segmentation_preprocessing_amount = 1.5;
+    c.m_segmentation_preprocessing_smoothing_enabled = true;
+    c.m_segmentation_preprocessing_smoothing_sigma = 1.25;
+    c.m_erode_before_segmentation = true;
+    c.m_pretreatment_gaussian_sigma = 2.25;
+    c.m_signal_channel_inclusion = false;
+    c.m_use_multiple_otsu = true;
+    c.m_number_of_kmeans_iterations_for_background_thresholding = 10;
+    c.m_kmeans_down_sampling = 4;
+    c.m_kmeans_use_smoothed_image = true;
+    c.m_coalescences_removal_radius = 0.8;
+    c.m_coalescences_max_inside_threshold = 0.25;
+    c.m_normalize_inside_coalescence = true;
+    c.m_coalescences_min_boundary_threshold = 0.3;
+    c.m_internal_regularity_factor = 0.0;
+    c.m_internal_regularity_radius_percentage = 0.4;
+    c.m_internal_regularity_threshold = 90.0;
+    c.m_external_regularity_radius_percentage = 0.9;
+    c.m_external_regularity_log_size = -7;
+    c.m_external_regularity_log_std = 1.3F;
+    c.m_external_regularity_threshold = std::numeric_limits<double>::infinity();
+    c.m_chamber_margin = 4;
+    c.m_use_mass_center_for_symmetry_error_computation = true;
+    c.m_max_symmetry_error = 0.1;
+    c.m_max_dome_error = -std::numeric_limits<double>::infinity();
+    c.m_sigma_for_background_thresholding = 1.1;
+    c.m_identification_neural_network = std::string("r\xc3\xa9seau: v2 #1.onnx");
+    c.m_identification_neural_network_threshold = 0.75;
+    c.m_oil_min_threshold = 0.05;
+    c.m_oil_radius = 30;
+    c.m_fluo_percentile = 0.0;
+    c.m_min_post_analysis_density = 0.2;
+    c.m_use_extended_chamber_mask = true;
+    c.m_simplified_ilvo_chamber_mask = true;
+    c.m_ilvo_chamber_mask_draw_tank_outline = true;
+    c.m_ilvo_chamber_mask_draw_pillar_in_regular_mask = true;
+    c.m_chamber_location_binary_threshold = 0.45;
+    c.channels.clear();
+    ChannelConfig hex("HEX");
+    hex.m_drop_fluo_min = 100.0;
+    c.channels.emplace(1, hex);
+    ChannelConfig cy5("\xe2\x80\x9c"
+                      "Cy5\xe2\x80\x9d [x]");
+    cy5.m_drop_fluo_max = 60000.5;
+    c.channels.emplace(5, cy5);
+    ChannelConfig both("true");
+    both.m_drop_fluo_min = 0.0;
+    both.m_drop_fluo_max = 1.0;
+    c.channels.emplace(3, both);
+    return c;
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vexor-config-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(m_path); }
+    std::filesystem::path path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace
+
+TEST(ConfigFile, defaultTextIsTheGoldenFileAndReadsBackEqual)
+{
+    const std::string text = configToYaml(Config());
+    EXPECT_EQ(text, defaultConfigText);
+    const Config read = fromText(text);
+    EXPECT_EQ(read, Config());
+    EXPECT_EQ(read.name, L"config.yaml");
+    ASSERT_EQ(Vostra::LibUtils::mapKeys(read.channels), std::vector<std::uint64_t>{0});
+    EXPECT_EQ(read.channels.at(0), ChannelConfig("FAM"));
+}
+
+TEST(ConfigFile, everyMemberSurvivesAWriteAndRead)
+{
+    const Config original = everythingSet();
+    const std::string text = configToYaml(original);
+    EXPECT_EQ(fromText(text), original) << text;
+
+    const Config nan = [] {
+        Config c;
+        c.m_drop_size_max = std::numeric_limits<double>::quiet_NaN();
+        return c;
+    }();
+    const std::string nanText = configToYaml(nan);
+    EXPECT_NE(nanText.find("m_drop_size_max: .nan\n"), std::string::npos);
+    EXPECT_TRUE(std::isnan(fromText(nanText).m_drop_size_max));
+}
+
+TEST(ConfigFile, keysAreWrittenOnceInTheirFixedOrder)
+{
+    const std::vector<std::string> expected = {"m_chip_gaussian_sigma",
+                                               "m_chip_type",
+                                               "m_chip_version",
+                                               "m_resolution",
+                                               "m_drop_diameter",
+                                               "m_drop_size_min",
+                                               "m_drop_size_max",
+                                               "m_drop_area_min",
+                                               "m_drop_area_max",
+                                               "m_min_drop_density",
+                                               "m_max_drop_density",
+                                               "m_boundary_erosion_drop_nb",
+                                               "m_remove_zephral_boundary",
+                                               "m_remove_pillars_boundary",
+                                               "m_artefact_dilatation_drop_nb",
+                                               "m_saturation_removal",
+                                               "m_maxima_detection_erosion_size",
+                                               "m_max_region_abnormality",
+                                               "m_max_drop_atypicity",
+                                               "m_qc_separation_flag_red_max",
+                                               "m_qc_separation_flag_green_min",
+                                               "m_reference_channel",
+                                               "m_theoretical_number_of_droplets_in_full_chamber",
+                                               "m_number_of_droplets_flag_red_max",
+                                               "m_number_of_droplets_flag_green_min",
+                                               "m_normalized_focus",
+                                               "m_qc_focus_flag_green_min",
+                                               "m_qc_focus_flag_red_max",
+                                               "m_qc_saturated_flag_green_min",
+                                               "m_qc_saturated_flag_red_max",
+                                               "m_min_circularity",
+                                               "m_max_normalized_eccentricity",
+                                               "m_background",
+                                               "m_segmentation_sigma",
+                                               "m_segmentation_radius",
+                                               "m_segmentation_preprocessing_enabled",
+                                               "m_segmentation_preprocessing_sigma",
+                                               "m_segmentation_preprocessing_amount",
+                                               "m_segmentation_preprocessing_smoothing_enabled",
+                                               "m_segmentation_preprocessing_smoothing_sigma",
+                                               "m_erode_before_segmentation",
+                                               "m_pretreatment_gaussian_sigma",
+                                               "m_signal_channel_inclusion",
+                                               "m_use_multiple_otsu",
+                                               "m_number_of_kmeans_iterations_for_background_thresholding",
+                                               "m_kmeans_down_sampling",
+                                               "m_kmeans_use_smoothed_image",
+                                               "m_coalescences_removal_radius",
+                                               "m_coalescences_max_inside_threshold",
+                                               "m_normalize_inside_coalescence",
+                                               "m_coalescences_min_boundary_threshold",
+                                               "m_internal_regularity_factor",
+                                               "m_internal_regularity_radius_percentage",
+                                               "m_internal_regularity_threshold",
+                                               "m_external_regularity_radius_percentage",
+                                               "m_external_regularity_log_size",
+                                               "m_external_regularity_log_std",
+                                               "m_external_regularity_threshold",
+                                               "m_chamber_margin",
+                                               "m_use_mass_center_for_symmetry_error_computation",
+                                               "m_max_symmetry_error",
+                                               "m_max_dome_error",
+                                               "m_sigma_for_background_thresholding",
+                                               "m_identification_neural_network",
+                                               "m_identification_neural_network_threshold",
+                                               "m_oil_min_threshold",
+                                               "m_oil_radius",
+                                               "m_fluo_percentile",
+                                               "m_min_post_analysis_density",
+                                               "m_use_extended_chamber_mask",
+                                               "m_simplified_ilvo_chamber_mask",
+                                               "m_ilvo_chamber_mask_draw_tank_outline",
+                                               "m_ilvo_chamber_mask_draw_pillar_in_regular_mask",
+                                               "m_chamber_location_binary_threshold",
+                                               "channels"};
+    const std::string text = configToYaml(everythingSet());
+    EXPECT_EQ(rootKeys(text), expected);
+
+    // Channels ascending, their keys in order, unset bounds left out.
+    const YAML::Node channels = YAML::Load(text)["channels"];
+    ASSERT_EQ(channels.size(), 3U);
+    const std::vector<std::vector<std::string>> channelKeys = {{"number", "name", "m_drop_fluo_min"},
+                                                               {"number", "name", "m_drop_fluo_min", "m_drop_fluo_max"},
+                                                               {"number", "name", "m_drop_fluo_max"}};
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        std::vector<std::string> keys;
+        for (const auto& entry : channels[i]) {
+            keys.push_back(entry.first.as<std::string>());
+        }
+        EXPECT_EQ(keys, channelKeys[i]);
+        EXPECT_EQ(channels[i]["number"].as<int>(), std::vector<int>({1, 3, 5})[i]);
+    }
+}
+
+TEST(ConfigFile, groupedKeysFollowTheirLeadingOptional)
+{
+    Config oil;
+    oil.m_oil_radius = 30;
+    oil.m_identification_neural_network_threshold = 0.7;
+    oil.m_coalescences_min_boundary_threshold = 0.1;
+    const std::string text = configToYaml(oil);
+    for (const char* key :
+         {"m_oil_radius", "m_identification_neural_network_threshold", "m_coalescences_max_inside_threshold",
+          "m_normalize_inside_coalescence", "m_coalescences_min_boundary_threshold"}) {
+        EXPECT_EQ(text.find(key), std::string::npos) << key;
+    }
+    const Config read = fromText(text);
+    EXPECT_EQ(read.m_oil_radius, 20U);
+    EXPECT_NE(read, oil);
+
+    // A grouped key in a file is read whatever its leader says.
+    EXPECT_EQ(fromText("m_oil_radius: 31").m_oil_radius, 31U);
+    EXPECT_FALSE(fromText("m_oil_radius: 31").m_oil_min_threshold);
+}
+
+TEST(ConfigFile, emptyChannelMapIsAnEmptyFlowSequence)
+{
+    Config config;
+    config.channels.clear();
+    const std::string text = configToYaml(config);
+    const YAML::Node channels = YAML::Load(text)["channels"];
+    EXPECT_TRUE(channels.IsSequence());
+    EXPECT_EQ(channels.size(), 0U);
+    EXPECT_EQ(text.substr(text.rfind("channels:")), "channels:\n  []");
+    EXPECT_TRUE(fromText(text).channels.empty());
+}
+
+TEST(ConfigFile, readsSpecialValues)
+{
+    const Config resolution = fromText("m_resolution: 5");
+    Config expected;
+    expected.m_resolution = 5.0;
+    EXPECT_EQ(resolution, expected);
+
+    EXPECT_EQ(fromText("").m_background, boost::none);
+    EXPECT_EQ(fromText(""), Config());
+    EXPECT_EQ(fromText("m_background: 65535").m_background, boost::optional<double>(1.0));
+    EXPECT_EQ(fromText("m_background: 0").m_background, boost::optional<double>(0.0));
+
+    Config half;
+    half.m_background = 0.5;
+    const std::string text = configToYaml(half);
+    EXPECT_NE(text.find("\nm_background: 32768\n"), std::string::npos);
+    EXPECT_EQ(fromText(text).m_background, boost::optional<double>(32768 / 65535.0));
+
+    struct ChipCase {
+        const char* text;
+        ChipType chipType;
+    };
+    for (const ChipCase& c :
+         {ChipCase{"m_chip_type: Brell\nm_chip_version: 1", ChipType::Tesk},
+          ChipCase{"m_chip_type: brell\nm_chip_version: 1", ChipType::Tesk},
+          ChipCase{"m_chip_type: tesk\nm_chip_version: 1", ChipType::Tesk},
+          ChipCase{"m_chip_type: ilvo\nm_chip_version: 1", ChipType::Ilvo},
+          ChipCase{"m_chip_type: N/A", ChipType::Morvanth}, ChipCase{"m_chip_type: ILVO", ChipType::Morvanth},
+          ChipCase{"m_chip_type: ''", ChipType::Morvanth}}) {
+        EXPECT_EQ(fromText(c.text).m_chip_type, c.chipType) << c.text;
+    }
+    Config brell = fromText("m_chip_type: Brell\nm_chip_version: 1");
+    EXPECT_NE(configToYaml(brell).find("\nm_chip_type: tesk\n"), std::string::npos);
+
+    // Unknown keys are ignored; a repeated key counts by its first occurrence.
+    EXPECT_EQ(fromText("m_unknown: 3\nother: [1, 2]"), Config());
+    EXPECT_EQ(fromText("m_resolution: 5\nm_resolution: 7").m_resolution, 5.0);
+}
+
+TEST(ConfigFile, channelItems)
+{
+    const Config duplicated = fromText("channels:\n"
+                                       "  - {number: 2, name: first, m_drop_fluo_min: 1}\n"
+                                       "  - {number: 0, name: zero}\n"
+                                       "  - {name: second, number: 2, m_drop_fluo_max: 3.5}\n");
+    ASSERT_EQ(Vostra::LibUtils::mapKeys(duplicated.channels), (std::vector<std::uint64_t>{0, 2}));
+    ChannelConfig second("second");
+    second.m_drop_fluo_max = 3.5;
+    EXPECT_EQ(duplicated.channels.at(2), second);
+
+    EXPECT_TRUE(fromText("channels: []").channels.empty());
+    EXPECT_TRUE(fromText("channels:").channels.empty());
+    EXPECT_TRUE(fromText("channels: none").channels.empty());
+}
+
+TEST(ConfigFile, badTextGivesTheReadersTwoMessages)
+{
+    struct Case {
+        const char* text;
+        const wchar_t* message;
+    };
+    const std::vector<Case> cases = {
+        {"m_saturation_removal: maybe", L"Unable to parse stream"},
+        {"m_resolution: abc", L"Unable to parse stream"},
+        {"m_chip_version: 2.5", L"Unable to parse stream"},
+        {"m_chip_version: -1", L"Unable to parse stream"},
+        {"m_chip_version: 18446744073709551616", L"Unable to parse stream"},
+        {"m_external_regularity_log_size: 2147483649", L"Unable to parse stream"},
+        {"m_resolution:", L"Unable to parse stream"},
+        {"m_resolution: [1]", L"Unable to parse stream"},
+        {"m_chip_type: [ilvo]", L"Unable to parse stream"},
+        {"m_background: 0.5", L"Unable to parse stream"},
+        {"channels:\n  - number: 1", L"Unable to parse stream"},
+        {"channels:\n  - name: HEX", L"Unable to parse stream"},
+        {"channels:\n  - number: 1\n    name: HEX\n    m_drop_fluo_min: low", L"Unable to parse stream"},
+        {"channels:\n  - plain", L"Unable to parse stream"},
+        {"channels: {number: 1, name: HEX}", L"Unable to parse stream"},
+        {"just a scalar", L"Unable to parse stream"},
+        {"m_resolution: [1, 2", L"Invalid YAML file"},
+        {"m_resolution: {a: 1", L"Invalid YAML file"},
+        {"m_resolution: 5\n  m_drop_diameter: 100", L"Invalid YAML file"},
+        {"m_resolution: 5\n m_drop_diameter: 100\nm_chip_version: 2", L"Invalid YAML file"},
+        {"m_identification_neural_network: \"unclosed", L"Invalid YAML file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readError(c.text), c.message) << c.text;
+    }
+}
+
+TEST(ConfigFile, refusesValuesTheAnalysisCannotWorkWith)
+{
+    struct Case {
+        const char* text;
+        const wchar_t* message; // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"m_chip_version: 4", L"Invalid value of m_chip_version: 4 (no chamber mask for m_chip_type morvanth)"},
+        {"m_chip_version: 0", L"Invalid value of m_chip_version: 0 (no chamber mask for m_chip_type morvanth)"},
+        {"m_chip_type: tesk", L"Invalid value of m_chip_version: 2 (no chamber mask for m_chip_type tesk)"},
+        {"m_chip_type: ilvo\nm_chip_version: 3",
+         L"Invalid value of m_chip_version: 3 (no chamber mask for m_chip_type ilvo)"},
+        {"m_chip_version: 1", L""},
+        {"m_chip_version: 3", L""},
+        {"m_resolution: 0", L"Invalid value of m_resolution: 0 (must be above 0)"},
+        {"m_resolution: -6.75", L"Invalid value of m_resolution: -6.75 (must be above 0)"},
+        {"m_resolution: .nan", L"Invalid value of m_resolution: nan (must be above 0)"},
+        {"m_resolution: 1e-300", L""},
+        {"m_boundary_erosion_drop_nb: -0.5",
+         L"Invalid value of m_boundary_erosion_drop_nb: -0.5 (must not be negative)"},
+        {"m_boundary_erosion_drop_nb: 0", L""},
+        {"m_artefact_dilatation_drop_nb: -1",
+         L"Invalid value of m_artefact_dilatation_drop_nb: -1 (must not be negative)"},
+        {"m_artefact_dilatation_drop_nb: .nan",
+         L"Invalid value of m_artefact_dilatation_drop_nb: nan (must not be negative)"},
+        {"m_fluo_percentile: 1", L"Invalid value of m_fluo_percentile: 1 (must lie in [0, 1))"},
+        {"m_fluo_percentile: -0.1", L"Invalid value of m_fluo_percentile: -0.1 (must lie in [0, 1))"},
+        {"m_fluo_percentile: 0", L""},
+        {"m_fluo_percentile: 0.99999", L""},
+        {"m_internal_regularity_factor: 1.5",
+         L"Invalid value of m_internal_regularity_factor: 1.5 (must lie in [0, 1])"},
+        {"m_internal_regularity_factor: -0.25",
+         L"Invalid value of m_internal_regularity_factor: -0.25 (must lie in [0, 1])"},
+        {"m_internal_regularity_factor: 0", L""},
+        {"m_external_regularity_log_size: 8", L"Invalid value of m_external_regularity_log_size: 8 (must be odd)"},
+        {"m_external_regularity_log_size: -2", L"Invalid value of m_external_regularity_log_size: -2 (must be odd)"},
+        {"m_external_regularity_log_size: 0", L"Invalid value of m_external_regularity_log_size: 0 (must be odd)"},
+        {"m_external_regularity_log_size: 11", L""},
+        {"m_qc_saturated_flag_green_min: 2147483648",
+         L"Invalid value of m_qc_saturated_flag_green_min: 2147483648 (must not exceed 2147483647)"},
+        {"m_qc_saturated_flag_red_max: 18446744073709551615",
+         L"Invalid value of m_qc_saturated_flag_red_max: 18446744073709551615 (must not exceed 2147483647)"},
+        {"m_qc_saturated_flag_red_max: 2147483647", L""},
+    };
+    for (const Case& c : cases) {
+        const std::wstring message = readError(c.text);
+        EXPECT_EQ(message, std::wstring(c.message).empty() ? L"(no error)" : c.message) << c.text;
+    }
+}
+
+TEST(ConfigFile, readsAFileAndNamesTheConfigurationAfterIt)
+{
+    const TemporaryFolder folder;
+    const std::filesystem::path path = folder.path() / "r\xc3\xa9glages.yaml";
+    std::ofstream(path) << "m_resolution: 5\n";
+    const Config config = readConfigFile(Vostra::LibUtils::utf8ToWide(path.string()));
+    EXPECT_EQ(config.name, L"r\u00e9glages.yaml");
+    EXPECT_EQ(config.m_resolution, 5.0);
+    Config expected;
+    expected.m_resolution = 5.0;
+    EXPECT_EQ(config, expected);
+
+    const std::filesystem::path bad = folder.path() / "bad.yaml";
+    std::ofstream(bad) << "m_saturation_removal: maybe\n";
+    EXPECT_THROW(readConfigFile(Vostra::LibUtils::utf8ToWide(bad.string())), Vostra::LibUtils::RuntimeError);
+}

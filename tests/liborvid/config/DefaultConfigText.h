@@ -1,0 +1,60 @@
+#pragma once
+// The config.yaml text of the default configuration, as the application writes it.
+
+inline constexpr const char* defaultConfigText = R"(m_chip_gaussian_sigma: 2
+m_chip_type: morvanth
+m_chip_version: 2
+m_resolution: 6.75
+m_drop_diameter: 126
+m_drop_size_min: 10
+m_drop_size_max: 25
+m_min_drop_density: 0
+m_max_drop_density: 2
+m_boundary_erosion_drop_nb: 1
+m_remove_zephral_boundary: true
+m_remove_pillars_boundary: true
+m_artefact_dilatation_drop_nb: 0
+m_saturation_removal: true
+m_maxima_detection_erosion_size: 3
+m_qc_separation_flag_red_max: 0.94999999999999996
+m_qc_separation_flag_green_min: 0.98999999999999999
+m_reference_channel: 1
+m_theoretical_number_of_droplets_in_full_chamber: 20000
+m_number_of_droplets_flag_red_max: 0.66000000000000003
+m_number_of_droplets_flag_green_min: 0.82999999999999996
+m_normalized_focus: false
+m_qc_focus_flag_green_min: 0.16
+m_qc_focus_flag_red_max: 0.14999999999999999
+m_qc_saturated_flag_green_min: 0
+m_qc_saturated_flag_red_max: 20
+m_min_circularity: 0.59999999999999998
+m_max_normalized_eccentricity: 0.29999999999999999
+m_segmentation_sigma: 0.25
+m_segmentation_radius: 1
+m_segmentation_preprocessing_enabled: false
+m_segmentation_preprocessing_sigma: 3
+m_segmentation_preprocessing_amount: 1
+m_segmentation_preprocessing_smoothing_enabled: false
+m_segmentation_preprocessing_smoothing_sigma: 1.5
+m_erode_before_segmentation: false
+m_pretreatment_gaussian_sigma: 2
+m_signal_channel_inclusion: true
+m_use_multiple_otsu: false
+m_kmeans_use_smoothed_image: false
+m_internal_regularity_factor: 1
+m_internal_regularity_radius_percentage: 0.33000000000000002
+m_internal_regularity_threshold: 100
+m_external_regularity_radius_percentage: 1
+m_external_regularity_log_size: 9
+m_external_regularity_log_std: 1.70000005
+m_external_regularity_threshold: 100
+m_chamber_margin: 0
+m_use_mass_center_for_symmetry_error_computation: false
+m_fluo_percentile: 0.5
+m_use_extended_chamber_mask: false
+m_simplified_ilvo_chamber_mask: false
+m_ilvo_chamber_mask_draw_tank_outline: false
+m_ilvo_chamber_mask_draw_pillar_in_regular_mask: false
+channels:
+  - number: 0
+    name: FAM)";
