@@ -443,6 +443,9 @@ TEST(ConfigFile, refusesValuesTheAnalysisCannotWorkWith)
         {"m_qc_saturated_flag_red_max: 18446744073709551615",
          L"Invalid value of m_qc_saturated_flag_red_max: 18446744073709551615 (must not exceed 2147483647)"},
         {"m_qc_saturated_flag_red_max: 2147483647", L""},
+        {"m_background: 18446744073709551615",
+         L"Invalid value of m_background: 281479271743489 (its grey level does not fit 64 bits)"},
+        {"m_background: 65536", L""},
     };
     for (const Case& c : cases) {
         const std::wstring message = readError(c.text);

@@ -78,6 +78,10 @@ void refuseUnusableValues(const Config& config)
     refuseAboveIntRange("m_qc_saturated_flag_red_max", config.m_qc_saturated_flag_red_max);
     if (config.m_background) {
         refuseNegative("m_background", *config.m_background);
+        // The file stores the background as a grey level; one beyond 64 bits cannot be written back.
+        if (!(65535.0 * *config.m_background < 18446744073709551616.0)) {
+            refuse("m_background", *config.m_background, L"its grey level does not fit 64 bits");
+        }
     }
     if (!(config.m_internal_regularity_factor >= 0.0 && config.m_internal_regularity_factor <= 1.0)) {
         refuse("m_internal_regularity_factor", config.m_internal_regularity_factor, L"must lie in [0, 1]");
