@@ -1,0 +1,144 @@
+#include "liborvid/analysis/steps/dropletidentification/BinaryMorphology.h"
+
+#include "libutils/Contract.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+// OpenCV's elliptic element of radius r keeps, in the row dy (|dy| <= r), the columns
+// |dx| <= round(sqrt(r^2 - dy^2)). For an integer dx >= 1 that is (|dx| - 1/2)^2 + dy^2 < r^2,
+// and the half-integer makes the bound strict and non-strict alike. In quarter units a
+// pixel at offset (dx, dy) therefore lies under the element exactly when
+//     max(2 |dx| - 1, 0)^2 + 4 dy^2 <= 4 r^2.
+// The left side is a separable "distance": per row, the nearest marked pixel in that row
+// decides the first term; per column, the lower envelope of the parabolas 4 (y - y')^2
+// (Felzenszwalb and Huttenlocher) gives the minimum over all rows in linear time.
+
+namespace Vostra::LibOrvid::Analysis::Steps {
+
+namespace {
+
+using Distance = std::int64_t;
+constexpr Distance unreachable = std::numeric_limits<Distance>::max() / 4;
+
+// For every pixel, max(2h - 1, 0)^2 with h the distance to the nearest marked pixel of
+// its row, or `unreachable` when the row has none.
+std::vector<Distance> rowTerms(const cv::Mat& map, bool markOnes)
+{
+    const int width = map.cols;
+    const int height = map.rows;
+    std::vector<Distance> terms(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<Distance> nearest(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        const float* row = map.ptr<float>(y);
+        Distance last = unreachable;
+        for (int x = 0; x < width; ++x) {
+            last = ((row[x] > 0.5F) == markOnes) ? 0 : (last == unreachable ? unreachable : last + 1);
+            nearest[static_cast<std::size_t>(x)] = last;
+        }
+        last = unreachable;
+        for (int x = width - 1; x >= 0; --x) {
+            last = ((row[x] > 0.5F) == markOnes) ? 0 : (last == unreachable ? unreachable : last + 1);
+            auto& h = nearest[static_cast<std::size_t>(x)];
+            h = std::min(h, last);
+            const Distance odd = h == unreachable ? unreachable : (h == 0 ? 0 : (2 * h - 1) * (2 * h - 1));
+            terms[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = odd;
+        }
+    }
+    return terms;
+}
+
+// In place over one column: f(y) becomes min over y' of f(y') + 4 (y - y')^2.
+void columnEnvelope(std::vector<Distance>& f, std::vector<int>& apex, std::vector<double>& start,
+                    std::vector<Distance>& result)
+{
+    const int n = static_cast<int>(f.size());
+    int k = -1;
+    for (int q = 0; q < n; ++q) {
+        if (f[static_cast<std::size_t>(q)] == unreachable) {
+            continue;
+        }
+        const auto crossing = [&](int p) {
+            const double numerator = static_cast<double>((f[static_cast<std::size_t>(q)] + 4LL * q * q) -
+                                                         (f[static_cast<std::size_t>(p)] + 4LL * p * p));
+            return numerator / (8.0 * (q - p));
+        };
+        double s = 0.0;
+        while (k >= 0) {
+            s = crossing(apex[static_cast<std::size_t>(k)]);
+            if (k > 0 && s <= start[static_cast<std::size_t>(k)]) {
+                --k;
+                continue;
+            }
+            break;
+        }
+        ++k;
+        apex[static_cast<std::size_t>(k)] = q;
+        start[static_cast<std::size_t>(k)] = k == 0 ? -std::numeric_limits<double>::infinity() : s;
+    }
+    if (k < 0) {
+        std::fill(result.begin(), result.end(), unreachable);
+        return;
+    }
+    int j = 0;
+    for (int y = 0; y < n; ++y) {
+        while (j < k && start[static_cast<std::size_t>(j + 1)] <= y) {
+            ++j;
+        }
+        const Distance d = y - apex[static_cast<std::size_t>(j)];
+        result[static_cast<std::size_t>(y)] =
+            f[static_cast<std::size_t>(apex[static_cast<std::size_t>(j)])] + 4 * d * d;
+    }
+}
+
+// 1 where a marked pixel lies under the element centred there; `inside` gives the value
+// written at such pixels (the other pixels get the opposite).
+LibImageProcessing::Image reach(const LibImageProcessing::Image& image, std::size_t radius, bool markOnes, float inside)
+{
+    const cv::Mat& map = image.mat();
+    VEXOR_EXPECTS(map.type() == CV_32F);
+    VEXOR_EXPECTS(radius <= static_cast<std::size_t>(std::numeric_limits<int>::max() - 1) / 2);
+    const int width = map.cols;
+    const int height = map.rows;
+    cv::Mat result(height, width, CV_32F);
+    if (map.empty()) {
+        return LibImageProcessing::Image(result);
+    }
+    const Distance limit = 4 * static_cast<Distance>(radius) * static_cast<Distance>(radius);
+    const std::vector<Distance> terms = rowTerms(map, markOnes);
+    cv::parallel_for_(cv::Range(0, width), [&](const cv::Range& columns) {
+        std::vector<Distance> column(static_cast<std::size_t>(height));
+        std::vector<Distance> envelope(static_cast<std::size_t>(height));
+        std::vector<int> apex(static_cast<std::size_t>(height));
+        std::vector<double> start(static_cast<std::size_t>(height));
+        for (int x = columns.start; x < columns.end; ++x) {
+            for (int y = 0; y < height; ++y) {
+                column[static_cast<std::size_t>(y)] =
+                    terms[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            }
+            columnEnvelope(column, apex, start, envelope);
+            for (int y = 0; y < height; ++y) {
+                result.at<float>(y, x) = envelope[static_cast<std::size_t>(y)] <= limit ? inside : 1.0F - inside;
+            }
+        }
+    });
+    return LibImageProcessing::Image(result);
+}
+
+} // namespace
+
+LibImageProcessing::Image erodeBinary(const LibImageProcessing::Image& map, std::size_t radius)
+{
+    // A pixel survives unless a 0 lies under the element.
+    return reach(map, radius, false, 0.0F);
+}
+
+LibImageProcessing::Image dilateBinary(const LibImageProcessing::Image& map, std::size_t radius)
+{
+    return reach(map, radius, true, 1.0F);
+}
+
+} // namespace Vostra::LibOrvid::Analysis::Steps
