@@ -1,3 +1,0 @@
-// Users, permissions and electronic records live in this library.
-namespace Vostra::LibElectronicRecords {
-}

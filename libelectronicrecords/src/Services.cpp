@@ -1,0 +1,10 @@
+#include "libelectronicrecords/Services.h"
+
+namespace Vostra::LibElectronicRecords {
+
+IUserService* userService = nullptr;
+IFileService* fileService = nullptr;
+
+const std::string acceptedDataServiceVersion = "1.0.264.3";
+
+} // namespace Vostra::LibElectronicRecords
