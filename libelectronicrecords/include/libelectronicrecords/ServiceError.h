@@ -24,6 +24,8 @@ enum class ErrorCodes : std::int32_t {
     InvalidReply = 13,
     NotLoggedIn = 14,
     RequestFailed = 15,
+    // Signing by a user who lacks the permission named in the error's context.
+    SignNotAllowed = 16,
 };
 
 // The error context that adds nothing.
