@@ -1,0 +1,179 @@
+#include "liborvid/analysis/maxima/ZoneSegmentation.h"
+
+#include "imageprocessing/ImageOperations.h"
+#include "libutils/Contract.h"
+#include "libutils/RuntimeError.h"
+
+#include <itkAddImageFilter.h>
+#include <itkBinaryThresholdImageFilter.h>
+#include <itkChangeLabelImageFilter.h>
+#include <itkConnectedComponentImageFilter.h>
+#include <itkGradientMagnitudeRecursiveGaussianImageFilter.h>
+#include <itkImage.h>
+#include <itkImageRegionConstIterator.h>
+#include <itkMedianImageFilter.h>
+#include <itkMorphologicalWatershedFromMarkersImageFilter.h>
+#include <itkRegionalMinimaImageFilter.h>
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace Vostra::LibOrvid::Analysis::Maxima {
+
+using LibImageProcessing::Feature;
+using LibImageProcessing::Image;
+using LibUtils::narrow;
+
+namespace {
+
+using GreyImage = itk::Image<unsigned char, 2>;
+using LabelItkImage = itk::Image<std::uint64_t, 2>;
+using RealImage = itk::Image<float, 2>;
+
+// The inverted image in 8 bits (rounded, saturated): bright droplets become dark basins.
+GreyImage::Pointer invertedGreyImage(const Image& image)
+{
+    cv::Mat grey;
+    invert(image).mat().convertTo(grey, CV_8U, 255.0);
+    auto result = GreyImage::New();
+    GreyImage::SizeType size;
+    size[0] = image.width();
+    size[1] = image.height();
+    result->SetRegions(GreyImage::RegionType(size));
+    result->Allocate();
+    unsigned char* buffer = result->GetBufferPointer();
+    for (int row = 0; row < grey.rows; ++row) {
+        std::memcpy(buffer + static_cast<std::size_t>(row) * image.width(), grey.ptr<unsigned char>(row),
+                    image.width());
+    }
+    return result;
+}
+
+// The magnitude of the gradient of the image smoothed by a recursive Gaussian of that
+// sigma, saturated to 8 bits.
+GreyImage::Pointer gradientMagnitude(const GreyImage* image, double sigma)
+{
+    using GradientFilter = itk::GradientMagnitudeRecursiveGaussianImageFilter<GreyImage, RealImage>;
+    auto gradient = GradientFilter::New();
+    gradient->SetInput(image);
+    gradient->SetSigma(sigma);
+    gradient->Update();
+    const RealImage* real = gradient->GetOutput();
+
+    auto result = GreyImage::New();
+    result->SetRegions(real->GetLargestPossibleRegion());
+    result->Allocate();
+    const float* in = real->GetBufferPointer();
+    unsigned char* out = result->GetBufferPointer();
+    const std::size_t count = real->GetLargestPossibleRegion().GetNumberOfPixels();
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = cv::saturate_cast<unsigned char>(in[i]);
+    }
+    return result;
+}
+
+LabelItkImage::Pointer watershed(const GreyImage* image, const LabelItkImage* markers, bool fullyConnected,
+                                 bool markLines)
+{
+    using Watershed = itk::MorphologicalWatershedFromMarkersImageFilter<GreyImage, LabelItkImage>;
+    auto filter = Watershed::New();
+    filter->SetInput(image);
+    filter->SetMarkerImage(markers);
+    filter->SetFullyConnected(fullyConnected);
+    filter->SetMarkWatershedLine(markLines);
+    filter->Update();
+    LabelItkImage::Pointer result = filter->GetOutput();
+    result->DisconnectPipeline();
+    return result;
+}
+
+LabelItkImage::Pointer add(const LabelItkImage* a, const LabelItkImage* b)
+{
+    auto filter = itk::AddImageFilter<LabelItkImage, LabelItkImage, LabelItkImage>::New();
+    filter->SetInput1(a);
+    filter->SetInput2(b);
+    filter->Update();
+    LabelItkImage::Pointer result = filter->GetOutput();
+    result->DisconnectPipeline();
+    return result;
+}
+
+} // namespace
+
+LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected)
+{
+    if (!(sigma > 0.0) || !std::isfinite(sigma)) {
+        throw LibUtils::RuntimeError(L"Invalid m_segmentation_sigma: " + std::to_wstring(sigma));
+    }
+    const GreyImage::Pointer inverted = invertedGreyImage(image);
+
+    // Markers: the regional minima of the median-filtered image, one label per region.
+    LabelItkImage::Pointer markers;
+    std::uint64_t n = 0;
+    {
+        auto median = itk::MedianImageFilter<GreyImage, GreyImage>::New();
+        median->SetInput(inverted);
+        GreyImage::SizeType radius;
+        radius.Fill(narrow<GreyImage::SizeValueType>(medianRadius));
+        median->SetRadius(radius);
+
+        auto minima = itk::RegionalMinimaImageFilter<GreyImage, GreyImage>::New();
+        minima->SetInput(median->GetOutput());
+        minima->SetFullyConnected(fullyConnected);
+
+        auto components = itk::ConnectedComponentImageFilter<GreyImage, LabelItkImage>::New();
+        components->SetInput(minima->GetOutput());
+        components->SetFullyConnected(fullyConnected);
+        components->Update();
+        n = components->GetObjectCount();
+        markers = components->GetOutput();
+        markers->DisconnectPipeline();
+    }
+    const std::uint64_t background = n + 1;
+
+    // The watershed lines between the basins of the inverted image form one background marker.
+    LabelItkImage::Pointer lines;
+    {
+        const LabelItkImage::Pointer first = watershed(inverted, markers, fullyConnected, true);
+        auto threshold = itk::BinaryThresholdImageFilter<LabelItkImage, LabelItkImage>::New();
+        threshold->SetInput(first);
+        threshold->SetUpperThreshold(0);
+        threshold->SetInsideValue(background);
+        threshold->SetOutsideValue(0);
+        threshold->Update();
+        lines = threshold->GetOutput();
+        lines->DisconnectPipeline();
+    }
+
+    const GreyImage::Pointer gradient1 = gradientMagnitude(inverted, sigma);
+    LabelItkImage::Pointer zones;
+    {
+        const LabelItkImage::Pointer withBackground = add(lines, markers);
+        markers = nullptr;
+        const LabelItkImage::Pointer second = watershed(gradient1, withBackground, fullyConnected, false);
+        auto clear = itk::ChangeLabelImageFilter<LabelItkImage, LabelItkImage>::New();
+        clear->SetInput(second);
+        clear->SetChange(background, 0);
+        clear->Update();
+        zones = add(lines, clear->GetOutput());
+    }
+    const GreyImage::Pointer gradient2 = gradientMagnitude(gradient1, sigma);
+    const LabelItkImage::Pointer last = watershed(gradient2, zones, fullyConnected, false);
+
+    LabelImage result;
+    result.width = image.width();
+    result.height = image.height();
+    const std::uint64_t* buffer = last->GetBufferPointer();
+    result.labels.assign(buffer, buffer + result.width * result.height);
+    return result;
+}
+
+std::vector<Feature> segmentZones(const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected)
+{
+    return featuresFromLabels(segmentZoneLabels(image, medianRadius, sigma, fullyConnected));
+}
+
+} // namespace Vostra::LibOrvid::Analysis::Maxima
