@@ -1,0 +1,43 @@
+#include "liborvid/analysis/steps/dropletidentification/DropletGeometry.h"
+
+#include "libutils/Contract.h"
+
+#include <opencv2/core.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace Vostra::LibOrvid::Analysis::Steps {
+
+bool isInsideWithMargin(const LibUtils::SizePoint& p, const LibUtils::SizePoint& s, std::size_t m)
+{
+    return p.x() > m && p.x() + m < s.x() && p.y() > m && p.y() + m < s.y();
+}
+
+void cropToSize(LibImageProcessing::Image& image, const LibUtils::SizePoint& size)
+{
+    if (image.width() > size.x()) {
+        image = LibImageProcessing::Image(image.mat().colRange(0, LibUtils::narrow<int>(size.x())).clone());
+    }
+    if (image.height() > size.y()) {
+        image = LibImageProcessing::Image(image.mat().rowRange(0, LibUtils::narrow<int>(size.y())).clone());
+    }
+}
+
+std::vector<LibUtils::SizePoint> discOffsets(const LibUtils::SizePoint& centre, double radius)
+{
+    const int cx = LibUtils::narrow<int>(centre.x());
+    const int cy = LibUtils::narrow<int>(centre.y());
+    const int m = static_cast<int>(radius);
+    std::vector<LibUtils::SizePoint> points;
+    for (int dx = -m; dx <= m; ++dx) {
+        for (int dy = -m; dy <= m; ++dy) {
+            if (std::sqrt(static_cast<double>(dx * dx + dy * dy)) <= radius && cx + dx >= 0 && cy + dy >= 0) {
+                points.emplace_back(static_cast<std::size_t>(cx + dx), static_cast<std::size_t>(cy + dy));
+            }
+        }
+    }
+    return points;
+}
+
+} // namespace Vostra::LibOrvid::Analysis::Steps
