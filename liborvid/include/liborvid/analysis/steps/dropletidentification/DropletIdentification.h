@@ -1,0 +1,40 @@
+#pragma once
+// Step 4, classic variant: on top of the shared checks, eight image measures per droplet
+// reject atypical or asymmetric profiles, profiles unlike a dome, regions of such profiles,
+// coalesced droplets, irregular insides or surroundings, and oil inclusions.
+
+#include "liborvid/analysis/steps/dropletidentification/DropletIdentificationBase.h"
+
+namespace Vostra::LibOrvid::Analysis::Steps {
+
+class DropletIdentification : public DropletIdentificationBase {
+public:
+    DropletIdentification(std::wostream& log, const Config& config, QualityCriteria& qualityCriteria,
+                          std::vector<LibImageProcessing::Feature>&& features);
+    ~DropletIdentification() override;
+
+    // The droplets with their fluorescence and status. `cropOrigin` is where the chamber crop
+    // of step 2 starts in the full image (the second member of its result).
+    DropletContainer_t run(const ChamberLocatorResult& chamberPosition, const ChipAllChannels& chip,
+                           const LibUtils::SizePoint& cropOrigin);
+
+    // The signal image, the shared maps and the maps of the classic measures.
+    void computeClassicMaps(const ChamberLocatorResult& chamberPosition, const LibUtils::SizePoint& cropOrigin,
+                            const ChipAllChannels& chip);
+    void measureProfiles(const ChipAllChannels& chip);
+    void computeCoalescence(const ChipAllChannels& chip);
+    void computeInternalRegularity(const ChipAllChannels& chip);
+    void computeExternalRegularity(const ChipAllChannels& chip);
+    void computeOil(const ChipAllChannels& chip);
+
+    // The classic checks of a droplet that passed the mask check, in their fixed order;
+    // each failing check overwrites the status.
+    void checkClassicMeasures(Droplet& droplet) const;
+};
+
+// The image the profile measures read: the working image of the reference channel, or with
+// signal-channel inclusion the mean of the working images of the analysed channels, sized
+// from the reference channel. The chip must hold an image.
+LibImageProcessing::Image signalImage(const ChipAllChannels& chip, const Config& config);
+
+} // namespace Vostra::LibOrvid::Analysis::Steps

@@ -1,0 +1,87 @@
+#pragma once
+// Step 4, the part shared by its classic and network variants: turns the features of
+// maxima detection into droplets, removes those too close to the image edge, tests shape
+// and size, measures the fluorescence in every analysed channel, builds the chamber maps,
+// runs the shared checks that give a rejected droplet its status, re-checks the density of
+// the survivors and stores the chamber's quality values.
+
+#include "imageprocessing/Feature.h"
+#include "imageprocessing/Image.h"
+#include "liborvid/analysis/ChamberLocatorResult.h"
+#include "liborvid/analysis/ChipAllChannels.h"
+#include "liborvid/analysis/Config.h"
+#include "liborvid/analysis/Droplet.h"
+#include "liborvid/analysis/QualityCriteria.h"
+#include "liborvid/analysis/steps/Step.h"
+#include "liborvid/analysis/steps/dropletidentification/DropletMaps.h"
+#include "libutils/Point.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Vostra::LibOrvid::Analysis::Steps {
+
+class DropletIdentificationBase : public Step {
+public:
+    // Every feature becomes a droplet with status 1 and no fluorescence or class, in order;
+    // the feature list is left empty.
+    DropletIdentificationBase(std::size_t number, std::wstring name, std::wostream& log, const Config& config,
+                              QualityCriteria& qualityCriteria, std::vector<LibImageProcessing::Feature>&& features);
+    virtual ~DropletIdentificationBase();
+
+    // Removes the droplets whose centre lies within one droplet diameter of the image edge,
+    // then gives status 2 (0 above 50000 pixels) to those that fail the shape and size test.
+    void checkShapes(const LibUtils::SizePoint& imageSize);
+    // The fluorescence of every droplet in every analysed channel, on the working images.
+    void measureFluorescence(const ChipAllChannels& chip);
+    // The shared maps. Pillar centres are in full-image pixels; `cropOrigin` (where the
+    // chamber crop of step 2 starts in the full image) brings them into the cropped maps.
+    void prepareMaps(const ChamberLocatorResult& chamberPosition, const LibUtils::SizePoint& cropOrigin,
+                     const ChipAllChannels& chip);
+
+    // True when the droplet's centre lies outside the chamber mask (it then gets status 2).
+    bool checkMask(Droplet& droplet) const;
+    void checkFluorescenceRange(Droplet& droplet) const;
+    // Counts a saturated droplet; rejects it only when saturated droplets are removed.
+    void checkSaturation(Droplet& droplet);
+    void checkMinDensity(Droplet& droplet) const;
+    void checkMaxDensity(Droplet& droplet) const;
+    void checkBoundary(Droplet& droplet) const;
+    void checkArtefacts(Droplet& droplet) const;
+    // Status 17 for every droplet below 50000 pixels where too few valid droplets remain.
+    void checkPostAnalysisDensity(const LibUtils::SizePoint& imageSize);
+    // "qc_total_drop_number", "qc_saturated_drop_number" and "qc_focus" under the reference channel.
+    void storeQualityValues(const ChipAllChannels& chip);
+
+    const Config& config;
+    QualityCriteria& qualityCriteria;
+    std::unique_ptr<DropletMaps> maps;
+    DropletContainer_t droplets;
+    std::size_t saturatedCount = 0;
+
+protected:
+    // The run common to both variants: `prepare` computes the maps (prepareMaps included),
+    // `ownChecks` runs the variant's checks on each droplet that passed the mask check.
+    DropletContainer_t identify(const ChipAllChannels& chip, const std::function<void()>& prepare,
+                                const std::function<void(Droplet&)>& ownChecks);
+
+    // The nominal droplet diameter in pixels.
+    double dropletDiameter() const;
+
+private:
+    void computeBoundaryMap();
+};
+
+// The working and the raw image of a channel of the chip; the channel must be present.
+const LibImageProcessing::Image& workingImage(const ChipAllChannels& chip, std::size_t channel);
+const LibImageProcessing::Image& rawImage(const ChipAllChannels& chip, std::size_t channel);
+
+// Whether a droplet takes part in the maps and checks: neither undetermined (0) nor
+// excluded (2) by the shape test.
+bool isCandidate(const Droplet& droplet);
+
+} // namespace Vostra::LibOrvid::Analysis::Steps

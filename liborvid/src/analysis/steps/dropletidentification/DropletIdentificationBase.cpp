@@ -1,0 +1,359 @@
+#include "liborvid/analysis/steps/dropletidentification/DropletIdentificationBase.h"
+
+#include "liborvid/analysis/DropletStatus.h"
+#include "liborvid/analysis/chipmasks/MaskDrawing.h"
+#include "liborvid/analysis/steps/ImagePreTreatment.h"
+#include "liborvid/analysis/steps/dropletidentification/BinaryMorphology.h"
+#include "liborvid/analysis/steps/dropletidentification/ChannelMeasure.h"
+#include "liborvid/analysis/steps/dropletidentification/DensityMaps.h"
+#include "liborvid/analysis/steps/dropletidentification/DropletGeometry.h"
+#include "liborvid/analysis/steps/dropletidentification/FocusMeasure.h"
+
+#include "imageprocessing/ImageOperations.h"
+#include "libutils/Contract.h"
+#include "libutils/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vostra::LibOrvid::Analysis::Steps {
+
+namespace {
+
+using LibImageProcessing::Image;
+using LibUtils::SizePoint;
+
+// Objects above this many pixels that fail the shape test are neither droplets nor artefacts.
+constexpr std::size_t largestArtefact = 50000;
+
+void reject(Droplet& droplet, DropletStatus status)
+{
+    droplet.status = statusCode(status);
+}
+
+bool failsShapeTest(const Droplet& droplet, const Config& config, const SizePoint& imageSize)
+{
+    if (config.m_min_circularity > droplet.circularity()) {
+        return true;
+    }
+    if (std::abs(droplet.aspectRatio() - 1.0) > config.m_max_normalized_eccentricity) {
+        return true;
+    }
+    const double diameter = 2.0 * droplet.radius();
+    if (diameter <= config.m_drop_size_min || diameter >= config.m_drop_size_max) {
+        return true;
+    }
+    const auto area = static_cast<double>(droplet.roundedArea());
+    if ((config.m_drop_area_min && *config.m_drop_area_min >= area) ||
+        (config.m_drop_area_max && area >= *config.m_drop_area_max)) {
+        return true;
+    }
+    return !isInsideWithMargin(droplet.center(), imageSize, config.m_chamber_margin);
+}
+
+bool hasSaturatedPixel(const Droplet& droplet, const ChipAllChannels& chip)
+{
+    for (const auto& [channel, raw] : chip.rawImages) {
+        const cv::Mat& mat = raw.mat();
+        for (const auto& p : droplet.pixels) {
+            if (p.x() < raw.width() && p.y() < raw.height() &&
+                mat.at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())) >= 1.0F) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Image zerosOfSize(const SizePoint& size)
+{
+    return Image::filled(size, 0.0);
+}
+
+} // namespace
+
+const LibImageProcessing::Image& workingImage(const ChipAllChannels& chip, std::size_t channel)
+{
+    const auto found = chip.images.find(channel);
+    VEXOR_EXPECTS(found != chip.images.end());
+    return found->second;
+}
+
+const LibImageProcessing::Image& rawImage(const ChipAllChannels& chip, std::size_t channel)
+{
+    const auto found = chip.rawImages.find(channel);
+    VEXOR_EXPECTS(found != chip.rawImages.end());
+    return found->second;
+}
+
+bool isCandidate(const Droplet& droplet)
+{
+    return droplet.status != statusCode(DropletStatus::Undetermined) &&
+           droplet.status != statusCode(DropletStatus::Excluded);
+}
+
+DropletIdentificationBase::DropletIdentificationBase(std::size_t number, std::wstring name, std::wostream& log,
+                                                     const Config& config, QualityCriteria& qualityCriteria,
+                                                     std::vector<LibImageProcessing::Feature>&& features)
+    : Step(number, std::move(name), log), config(config), qualityCriteria(qualityCriteria)
+{
+    droplets.reserve(features.size());
+    for (auto& feature : features) {
+        droplets.emplace_back(std::move(feature), statusCode(DropletStatus::Valid), std::map<std::size_t, double>{},
+                              std::map<std::size_t, Class>{});
+    }
+    features.clear();
+    maps = std::make_unique<DropletMaps>(droplets, config);
+}
+
+DropletIdentificationBase::~DropletIdentificationBase() = default;
+
+double DropletIdentificationBase::dropletDiameter() const
+{
+    return config.m_drop_diameter / config.m_resolution;
+}
+
+DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& chip,
+                                                       const std::function<void()>& prepare,
+                                                       const std::function<void(Droplet&)>& ownChecks)
+{
+    logBegin();
+    saturatedCount = 0;
+    const SizePoint imageSize = workingImage(chip, config.m_reference_channel).size();
+    checkShapes(imageSize);
+    measureFluorescence(chip);
+    prepare();
+    for (auto& droplet : droplets) {
+        if (!isCandidate(droplet) || checkMask(droplet)) {
+            continue;
+        }
+        checkFluorescenceRange(droplet);
+        checkSaturation(droplet);
+        checkMinDensity(droplet);
+        checkMaxDensity(droplet);
+        checkBoundary(droplet);
+        checkArtefacts(droplet);
+        ownChecks(droplet);
+    }
+    checkPostAnalysisDensity(imageSize);
+    storeQualityValues(chip);
+    logEnd();
+    return droplets;
+}
+
+void DropletIdentificationBase::checkShapes(const LibUtils::SizePoint& imageSize)
+{
+    const auto margin = static_cast<std::size_t>(dropletDiameter() + 1.0);
+    droplets.erase(std::remove_if(droplets.begin(), droplets.end(),
+                                  [&](const Droplet& droplet) {
+                                      return !isInsideWithMargin(droplet.center(), imageSize, margin);
+                                  }),
+                   droplets.end());
+    for (auto& droplet : droplets) {
+        if (failsShapeTest(droplet, config, imageSize)) {
+            reject(droplet,
+                   droplet.pixels.size() > largestArtefact ? DropletStatus::Undetermined : DropletStatus::Excluded);
+        }
+    }
+}
+
+void DropletIdentificationBase::measureFluorescence(const ChipAllChannels& chip)
+{
+    const double radius = dropletDiameter() / 4.0;
+    for (const auto channel : config.analysedChannels()) {
+        const Image& image = workingImage(chip, channel);
+        for (auto& droplet : droplets) {
+            droplet.fluorescence[channel] = centralPercentile(droplet, image, radius, config.m_fluo_percentile);
+        }
+    }
+}
+
+void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberPosition,
+                                            const LibUtils::SizePoint& cropOrigin, const ChipAllChannels& chip)
+{
+    const double d = dropletDiameter();
+    DropletMaps& m = *maps;
+    m.chamberSize = extendedChamberSize(config, chamberPosition);
+    const SizePoint& s = m.chamberSize;
+
+    const SizePoint reducedTimesFive{
+        centreMapReduction *
+            LibUtils::roundToSize(static_cast<double>(s.x()) / static_cast<double>(centreMapReduction)),
+        centreMapReduction *
+            LibUtils::roundToSize(static_cast<double>(s.y()) / static_cast<double>(centreMapReduction))};
+    m.pillarDiscs = zerosOfSize(reducedTimesFive);
+    for (const auto& centre : chamberPosition.pillarCentres) {
+        // Pillars lie inside the chamber, and the crop starts at or before its corner.
+        VEXOR_EXPECTS(centre.x() >= cropOrigin.x() && centre.y() >= cropOrigin.y());
+        Masks::drawDisc(m.pillarDiscs, {centre.x() - cropOrigin.x(), centre.y() - cropOrigin.y()},
+                        2 * chamberPosition.pillarRadius, 1.0, true);
+    }
+
+    m.centres = emptyCentreMap(s);
+    for (const auto& droplet : droplets) {
+        if (isCandidate(droplet)) {
+            markCentre(m.centres, droplet.center(), 1.0F);
+        }
+    }
+    VEXOR_EXPECTS(m.centres.width() > 0);
+
+    m.density = wideDensity(m.centres, d);
+    cropToSize(m.density, workingImage(chip, config.m_reference_channel).size());
+    m.localDensity = localDensity(m.centres, d);
+
+    if (!config.m_remove_zephral_boundary && !config.m_remove_pillars_boundary) {
+        m.presence = Image::filled(m.pillarDiscs.size(), 1.0);
+        m.boundary = Image::filled(m.pillarDiscs.size(), 1.0);
+    } else {
+        computeBoundaryMap();
+    }
+
+    m.saturation = zerosOfSize(s);
+    for (const auto& droplet : droplets) {
+        if (isCandidate(droplet) && hasSaturatedPixel(droplet, chip)) {
+            Masks::setPixels(m.saturation, droplet.pixels, 1.0);
+        }
+    }
+
+    m.artefacts = zerosOfSize(s);
+    for (const auto& droplet : droplets) {
+        if (droplet.status == statusCode(DropletStatus::Excluded)) {
+            Masks::setPixels(m.artefacts, droplet.pixels, 1.0);
+        }
+    }
+    m.artefacts = dilateBinary(m.artefacts, LibUtils::roundToSize(config.m_artefact_dilatation_drop_nb * d));
+
+    m.chamberMask = chamberPosition.croppedChamberMask;
+}
+
+void DropletIdentificationBase::computeBoundaryMap()
+{
+    DropletMaps& m = *maps;
+    VEXOR_EXPECTS(m.centres.width() > 0 && m.centres.height() > 0);
+    VEXOR_EXPECTS(m.pillarDiscs.width() > 0 && m.pillarDiscs.height() > 0);
+    const double d = dropletDiameter();
+    const double sigma = d / static_cast<double>(centreMapReduction) * 0.5;
+    const double k = std::ceil(3.0 * sigma);
+    const Image blurred = LibImageProcessing::gaussianBlur(m.centres, LibUtils::roundToSize(2.0 * k + 1.0), sigma);
+    m.presence = LibImageProcessing::threshold(
+        LibImageProcessing::resize(blurred, static_cast<double>(centreMapReduction)), 0.001);
+    m.boundary = erodeBinary(m.presence, LibUtils::roundToSize(config.m_boundary_erosion_drop_nb * d + k + 1.0));
+    if (config.m_remove_zephral_boundary && config.m_remove_pillars_boundary) {
+        return;
+    }
+    if (config.m_remove_pillars_boundary) {
+        m.pillarDiscs = LibImageProcessing::invert(m.pillarDiscs);
+    }
+    m.boundary = LibImageProcessing::threshold(m.boundary + m.pillarDiscs, 0.5);
+}
+
+bool DropletIdentificationBase::checkMask(Droplet& droplet) const
+{
+    if (maps->chamberMask.at(droplet.center()) < 0.5) {
+        reject(droplet, DropletStatus::Excluded);
+        return true;
+    }
+    return false;
+}
+
+void DropletIdentificationBase::checkFluorescenceRange(Droplet& droplet) const
+{
+    for (const auto& [channel, range] : config.channels) {
+        const double value = droplet.channelFluorescence(channel);
+        if ((range.m_drop_fluo_min && value < *range.m_drop_fluo_min) ||
+            (range.m_drop_fluo_max && value > *range.m_drop_fluo_max)) {
+            reject(droplet, DropletStatus::FluorescenceOutOfRange);
+            return;
+        }
+    }
+}
+
+void DropletIdentificationBase::checkSaturation(Droplet& droplet)
+{
+    if (maps->saturation.at(droplet.center()) == 1.0) {
+        ++saturatedCount;
+        if (config.m_saturation_removal) {
+            reject(droplet, DropletStatus::Saturated);
+        }
+    }
+}
+
+void DropletIdentificationBase::checkMinDensity(Droplet& droplet) const
+{
+    if (maps->density.at(droplet.center()) < config.m_min_drop_density) {
+        reject(droplet, DropletStatus::DensityTooLow);
+    }
+}
+
+void DropletIdentificationBase::checkMaxDensity(Droplet& droplet) const
+{
+    if (maps->localDensity.at(droplet.center()) > config.m_max_drop_density) {
+        reject(droplet, DropletStatus::DensityTooHigh);
+    }
+}
+
+void DropletIdentificationBase::checkBoundary(Droplet& droplet) const
+{
+    const Image& boundary = maps->boundary;
+    // A pixel beyond the map (which can be up to two pixels smaller than the chamber) lies
+    // at the chamber's edge, so it counts as outside the allowed region.
+    const bool touches = std::any_of(droplet.pixels.begin(), droplet.pixels.end(), [&](const SizePoint& q) {
+        return q.x() >= boundary.width() || q.y() >= boundary.height() || boundary.at(q) < 0.5;
+    });
+    if (touches) {
+        reject(droplet, DropletStatus::OnBoundary);
+    }
+}
+
+void DropletIdentificationBase::checkArtefacts(Droplet& droplet) const
+{
+    if (config.m_artefact_dilatation_drop_nb > 0.0 && maps->artefacts.at(droplet.center()) > 0.5) {
+        reject(droplet, DropletStatus::NearArtefact);
+    }
+}
+
+void DropletIdentificationBase::checkPostAnalysisDensity(const LibUtils::SizePoint& imageSize)
+{
+    if (!config.m_min_post_analysis_density) {
+        return;
+    }
+    DropletMaps& m = *maps;
+    Image valid = emptyCentreMap(m.chamberSize);
+    for (const auto& droplet : droplets) {
+        if (droplet.isValid()) {
+            markCentre(valid, droplet.center(), 1.0F);
+        }
+    }
+    m.postAnalysisDensity = wideDensity(valid, dropletDiameter());
+    cropToSize(m.postAnalysisDensity, imageSize);
+    for (auto& droplet : droplets) {
+        if (droplet.pixels.size() < largestArtefact &&
+            m.postAnalysisDensity.at(droplet.center()) < *config.m_min_post_analysis_density) {
+            reject(droplet, DropletStatus::PostAnalysisDensityTooLow);
+        }
+    }
+}
+
+void DropletIdentificationBase::storeQualityValues(const ChipAllChannels& chip)
+{
+    const std::size_t reference = config.m_reference_channel;
+    const auto valid = std::count_if(droplets.begin(), droplets.end(), [](const Droplet& d) { return d.isValid(); });
+    qualityCriteria.set(reference, L"qc_total_drop_number", static_cast<double>(valid));
+    qualityCriteria.set(reference, L"qc_saturated_drop_number", static_cast<double>(saturatedCount));
+
+    const Image& image = rawImage(chip, reference);
+    double focus = 0.0;
+    if (config.m_normalized_focus) {
+        const bool postAnalysis = static_cast<bool>(config.m_min_post_analysis_density);
+        const Image& density = postAnalysis ? maps->postAnalysisDensity : maps->density;
+        const double limit = postAnalysis ? *config.m_min_post_analysis_density : config.m_min_drop_density;
+        const Image mask = LibImageProcessing::threshold(
+            LibImageProcessing::padToSize(density, image, LibImageProcessing::BorderMode::Constant), limit);
+        focus = focusMeasure(image, mask);
+    } else {
+        focus = focusMeasure(image);
+    }
+    qualityCriteria.set(reference, L"qc_focus", focus);
+}
+
+} // namespace Vostra::LibOrvid::Analysis::Steps
