@@ -76,13 +76,10 @@ std::pair<const Droplet*, double> nearest(const Analysed& analysed, double x, do
     return {best, bestDistance};
 }
 
-// A small chamber with room for the margin that step 2 crops around it.
 ChamberSpec smallSpec(
     std::size_t channels, const std::function<void(ChamberSpec&)>& alter = [](ChamberSpec&) {})
 {
     ChamberSpec spec = Vostra::ChamberGen::smallChamber(channels);
-    spec.chamberOffset = {40, 40};
-    spec.fieldMargin = {40, 40};
     alter(spec);
     return spec;
 }
