@@ -62,7 +62,7 @@ public:
 
     // A task of a plain value (or of nothing) whose value becomes a success. An exception
     // of that task is not caught and travels on as an exception.
-    template <class U = T, class = std::enable_if_t<!detail::is_expected<U>::value>>
+    template <class U = T, class = std::enable_if_t<std::is_same_v<U, T> && !detail::is_expected<U>::value>>
     expected_task(pplx::task<U> task) : m_task(toExpected(std::move(task)))
     {
     }
