@@ -134,3 +134,16 @@ TEST(ChipAllChannels, chamberNameIsTheFirstUnderscoredCapitalWithDigits)
     EXPECT_EQ(ChipAllChannels().chamberName(), L"");
     EXPECT_TRUE(ChipAllChannels().empty());
 }
+
+TEST(ChipAllChannels, chamberNameOfFileNamesBeyondAscii)
+{
+    // UTF-8 names, and bytes that are no UTF-8 at all, are ordinary file names here.
+    for (const char* path : {"/d/\xc3\xa9"
+                             "chantillon_C3_1.tif",
+                             "/d/r\xe9"
+                             "glage_C3_1.tif"}) {
+        ChipAllChannels chip;
+        chip.addChannelImage(path, Image::filled({1u, 1u}, 0.0));
+        EXPECT_EQ(chip.chamberName(), L"C3") << path;
+    }
+}

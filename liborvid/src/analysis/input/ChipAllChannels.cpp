@@ -104,14 +104,16 @@ std::wstring ChipAllChannels::chamberName() const
     if (imagePaths.empty()) {
         return {};
     }
-    const std::wstring fileName = imagePaths.begin()->second.filename().wstring();
-    static const std::wregex pattern(L"_[A-Z][0-9]+_", std::regex::ECMAScript);
-    std::wsmatch match;
+    // Searched in the narrow form of the name: the chamber name is ASCII, and a wide
+    // conversion would fail on file names that are not in the locale's encoding.
+    const std::string fileName = imagePaths.begin()->second.filename().string();
+    static const std::regex pattern("_[A-Z][0-9]+_", std::regex::ECMAScript);
+    std::smatch match;
     if (!std::regex_search(fileName, match, pattern)) {
         return {};
     }
-    const std::wstring found = match.str();
-    return found.substr(1, found.size() - 2);
+    const std::string found = match.str();
+    return std::wstring(found.begin() + 1, found.end() - 1);
 }
 
 } // namespace Vostra::LibOrvid::Analysis
