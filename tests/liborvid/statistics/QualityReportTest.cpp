@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 using namespace Vostra::LibOrvid::Analysis;
 
 namespace {
@@ -83,6 +86,28 @@ TEST(QualityReport, sharpnessAtTheRedLimitIsRedEvenWhenItReachesGreen)
     StatisticsResult statistics;
     QualityCriteria criteria;
     EXPECT_EQ(flagOf(report({20000, 0.2, 0}, statistics, criteria, config), "Image Sharpness"), "Red");
+}
+
+TEST(QualityReport, sharpnessTextDoesNotFollowTheUsersLocale)
+{
+    // A Qt program on Linux takes the user's locale for C's number formatting.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            comma = name;
+            break;
+        }
+    }
+    if (comma == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    StatisticsResult statistics;
+    QualityCriteria criteria;
+    const Config config;
+    const QualityReport r = report({20000, 0.25, 0}, statistics, criteria, config);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(r.rows.at(1).value, "0.250000") << comma;
 }
 
 TEST(QualityReport, theWorstRowGivesTheOverallGrade)

@@ -3,8 +3,9 @@
 #include "libutils/Contract.h"
 #include "libutils/TextConversion.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace Vostra::LibOrvid::Analysis {
 
@@ -27,6 +28,15 @@ QualityRow dropletCountRow(const StatisticsResult& statistics, const Config& con
     return {"Nb Analyzable Droplets", flag, std::to_string(statistics.dropletCount)};
 }
 
+// The "%f" form (six decimals) with a decimal point whatever the C locale says: the text
+// is stored with the chamber.
+std::string sixDecimals(double value)
+{
+    std::array<char, 400> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 6);
+    return std::string(buffer.data(), result.ptr);
+}
+
 QualityRow sharpnessRow(double focus, const Config& config)
 {
     std::string flag = kYellowFlag;
@@ -35,9 +45,7 @@ QualityRow sharpnessRow(double focus, const Config& config)
     } else if (focus >= config.m_qc_focus_flag_green_min) {
         flag = kGreenFlag;
     }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", focus);
-    return {"Image Sharpness", flag, text};
+    return {"Image Sharpness", flag, sixDecimals(focus)};
 }
 
 int roundedThreshold(std::uint64_t threshold)
