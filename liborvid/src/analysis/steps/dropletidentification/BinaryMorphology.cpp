@@ -4,7 +4,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -16,44 +18,47 @@
 // The left side is a separable "distance": per row, the nearest marked pixel in that row
 // decides the first term; per column, the lower envelope of the parabolas 4 (y - y')^2
 // (Felzenszwalb and Huttenlocher) gives the minimum over all rows in linear time.
+// Only whether that minimum reaches 4 r^2 matters, so every term is capped just above it:
+// the capped minimum reaches the bound exactly when the true one does, and the terms fit
+// 32 bits whatever the map's size.
 
 namespace Vostra::LibOrvid::Analysis::Steps {
 
 namespace {
 
-using Distance = std::int64_t;
-constexpr Distance unreachable = std::numeric_limits<Distance>::max() / 4;
+using Distance = std::int32_t;
 
 // For every pixel, max(2h - 1, 0)^2 with h the distance to the nearest marked pixel of
-// its row, or `unreachable` when the row has none.
-std::vector<Distance> rowTerms(const cv::Mat& map, bool markOnes)
+// its row, capped at `unreachable` (also when the row has none).
+void rowTerms(const cv::Mat& map, bool markOnes, Distance unreachable, cv::Mat& terms)
 {
     const int width = map.cols;
     const int height = map.rows;
-    std::vector<Distance> terms(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::vector<Distance> nearest(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
         const float* row = map.ptr<float>(y);
         Distance last = unreachable;
         for (int x = 0; x < width; ++x) {
-            last = ((row[x] > 0.5F) == markOnes) ? 0 : (last == unreachable ? unreachable : last + 1);
+            last = ((row[x] > 0.5F) == markOnes) ? 0 : std::min(last + 1, unreachable);
             nearest[static_cast<std::size_t>(x)] = last;
         }
         last = unreachable;
         for (int x = width - 1; x >= 0; --x) {
-            last = ((row[x] > 0.5F) == markOnes) ? 0 : (last == unreachable ? unreachable : last + 1);
+            last = ((row[x] > 0.5F) == markOnes) ? 0 : std::min(last + 1, unreachable);
             auto& h = nearest[static_cast<std::size_t>(x)];
             h = std::min(h, last);
-            const Distance odd = h == unreachable ? unreachable : (h == 0 ? 0 : (2 * h - 1) * (2 * h - 1));
-            terms[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = odd;
+            const std::int64_t odd =
+                h == 0 ? 0 : (2 * static_cast<std::int64_t>(h) - 1) * (2 * static_cast<std::int64_t>(h) - 1);
+            const auto term = static_cast<Distance>(std::min<std::int64_t>(odd, unreachable));
+            std::memcpy(terms.ptr(y) + sizeof(Distance) * static_cast<std::size_t>(x), &term, sizeof term);
         }
     }
-    return terms;
 }
 
-// In place over one column: f(y) becomes min over y' of f(y') + 4 (y - y')^2.
-void columnEnvelope(std::vector<Distance>& f, std::vector<int>& apex, std::vector<double>& start,
-                    std::vector<Distance>& result)
+// result(y) = min over y' of f(y') + 4 (y - y')^2, capped at `unreachable`; the values f(y')
+// equal to `unreachable` take no part.
+void columnEnvelope(const std::vector<Distance>& f, std::vector<int>& apex, std::vector<double>& start,
+                    std::vector<Distance>& result, Distance unreachable)
 {
     const int n = static_cast<int>(f.size());
     int k = -1;
@@ -64,6 +69,7 @@ void columnEnvelope(std::vector<Distance>& f, std::vector<int>& apex, std::vecto
         const auto crossing = [&](int p) {
             const double numerator = static_cast<double>((f[static_cast<std::size_t>(q)] + 4LL * q * q) -
                                                          (f[static_cast<std::size_t>(p)] + 4LL * p * p));
+            // The apexes are integers, so the comparisons below are exact in double.
             return numerator / (8.0 * (q - p));
         };
         double s = 0.0;
@@ -88,11 +94,13 @@ void columnEnvelope(std::vector<Distance>& f, std::vector<int>& apex, std::vecto
         while (j < k && start[static_cast<std::size_t>(j + 1)] <= y) {
             ++j;
         }
-        const Distance d = y - apex[static_cast<std::size_t>(j)];
-        result[static_cast<std::size_t>(y)] =
-            f[static_cast<std::size_t>(apex[static_cast<std::size_t>(j)])] + 4 * d * d;
+        const std::int64_t d = y - apex[static_cast<std::size_t>(j)];
+        const std::int64_t value = f[static_cast<std::size_t>(apex[static_cast<std::size_t>(j)])] + 4 * d * d;
+        result[static_cast<std::size_t>(y)] = static_cast<Distance>(std::min<std::int64_t>(value, unreachable));
     }
 }
+
+static_assert(sizeof(Distance) == sizeof(float), "the row terms share the result's buffer");
 
 // 1 where a marked pixel lies under the element centred there; `inside` gives the value
 // written at such pixels (the other pixels get the opposite).
@@ -107,21 +115,31 @@ LibImageProcessing::Image reach(const LibImageProcessing::Image& image, std::siz
     if (map.empty()) {
         return LibImageProcessing::Image(result);
     }
-    const Distance limit = 4 * static_cast<Distance>(radius) * static_cast<Distance>(radius);
-    const std::vector<Distance> terms = rowTerms(map, markOnes);
+    // Above 4 r^2 every value means the same: out of reach. A radius whose square does not
+    // fit leaves every pixel of the map in reach of any marked pixel.
+    const std::int64_t side = std::max(width, height);
+    const auto fullLimit = 4 * static_cast<std::int64_t>(radius) * static_cast<std::int64_t>(radius);
+    const std::int64_t widest = 4 * side * side + 4 * side * side;
+    const auto limit = static_cast<Distance>(
+        std::min(fullLimit, std::min<std::int64_t>(widest, std::numeric_limits<Distance>::max() - 2)));
+    const Distance unreachable = limit + 1;
+    // The row terms are kept in the result's own buffer: each column is read whole before
+    // its results overwrite it, and no two workers share a column.
+    rowTerms(map, markOnes, unreachable, result);
     cv::parallel_for_(cv::Range(0, width), [&](const cv::Range& columns) {
         std::vector<Distance> column(static_cast<std::size_t>(height));
         std::vector<Distance> envelope(static_cast<std::size_t>(height));
         std::vector<int> apex(static_cast<std::size_t>(height));
         std::vector<double> start(static_cast<std::size_t>(height));
         for (int x = columns.start; x < columns.end; ++x) {
+            const std::size_t offset = sizeof(Distance) * static_cast<std::size_t>(x);
             for (int y = 0; y < height; ++y) {
-                column[static_cast<std::size_t>(y)] =
-                    terms[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+                std::memcpy(&column[static_cast<std::size_t>(y)], result.ptr(y) + offset, sizeof(Distance));
             }
-            columnEnvelope(column, apex, start, envelope);
+            columnEnvelope(column, apex, start, envelope, unreachable);
             for (int y = 0; y < height; ++y) {
-                result.at<float>(y, x) = envelope[static_cast<std::size_t>(y)] <= limit ? inside : 1.0F - inside;
+                const float value = envelope[static_cast<std::size_t>(y)] <= limit ? inside : 1.0F - inside;
+                std::memcpy(result.ptr(y) + offset, &value, sizeof value);
             }
         }
     });

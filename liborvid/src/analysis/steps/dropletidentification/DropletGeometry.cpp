@@ -16,11 +16,13 @@ bool isInsideWithMargin(const LibUtils::SizePoint& p, const LibUtils::SizePoint&
 
 void cropToSize(LibImageProcessing::Image& image, const LibUtils::SizePoint& size)
 {
+    // The cropped image keeps its pixels in place (a view into the same buffer, which the
+    // image then owns alone).
     if (image.width() > size.x()) {
-        image = LibImageProcessing::Image(image.mat().colRange(0, LibUtils::narrow<int>(size.x())).clone());
+        image = LibImageProcessing::Image(image.mat().colRange(0, LibUtils::narrow<int>(size.x())));
     }
     if (image.height() > size.y()) {
-        image = LibImageProcessing::Image(image.mat().rowRange(0, LibUtils::narrow<int>(size.y())).clone());
+        image = LibImageProcessing::Image(image.mat().rowRange(0, LibUtils::narrow<int>(size.y())));
     }
 }
 

@@ -98,13 +98,16 @@ void DropletIdentification::measureProfiles(const ChipAllChannels& /*chip*/)
 {
     DropletMaps& m = *maps;
     VEXOR_EXPECTS(m.signal.width() > 0 && m.signal.height() > 0);
-    m.atypicity = Image::filled(m.chamberSize, 0.0);
-    m.symmetryError = Image::filled(m.chamberSize, 0.0);
-    m.domeError = Image::filled(m.chamberSize, 0.0);
-    m.regionAbnormality = emptyCentreMap(m.chamberSize);
+    // A map is made (and read by its check) only when its limit is configured.
+    const auto zerosWhen = [](const auto& limit, const SizePoint& size) {
+        return limit ? Image::filled(size, 0.0) : Image();
+    };
+    m.atypicity = zerosWhen(config.m_max_drop_atypicity, m.chamberSize);
+    m.symmetryError = zerosWhen(config.m_max_symmetry_error, m.chamberSize);
+    m.domeError = zerosWhen(config.m_max_dome_error, m.chamberSize);
+    m.regionAbnormality = config.m_max_region_abnormality ? emptyCentreMap(m.chamberSize) : Image();
     if (!config.m_max_drop_atypicity && !config.m_max_region_abnormality && !config.m_max_symmetry_error &&
         !config.m_max_dome_error) {
-        // Nothing reads the measures: the maps stay at 0.
         return;
     }
 
@@ -179,10 +182,11 @@ void DropletIdentification::computeExternalRegularity(const ChipAllChannels& chi
     using namespace LibImageProcessing;
     DropletMaps& m = *maps;
     m.externalRegularity = Image::filled(m.chamberSize, 0.0);
-    Image filtered = zeroBelow(filter2DFixedPoint(rawImage(chip, config.m_reference_channel), laplacianKernel()), 0.0);
-    filtered = zeroBelow(filter2DFixedPoint(filtered, logKernel(config.m_external_regularity_log_size,
-                                                                config.m_external_regularity_log_std)),
-                         0.0);
+    // The fixed-point filter saturates negative responses to 0: clearing the values below 0
+    // after each filter would change nothing.
+    Image filtered = filter2DFixedPoint(rawImage(chip, config.m_reference_channel), laplacianKernel());
+    filtered = filter2DFixedPoint(
+        filtered, logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std));
     const double radius = config.m_external_regularity_radius_percentage * dropletDiameter() * 0.5;
     for (const auto& droplet : droplets) {
         double sum = 0.0;
@@ -200,8 +204,7 @@ void DropletIdentification::computeOil(const ChipAllChannels& chip)
     using namespace LibImageProcessing;
     DropletMaps& m = *maps;
     if (!config.m_oil_min_threshold) {
-        m.oil = Image::filled(m.chamberSize, 0.0);
-        return;
+        return; // nothing reads the map
     }
     const Image& raw = rawImage(chip, config.m_reference_channel);
     const std::size_t r = config.m_oil_radius;

@@ -13,6 +13,8 @@
 #include "libutils/Contract.h"
 #include "libutils/Rounding.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -138,7 +140,9 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
     checkPostAnalysisDensity(imageSize);
     storeQualityValues(chip);
     logEnd();
-    return droplets;
+    // The list is handed over rather than copied: nothing reads it after the run, and a
+    // chamber's droplets hold millions of pixel coordinates.
+    return std::move(droplets);
 }
 
 void DropletIdentificationBase::checkShapes(const LibUtils::SizePoint& imageSize)
@@ -181,12 +185,15 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
             LibUtils::roundToSize(static_cast<double>(s.x()) / static_cast<double>(centreMapReduction)),
         centreMapReduction *
             LibUtils::roundToSize(static_cast<double>(s.y()) / static_cast<double>(centreMapReduction))};
-    m.pillarDiscs = zerosOfSize(reducedTimesFive);
-    for (const auto& centre : chamberPosition.pillarCentres) {
-        // Pillars lie inside the chamber, and the crop starts at or before its corner.
-        VEXOR_EXPECTS(centre.x() >= cropOrigin.x() && centre.y() >= cropOrigin.y());
-        Masks::drawDisc(m.pillarDiscs, {centre.x() - cropOrigin.x(), centre.y() - cropOrigin.y()},
-                        2 * chamberPosition.pillarRadius, 1.0, true);
+    if (config.m_remove_zephral_boundary != config.m_remove_pillars_boundary) {
+        // Only then do the discs take part in the boundary map.
+        m.pillarDiscs = zerosOfSize(reducedTimesFive);
+        for (const auto& centre : chamberPosition.pillarCentres) {
+            // Pillars lie inside the chamber, and the crop starts at or before its corner.
+            VEXOR_EXPECTS(centre.x() >= cropOrigin.x() && centre.y() >= cropOrigin.y());
+            Masks::drawDisc(m.pillarDiscs, {centre.x() - cropOrigin.x(), centre.y() - cropOrigin.y()},
+                            2 * chamberPosition.pillarRadius, 1.0, true);
+        }
     }
 
     m.centres = emptyCentreMap(s);
@@ -202,8 +209,8 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
     m.localDensity = localDensity(m.centres, d);
 
     if (!config.m_remove_zephral_boundary && !config.m_remove_pillars_boundary) {
-        m.presence = Image::filled(m.pillarDiscs.size(), 1.0);
-        m.boundary = Image::filled(m.pillarDiscs.size(), 1.0);
+        m.presence = Image::filled(reducedTimesFive, 1.0);
+        m.boundary = Image::filled(reducedTimesFive, 1.0);
     } else {
         computeBoundaryMap();
     }
@@ -215,32 +222,36 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
         }
     }
 
-    m.artefacts = zerosOfSize(s);
-    for (const auto& droplet : droplets) {
-        if (droplet.status == statusCode(DropletStatus::Excluded)) {
-            Masks::setPixels(m.artefacts, droplet.pixels, 1.0);
+    // Read only when artefacts reject their neighbours.
+    if (config.m_artefact_dilatation_drop_nb > 0.0) {
+        m.artefacts = zerosOfSize(s);
+        for (const auto& droplet : droplets) {
+            if (droplet.status == statusCode(DropletStatus::Excluded)) {
+                Masks::setPixels(m.artefacts, droplet.pixels, 1.0);
+            }
         }
+        m.artefacts = dilateBinary(m.artefacts, LibUtils::roundToSize(config.m_artefact_dilatation_drop_nb * d));
     }
-    m.artefacts = dilateBinary(m.artefacts, LibUtils::roundToSize(config.m_artefact_dilatation_drop_nb * d));
 
-    m.chamberMask = chamberPosition.croppedChamberMask;
+    // Only read: a view of the located mask's pixels.
+    m.chamberMask = Image(chamberPosition.croppedChamberMask.mat());
 }
 
 void DropletIdentificationBase::computeBoundaryMap()
 {
     DropletMaps& m = *maps;
     VEXOR_EXPECTS(m.centres.width() > 0 && m.centres.height() > 0);
-    VEXOR_EXPECTS(m.pillarDiscs.width() > 0 && m.pillarDiscs.height() > 0);
     const double d = dropletDiameter();
     const double sigma = d / static_cast<double>(centreMapReduction) * 0.5;
     const double k = std::ceil(3.0 * sigma);
     const Image blurred = LibImageProcessing::gaussianBlur(m.centres, LibUtils::roundToSize(2.0 * k + 1.0), sigma);
-    m.presence = LibImageProcessing::threshold(
-        LibImageProcessing::resize(blurred, static_cast<double>(centreMapReduction)), 0.001);
+    m.presence = LibImageProcessing::resize(blurred, static_cast<double>(centreMapReduction));
+    cv::threshold(m.presence.mat(), m.presence.mat(), 0.001, 1.0, cv::THRESH_BINARY);
     m.boundary = erodeBinary(m.presence, LibUtils::roundToSize(config.m_boundary_erosion_drop_nb * d + k + 1.0));
     if (config.m_remove_zephral_boundary && config.m_remove_pillars_boundary) {
         return;
     }
+    VEXOR_EXPECTS(m.pillarDiscs.size() == m.boundary.size());
     if (config.m_remove_pillars_boundary) {
         m.pillarDiscs = LibImageProcessing::invert(m.pillarDiscs);
     }

@@ -13,8 +13,9 @@ public:
                           std::vector<LibImageProcessing::Feature>&& features);
     ~DropletIdentification() override;
 
-    // The droplets with their fluorescence and status. `cropOrigin` is where the chamber crop
-    // of step 2 starts in the full image (the second member of its result).
+    // The droplets with their fluorescence and status, handed over (`droplets` is left
+    // empty). `cropOrigin` is where the chamber crop of step 2 starts in the full image (the
+    // second member of its result).
     DropletContainer_t run(const ChamberLocatorResult& chamberPosition, const ChipAllChannels& chip,
                            const LibUtils::SizePoint& cropOrigin);
 

@@ -65,7 +65,9 @@ public:
 
 protected:
     // The run common to both variants: `prepare` computes the maps (prepareMaps included),
-    // `ownChecks` runs the variant's checks on each droplet that passed the mask check.
+    // `ownChecks` runs the variant's checks on each droplet that passed the mask check. The
+    // droplets are handed over to the caller, leaving `droplets` empty. Maps that no check
+    // of the configuration reads are left empty.
     DropletContainer_t identify(const ChipAllChannels& chip, const std::function<void()>& prepare,
                                 const std::function<void(Droplet&)>& ownChecks);
 
