@@ -24,43 +24,17 @@ void resetStepPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double statusMiB(const std::string& field)
+double stepPeakMiB()
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stod(line.substr(field.size())) / 1024.0;
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
         }
     }
     return 0.0;
 }
-
-// The peak resident memory of one step, and what the step added to the memory held before it.
-class StepMemory {
-public:
-    void start()
-    {
-        resetStepPeak();
-        m_before = statusMiB("VmRSS:");
-    }
-    void stop()
-    {
-        const double peak = statusMiB("VmHWM:");
-        m_peak = std::max(m_peak, peak);
-        m_added = std::max(m_added, peak - m_before);
-    }
-    void report(benchmark::State& state) const
-    {
-        state.counters["step_peak_MiB"] = m_peak;
-        state.counters["step_added_MiB"] = m_added;
-    }
-
-private:
-    double m_before = 0.0;
-    double m_peak = 0.0;
-    double m_added = 0.0;
-};
 
 struct Chamber {
     ChamberGen::GeneratedChamber generated = ChamberGen::generateChamber(ChamberGen::fullSizeChamber(3));
@@ -75,10 +49,10 @@ const Chamber& chamber()
     return instance;
 }
 
-void report(benchmark::State& state, const StepMemory& memory)
+void report(benchmark::State& state, double stepPeak)
 {
     BenchSupport::reportPeakMemory(state);
-    memory.report(state);
+    state.counters["step_peak_MiB"] = stepPeak;
     state.counters["droplets"] = static_cast<double>(chamber().generated.truth.droplets.size());
 }
 
@@ -94,13 +68,13 @@ void findChamberPosition(benchmark::State& state)
 {
     const Chamber& c = chamber();
     ChipAllChannels chip = c.chip;
-    StepMemory memory;
+    double peak = 0.0;
     for (auto _ : state) {
-        memory.start();
+        resetStepPeak();
         benchmark::DoNotOptimize(locate(c, chip));
-        memory.stop();
+        peak = std::max(peak, stepPeakMiB());
     }
-    report(state, memory);
+    report(state, peak);
 }
 
 void imagePreTreatment(benchmark::State& state)
@@ -108,20 +82,20 @@ void imagePreTreatment(benchmark::State& state)
     const Chamber& c = chamber();
     ChipAllChannels input = c.chip;
     const ChamberLocatorResult located = locate(c, input);
-    StepMemory memory;
+    double peak = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         ChipAllChannels chip = c.chip;
         ChamberLocatorResult result = located;
         QualityCriteria quality;
         std::wostringstream log;
-        memory.start();
+        resetStepPeak();
         state.ResumeTiming();
         Steps::ImagePreTreatment step(log, quality, c.config);
         benchmark::DoNotOptimize(step.run(chip, result));
-        memory.stop();
+        peak = std::max(peak, stepPeakMiB());
     }
-    report(state, memory);
+    report(state, peak);
 }
 
 void maximaDetection(benchmark::State& state)
@@ -133,15 +107,15 @@ void maximaDetection(benchmark::State& state)
     std::wostringstream log;
     Steps::ImagePreTreatment pretreatment(log, quality, c.config);
     const double threshold = pretreatment.run(chip, located).first;
-    StepMemory memory;
+    double peak = 0.0;
     std::size_t zones = 0;
     for (auto _ : state) {
-        memory.start();
+        resetStepPeak();
         Steps::MaximaDetection step(log);
         zones = step.run(chip, threshold, c.config).size();
-        memory.stop();
+        peak = std::max(peak, stepPeakMiB());
     }
-    report(state, memory);
+    report(state, peak);
     state.counters["zones"] = static_cast<double>(zones);
 }
 

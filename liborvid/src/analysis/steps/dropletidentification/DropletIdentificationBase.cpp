@@ -117,7 +117,8 @@ double DropletIdentificationBase::dropletDiameter() const
 
 DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& chip,
                                                        const std::function<void()>& prepare,
-                                                       const std::function<void(Droplet&)>& ownChecks)
+                                                       const std::function<void(Droplet&)>& ownChecks,
+                                                       const std::function<void()>& afterChecks)
 {
     logBegin();
     saturatedCount = 0;
@@ -136,6 +137,9 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
         checkBoundary(droplet);
         checkArtefacts(droplet);
         ownChecks(droplet);
+    }
+    if (afterChecks) {
+        afterChecks();
     }
     checkPostAnalysisDensity(imageSize);
     storeQualityValues(chip);

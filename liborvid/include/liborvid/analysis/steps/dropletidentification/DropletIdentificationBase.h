@@ -67,9 +67,11 @@ protected:
     // The run common to both variants: `prepare` computes the maps (prepareMaps included),
     // `ownChecks` runs the variant's checks on each droplet that passed the mask check. The
     // droplets are handed over to the caller, leaving `droplets` empty. Maps that no check
-    // of the configuration reads are left empty.
+    // of the configuration reads are left empty. `afterChecks`, when given, runs once after
+    // the last droplet's checks, before the post-analysis density check.
     DropletContainer_t identify(const ChipAllChannels& chip, const std::function<void()>& prepare,
-                                const std::function<void(Droplet&)>& ownChecks);
+                                const std::function<void(Droplet&)>& ownChecks,
+                                const std::function<void()>& afterChecks = {});
 
     // The nominal droplet diameter in pixels.
     double dropletDiameter() const;

@@ -1,0 +1,86 @@
+#include "chambergen/ChamberGenerator.h"
+#include "liborvid/analysis/ConfigWriter.h"
+#include "testsupport/TemporaryHome.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+using namespace Vostra;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+    std::string errors;
+};
+
+ToolRun analyse(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(VEXOR_ANALYSE_TOOL), arguments);
+    tool.waitForFinished(120000);
+    return {tool.exitCode(), tool.readAllStandardOutput().toStdString(), tool.readAllStandardError().toStdString()};
+}
+
+} // namespace
+
+TEST(AnalyseTool, printsTheResultsOfAChamberAsJson)
+{
+    TestSupport::TemporaryHome home;
+    QTemporaryDir folder;
+    const ChamberGen::ChamberSpec spec = ChamberGen::smallChamber(2);
+    const auto files = ChamberGen::writeChamber(ChamberGen::generateChamber(spec), folder.path().toStdString());
+    const QString config = folder.filePath(QStringLiteral("config.yaml"));
+    std::ofstream(config.toStdString()) << LibOrvid::Analysis::configToYaml(ChamberGen::configFor(spec));
+
+    const ToolRun run = analyse(
+        {QString::fromStdString(files.back().string()), QStringLiteral("--config"), config, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("Step n\u00B06 : Statistics"), std::string::npos) << run.errors;
+
+    const auto report = nlohmann::json::parse(run.output);
+    EXPECT_EQ(report.at("chamber"), "A1");
+    ASSERT_EQ(report.at("channels").size(), 2u);
+    const auto& droplets = report.at("droplets");
+    for (const auto& channel : report.at("channels")) {
+        EXPECT_EQ(channel.at("valid").get<std::size_t>(), droplets.size());
+        EXPECT_EQ(channel.at("positive").get<std::size_t>() + channel.at("negative").get<std::size_t>(),
+                  droplets.size());
+        EXPECT_LE(channel.at("lower_bound").get<double>(), channel.at("concentration").get<double>());
+        EXPECT_GE(channel.at("upper_bound").get<double>(), channel.at("concentration").get<double>());
+    }
+    std::set<std::string> rows;
+    for (const auto& row : report.at("quality").at("rows")) {
+        rows.insert(row.at("name").get<std::string>());
+    }
+    EXPECT_EQ(rows, (std::set<std::string>{"Nb Analyzable Droplets", "Image Sharpness", "Nb Saturated Objects"}));
+    ASSERT_FALSE(droplets.empty());
+    const auto& first = droplets.front();
+    EXPECT_TRUE(first.at("x").is_number_integer());
+    EXPECT_EQ(first.at("fluorescence").size(), 2u);
+    const std::string firstClass = first.at("class").at("0");
+    EXPECT_TRUE(firstClass == "positive" || firstClass == "negative") << firstClass;
+}
+
+TEST(AnalyseTool, aChamberThatCannotBeAnalysedFails)
+{
+    TestSupport::TemporaryHome home;
+    QTemporaryDir folder;
+    const ToolRun missing = analyse({folder.filePath(QStringLiteral("none_A1_1.tif"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.errors.find("Unable to perform analysis, try a new configuration file."), std::string::npos);
+    EXPECT_TRUE(missing.output.empty());
+
+    const ToolRun noConfig = analyse({folder.filePath(QStringLiteral("none_A1_1.tif")), QStringLiteral("--config"),
+                                      folder.filePath(QStringLiteral("missing.yaml"))});
+    EXPECT_EQ(noConfig.exitCode, 1);
+    EXPECT_EQ(analyse({}).exitCode, 2);
+}

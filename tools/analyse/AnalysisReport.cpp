@@ -1,0 +1,122 @@
+#include "AnalysisReport.h"
+
+#include "liborvid/analysis/QualityReport.h"
+#include "libutils/TextConversion.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <sstream>
+
+namespace Vostra::Analyse {
+
+namespace {
+
+using LibOrvid::Class;
+using LibOrvid::Analysis::QualityReport;
+using LibOrvid::Analysis::StatisticsResult;
+
+std::string className(Class value)
+{
+    switch (value) {
+    case Class::Negative:
+        return "negative";
+    case Class::Positive:
+        return "positive";
+    default:
+        return "undefined";
+    }
+}
+
+// The rows grade the chamber's droplet count, which every channel's result holds; the
+// reference channel's result is taken when the channel table has it.
+QualityReport qualityReport(const AnalysisResults& results)
+{
+    const auto reference = results.statistics.find(results.config.m_reference_channel);
+    const StatisticsResult& statistics =
+        reference != results.statistics.end() ? reference->second : results.statistics.begin()->second;
+    return QualityReport(statistics, results.qualityCriteria, results.config);
+}
+
+std::string number(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+} // namespace
+
+std::string textReport(const AnalysisResults& results)
+{
+    std::ostringstream out;
+    out << "Chamber " << LibUtils::wideToUtf8(results.chamberName) << '\n';
+    for (const auto& [channel, statistics] : results.statistics) {
+        const auto& estimate = statistics.configuredDiameterEstimate;
+        out << "Channel " << channel << " (" << statistics.label << "): " << statistics.dropletCount
+            << " valid droplets, " << statistics.positiveCount << " positive, "
+            << statistics.dropletCount - statistics.positiveCount << " negative\n"
+            << "  concentration " << number(estimate.concentration) << " copies/uL, 95 % interval ["
+            << number(estimate.lowerBound) << ", " << number(estimate.upperBound) << "]\n";
+    }
+    if (!results.statistics.empty()) {
+        const QualityReport report = qualityReport(results);
+        out << "Quality: " << report.overallFlag << '\n';
+        for (const auto& row : report.rows) {
+            out << "  " << row.name << ": " << row.flag << " (" << row.value << ")\n";
+        }
+    }
+    return out.str();
+}
+
+std::string jsonReport(const AnalysisResults& results)
+{
+    using nlohmann::json;
+    json channels = json::array();
+    for (const auto& [channel, statistics] : results.statistics) {
+        const auto& estimate = statistics.configuredDiameterEstimate;
+        channels.push_back({{"channel", channel},
+                            {"label", statistics.label},
+                            {"valid", statistics.dropletCount},
+                            {"positive", statistics.positiveCount},
+                            {"negative", statistics.dropletCount - statistics.positiveCount},
+                            {"concentration", estimate.concentration},
+                            {"lower_bound", estimate.lowerBound},
+                            {"upper_bound", estimate.upperBound}});
+    }
+    json quality = {{"overall", nullptr}, {"rows", json::array()}};
+    if (!results.statistics.empty()) {
+        const QualityReport report = qualityReport(results);
+        quality["overall"] = report.overallFlag;
+        for (const auto& row : report.rows) {
+            quality["rows"].push_back({{"name", row.name}, {"flag", row.flag}, {"value", row.value}});
+        }
+    }
+    json droplets = json::array();
+    std::size_t next = 0;
+    for (const auto& analysed : results.droplets) {
+        if (!analysed.isValid()) {
+            continue;
+        }
+        const LibOrvid::Droplet& droplet = results.validDroplets.at(next++);
+        json fluorescence = json::object();
+        json classes = json::object();
+        for (const auto& [channel, value] : droplet.fluorescence) {
+            fluorescence[std::to_string(channel)] = value;
+        }
+        for (const auto& [channel, value] : analysed.classes) {
+            classes[std::to_string(channel)] = className(value);
+        }
+        droplets.push_back({{"x", droplet.position.x()},
+                            {"y", droplet.position.y()},
+                            {"fluorescence", fluorescence},
+                            {"class", classes}});
+    }
+    const json report = {{"chamber", LibUtils::wideToUtf8(results.chamberName)},
+                         {"channels", channels},
+                         {"quality", quality},
+                         {"droplets", droplets}};
+    return report.dump();
+}
+
+} // namespace Vostra::Analyse
