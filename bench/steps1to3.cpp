@@ -24,17 +24,43 @@ void resetStepPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double stepPeakMiB()
+double statusMiB(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0) {
+            return std::stod(line.substr(field.size())) / 1024.0;
         }
     }
     return 0.0;
 }
+
+// The peak resident memory of one step, and what the step added to the memory held before it.
+class StepMemory {
+public:
+    void start()
+    {
+        resetStepPeak();
+        m_before = statusMiB("VmRSS:");
+    }
+    void stop()
+    {
+        const double peak = statusMiB("VmHWM:");
+        m_peak = std::max(m_peak, peak);
+        m_added = std::max(m_added, peak - m_before);
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["step_peak_MiB"] = m_peak;
+        state.counters["step_added_MiB"] = m_added;
+    }
+
+private:
+    double m_before = 0.0;
+    double m_peak = 0.0;
+    double m_added = 0.0;
+};
 
 struct Chamber {
     ChamberGen::GeneratedChamber generated = ChamberGen::generateChamber(ChamberGen::fullSizeChamber(3));
@@ -49,10 +75,10 @@ const Chamber& chamber()
     return instance;
 }
 
-void report(benchmark::State& state, double stepPeak)
+void report(benchmark::State& state, const StepMemory& memory)
 {
     BenchSupport::reportPeakMemory(state);
-    state.counters["step_peak_MiB"] = stepPeak;
+    memory.report(state);
     state.counters["droplets"] = static_cast<double>(chamber().generated.truth.droplets.size());
 }
 
@@ -68,13 +94,13 @@ void findChamberPosition(benchmark::State& state)
 {
     const Chamber& c = chamber();
     ChipAllChannels chip = c.chip;
-    double peak = 0.0;
+    StepMemory memory;
     for (auto _ : state) {
-        resetStepPeak();
+        memory.start();
         benchmark::DoNotOptimize(locate(c, chip));
-        peak = std::max(peak, stepPeakMiB());
+        memory.stop();
     }
-    report(state, peak);
+    report(state, memory);
 }
 
 void imagePreTreatment(benchmark::State& state)
@@ -82,20 +108,20 @@ void imagePreTreatment(benchmark::State& state)
     const Chamber& c = chamber();
     ChipAllChannels input = c.chip;
     const ChamberLocatorResult located = locate(c, input);
-    double peak = 0.0;
+    StepMemory memory;
     for (auto _ : state) {
         state.PauseTiming();
         ChipAllChannels chip = c.chip;
         ChamberLocatorResult result = located;
         QualityCriteria quality;
         std::wostringstream log;
-        resetStepPeak();
+        memory.start();
         state.ResumeTiming();
         Steps::ImagePreTreatment step(log, quality, c.config);
         benchmark::DoNotOptimize(step.run(chip, result));
-        peak = std::max(peak, stepPeakMiB());
+        memory.stop();
     }
-    report(state, peak);
+    report(state, memory);
 }
 
 void maximaDetection(benchmark::State& state)
@@ -107,15 +133,15 @@ void maximaDetection(benchmark::State& state)
     std::wostringstream log;
     Steps::ImagePreTreatment pretreatment(log, quality, c.config);
     const double threshold = pretreatment.run(chip, located).first;
-    double peak = 0.0;
+    StepMemory memory;
     std::size_t zones = 0;
     for (auto _ : state) {
-        resetStepPeak();
+        memory.start();
         Steps::MaximaDetection step(log);
         zones = step.run(chip, threshold, c.config).size();
-        peak = std::max(peak, stepPeakMiB());
+        memory.stop();
     }
-    report(state, peak);
+    report(state, memory);
     state.counters["zones"] = static_cast<double>(zones);
 }
 

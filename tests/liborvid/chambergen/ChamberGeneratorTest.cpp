@@ -1,6 +1,7 @@
 #include "chambergen/ChamberGenerator.h"
 
 #include "liborvid/analysis/ChipAllChannels.h"
+#include "liborvid/analysis/ConfigReader.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -68,6 +69,10 @@ TEST(ChamberGenerator, WritesSixteenBitChannelFilesThatTheChamberInputListsAndTh
     EXPECT_EQ(truth.positives, chamber.truth.positives);
     EXPECT_EQ(truth.chamberTopLeft, chamber.truth.chamberTopLeft);
     EXPECT_DOUBLE_EQ(truth.droplets.back().x, chamber.truth.droplets.back().x);
+
+    const auto config = LibOrvid::Analysis::readConfigFile((folder.path() / "config.yaml").wstring());
+    EXPECT_EQ(config, configFor(spec));
+    EXPECT_EQ(config.analysedChannels(), (std::vector<std::uint64_t>{0, 1, 2}));
 }
 
 TEST(ChamberGenerator, PlacesDropletsInsideTheChamberWithTheirClassesCounted)

@@ -182,3 +182,32 @@ TEST(FindChamberPosition, BinaryThresholdOptionStillFindsTheChamber)
     EXPECT_LE(distance(r.topLeft.x(), 17), 1u);
     EXPECT_LE(distance(r.topLeft.y(), 9), 1u);
 }
+
+TEST(FindChamberPosition, InvalidValuesAreRefusedByName)
+{
+    const auto registry = Masks::makeMaskGeneratorRegistry();
+    const Image image = Image::filled({600, 400}, 0.1);
+    const struct {
+        double sigma;
+        double resolution;
+        std::uint64_t version;
+        const wchar_t* key;
+    } cases[] = {{-1.0, 40.0, 2, L"m_chip_gaussian_sigma"},
+                 {2.0, -40.0, 2, L"m_resolution"},
+                 {2.0, 40.0, 4, L"m_chip_version"}};
+    for (const auto& c : cases) {
+        Config config;
+        config.m_chip_gaussian_sigma = c.sigma;
+        config.m_resolution = c.resolution;
+        config.m_chip_version = c.version;
+        QualityCriteria quality;
+        std::wostringstream log;
+        Steps::FindChamberPosition step(log, registry, quality);
+        try {
+            step.run(image, config, L"A1");
+            ADD_FAILURE() << "refusal expected";
+        } catch (const LibUtils::RuntimeError& e) {
+            EXPECT_THAT(e.wideMessage(), ::testing::HasSubstr(c.key));
+        }
+    }
+}

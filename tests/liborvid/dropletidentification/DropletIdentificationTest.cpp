@@ -5,9 +5,13 @@
 #include "liborvid/analysis/steps/dropletidentification/DropletIdentification.h"
 #include "liborvid/analysis/steps/dropletidentification/ProfileMeasures.h"
 
+#include "imageprocessing/ImageOperations.h"
+#include "libutils/Rounding.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -402,6 +406,46 @@ TEST(DropletIdentification, BoundaryFlagsRemoveTheArrayEdgeAndThePillars)
         EXPECT_EQ(dropletAt(run, edge).status, c.edge) << c.array << c.pillars;
         EXPECT_EQ(dropletAt(run, inner).status, c.inner) << c.array << c.pillars;
     }
+}
+
+// The step erodes its presence map with the linear-time binary erosion and dilates its
+// artefacts likewise; on the maps of a real run both give the grey-level operations' pixels.
+TEST(DropletIdentification, BoundaryAndArtefactMapsEqualTheEllipticMorphology)
+{
+    Config config;
+    config.m_artefact_dilatation_drop_nb = 1.5;
+    SyntheticChamber chamber(config, {400, 300}, {0, 1});
+    addArray(chamber, {40, 40}, {360, 260}, 19.0, SyntheticDroplet{});
+    chamber.features.erase(chamber.features.begin() + 40, chamber.features.begin() + 47); // a gap
+    chamber.features.push_back(featureOf(discPixels({200, 150}, 3), 2, 14));              // an artefact
+    std::wostringstream log;
+    QualityCriteria quality;
+    auto features = chamber.features;
+    DropletIdentification step(log, config, quality, std::move(features));
+    const auto chip = chamber.chip();
+    step.checkShapes(chamber.size);
+    step.prepareMaps(chamber.located, chamber.cropOrigin, chip);
+
+    const double d = config.m_drop_diameter / config.m_resolution;
+    const double k = std::ceil(3.0 * d / 5.0 * 0.5);
+    const auto erosion = Vostra::LibUtils::roundToSize(config.m_boundary_erosion_drop_nb * d + k + 1.0);
+    const Image expectedBoundary = Vostra::LibImageProcessing::erode(step.maps->presence, erosion);
+    EXPECT_EQ(cv::norm(step.maps->boundary.mat(), expectedBoundary.mat(), cv::NORM_INF), 0.0);
+    EXPECT_GT(cv::countNonZero(step.maps->boundary.mat()), 0);
+    EXPECT_LT(cv::countNonZero(step.maps->boundary.mat()), cv::countNonZero(step.maps->presence.mat()));
+
+    Image artefacts = Image::filled(chamber.size, 0.0);
+    for (const auto& droplet : step.droplets) {
+        if (droplet.status == code(DropletStatus::Excluded)) {
+            for (const auto& p : droplet.pixels) {
+                artefacts.set(p, 1.0F);
+            }
+        }
+    }
+    const Image expectedArtefacts =
+        Vostra::LibImageProcessing::dilate(artefacts, Vostra::LibUtils::roundToSize(1.5 * d));
+    EXPECT_EQ(cv::norm(step.maps->artefacts.mat(), expectedArtefacts.mat(), cv::NORM_INF), 0.0);
+    EXPECT_GT(cv::countNonZero(step.maps->artefacts.mat()), 0);
 }
 
 TEST(SignalImage, IsTheMeanOfTheAnalysedChannelsSizedFromTheReference)

@@ -26,24 +26,40 @@ struct Detected {
     double threshold = 0.0;
 };
 
-// Steps 1 to 3 on a generated chamber.
-Detected detect(const ChamberGen::GeneratedChamber& chamber, const Config& config)
+// A generated chamber after steps 1 and 2.
+struct Pretreated {
+    ChipAllChannels chip;
+    double threshold = 0.0;
+};
+
+Pretreated pretreat(const ChamberGen::GeneratedChamber& chamber, const Config& config)
 {
-    ChipAllChannels chip = ChamberGen::chipOf(chamber);
+    Pretreated p{ChamberGen::chipOf(chamber), 0.0};
     const auto registry = Masks::makeMaskGeneratorRegistry();
     QualityCriteria quality;
     std::wostringstream log;
     Steps::FindChamberPosition step1(log, registry, quality);
-    ChamberLocatorResult located = step1.run(chip.image(config.m_reference_channel), config, chip.chamberName());
+    ChamberLocatorResult located = step1.run(p.chip.image(config.m_reference_channel), config, p.chip.chamberName());
     Steps::ImagePreTreatment step2(log, quality, config);
-    const double threshold = step2.run(chip, located).first;
-    std::wostringstream log3;
-    Steps::MaximaDetection step3(log3);
+    p.threshold = step2.run(p.chip, located).first;
+    return p;
+}
+
+Detected detectOn(Pretreated p, const Config& config)
+{
+    std::wostringstream log;
+    Steps::MaximaDetection step3(log);
     Detected detected;
-    detected.features = step3.run(chip, threshold, config);
-    detected.log = log3.str();
-    detected.threshold = threshold;
+    detected.features = step3.run(p.chip, p.threshold, config);
+    detected.log = log.str();
+    detected.threshold = p.threshold;
     return detected;
+}
+
+// Steps 1 to 3 on a generated chamber.
+Detected detect(const ChamberGen::GeneratedChamber& chamber, const Config& config)
+{
+    return detectOn(pretreat(chamber, config), config);
 }
 
 const Feature& largest(const std::vector<Feature>& features)
@@ -113,12 +129,13 @@ TEST(MaximaDetection, PreprocessingAndErosionOptionsStillSeparateTheDroplets)
 {
     const auto chamber = ChamberGen::generateChamber(ChamberGen::smallChamber(1));
     const auto dropletCount = static_cast<double>(chamber.truth.droplets.size());
+    const Pretreated pretreated = pretreat(chamber, ChamberGen::configFor(chamber.spec));
     for (const auto option : {0, 1, 2}) {
         Config config = ChamberGen::configFor(chamber.spec);
         config.m_segmentation_preprocessing_enabled = option != 1;
         config.m_segmentation_preprocessing_smoothing_enabled = option == 2;
         config.m_erode_before_segmentation = option == 1;
-        const auto zones = static_cast<double>(detect(chamber, config).features.size());
+        const auto zones = static_cast<double>(detectOn(pretreated, config).features.size());
         EXPECT_NEAR(zones, dropletCount, 0.05 * dropletCount) << "option " << option;
     }
 }

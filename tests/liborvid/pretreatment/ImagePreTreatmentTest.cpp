@@ -190,17 +190,34 @@ TEST(ImagePreTreatment, FlatChannelHasNoRangeAndTheReferenceChannelIsRecordedWit
     EXPECT_GT(quality.get(1, L"qc_dynamic_range_ratio"), 0.1);
 }
 
-TEST(ImagePreTreatment, InvalidSigmaIsRefusedByName)
+TEST(ImagePreTreatment, InvalidValuesAreRefusedByName)
 {
-    Prepared p = locatedSmallChamber(1);
-    p.config.m_pretreatment_gaussian_sigma = -1.0;
-    QualityCriteria quality;
-    std::wostringstream log;
-    Steps::ImagePreTreatment step(log, quality, p.config);
-    try {
-        step.run(p.chip, p.located);
-        FAIL() << "refusal expected";
-    } catch (const LibUtils::RuntimeError& e) {
-        EXPECT_THAT(e.wideMessage(), ::testing::HasSubstr(L"m_pretreatment_gaussian_sigma"));
+    const Prepared prepared = locatedSmallChamber(1);
+    const struct {
+        std::function<void(Config&)> set;
+        const wchar_t* key;
+    } cases[] = {
+        {[](Config& c) { c.m_pretreatment_gaussian_sigma = -1.0; }, L"m_pretreatment_gaussian_sigma"},
+        {[](Config& c) { c.m_sigma_for_background_thresholding = std::nan(""); },
+         L"m_sigma_for_background_thresholding"},
+        {[](Config& c) { c.m_drop_diameter = 1e300; }, L"m_drop_diameter"},
+        {[](Config& c) {
+             c.m_number_of_kmeans_iterations_for_background_thresholding = 5;
+             c.m_kmeans_down_sampling = 0;
+         },
+         L"m_kmeans_down_sampling"},
+    };
+    for (const auto& c : cases) {
+        Prepared p = prepared;
+        c.set(p.config);
+        QualityCriteria quality;
+        std::wostringstream log;
+        Steps::ImagePreTreatment step(log, quality, p.config);
+        try {
+            step.run(p.chip, p.located);
+            ADD_FAILURE() << "refusal expected";
+        } catch (const LibUtils::RuntimeError& e) {
+            EXPECT_THAT(e.wideMessage(), ::testing::HasSubstr(c.key));
+        }
     }
 }

@@ -12,7 +12,8 @@ namespace {
 
 const char* const usage = R"(Usage: vexor-chambergen --out <folder> [options]
 
-Writes <stem>_<chamber>_<k>.tif (16-bit, k = 1 .. channels) and <stem>_<chamber>_truth.json.
+Writes <stem>_<chamber>_<k>.tif (16-bit, k = 1 .. channels), <stem>_<chamber>_truth.json
+and config.yaml, the analysis configuration that fits the chamber.
 
 Options:
   --out <folder>        folder to write into (created when missing)
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
             std::cout << path.string() << '\n';
         }
         std::cout << ChamberGen::truthPath(spec, folder).string() << '\n'
+                  << (folder / "config.yaml").string() << '\n'
                   << chamber.truth.droplets.size() << " droplets, chamber at " << chamber.truth.chamberTopLeft.x()
                   << "," << chamber.truth.chamberTopLeft.y() << '\n';
     } catch (const std::exception& e) {

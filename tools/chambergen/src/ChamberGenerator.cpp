@@ -3,6 +3,7 @@
 #include "ChamberLayout.h"
 #include "ChannelRenderer.h"
 #include "DropletPacking.h"
+#include "liborvid/analysis/ConfigWriter.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -85,6 +86,15 @@ ChamberTruth truthOf(const ChamberSpec& spec, const ChamberLayout& layout, const
         truth.artefacts.push_back(speck.truth);
     }
     return truth;
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
 }
 
 } // namespace
@@ -203,11 +213,8 @@ std::vector<std::filesystem::path> writeChamber(const GeneratedChamber& chamber,
         }
         paths.push_back(path);
     }
-    std::ofstream truth(truthPath(chamber.spec, folder));
-    truth << truthToJson(chamber.truth);
-    if (!truth) {
-        throw std::runtime_error("cannot write " + truthPath(chamber.spec, folder).string());
-    }
+    writeText(truthPath(chamber.spec, folder), truthToJson(chamber.truth));
+    writeText(folder / "config.yaml", LibOrvid::Analysis::configToYaml(configFor(chamber.spec)));
     return paths;
 }
 

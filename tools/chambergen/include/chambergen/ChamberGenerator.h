@@ -7,7 +7,8 @@
 //   GeneratedChamber chamber = generateChamber(spec);
 //   Config config = configFor(spec);            // chip, resolution, diameter, channels, reference 0
 //   auto files = writeChamber(chamber, folder); // <stem>_<chamber>_<k>.tif (k = channel + 1) and
-//                                               // <stem>_<chamber>_truth.json beside them
+//                                               // <stem>_<chamber>_truth.json and config.yaml
+//                                               // (configFor) beside them
 //   ChipAllChannels chip = chipOf(chamber);     // the same images in memory, no files
 //
 // The chamber of the chosen chip type and mask version is drawn from the analysis's own
@@ -129,8 +130,9 @@ std::vector<LibImageProcessing::Image> analysisImages(const GeneratedChamber& ch
 // The chamber input of the analysis, named as if read from writeChamber's files.
 LibOrvid::Analysis::ChipAllChannels chipOf(const GeneratedChamber& chamber);
 
-// Writes <stem>_<chamber>_<k>.tif for every channel (k = channel + 1) and the truth file;
-// returns the image paths in channel order. The folder must exist.
+// Writes <stem>_<chamber>_<k>.tif for every channel (k = channel + 1), the truth file and
+// "config.yaml" holding configFor(spec); returns the image paths in channel order. The
+// folder must exist.
 std::vector<std::filesystem::path> writeChamber(const GeneratedChamber& chamber, const std::filesystem::path& folder);
 std::filesystem::path truthPath(const ChamberSpec& spec, const std::filesystem::path& folder);
 std::filesystem::path imagePath(const ChamberSpec& spec, const std::filesystem::path& folder, std::size_t channel);

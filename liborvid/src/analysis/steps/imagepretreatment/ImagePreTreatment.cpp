@@ -53,7 +53,9 @@ ImagePreTreatment::ImagePreTreatment(std::wostream& log, QualityCriteria& qualit
 std::pair<SizePoint, SizePoint> ImagePreTreatment::cropRectangle(const ChamberLocatorResult& located,
                                                                  const Image& reference) const
 {
-    if (!(m_config.m_resolution > 0.0) || !(m_config.m_drop_diameter >= 0.0)) {
+    // Two droplet diameters in pixels must be a margin the image coordinates can hold.
+    if (!(m_config.m_resolution > 0.0) || !(m_config.m_drop_diameter >= 0.0) ||
+        !(2 * m_config.m_drop_diameter / m_config.m_resolution < 1e8)) {
         throw LibUtils::RuntimeError(L"Invalid m_drop_diameter or m_resolution for the chamber margin");
     }
     const int m = narrow<int>(m_config.marginInPixels());
