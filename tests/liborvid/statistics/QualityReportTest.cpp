@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <string>
+
+#include <locale.h>
 
 using namespace Vostra::LibOrvid::Analysis;
 
@@ -91,11 +92,10 @@ TEST(QualityReport, sharpnessAtTheRedLimitIsRedEvenWhenItReachesGreen)
 TEST(QualityReport, sharpnessTextDoesNotFollowTheUsersLocale)
 {
     // A Qt program on Linux takes the user's locale for C's number formatting.
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const char* comma = nullptr;
+    locale_t comma = nullptr;
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            comma = name;
+        comma = ::newlocale(LC_NUMERIC_MASK, name, nullptr);
+        if (comma != nullptr) {
             break;
         }
     }
@@ -105,9 +105,11 @@ TEST(QualityReport, sharpnessTextDoesNotFollowTheUsersLocale)
     StatisticsResult statistics;
     QualityCriteria criteria;
     const Config config;
+    const locale_t previous = ::uselocale(comma);
     const QualityReport r = report({20000, 0.25, 0}, statistics, criteria, config);
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    EXPECT_EQ(r.rows.at(1).value, "0.250000") << comma;
+    ::uselocale(previous);
+    ::freelocale(comma);
+    EXPECT_EQ(r.rows.at(1).value, "0.250000");
 }
 
 TEST(QualityReport, theWorstRowGivesTheOverallGrade)
