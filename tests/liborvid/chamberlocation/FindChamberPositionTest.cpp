@@ -113,6 +113,17 @@ TEST(FindChamberPosition, MaskLargerThanTheImageIsRefusedAndNothingIsStored)
     }
 }
 
+TEST(FindChamberPosition, MaskAsLargeAsTheImageIsPlacedAtTheOrigin)
+{
+    ChamberGen::ChamberSpec spec = ChamberGen::smallChamber(1);
+    spec.chamberOffset = {0, 0};
+    spec.fieldMargin = {0, 0};
+    const Located located = locate(spec);
+    EXPECT_EQ(located.result.topLeft, (SizePoint{0, 0}));
+    EXPECT_EQ(located.result.chamberMask.size(), (SizePoint{523, 347}));
+    EXPECT_DOUBLE_EQ(located.quality.get(0, L"qc_chamber_area_ratio"), 1.0);
+}
+
 TEST(FindChamberPosition, MirroredIlvoChamberIsPlacedWithoutItsExtensionStrip)
 {
     // An Ilvo chamber at a coarse scale, located with the extended mask: B3 is mirrored.
@@ -192,9 +203,8 @@ TEST(FindChamberPosition, InvalidValuesAreRefusedByName)
         double resolution;
         std::uint64_t version;
         const wchar_t* key;
-    } cases[] = {{-1.0, 40.0, 2, L"m_chip_gaussian_sigma"},
-                 {2.0, -40.0, 2, L"m_resolution"},
-                 {2.0, 40.0, 4, L"m_chip_version"}};
+    } cases[] = {
+        {-1.0, 40.0, 2, L"m_chip_gaussian_sigma"}, {2.0, -40.0, 2, L"m_resolution"}, {2.0, 40.0, 4, L"m_chip_version"}};
     for (const auto& c : cases) {
         Config config;
         config.m_chip_gaussian_sigma = c.sigma;

@@ -5,6 +5,7 @@
 #include "libutils/Rounding.h"
 #include "libutils/RuntimeError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -100,8 +101,10 @@ ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) con
         padded = invert(padded);
     }
 
-    const SizePoint limit{absoluteDifference(m0.width(), blurred.width()),
-                          absoluteDifference(m0.height(), blurred.height())};
+    // A mask as wide (or high) as the image fits only at 0 in that direction: search that
+    // one column (row) rather than an empty range.
+    const SizePoint limit{std::max<std::size_t>(absoluteDifference(m0.width(), blurred.width()), 1),
+                          std::max<std::size_t>(absoluteDifference(m0.height(), blurred.height()), 1)};
     const PhaseShift shift = phaseCorrelate(std::move(blurred), std::move(padded), limit, false);
 
     SizePoint t{narrow<std::size_t>(shift.x), narrow<std::size_t>(shift.y)};
