@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <string>
+#include <utility>
 
 namespace Vostra::LibOrvid::Analysis::Maxima {
 
@@ -110,6 +112,15 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
     }
     const GreyImage::Pointer inverted = invertedGreyImage(image);
 
+    // The two gradient images depend on the inverted image only: they are computed while
+    // the markers and the first watershed are.
+    std::future<std::pair<GreyImage::Pointer, GreyImage::Pointer>> gradients =
+        std::async(std::launch::async, [inverted, sigma] {
+            GreyImage::Pointer first = gradientMagnitude(inverted, sigma);
+            GreyImage::Pointer second = gradientMagnitude(first, sigma);
+            return std::make_pair(first, second);
+        });
+
     // Markers: the regional minima of the median-filtered image, one label per region.
     LabelItkImage::Pointer markers;
     std::uint64_t n = 0;
@@ -148,7 +159,7 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
         lines->DisconnectPipeline();
     }
 
-    const GreyImage::Pointer gradient1 = gradientMagnitude(inverted, sigma);
+    const auto [gradient1, gradient2] = gradients.get();
     LabelItkImage::Pointer zones;
     {
         const LabelItkImage::Pointer withBackground = add(lines, markers);
@@ -160,7 +171,6 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
         clear->Update();
         zones = add(lines, clear->GetOutput());
     }
-    const GreyImage::Pointer gradient2 = gradientMagnitude(gradient1, sigma);
     const LabelItkImage::Pointer last = watershed(gradient2, zones, fullyConnected, false);
 
     LabelImage result;
