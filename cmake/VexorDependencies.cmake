@@ -29,6 +29,11 @@ target_link_libraries(vexor_opencv INTERFACE ${OpenCV_LIBS})
 add_library(vexor_itk INTERFACE)
 target_include_directories(vexor_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
 target_link_libraries(vexor_itk INTERFACE ${ITK_LIBRARIES})
+if(VEXOR_SANITIZE)
+  # ITK's neighbourhood iterators step a null pointer by an offset in their own headers
+  # (itkConstNeighborhoodIterator.hxx); code instantiating them is spared that one check.
+  target_compile_options(vexor_itk INTERFACE -fno-sanitize=pointer-overflow)
+endif()
 
 if(VEXOR_BUILD_TESTS)
   find_package(GTest REQUIRED)

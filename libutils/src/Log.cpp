@@ -125,16 +125,21 @@ void addConsoleLogSink()
 {
     installExceptionHandler();
     std::lock_guard<std::mutex> lock(sinkRegistration());
-    static boost::shared_ptr<sinks::synchronous_sink<sinks::wtext_ostream_backend>> sink;
+    // The console gets UTF-8 bytes on the narrow standard output: a wide stream on Linux
+    // converts through the C locale, fails on the first character beyond ASCII and then
+    // swallows every later record, and it would also lock stdout against narrow output.
+    using ConsoleSink = sinks::synchronous_sink<sinks::text_ostream_backend>;
+    static boost::shared_ptr<ConsoleSink> sink;
     if (sink) {
         return;
     }
-    auto backend = boost::make_shared<sinks::wtext_ostream_backend>();
-    backend->add_stream(boost::shared_ptr<std::wostream>(&std::wcout, boost::null_deleter()));
+    auto backend = boost::make_shared<sinks::text_ostream_backend>();
+    backend->add_stream(boost::shared_ptr<std::ostream>(&std::cout, boost::null_deleter()));
     backend->set_auto_newline_mode(sinks::auto_newline_mode::insert_if_missing);
     backend->auto_flush(false);
-    sink = boost::make_shared<sinks::synchronous_sink<sinks::wtext_ostream_backend>>(backend);
-    sink->set_formatter(expr::stream << L"[" << severityKeyword << L"] - " << expr::message);
+    sink = boost::make_shared<ConsoleSink>(backend);
+    sink->imbue(boost::locale::generator()("en_US.UTF-8"));
+    sink->set_formatter(expr::stream << "[" << severityKeyword << "] - " << expr::message);
     logging::core::get()->add_sink(sink);
 }
 

@@ -20,6 +20,10 @@ struct ToolRun {
 ToolRun startLog(const QStringList& arguments)
 {
     QProcess process;
+    // The plain C locale, as a desktop start without a language setting gives.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VEXOR_START_LOG_TOOL), arguments);
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
@@ -45,8 +49,7 @@ TEST(LogFiles, eachStartWritesANewFileWithTheRecordFormat)
     const QStringList lines = QString::fromUtf8(firstFile.readAll()).split('\n', Qt::SkipEmptyParts);
     // Severity 0 ("log initialized in") never reaches the file.
     ASSERT_EQ(lines.size(), 3);
-    const QRegularExpression format(
-        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}, \d{2}:\d{2}:\d{2}\.\d{6} \[info\] - (.*)$)"));
+    const QRegularExpression format(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}, \d{2}:\d{2}:\d{2}\.\d{6} \[info\] - (.*)$)"));
     const QStringList messages{QStringLiteral("Starting Zephral Vexor - 1.0.0.0"), QStringLiteral("first run \u00e9"),
                                QStringLiteral("Exiting Zephral Vexor")};
     for (int i = 0; i < lines.size(); ++i) {
@@ -58,6 +61,9 @@ TEST(LogFiles, eachStartWritesANewFileWithTheRecordFormat)
     // The console shows every record, severity 0 included.
     EXPECT_TRUE(first.console.contains(QStringLiteral("[trace] - log initialized in ")));
     EXPECT_TRUE(first.console.contains(QStringLiteral("[info] - Starting Zephral Vexor")));
+    // Text beyond ASCII reaches the console as UTF-8, and records after it still arrive.
+    EXPECT_TRUE(first.console.contains(QStringLiteral("[info] - first run \u00e9\n[info] - Exiting Zephral Vexor")))
+        << first.console.toStdString();
 }
 
 TEST(LogFiles, aFolderThatCannotBeCreatedDoesNotStopTheProgram)
