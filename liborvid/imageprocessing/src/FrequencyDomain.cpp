@@ -17,10 +17,9 @@ Image dft(const Image& a)
                        cv::getOptimalDFTSize(source.cols) - source.cols, cv::BORDER_CONSTANT, cv::Scalar(0));
     cv::Mat real;
     padded.convertTo(real, CV_32F);
-    const cv::Mat planes[] = {real, cv::Mat::zeros(real.size(), CV_32F)};
+    // The transform of the real image, expanded to its full complex spectrum.
     cv::Mat complex;
-    cv::merge(planes, 2, complex);
-    cv::dft(complex, complex);
+    cv::dft(real, complex, cv::DFT_COMPLEX_OUTPUT);
     return Image(complex);
 }
 

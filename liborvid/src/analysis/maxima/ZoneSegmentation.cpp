@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -32,7 +33,10 @@ using LibUtils::narrow;
 namespace {
 
 using GreyImage = itk::Image<unsigned char, 2>;
-using LabelItkImage = itk::Image<std::uint64_t, 2>;
+// 32 bits hold every label of an image of fewer than 2^32 - 1 pixels and halve the
+// memory the watershed passes walk through; the labels are widened on the way out.
+using ItkLabel = std::uint32_t;
+using LabelItkImage = itk::Image<ItkLabel, 2>;
 using RealImage = itk::Image<float, 2>;
 
 // The inverted image in 8 bits (rounded, saturated): bright droplets become dark basins.
@@ -110,6 +114,9 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
     if (!(sigma > 0.0) || !std::isfinite(sigma)) {
         throw LibUtils::RuntimeError(L"Invalid m_segmentation_sigma: " + std::to_wstring(sigma));
     }
+    if (image.width() * image.height() >= std::numeric_limits<ItkLabel>::max()) {
+        throw LibUtils::RuntimeError(L"Image too large for zone segmentation");
+    }
     const GreyImage::Pointer inverted = invertedGreyImage(image);
 
     // The two gradient images depend on the inverted image only: they are computed while
@@ -123,7 +130,7 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
 
     // Markers: the regional minima of the median-filtered image, one label per region.
     LabelItkImage::Pointer markers;
-    std::uint64_t n = 0;
+    ItkLabel n = 0;
     {
         auto median = itk::MedianImageFilter<GreyImage, GreyImage>::New();
         median->SetInput(inverted);
@@ -139,11 +146,11 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
         components->SetInput(minima->GetOutput());
         components->SetFullyConnected(fullyConnected);
         components->Update();
-        n = components->GetObjectCount();
+        n = narrow<ItkLabel>(components->GetObjectCount());
         markers = components->GetOutput();
         markers->DisconnectPipeline();
     }
-    const std::uint64_t background = n + 1;
+    const ItkLabel background = n + 1;
 
     // The watershed lines between the basins of the inverted image form one background marker.
     LabelItkImage::Pointer lines;
@@ -176,7 +183,7 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
     LabelImage result;
     result.width = image.width();
     result.height = image.height();
-    const std::uint64_t* buffer = last->GetBufferPointer();
+    const ItkLabel* buffer = last->GetBufferPointer();
     result.labels.assign(buffer, buffer + result.width * result.height);
     return result;
 }
