@@ -1,7 +1,8 @@
 // The six analysis steps on a full-size generated chamber of three channels, run by the
 // analysis runner as the application runs them: classic and network droplet
 // identification. Reports the wall time of a run, the time of each step and the peak
-// memory. For the one-core figure: taskset -c 0 build/bench/sixsteps
+// memory: analysis_peak_MiB from the moment the input is ready (it includes the input),
+// peak_MiB of the whole process. For the one-core figure: taskset -c 0 build/bench/sixsteps
 #include "benchsupport/PeakMemory.h"
 #include "chambergen/ChamberGenerator.h"
 #include "dropletmodel/DropletModel.h"
@@ -13,10 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,29 +36,52 @@ QCoreApplication& application()
     return app;
 }
 
-struct Chamber {
-    LibOrvid::Analysis::ChipAllChannels chip;
-    LibOrvid::Analysis::Config config;
-};
-
-const Chamber& fullSizeChamber()
+const ChamberGen::ChamberSpec& fullSizeSpec()
 {
-    static const Chamber chamber = [] {
-        const ChamberGen::ChamberSpec spec = ChamberGen::fullSizeChamber(3);
-        const ChamberGen::GeneratedChamber generated = ChamberGen::generateChamber(spec);
-        Chamber made{{}, ChamberGen::configFor(spec)};
-        const auto images = ChamberGen::analysisImages(generated);
-        for (std::size_t channel = 0; channel < images.size(); ++channel) {
-            made.chip.addChannelImage(ChamberGen::imagePath(spec, "/bench", channel), images[channel]);
+    static const ChamberGen::ChamberSpec spec = ChamberGen::fullSizeChamber(3);
+    return spec;
+}
+
+const LibOrvid::Analysis::Config& fullSizeConfig()
+{
+    static const LibOrvid::Analysis::Config config = ChamberGen::configFor(fullSizeSpec());
+    return config;
+}
+
+// A freshly generated chamber for each run (the steps change the images): the benchmark
+// keeps no spare copy of the input beside the one the analysis works on.
+LibOrvid::Analysis::ChipAllChannels fullSizeChip()
+{
+    const ChamberGen::ChamberSpec& spec = fullSizeSpec();
+    LibOrvid::Analysis::ChipAllChannels chip;
+    const auto images = ChamberGen::analysisImages(ChamberGen::generateChamber(spec));
+    for (std::size_t channel = 0; channel < images.size(); ++channel) {
+        chip.addChannelImage(ChamberGen::imagePath(spec, "/bench", channel), images[channel]);
+    }
+    return chip;
+}
+
+// The resident-set high-water mark of the kernel, reset so that it covers the analysis only.
+void resetResidentPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double residentPeakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    const std::string field = "VmHWM:";
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stod(line.substr(field.size())) / 1024.0;
         }
-        return made;
-    }();
-    return chamber;
+    }
+    return 0.0;
 }
 
 // Runs one analysis and adds the time of each step (from its announcement to the next) to `steps`.
-void analyse(LibOrvidQt::ZephralVexor& runner, const LibOrvid::Analysis::ChipAllChannels& chip,
-             std::array<double, 6>& steps)
+void analyse(LibOrvidQt::ZephralVexor& runner, LibOrvid::Analysis::ChipAllChannels chip, std::array<double, 6>& steps)
 {
     std::array<Clock::time_point, 7> marks;
     std::size_t step = 0;
@@ -75,7 +102,7 @@ void analyse(LibOrvidQt::ZephralVexor& runner, const LibOrvid::Analysis::ChipAll
         failed = true;
         loop.quit();
     });
-    runner.run(chip);
+    runner.run(std::move(chip));
     loop.exec();
     QObject::disconnect(announced);
     QObject::disconnect(finished);
@@ -92,18 +119,22 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
                  const std::wstring& networkFolder = {})
 {
     application();
-    const Chamber& chamber = fullSizeChamber();
     LibOrvidQt::ZephralVexor runner(nullptr, config);
     if (!networkFolder.empty()) {
         runner.setNeuralNetworksFolder(networkFolder);
     }
     std::array<double, 6> steps{};
+    double analysisPeak = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        LibOrvid::Analysis::ChipAllChannels chip = chamber.chip; // the steps change the images
         runner.reset(config);
+        LibOrvid::Analysis::ChipAllChannels chip = fullSizeChip();
+        resetResidentPeak();
         state.ResumeTiming();
-        analyse(runner, chip, steps);
+        analyse(runner, std::move(chip), steps);
+        state.PauseTiming();
+        analysisPeak = std::max(analysisPeak, residentPeakMiB());
+        state.ResumeTiming();
     }
     const auto iterations = static_cast<double>(state.iterations());
     const std::array<const char*, 6> names = {"1_chamber_s",        "2_pretreatment_s",   "3_maxima_s",
@@ -112,12 +143,14 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
         state.counters[names[i]] = steps[i] / iterations;
     }
     state.counters["droplets"] = static_cast<double>(runner.validDroplets().size());
+    // The peak of the analysis with its input, and the peak of the whole process.
+    state.counters["analysis_peak_MiB"] = analysisPeak;
     BenchSupport::reportPeakMemory(state);
 }
 
 void sixStepsClassic(benchmark::State& state)
 {
-    runSixSteps(state, fullSizeChamber().config);
+    runSixSteps(state, fullSizeConfig());
 }
 
 void sixStepsNetwork(benchmark::State& state)
@@ -128,7 +161,7 @@ void sixStepsNetwork(benchmark::State& state)
     DropletModel::ModelOptions model = DropletModel::ModelOptions::linear(3, 32, 32, 0.0, 5.0);
     model.convChannels = {8, 16};
     DropletModel::writeDropletModel((networks + QStringLiteral("/droplets.onnx")).toStdString(), model);
-    LibOrvid::Analysis::Config config = fullSizeChamber().config;
+    LibOrvid::Analysis::Config config = fullSizeConfig();
     config.m_identification_neural_network = "droplets.onnx";
     runSixSteps(state, config, networks.toStdWString());
 }
