@@ -1,3 +1,4 @@
+#include "FailureText.h"
 #include "PreparedChamber.h"
 
 #include "dropletmodel/DropletModel.h"
@@ -89,16 +90,6 @@ protected:
     PreparedChamber m_chamber;
     std::unique_ptr<DropletIdentificationWithCNN> m_step;
 };
-
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
 
 } // namespace
 

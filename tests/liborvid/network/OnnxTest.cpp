@@ -1,3 +1,4 @@
+#include "FailureText.h"
 #include "LogCapture.h"
 
 #include "dropletmodel/DropletModel.h"
@@ -32,16 +33,6 @@ protected:
 
     QTemporaryDir m_folder;
 };
-
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
 
 } // namespace
 
