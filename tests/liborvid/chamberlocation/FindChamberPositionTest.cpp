@@ -20,19 +20,35 @@ struct Located {
     ChamberLocatorResult result;
     QualityCriteria quality;
     std::wstring log;
+    SizePoint imageSize;
 };
 
-Located locate(const ChamberGen::ChamberSpec& spec)
+Located locate(const ChamberGen::ChamberSpec& spec, bool extendedMask = false)
 {
     const auto chamber = ChamberGen::generateChamber(spec);
-    const Config config = ChamberGen::configFor(spec);
+    Config config = ChamberGen::configFor(spec);
+    config.m_use_extended_chamber_mask = extendedMask;
     const auto registry = Masks::makeMaskGeneratorRegistry();
     Located located;
     std::wostringstream log;
     Steps::FindChamberPosition step(log, registry, located.quality);
-    located.result = step.run(ChamberGen::analysisImages(chamber).front(), config, spec.chamberName);
+    const auto image = ChamberGen::analysisImages(chamber).front();
+    located.imageSize = image.size();
+    located.result = step.run(image, config, spec.chamberName);
     located.log = log.str();
     return located;
+}
+
+// A small Ilvo chamber of the given name, placed at `offset` in a field with `margin`.
+ChamberGen::ChamberSpec ilvoChamber(const std::wstring& name, SizePoint offset, SizePoint margin)
+{
+    ChamberGen::ChamberSpec spec = ChamberGen::smallChamber(1);
+    spec.chipType = ChipType::Ilvo;
+    spec.chipVersion = 1;
+    spec.chamberName = name;
+    spec.chamberOffset = offset;
+    spec.fieldMargin = margin;
+    return spec;
 }
 
 std::size_t distance(std::size_t a, std::size_t b)
@@ -127,25 +143,12 @@ TEST(FindChamberPosition, MaskAsLargeAsTheImageIsPlacedAtTheOrigin)
 TEST(FindChamberPosition, MirroredIlvoChamberIsPlacedWithoutItsExtensionStrip)
 {
     // An Ilvo chamber at a coarse scale, located with the extended mask: B3 is mirrored.
-    ChamberGen::ChamberSpec spec = ChamberGen::smallChamber(1);
-    spec.chipType = ChipType::Ilvo;
-    spec.chipVersion = 1;
-    spec.chamberName = L"B3";
-    spec.chamberOffset = {260, 20};
-    spec.fieldMargin = {30, 30};
-    const auto chamber = ChamberGen::generateChamber(spec);
-    Config config = ChamberGen::configFor(spec);
-    config.m_use_extended_chamber_mask = true;
-    const auto registry = Masks::makeMaskGeneratorRegistry();
-    QualityCriteria quality;
-    std::wostringstream log;
-    Steps::FindChamberPosition step(log, registry, quality);
-    const auto image = ChamberGen::analysisImages(chamber).front();
-    const ChamberLocatorResult r = step.run(image, config, L"B3");
+    const Located located = locate(ilvoChamber(L"B3", {260, 20}, {30, 30}), true);
+    const ChamberLocatorResult& r = located.result;
 
     EXPECT_LE(distance(r.topLeft.x(), 260), 1u);
     EXPECT_LE(distance(r.topLeft.y(), 20), 1u);
-    EXPECT_EQ(r.chamberMask.size(), image.size());
+    EXPECT_EQ(r.chamberMask.size(), located.imageSize);
     // Mirrored: the tank is at the bottom left of the chamber.
     EXPECT_EQ(r.chamberMask.at({r.topLeft.x() + 3, r.bottomLeft.y() - 3}), 0.0);
     EXPECT_EQ(r.chamberMask.at({r.topRight.x() - 3, r.bottomLeft.y() - 3}), 1.0);
@@ -155,21 +158,8 @@ TEST(FindChamberPosition, MirroredIlvoChamberIsPlacedWithoutItsExtensionStrip)
 TEST(FindChamberPosition, ExtendedMaskWiderThanTheImageIsRefused)
 {
     // The 220-pixel extension makes the mask wider than a field that holds the chamber.
-    ChamberGen::ChamberSpec spec = ChamberGen::smallChamber(1);
-    spec.chipType = ChipType::Ilvo;
-    spec.chipVersion = 1;
-    spec.chamberName = L"B1";
-    spec.chamberOffset = {3, 20};
-    spec.fieldMargin = {3, 30};
-    const auto chamber = ChamberGen::generateChamber(spec);
-    Config config = ChamberGen::configFor(spec);
-    config.m_use_extended_chamber_mask = true;
-    const auto registry = Masks::makeMaskGeneratorRegistry();
-    QualityCriteria quality;
-    std::wostringstream log;
-    Steps::FindChamberPosition step(log, registry, quality);
     try {
-        step.run(ChamberGen::analysisImages(chamber).front(), config, L"B1");
+        locate(ilvoChamber(L"B1", {3, 20}, {3, 30}), true);
         FAIL() << "refusal expected";
     } catch (const LibUtils::RuntimeError& e) {
         EXPECT_EQ(e.wideMessage(), L"Unable to fit mask in the image, check your resolution");
