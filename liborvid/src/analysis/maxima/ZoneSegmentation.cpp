@@ -1,6 +1,7 @@
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
 
 #include "imageprocessing/ImageOperations.h"
+#include "liborvid/analysis/maxima/MarkerFlooding.h"
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
 
@@ -12,7 +13,6 @@
 #include <itkImage.h>
 #include <itkImageRegionConstIterator.h>
 #include <itkMedianImageFilter.h>
-#include <itkMorphologicalWatershedFromMarkersImageFilter.h>
 #include <itkRegionalMinimaImageFilter.h>
 #include <opencv2/core.hpp>
 
@@ -81,26 +81,28 @@ GreyImage::Pointer gradientMagnitude(const GreyImage* image, double sigma)
     return result;
 }
 
-LabelItkImage::Pointer watershed(const GreyImage* image, const LabelItkImage* markers, bool fullyConnected,
-                                 bool markLines)
+// The watershed from markers of ITK's morphological filter, computed by the project's own
+// flooding on the images' buffers.
+LabelItkImage::Pointer watershed(MarkerFlooding& flooding, const GreyImage* image, const LabelItkImage* markers,
+                                 bool fullyConnected, bool markLines)
 {
-    using Watershed = itk::MorphologicalWatershedFromMarkersImageFilter<GreyImage, LabelItkImage>;
-    auto filter = Watershed::New();
-    filter->SetInput(image);
-    filter->SetMarkerImage(markers);
-    filter->SetFullyConnected(fullyConnected);
-    filter->SetMarkWatershedLine(markLines);
-    filter->Update();
-    LabelItkImage::Pointer result = filter->GetOutput();
-    result->DisconnectPipeline();
+    auto result = LabelItkImage::New();
+    result->SetRegions(markers->GetLargestPossibleRegion());
+    result->Allocate();
+    const auto size = markers->GetLargestPossibleRegion().GetSize();
+    flooding.flood({image->GetBufferPointer(), markers->GetBufferPointer(), size[0], size[1]},
+                   {fullyConnected, markLines}, result->GetBufferPointer());
     return result;
 }
 
-LabelItkImage::Pointer add(const LabelItkImage* a, const LabelItkImage* b)
+// a + b, written over a.
+LabelItkImage::Pointer addInto(LabelItkImage::Pointer a, const LabelItkImage* b)
 {
     auto filter = itk::AddImageFilter<LabelItkImage, LabelItkImage, LabelItkImage>::New();
     filter->SetInput1(a);
     filter->SetInput2(b);
+    filter->InPlaceOn();
+    a = nullptr;
     filter->Update();
     LabelItkImage::Pointer result = filter->GetOutput();
     result->DisconnectPipeline();
@@ -114,7 +116,8 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
     if (!(sigma > 0.0) || !std::isfinite(sigma)) {
         throw LibUtils::RuntimeError(L"Invalid m_segmentation_sigma: " + std::to_wstring(sigma));
     }
-    if (image.width() * image.height() >= std::numeric_limits<ItkLabel>::max()) {
+    // Labels and the flooding's pixel indices (with a border of one pixel) are 32 bits.
+    if ((image.width() + 2) * (image.height() + 2) >= std::numeric_limits<ItkLabel>::max()) {
         throw LibUtils::RuntimeError(L"Image too large for zone segmentation");
     }
     const GreyImage::Pointer inverted = invertedGreyImage(image);
@@ -152,15 +155,18 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
     }
     const ItkLabel background = n + 1;
 
+    // The three floods share their working memory; the label filters write over their inputs.
+    MarkerFlooding flooding;
+
     // The watershed lines between the basins of the inverted image form one background marker.
     LabelItkImage::Pointer lines;
     {
-        const LabelItkImage::Pointer first = watershed(inverted, markers, fullyConnected, true);
         auto threshold = itk::BinaryThresholdImageFilter<LabelItkImage, LabelItkImage>::New();
-        threshold->SetInput(first);
+        threshold->SetInput(watershed(flooding, inverted, markers, fullyConnected, true));
         threshold->SetUpperThreshold(0);
         threshold->SetInsideValue(background);
         threshold->SetOutsideValue(0);
+        threshold->InPlaceOn();
         threshold->Update();
         lines = threshold->GetOutput();
         lines->DisconnectPipeline();
@@ -169,16 +175,16 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
     const auto [gradient1, gradient2] = gradients.get();
     LabelItkImage::Pointer zones;
     {
-        const LabelItkImage::Pointer withBackground = add(lines, markers);
-        markers = nullptr;
-        const LabelItkImage::Pointer second = watershed(gradient1, withBackground, fullyConnected, false);
         auto clear = itk::ChangeLabelImageFilter<LabelItkImage, LabelItkImage>::New();
-        clear->SetInput(second);
+        clear->SetInput(watershed(flooding, gradient1, addInto(std::move(markers), lines), fullyConnected, false));
         clear->SetChange(background, 0);
+        clear->InPlaceOn();
         clear->Update();
-        zones = add(lines, clear->GetOutput());
+        LabelItkImage::Pointer cleared = clear->GetOutput();
+        cleared->DisconnectPipeline();
+        zones = addInto(std::move(cleared), lines);
     }
-    const LabelItkImage::Pointer last = watershed(gradient2, zones, fullyConnected, false);
+    const LabelItkImage::Pointer last = watershed(flooding, gradient2, zones, fullyConnected, false);
 
     LabelImage result;
     result.width = image.width();

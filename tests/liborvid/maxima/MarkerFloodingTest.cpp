@@ -1,0 +1,151 @@
+#include "liborvid/analysis/maxima/MarkerFlooding.h"
+
+#include <itkConnectedComponentImageFilter.h>
+#include <itkImage.h>
+#include <itkMorphologicalWatershedFromMarkersImageFilter.h>
+#include <itkRegionalMinimaImageFilter.h>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+using namespace Vostra::LibOrvid::Analysis::Maxima;
+
+namespace {
+
+using GreyImage = itk::Image<std::uint8_t, 2>;
+using LabelImage = itk::Image<std::uint32_t, 2>;
+
+struct Field {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::vector<std::uint8_t> grey;
+    std::vector<std::uint32_t> markers;
+};
+
+template <class Pixel>
+typename itk::Image<Pixel, 2>::Pointer itkImageOf(const std::vector<Pixel>& pixels, const Field& f)
+{
+    auto image = itk::Image<Pixel, 2>::New();
+    typename itk::Image<Pixel, 2>::SizeType size;
+    size[0] = f.width;
+    size[1] = f.height;
+    image->SetRegions(size);
+    image->Allocate();
+    std::copy(pixels.begin(), pixels.end(), image->GetBufferPointer());
+    return image;
+}
+
+std::vector<std::uint32_t> itkWatershed(const Field& f, const FloodingOptions& options)
+{
+    auto filter = itk::MorphologicalWatershedFromMarkersImageFilter<GreyImage, LabelImage>::New();
+    filter->SetInput(itkImageOf(f.grey, f));
+    filter->SetMarkerImage(itkImageOf(f.markers, f));
+    filter->SetFullyConnected(options.fullyConnected);
+    filter->SetMarkWatershedLine(options.markWatershedLines);
+    filter->Update();
+    const std::uint32_t* out = filter->GetOutput()->GetBufferPointer();
+    return {out, out + f.width * f.height};
+}
+
+// One flooding for every test: each flood must leave nothing behind for the next one, of
+// whatever size.
+std::vector<std::uint32_t> flooded(const Field& f, const FloodingOptions& options)
+{
+    static MarkerFlooding flooding;
+    std::vector<std::uint32_t> labels(f.width * f.height, 12345);
+    flooding.flood({f.grey.data(), f.markers.data(), f.width, f.height}, options, labels.data());
+    return labels;
+}
+
+// Grey levels drawn from [0, levels) (few levels give wide plateaus) and markers with labels
+// 1 to `labels` on about one pixel in `sparsity`.
+Field randomField(std::size_t width, std::size_t height, int levels, int sparsity, std::uint32_t labels, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Field f{width, height, {}, {}};
+    std::uniform_int_distribution<int> grey(0, levels - 1);
+    std::uniform_int_distribution<int> marked(0, sparsity - 1);
+    std::uniform_int_distribution<std::uint32_t> label(1, labels);
+    for (std::size_t i = 0; i < width * height; ++i) {
+        f.grey.push_back(static_cast<std::uint8_t>(grey(random)));
+        f.markers.push_back(marked(random) == 0 ? label(random) : 0);
+    }
+    return f;
+}
+
+// Smoothed noise, its regional minima labelled as markers: basins like those of a chamber.
+Field basinField(std::size_t width, std::size_t height, unsigned seed)
+{
+    cv::Mat noise(static_cast<int>(height), static_cast<int>(width), CV_32F);
+    cv::randu(noise, 0.0, 1.0);
+    cv::theRNG().state = seed;
+    cv::randu(noise, 0.0, 1.0);
+    cv::GaussianBlur(noise, noise, {0, 0}, 3.0);
+    cv::normalize(noise, noise, 0.0, 255.0, cv::NORM_MINMAX);
+    cv::Mat grey;
+    noise.convertTo(grey, CV_8U);
+    Field f{width, height, {}, {}};
+    f.grey.assign(grey.datastart, grey.dataend);
+
+    auto minima = itk::RegionalMinimaImageFilter<GreyImage, GreyImage>::New();
+    minima->SetInput(itkImageOf(f.grey, f));
+    minima->SetFullyConnected(true);
+    auto components = itk::ConnectedComponentImageFilter<GreyImage, LabelImage>::New();
+    components->SetInput(minima->GetOutput());
+    components->SetFullyConnected(true);
+    components->Update();
+    const std::uint32_t* labels = components->GetOutput()->GetBufferPointer();
+    f.markers.assign(labels, labels + width * height);
+    return f;
+}
+
+const FloodingOptions everyOption[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+
+void expectSameAsItk(const Field& f)
+{
+    for (const FloodingOptions& options : everyOption) {
+        SCOPED_TRACE(testing::Message() << f.width << " x " << f.height << ", fully connected "
+                                        << options.fullyConnected << ", lines " << options.markWatershedLines);
+        EXPECT_EQ(flooded(f, options), itkWatershed(f, options));
+    }
+}
+
+} // namespace
+
+TEST(MarkerFlooding, GivesItkLabelsOnRandomImagesOfEveryShape)
+{
+    struct Case {
+        std::size_t width, height;
+        int levels, sparsity;
+        std::uint32_t labels;
+    };
+    const Case cases[] = {
+        {1, 1, 256, 1, 1},   {1, 1, 256, 1000, 3}, {1, 9, 4, 3, 2},      {11, 1, 4, 3, 2},
+        {2, 2, 2, 2, 3},     {13, 9, 256, 7, 4},   {13, 9, 3, 7, 4},     {64, 48, 256, 40, 30},
+        {64, 48, 2, 40, 30}, {50, 37, 8, 1, 5},    {50, 37, 8, 2000, 1}, {97, 61, 16, 150, 200},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        expectSameAsItk(randomField(c.width, c.height, c.levels, c.sparsity, c.labels, seed++));
+    }
+}
+
+TEST(MarkerFlooding, GivesItkLabelsOnBasinsMarkedAtTheirMinima)
+{
+    expectSameAsItk(basinField(160, 120, 7));
+    expectSameAsItk(basinField(241, 97, 8));
+}
+
+TEST(MarkerFlooding, WithoutMarkersNothingIsLabelled)
+{
+    Field f = randomField(9, 7, 256, 1, 1, 3);
+    std::fill(f.markers.begin(), f.markers.end(), 0u);
+    for (const FloodingOptions& options : everyOption) {
+        EXPECT_EQ(flooded(f, options), std::vector<std::uint32_t>(63, 0));
+    }
+}
