@@ -65,50 +65,6 @@ Image Image::fromEncodedData(const std::vector<char>& bytes)
     return toAnalysisScale(cv::imdecode(buffer, cv::IMREAD_ANYDEPTH));
 }
 
-cv::Mat& Image::mat()
-{
-    VEXOR_EXPECTS(m_mat != nullptr);
-    return *m_mat;
-}
-
-const cv::Mat& Image::mat() const
-{
-    VEXOR_EXPECTS(m_mat != nullptr);
-    return *m_mat;
-}
-
-std::size_t Image::width() const
-{
-    return static_cast<std::size_t>(mat().cols);
-}
-
-std::size_t Image::height() const
-{
-    return static_cast<std::size_t>(mat().rows);
-}
-
-SizePoint Image::size() const
-{
-    return {width(), height()};
-}
-
-int Image::type() const
-{
-    return mat().type();
-}
-
-double Image::at(const SizePoint& p) const
-{
-    VEXOR_EXPECTS(p.x() < width() && p.y() < height());
-    return static_cast<double>(mat().at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())));
-}
-
-void Image::set(const SizePoint& p, float value)
-{
-    VEXOR_EXPECTS(p.x() < width() && p.y() < height());
-    mat().at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())) = value;
-}
-
 Image& Image::operator/=(double d)
 {
     mat().convertTo(mat(), -1, 1.0 / d);

@@ -5,6 +5,7 @@
 // 16-bit full scale; complex images (DFT results) are CV_32FC2, real part first.
 // Coordinates and sizes are SizePoints with x the column and y the row.
 
+#include "libutils/Contract.h"
 #include "libutils/Point.h"
 
 #include <opencv2/core.hpp>
@@ -38,17 +39,34 @@ public:
     // The same for encoded image bytes held in memory.
     static Image fromEncodedData(const std::vector<char>& bytes);
 
-    cv::Mat& mat();
-    const cv::Mat& mat() const;
+    // Inline, as are the pixel accessors: the droplet checks call them for every pixel.
+    cv::Mat& mat()
+    {
+        VEXOR_EXPECTS(m_mat != nullptr);
+        return *m_mat;
+    }
+    const cv::Mat& mat() const
+    {
+        VEXOR_EXPECTS(m_mat != nullptr);
+        return *m_mat;
+    }
 
-    std::size_t width() const;
-    std::size_t height() const;
-    SizePoint size() const;
-    int type() const;
+    std::size_t width() const { return static_cast<std::size_t>(mat().cols); }
+    std::size_t height() const { return static_cast<std::size_t>(mat().rows); }
+    SizePoint size() const { return {width(), height()}; }
+    int type() const { return mat().type(); }
 
     // The float pixel at {x, y}; the point must lie within the image.
-    double at(const SizePoint& p) const;
-    void set(const SizePoint& p, float value);
+    double at(const SizePoint& p) const
+    {
+        VEXOR_EXPECTS(p.x() < width() && p.y() < height());
+        return static_cast<double>(mat().at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())));
+    }
+    void set(const SizePoint& p, float value)
+    {
+        VEXOR_EXPECTS(p.x() < width() && p.y() < height());
+        mat().at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())) = value;
+    }
 
     // Multiplies every pixel by 1 / d, type kept.
     Image& operator/=(double d);
