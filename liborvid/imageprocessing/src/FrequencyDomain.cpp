@@ -8,15 +8,36 @@
 
 namespace Vostra::LibImageProcessing {
 
+namespace {
+
+// x * conj(y) pixel by pixel into `out` (of the inputs' size and type), which may be x itself.
+void multiplyConjugateInto(const cv::Mat& x, const cv::Mat& y, cv::Mat& out)
+{
+    for (int row = 0; row < out.rows; ++row) {
+        const auto* a = x.ptr<cv::Vec2f>(row);
+        const auto* b = y.ptr<cv::Vec2f>(row);
+        auto* result = out.ptr<cv::Vec2f>(row);
+        for (int col = 0; col < out.cols; ++col) {
+            const float re = a[col][0] * b[col][0] + a[col][1] * b[col][1];
+            const float im = a[col][1] * b[col][0] - a[col][0] * b[col][1];
+            result[col] = cv::Vec2f(re, im);
+        }
+    }
+}
+
+} // namespace
+
 Image dft(const Image& a)
 {
     VEXOR_EXPECTS(a.type() == CV_32F || a.type() == CV_64F);
-    const cv::Mat& source = a.mat();
-    cv::Mat padded;
-    cv::copyMakeBorder(source, padded, 0, cv::getOptimalDFTSize(source.rows) - source.rows, 0,
-                       cv::getOptimalDFTSize(source.cols) - source.cols, cv::BORDER_CONSTANT, cv::Scalar(0));
+    // Converted (if need be) before it is padded with zeros: the same floats, one copy less.
+    cv::Mat source = a.mat();
+    if (source.type() != CV_32F) {
+        a.mat().convertTo(source, CV_32F);
+    }
     cv::Mat real;
-    padded.convertTo(real, CV_32F);
+    cv::copyMakeBorder(source, real, 0, cv::getOptimalDFTSize(source.rows) - source.rows, 0,
+                       cv::getOptimalDFTSize(source.cols) - source.cols, cv::BORDER_CONSTANT, cv::Scalar(0));
     // The transform of the real image, expanded to its full complex spectrum.
     cv::Mat complex;
     cv::dft(real, complex, cv::DFT_COMPLEX_OUTPUT);
@@ -34,17 +55,8 @@ Image multiplyConjugate(const Image& a, const Image& b)
 {
     VEXOR_EXPECTS(a.size() == b.size());
     VEXOR_EXPECTS(a.type() == CV_32FC2 && b.type() == CV_32FC2);
-    cv::Mat result = a.mat().clone();
-    const cv::Mat& other = b.mat();
-    for (int row = 0; row < result.rows; ++row) {
-        auto* x = result.ptr<cv::Vec2f>(row);
-        const auto* y = other.ptr<cv::Vec2f>(row);
-        for (int col = 0; col < result.cols; ++col) {
-            const float re = x[col][0] * y[col][0] + x[col][1] * y[col][1];
-            const float im = x[col][1] * y[col][0] - x[col][0] * y[col][1];
-            x[col] = cv::Vec2f(re, im);
-        }
-    }
+    cv::Mat result(a.mat().size(), CV_32FC2);
+    multiplyConjugateInto(a.mat(), b.mat(), result);
     return Image(result);
 }
 
@@ -57,19 +69,25 @@ PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limi
         a = multiply(a, weights);
         b = multiply(b, weights);
     }
-    const Image spectrumA = dft(a);
+    // Each input is released once transformed, and the cross-power spectrum is written over
+    // the first spectrum once its energy is known: the buffers are chamber-sized.
+    Image spectrumA = dft(a);
+    a = Image();
     const Image spectrumB = dft(b);
+    b = Image();
+    VEXOR_EXPECTS(spectrumA.size() == spectrumB.size());
     const int width = spectrumA.mat().cols;
     const int height = spectrumA.mat().rows;
+    const double energy = squaredMagnitudeSum(spectrumB) * squaredMagnitudeSum(spectrumA);
 
-    const Image correlation = inverseDft(multiplyConjugate(spectrumA, spectrumB));
+    multiplyConjugateInto(spectrumA.mat(), spectrumB.mat(), spectrumA.mat());
+    const Image correlation = inverseDft(spectrumA);
     const PixelValue peak = maxLocation(correlation, limit);
 
     const int x = peak.x > width / 2 ? peak.x - width : peak.x;
     const int y = peak.y > height / 2 ? peak.y - height : peak.y;
     const double peakValue = static_cast<double>(peak.value);
-    const double response = std::sqrt(
-        std::fabs(1.0 - peakValue * peakValue / (squaredMagnitudeSum(spectrumB) * squaredMagnitudeSum(spectrumA))));
+    const double response = std::sqrt(std::fabs(1.0 - peakValue * peakValue / energy));
     // A negative shift is reported as 0.
     return {std::max(x, 0), std::max(y, 0), response};
 }
