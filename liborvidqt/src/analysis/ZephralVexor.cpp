@@ -163,7 +163,7 @@ void ZephralVexor::connectContinuations()
     connect(&step4Watcher, &QFutureWatcherBase::finished, &step4Watcher,
             wrapLambdaForException(
                 [this] {
-                    droplets = step4Watcher.result();
+                    droplets = std::move(*step4Watcher.result());
                     if (droplets.empty()) {
                         throw LibUtils::RuntimeError(L"No droplet identified");
                     }
@@ -214,14 +214,12 @@ void ZephralVexor::startStep3(double threshold)
     startTask(step3Watcher, [this, threshold] {
         Steps::MaximaDetection step(stepLog);
         announceStep(step);
-        return step.run(chip, threshold, config);
+        return std::make_shared<std::vector<LibImageProcessing::Feature>>(step.run(chip, threshold, config));
     });
 }
 
-void ZephralVexor::startStep4(std::vector<LibImageProcessing::Feature> features)
+void ZephralVexor::startStep4(std::shared_ptr<std::vector<LibImageProcessing::Feature>> pending)
 {
-    // Shared, not copied: the pool may copy the task, and the features are large.
-    auto pending = std::make_shared<std::vector<LibImageProcessing::Feature>>(std::move(features));
     startTask(step4Watcher, [this, pending] {
         if (config.m_identification_neural_network) {
             std::wstring folder = defaultNeuralNetworksFolder(config.m_identification_neural_network);
@@ -231,11 +229,11 @@ void ZephralVexor::startStep4(std::vector<LibImageProcessing::Feature> features)
             Steps::DropletIdentificationWithCNN step(folder, stepLog, config, qualityCriteria, std::move(*pending),
                                                      std::nullopt);
             announceStep(step);
-            return step.run(chamberLocation, chip, imageOffset);
+            return std::make_shared<Analysis::DropletContainer_t>(step.run(chamberLocation, chip, imageOffset));
         }
         Steps::DropletIdentification step(stepLog, config, qualityCriteria, std::move(*pending));
         announceStep(step);
-        return step.run(chamberLocation, chip, imageOffset);
+        return std::make_shared<Analysis::DropletContainer_t>(step.run(chamberLocation, chip, imageOffset));
     });
 }
 

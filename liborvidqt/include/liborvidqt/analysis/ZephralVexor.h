@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -70,7 +71,7 @@ private:
     void startStep1();
     void startStep2();
     void startStep3(double threshold);
-    void startStep4(std::vector<LibImageProcessing::Feature> features);
+    void startStep4(std::shared_ptr<std::vector<LibImageProcessing::Feature>> features);
     void startStep5();
     void startStep6();
 
@@ -79,8 +80,10 @@ private:
     std::optional<std::wstring> neuralNetworksFolderOverride;
     QFutureWatcher<LibOrvid::Analysis::ChamberLocatorResult> step1Watcher;
     QFutureWatcher<std::pair<double, LibUtils::SizePoint>> step2Watcher;
-    QFutureWatcher<std::vector<LibImageProcessing::Feature>> step3Watcher;
-    QFutureWatcher<LibOrvid::Analysis::DropletContainer_t> step4Watcher;
+    // Steps 3 and 4 hand their large results over in shared pointers: a future copies its
+    // result into its store and out again, which would copy every zone's pixels twice.
+    QFutureWatcher<std::shared_ptr<std::vector<LibImageProcessing::Feature>>> step3Watcher;
+    QFutureWatcher<std::shared_ptr<LibOrvid::Analysis::DropletContainer_t>> step4Watcher;
     QFutureWatcher<ClassMaps> step5Watcher;
     QFutureWatcher<StatisticsByChannel> step6Watcher;
 };
