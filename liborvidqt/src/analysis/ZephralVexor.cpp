@@ -3,6 +3,7 @@
 #include "liborvidqt/analysis/AnalysisInputs.h"
 #include "liborvidqt/analysis/WrapLambdaForException.h"
 
+#include "imageprocessing/LargeImageAllocator.h"
 #include "liborvid/analysis/steps/FindChamberPosition.h"
 #include "liborvid/analysis/steps/ImagePreTreatment.h"
 #include "liborvid/analysis/steps/MaximaDetection.h"
@@ -61,6 +62,8 @@ std::filesystem::path pathOf(const QString& fileName)
 ZephralVexor::ZephralVexor(QObject* parent, const Analysis::Config& config_)
     : QObject(parent), ZephralVexorBase(config_, Analysis::ChipAllChannels()), config(config_)
 {
+    // Every analysis passes through a runner: its chamber-sized images get huge pages (once per process).
+    LibImageProcessing::useLargeImageAllocator();
     registerAnalysisMetaTypes();
     connectContinuations();
 }
