@@ -26,8 +26,9 @@ public:
     PaddedCells(std::vector<Cell>& cells, const FloodingInput& in, const Cell& border)
         : m_width(in.width), m_height(in.height), m_stride(in.width + 2), m_cells(cells)
     {
-        m_cells.assign(m_stride * (in.height + 2), border);
-        VEXOR_EXPECTS(m_cells.size() < std::numeric_limits<PixelIndex>::max());
+        const std::size_t count = m_stride * (in.height + 2);
+        VEXOR_EXPECTS(count < std::numeric_limits<PixelIndex>::max());
+        m_cells.assign(count, border);
         for (std::size_t y = 0; y < m_height; ++y) {
             Cell* row = &m_cells[index(0, y)];
             const std::size_t start = y * m_width;
