@@ -1,5 +1,5 @@
 #include "FailureText.h"
-#include "LogCapture.h"
+#include "testsupport/LogCapture.h"
 
 #include "dropletmodel/DropletModel.h"
 #include "liborvid/analysis/network/ModelFileName.h"

@@ -1,0 +1,155 @@
+#include "liborvidqt/io/SaveFile.h"
+
+#include "liborvidqt/data/Channels.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Vostra::LibOrvidQt::IO {
+
+namespace {
+
+QString siblingName(const QString& target_path)
+{
+    return QStringLiteral("%1.%2.%3").arg(target_path, QUuid::createUuid().toString().left(5), temporaryFileSuffix());
+}
+
+QString lastSystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool removePath(const QString& path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+} // namespace
+
+bool syncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+SaveFile::SaveFile(const QString& target_path) : QFile(siblingName(target_path)), m_target_path(target_path) {}
+
+SaveFile::~SaveFile()
+{
+    if (!m_settled) {
+        cancel();
+    }
+}
+
+bool SaveFile::openNew()
+{
+    // A new name is drawn when the first one is taken; a few attempts are plenty.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            return true;
+        }
+        if (!QFileInfo::exists(fileName())) {
+            return false;
+        }
+        setFileName(siblingName(m_target_path));
+    }
+    return false;
+}
+
+bool SaveFile::commit()
+{
+    const QString temporary_path = fileName();
+    if (!flush() || ::fsync(handle()) != 0) {
+        m_commit_error = QStringLiteral(": the new content could not be written to disk (%1)").arg(lastSystemError());
+        return false;
+    }
+    close();
+    if (std::rename(QFile::encodeName(temporary_path).constData(), QFile::encodeName(m_target_path).constData()) != 0) {
+        m_commit_error = QStringLiteral(": %1; the new content is kept in %2").arg(lastSystemError(), temporary_path);
+        m_settled = true;
+        return false;
+    }
+    m_settled = true;
+    setFileName(m_target_path);
+    syncFolderOf(m_target_path);
+    return true;
+}
+
+bool SaveFile::cancel()
+{
+    // Committed, or kept on purpose after a failed commit: nothing to remove.
+    if (m_settled) {
+        return true;
+    }
+    close();
+    m_settled = true;
+    return removePath(fileName());
+}
+
+bool PreviousTarget::keep(const QString& target_path)
+{
+    discard();
+    m_target_path = target_path;
+    m_kept_path.clear();
+    m_active = true;
+    if (!QFileInfo::exists(target_path)) {
+        return true;
+    }
+    const QString kept = siblingName(target_path);
+    const QByteArray source = QFile::encodeName(target_path);
+    if (::link(source.constData(), QFile::encodeName(kept).constData()) != 0 && !QFile::copy(target_path, kept)) {
+        m_active = false;
+        return false;
+    }
+    m_kept_path = kept;
+    return true;
+}
+
+bool PreviousTarget::restore()
+{
+    if (!m_active) {
+        return false;
+    }
+    bool restored = false;
+    if (m_kept_path.isEmpty()) {
+        restored = removePath(m_target_path);
+    } else {
+        restored = std::rename(QFile::encodeName(m_kept_path).constData(),
+                               QFile::encodeName(m_target_path).constData()) == 0;
+    }
+    if (restored) {
+        syncFolderOf(m_target_path);
+        m_kept_path.clear();
+    }
+    // When taking back failed, the kept copy is the only one of the old content: it stays.
+    m_active = false;
+    return restored;
+}
+
+void PreviousTarget::discard()
+{
+    if (m_active && !m_kept_path.isEmpty()) {
+        removePath(m_kept_path);
+    }
+    m_active = false;
+    m_kept_path.clear();
+}
+
+PreviousTarget::~PreviousTarget()
+{
+    discard();
+}
+
+} // namespace Vostra::LibOrvidQt::IO

@@ -1,0 +1,235 @@
+#include "SavingServices.h"
+
+#include "libelectronicrecords/Services.h"
+#include "liborvidqt/io/ExperimentSaver.h"
+#include "liborvidqt/io/FileChecksum.h"
+#include "testsupport/LogCapture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace Vostra::LibOrvidQt::IO;
+namespace Records = Vostra::LibElectronicRecords;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+std::wstring md5Of(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()).toStdWString();
+}
+
+// Writes `content`, recording the record uid the experiment had when writing started.
+class SaveFixture : public ::testing::Test {
+protected:
+    void install(bool regulated)
+    {
+        services = std::make_unique<SavingServices>(regulated);
+        Records::userService = services.get();
+        Records::fileService = services.get();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        install(false);
+    }
+    void TearDown() override
+    {
+        Records::userService = nullptr;
+        Records::fileService = nullptr;
+    }
+
+    QString target() const { return folder.filePath(QStringLiteral("run.zvr")); }
+
+    tl::expected<void, std::wstring> save(const QString& path, const QByteArray& content)
+    {
+        ExperimentSaver saver([this] { return uid; }, [this](const std::wstring& value) { uid = value; });
+        return saver
+            .saveFile(path,
+                      [this, content](QIODevice* device) -> tl::expected<void, std::wstring> {
+                          uid_while_writing = uid;
+                          if (device->pos() != 0 || device->write(content) != content.size()) {
+                              return tl::make_unexpected(std::wstring(L"short write"));
+                          }
+                          return {};
+                      })
+            .get();
+    }
+
+    QStringList folderEntries() const { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<SavingServices> services;
+    std::wstring uid;
+    std::wstring uid_while_writing;
+};
+
+TEST_F(SaveFixture, ResearchSavesLeaveOnlyTheTargetAndReplaceIt)
+{
+    ASSERT_TRUE(save(target(), "first content"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+    ASSERT_TRUE(save(target(), "second"));
+    EXPECT_EQ(readAll(target()), QByteArray("second"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+    EXPECT_EQ(services->new_uid_calls, 0);
+    EXPECT_TRUE(services->registered.empty());
+}
+
+TEST_F(SaveFixture, AFolderThatCannotBeWrittenIsNamedAndTheTargetKept)
+{
+    const QString unreachable = folder.filePath(QStringLiteral("missing/run.zvr"));
+    const auto result = save(unreachable, "content");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), L"Unable to write in file" + unreachable.toStdWString());
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+TEST_F(SaveFixture, AFailedWriteLeavesTheTargetAndNoTemporaryFile)
+{
+    writeBytes(target(), "old content");
+    ExperimentSaver saver([] { return std::wstring(); }, [](const std::wstring&) {});
+    const auto result = saver
+                            .saveFile(target(),
+                                      [](QIODevice* device) -> tl::expected<void, std::wstring> {
+                                          device->write("half of it");
+                                          return tl::make_unexpected(std::wstring(L"Unable to write chamber 3"));
+                                      })
+                            .get();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), L"Unable to write chamber 3");
+    EXPECT_EQ(readAll(target()), QByteArray("old content"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+}
+
+TEST_F(SaveFixture, AnExceptionWhileWritingEndsTheSaveWithoutATemporaryFile)
+{
+    writeBytes(target(), "old content");
+    {
+        ExperimentSaver saver([] { return std::wstring(); }, [](const std::wstring&) {});
+        auto task = saver.saveFile(target(), [](QIODevice* device) -> tl::expected<void, std::wstring> {
+            device->write("partial");
+            throw std::runtime_error("writer failed");
+        });
+        EXPECT_THROW(task.get(), std::runtime_error);
+    }
+    EXPECT_EQ(readAll(target()), QByteArray("old content"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+}
+
+TEST_F(SaveFixture, AFailedRenameKeepsTheOldTargetAndReportsTheNewContent)
+{
+    // A folder of the target's name that holds a file cannot be renamed over.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("run.zvr")));
+    writeBytes(folder.filePath(QStringLiteral("run.zvr/inside")), "kept");
+    const auto result = save(target(), "new content");
+    ASSERT_FALSE(result);
+    const QString error = QString::fromStdWString(result.error());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to commit the save file"))) << error.toStdString();
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("run.zvr/inside"))), QByteArray("kept"));
+    const QStringList kept = QDir(folder.path()).entryList({QStringLiteral("run.zvr.*.bak")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(error.contains(folder.filePath(kept.front()))) << error.toStdString();
+    EXPECT_EQ(readAll(folder.filePath(kept.front())), QByteArray("new content"));
+}
+
+TEST_F(SaveFixture, RegulatedSaveAsksForAUidBeforeWritingAndRegistersTheTargetsMd5)
+{
+    install(true);
+    ASSERT_TRUE(save(target(), "regulated content"));
+    EXPECT_EQ(services->new_uid_calls, 1);
+    EXPECT_EQ(uid, services->next_uid);
+    EXPECT_EQ(uid_while_writing, services->next_uid);
+    ASSERT_EQ(services->registered.size(), 1U);
+    EXPECT_EQ(services->registered[0].first, services->next_uid);
+    EXPECT_EQ(services->registered[0].second, md5Of(readAll(target())));
+    EXPECT_EQ(services->registered[0].second.size(), 32U);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+
+    // A second save keeps the uid.
+    ASSERT_TRUE(save(target(), "edited content"));
+    EXPECT_EQ(services->new_uid_calls, 1);
+    ASSERT_EQ(services->registered.size(), 2U);
+    EXPECT_EQ(services->registered[1].second, md5Of(QByteArray("edited content")));
+}
+
+TEST_F(SaveFixture, ARefusedChecksumPutsThePreviousFileBack)
+{
+    install(true);
+    uid = L"existing-uid";
+    writeBytes(target(), "registered content");
+    services->checksum_refusal = L"checksum refused by the server";
+    LogCapture log;
+    const auto result = save(target(), "new content");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), L"checksum refused by the server");
+    EXPECT_EQ(log.count(L"Update checksum failedchecksum refused by the server"), 1U);
+    EXPECT_EQ(services->new_uid_calls, 0);
+    EXPECT_EQ(readAll(target()), QByteArray("registered content"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+}
+
+TEST_F(SaveFixture, ARefusedChecksumOfAFirstSaveLeavesNoFile)
+{
+    install(true);
+    services->checksum_refusal = L"refused";
+    ASSERT_FALSE(save(target(), "new content"));
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+TEST_F(SaveFixture, ARefusedUidWritesNothing)
+{
+    install(true);
+    writeBytes(target(), "old");
+    services->uid_refusal = L"no uid today";
+    LogCapture log;
+    const auto result = save(target(), "new");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), L"no uid today");
+    EXPECT_EQ(log.count(L"New uid generation failedno uid today"), 1U);
+    EXPECT_TRUE(uid_while_writing.empty());
+    EXPECT_TRUE(services->registered.empty());
+    EXPECT_EQ(readAll(target()), QByteArray("old"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+}
+
+TEST(FileChecksum, EmptyFileMissingFileAndDevicePosition)
+{
+    QTemporaryDir folder;
+    const QString empty = folder.filePath(QStringLiteral("empty"));
+    writeBytes(empty, QByteArray());
+    EXPECT_EQ(fileChecksum(empty.toStdWString()), std::wstring(L"d41d8cd98f00b204e9800998ecf8427e"));
+
+    const std::wstring missing = folder.filePath(QStringLiteral("missing")).toStdWString();
+    const auto refused = fileChecksum(missing);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().rfind(L"Error while reading " + missing + L": ", 0), 0U);
+    EXPECT_GT(refused.error().size(), (L"Error while reading " + missing + L": ").size());
+
+    QFile file(folder.filePath(QStringLiteral("abc")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write("abc");
+    ASSERT_TRUE(file.atEnd());
+    EXPECT_EQ(deviceChecksum(file), std::wstring(L"900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(bufferChecksum(QByteArray("abc")), L"900150983cd24fb0d6963f7d28e17f72");
+}
+
+} // namespace
