@@ -1,0 +1,88 @@
+#include "datamodelsupport/ChamberBuilder.h"
+
+namespace Vostra::TestSupport {
+
+using LibOrvidQt::Data::Chamber;
+
+ChamberBuilder::ChamberBuilder(std::vector<std::size_t> channels) : m_channels(std::move(channels)) {}
+
+ChamberBuilder& ChamberBuilder::ids(std::wstring chipId, std::wstring chamberId)
+{
+    m_chip_id = std::move(chipId);
+    m_chamber_id = std::move(chamberId);
+    return *this;
+}
+
+ChamberBuilder& ChamberBuilder::sample(std::wstring sampleName)
+{
+    m_sample_name = std::move(sampleName);
+    return *this;
+}
+
+ChamberBuilder& ChamberBuilder::context(std::wstring context)
+{
+    m_context = std::move(context);
+    return *this;
+}
+
+ChamberBuilder& ChamberBuilder::source(std::wstring source)
+{
+    m_source = std::move(source);
+    return *this;
+}
+
+ChamberBuilder& ChamberBuilder::generalFlag(std::wstring flag)
+{
+    m_general_flag = std::move(flag);
+    return *this;
+}
+
+ChamberBuilder& ChamberBuilder::position(std::uint64_t position, std::uint64_t subPosition)
+{
+    m_position = position;
+    m_sub_position = subPosition;
+    return *this;
+}
+
+ChamberBuilder& ChamberBuilder::droplets(std::size_t count)
+{
+    m_droplet_count = count;
+    return *this;
+}
+
+ChamberBuilder& ChamberBuilder::withImages()
+{
+    m_with_images = true;
+    return *this;
+}
+
+Chamber ChamberBuilder::build() const
+{
+    LibOrvidQt::Data::ChannelSamples samples;
+    std::vector<QImage> images;
+    for (const auto channel : m_channels) {
+        samples.emplace(channel, LibOrvidQt::Data::ChannelSample{});
+        if (m_with_images) {
+            QImage image(4, 4, QImage::Format_Grayscale8);
+            image.fill(static_cast<int>(10 * (channel + 1)));
+            images.push_back(image);
+        }
+    }
+    std::vector<LibOrvid::Droplet> droplets;
+    for (std::size_t number = 0; number < m_droplet_count; ++number) {
+        LibOrvid::Droplet droplet;
+        droplet.position = {static_cast<std::int32_t>(number), 0};
+        for (const auto channel : m_channels) {
+            droplet.fluorescence[channel] = number;
+        }
+        droplets.push_back(droplet);
+    }
+    Chamber chamber(m_chip_id, m_chamber_id, m_sample_name, m_context, std::move(droplets), std::move(samples), {},
+                    std::move(images), m_source, LibOrvid::Analysis::ChamberQuality{m_general_flag, {}},
+                    LibOrvidQt::Data::ExperimentDetails{});
+    chamber.setPosition(m_position);
+    chamber.setSubPosition(m_sub_position);
+    return chamber;
+}
+
+} // namespace Vostra::TestSupport
