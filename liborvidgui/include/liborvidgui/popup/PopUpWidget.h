@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QAction;
+
+namespace Vostra::LibOrvidGui {
+
+// The frame of every dialog: a frameless, translucent dialog lying over the whole main
+// window, darkening it with a shade, with its content in a white frame of fixed size and a
+// drop shadow, centred. Shown with exec(). A movable pop-up's frame can be dragged.
+class PopUpWidget : public QDialog {
+    Q_OBJECT
+public:
+    // `content` and `bottomWidget` may be null; `size` is the white frame's. A null or empty
+    // `geometry` leaves the pop-up at its natural size, centred over its parent.
+    PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget* bottomWidget, bool modal,
+                bool withCloseButton, bool centered, const QString& objectName, const QRect& geometry);
+    // Centred content, object name "PopUpWidget", and the "Close" tool bar unless modal.
+    PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget* bottomWidget, bool modal,
+                const QRect& geometry);
+
+    // Takes the shade away, leaving the window behind fully visible.
+    void removeBackgroundShade();
+    void setMovable(bool movable);
+
+    // The "Close" action of the frame's tool bar; null without a tool bar.
+    QAction* closeAction() const;
+    // The white frame and the content inside it.
+    QWidget* container() const;
+    QWidget* content() const;
+
+public slots:
+    // While deactivated, neither Escape, the "Close" action nor close() closes the pop-up.
+    void deactivateCloseButton();
+    void activateCloseButton();
+    void updateBackgroundRect(QRect background_rect);
+    void updateBackgroundRect();
+    void setContainerStylesheet(QString style);
+    void reject() override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_movable = false;
+    QWidget* m_content = nullptr;
+    QWidget* m_container = nullptr;
+    QWidget* m_shade = nullptr;
+    QAction* m_close_action = nullptr;
+    bool m_close_enabled = true;
+    QPoint m_press_position;
+    QPoint m_drag_start;
+    QPoint m_drag_target;
+    QRect m_container_rect;
+    bool m_dragging = false;
+    bool m_modal = false;
+};
+
+} // namespace Vostra::LibOrvidGui

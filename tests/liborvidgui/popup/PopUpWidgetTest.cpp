@@ -1,0 +1,144 @@
+#include "liborvidgui/popup/PopUpWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Vostra::LibOrvidGui {
+namespace {
+
+const QRect mainWindowFrame(50, 40, 800, 600);
+
+std::unique_ptr<PopUpWidget> makePopUp(bool modal)
+{
+    return std::make_unique<PopUpWidget>(nullptr, nullptr, QSize(300, 200), nullptr, modal, true, true,
+                                         QStringLiteral("TestPopUp"), mainWindowFrame);
+}
+
+void showAndWait(PopUpWidget& popUp)
+{
+    popUp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popUp));
+}
+
+TEST(PopUpWidget, ClosingFollowsTheCloseButtonState)
+{
+    const auto popUp = makePopUp(false);
+    showAndWait(*popUp);
+    popUp->deactivateCloseButton();
+    EXPECT_FALSE(popUp->closeAction()->isEnabled());
+    QTest::keyClick(popUp.get(), Qt::Key_Escape);
+    popUp->closeAction()->trigger(); // a disabled action does not fire
+    emit popUp->closeAction()->triggered();
+    popUp->close();
+    EXPECT_TRUE(popUp->isVisible());
+
+    popUp->activateCloseButton();
+    EXPECT_TRUE(popUp->closeAction()->isEnabled());
+    QTest::keyClick(popUp.get(), Qt::Key_Escape);
+    EXPECT_FALSE(popUp->isVisible());
+
+    showAndWait(*popUp);
+    popUp->closeAction()->trigger();
+    EXPECT_FALSE(popUp->isVisible());
+}
+
+TEST(PopUpWidget, ModalPopUpIgnoresEscapeButClosesOtherwise)
+{
+    const auto popUp = makePopUp(true);
+    showAndWait(*popUp);
+    QTest::keyClick(popUp.get(), Qt::Key_Escape);
+    EXPECT_TRUE(popUp->isVisible());
+    popUp->close();
+    EXPECT_FALSE(popUp->isVisible());
+}
+
+TEST(PopUpWidget, ShortFormHasCloseBarOnlyWhenNotModal)
+{
+    PopUpWidget modal(nullptr, nullptr, QSize(100, 100), nullptr, true, mainWindowFrame);
+    PopUpWidget free(nullptr, nullptr, QSize(100, 100), nullptr, false, mainWindowFrame);
+    EXPECT_EQ(modal.closeAction(), nullptr);
+    ASSERT_NE(free.closeAction(), nullptr);
+    EXPECT_EQ(free.closeAction()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(free.objectName(), QStringLiteral("PopUpWidget"));
+    EXPECT_EQ(free.geometry(), mainWindowFrame);
+    // Without a tool bar only the flag changes, and closing is still refused.
+    modal.deactivateCloseButton();
+    modal.show();
+    modal.close();
+    EXPECT_TRUE(modal.isVisible());
+    modal.activateCloseButton();
+    modal.close();
+    EXPECT_FALSE(modal.isVisible());
+}
+
+TEST(PopUpWidget, FollowsTheBackgroundRectangle)
+{
+    const auto popUp = makePopUp(false);
+    showAndWait(*popUp);
+    popUp->updateBackgroundRect(QRect(200, 100, 700, 500));
+    EXPECT_EQ(popUp->geometry(), QRect(200, 100, 700, 500));
+}
+
+// Mouse events are sent to the pop-up itself with explicit global positions.
+void sendMouse(PopUpWidget& popUp, QEvent::Type type, QPoint local)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, popUp.mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&popUp, &event);
+}
+
+QImage picture(PopUpWidget& popUp)
+{
+    return popUp.grab().toImage();
+}
+
+struct DragCase {
+    const char* name;
+    bool movable;
+    QPoint pressOffset;                // from the frame's top-left corner
+    std::vector<QPoint> moves;         // pointer offsets from the press point
+    QPoint expectedShift;              // of the frame after the release
+    bool outlineShownAfterLastMove;    // a drag shows it, at the frame until it moves
+};
+
+TEST(PopUpWidget, DraggingTheFrame)
+{
+    const DragCase cases[] = {
+        {"vertical only stays", true, {20, 20}, {{10, 150}, {-10, -90}}, {0, 0}, true},
+        {"far then back keeps the far point", true, {20, 20}, {{40, 30}, {5, 5}}, {40, 30}, true},
+        {"left beyond threshold", true, {20, 20}, {{-11, 7}}, {-11, 7}, true},
+        {"press outside the frame", true, {-30, -30}, {{60, 60}}, {0, 0}, false},
+        {"not movable", false, {20, 20}, {{60, 60}}, {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto popUp = makePopUp(false);
+        popUp->removeBackgroundShade();
+        popUp->setMovable(c.movable);
+        showAndWait(*popUp);
+        const QPoint frameStart = popUp->container()->geometry().topLeft();
+        const QImage before = picture(*popUp);
+        const QPoint press = popUp->container()->mapTo(popUp.get(), QPoint(0, 0)) + c.pressOffset;
+        sendMouse(*popUp, QEvent::MouseButtonPress, press);
+        for (const QPoint& move : c.moves) {
+            sendMouse(*popUp, QEvent::MouseMove, press + move);
+        }
+        // Until the release the frame stays; only the outline changes the picture.
+        EXPECT_EQ(picture(*popUp) != before, c.outlineShownAfterLastMove);
+        sendMouse(*popUp, QEvent::MouseButtonRelease, press + c.moves.back());
+        EXPECT_EQ(popUp->container()->geometry().topLeft(), frameStart + c.expectedShift);
+        // After the release the pointer drags nothing.
+        const QImage released = picture(*popUp);
+        sendMouse(*popUp, QEvent::MouseMove, press + QPoint(80, 80));
+        EXPECT_EQ(picture(*popUp), released);
+    }
+}
+
+} // namespace
+} // namespace Vostra::LibOrvidGui
