@@ -11,18 +11,6 @@
 
 namespace Vostra::LibOrvidQt::Zoning {
 
-namespace {
-
-QPolygonF withAxesExchanged(QPolygonF polygon)
-{
-    for (QPointF& vertex : polygon) {
-        vertex = QPointF(vertex.y(), vertex.x());
-    }
-    return polygon;
-}
-
-} // namespace
-
 bool sameChannelPair(const ChannelPair& a, const ChannelPair& b)
 {
     return (a.x() == b.x() && a.y() == b.y()) || (a.x() == b.y() && a.y() == b.x());

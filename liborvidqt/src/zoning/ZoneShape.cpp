@@ -4,6 +4,14 @@
 
 namespace Vostra::LibOrvidQt::Zoning {
 
+QPolygonF withAxesExchanged(QPolygonF polygon)
+{
+    for (QPointF& vertex : polygon) {
+        vertex = QPointF(vertex.y(), vertex.x());
+    }
+    return polygon;
+}
+
 ZoneShape::ZoneShape(ChannelRanges ranges) : m_shape(std::make_unique<ZoneShapeVariant>(std::move(ranges))) {}
 
 ZoneShape::ZoneShape(PolygonZone zone) : m_shape(std::make_unique<ZoneShapeVariant>(std::move(zone))) {}

@@ -30,6 +30,10 @@ struct PolygonZone {
     QPolygonF polygon;
 };
 
+// The polygon with the two coordinates of every vertex exchanged, vertex order kept: the
+// polygon seen on the plot of the reversed channel pair.
+QPolygonF withAxesExchanged(QPolygonF polygon);
+
 using ZoneShapeVariant = boost::variant<ChannelRanges, PolygonZone>;
 
 // Owns its shape; copies copy the shape, and a null shape copies as null.
