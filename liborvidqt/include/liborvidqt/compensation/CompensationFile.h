@@ -1,0 +1,25 @@
+#pragma once
+// Compensation files (".zvm"): the JSON form of a compensation, always normalised.
+
+#include "liborvidqt/compensation/Compensation.h"
+#include "liborvidqt/data/ScanningParameters.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Vostra::LibOrvid {
+
+// The compensation of a file, read for an experiment with these parameters. RuntimeError
+// "Unable to parse matrix: " + cause, also for a file that is missing, unreadable or larger
+// than 1 MiB.
+Compensation readCompensationFile(const std::filesystem::path& path, const ScanningParameters& parameters);
+
+// readCompensationFile, named after the path's last component (with its extension).
+CompensationWithName loadCompensationFile(const std::filesystem::path& path, const ScanningParameters& parameters);
+
+// Writes the normalised JSON form to the file, creating it or replacing its content.
+// RuntimeError "Unable to open file <path>: <cause>" when the file cannot be opened or written.
+void saveCompensationFile(const Compensation& compensation, const ScanningParameters& parameters,
+                          const std::wstring& path);
+
+} // namespace Vostra::LibOrvid

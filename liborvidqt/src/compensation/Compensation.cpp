@@ -1,0 +1,155 @@
+#include "liborvidqt/compensation/Compensation.h"
+
+#include "libutils/Contract.h"
+#include "libutils/RuntimeError.h"
+
+#include <Eigen/Dense>
+#include <boost/container/small_vector.hpp>
+#include <gsl/narrow>
+
+#include <cmath>
+
+namespace Vostra::LibOrvid {
+
+struct Compensation::Impl {
+    Eigen::MatrixXd coefficients;
+    Eigen::MatrixXd inverse;
+    Eigen::VectorXd translation;
+
+    explicit Impl(std::size_t channel_count)
+        : coefficients(Eigen::MatrixXd::Identity(index(channel_count), index(channel_count))), inverse(coefficients),
+          translation(Eigen::VectorXd::Zero(index(channel_count)))
+    {
+    }
+
+    static Eigen::Index index(std::size_t value) { return gsl::narrow<Eigen::Index>(value); }
+};
+
+namespace {
+
+// k with k*k + k == length, or nothing when the length has no such k.
+bool channelCountOfFlatList(std::size_t length, std::size_t& channel_count)
+{
+    const double k = (std::sqrt(4.0 * static_cast<double>(length) + 1.0) - 1.0) / 2.0;
+    if (k != std::floor(k)) {
+        return false;
+    }
+    channel_count = static_cast<std::size_t>(k);
+    return true;
+}
+
+// Rounded half away from zero; negative and undefined values become 0.
+Fluorescence_t toFluorescence(double value)
+{
+    constexpr double past_largest = 18446744073709551616.0; // 2^64
+    const double rounded = std::round(value);
+    if (!(rounded > 0.0)) {
+        return 0;
+    }
+    if (rounded >= past_largest) {
+        throw gsl::narrowing_error{};
+    }
+    return static_cast<Fluorescence_t>(rounded);
+}
+
+} // namespace
+
+Compensation::Compensation() : Compensation(std::size_t{3}) {}
+
+Compensation::Compensation(std::size_t channel_count) : m_impl(channel_count) {}
+
+Compensation::Compensation(const std::vector<double>& values) : m_impl(std::size_t{0})
+{
+    std::size_t k = 0;
+    if (!channelCountOfFlatList(values.size(), k)) {
+        throw LibUtils::RuntimeError(L"Given array of wrong size" + std::to_wstring(values.size()));
+    }
+    const auto size = Impl::index(k);
+    const Eigen::MatrixXd coefficients = Eigen::Map<const Eigen::MatrixXd>(values.data(), size, size);
+    if (k > 0) {
+        if (!coefficients.allFinite()) {
+            throw LibUtils::RuntimeError(L"Matrix is not invertible");
+        }
+        const Eigen::FullPivLU<Eigen::MatrixXd> lu(coefficients);
+        if (!lu.isInvertible()) {
+            throw LibUtils::RuntimeError(L"Matrix is not invertible");
+        }
+        m_impl->inverse = lu.inverse();
+    }
+    m_impl->coefficients = coefficients;
+    m_impl->translation = Eigen::Map<const Eigen::VectorXd>(values.data() + k * k, size);
+}
+
+Compensation::Compensation(const Compensation& other) = default;
+Compensation& Compensation::operator=(const Compensation& other) = default;
+Compensation::~Compensation() = default;
+
+std::size_t Compensation::channelCount() const
+{
+    return static_cast<std::size_t>(m_impl->translation.size());
+}
+
+double Compensation::coefficient(std::size_t row, std::size_t column) const
+{
+    VEXOR_EXPECTS(row < channelCount() && column < channelCount());
+    return m_impl->coefficients(Impl::index(row), Impl::index(column));
+}
+
+double Compensation::translation(std::size_t channel) const
+{
+    VEXOR_EXPECTS(channel < channelCount());
+    return m_impl->translation(Impl::index(channel));
+}
+
+bool Compensation::isIdentity() const
+{
+    constexpr double precision = 1e-12;
+    return m_impl->coefficients.isIdentity(precision) && m_impl->coefficients == m_impl->inverse &&
+           (m_impl->translation.array() == 0.0).all();
+}
+
+FluorescenceByChannel Compensation::apply(const FluorescenceByChannel& fluorescence) const
+{
+    const auto k = channelCount();
+    VEXOR_EXPECTS(fluorescence.size() == k);
+    const auto& inverse = m_impl->inverse;
+    const auto& translation = m_impl->translation;
+
+    boost::container::small_vector<double, 6> centred;
+    for (const auto& [channel, value] : fluorescence) {
+        centred.push_back(static_cast<double>(value) - translation(Impl::index(centred.size())));
+    }
+    FluorescenceByChannel result = fluorescence;
+    Eigen::Index row = 0;
+    for (auto& [channel, value] : result) {
+        double compensated = translation(row);
+        for (Eigen::Index column = 0; column < inverse.cols(); ++column) {
+            compensated += inverse(row, column) * centred[static_cast<std::size_t>(column)];
+        }
+        value = toFluorescence(compensated);
+        ++row;
+    }
+    return result;
+}
+
+bool operator==(const Compensation& a, const Compensation& b)
+{
+    const auto& x = *a.m_impl;
+    const auto& y = *b.m_impl;
+    return x.translation.size() == y.translation.size() && x.coefficients == y.coefficients && x.inverse == y.inverse &&
+           x.translation == y.translation;
+}
+
+} // namespace Vostra::LibOrvid
+
+namespace Vostra::LibOrvidQt {
+
+void registerCompensationMetaTypes()
+{
+    qRegisterMetaType<LibOrvid::Compensation>("Vostra::LibOrvid::Compensation");
+    qRegisterMetaType<LibOrvid::Compensation>("LibOrvid::Compensation");
+    qRegisterMetaType<LibOrvid::CompensationWithName>("Vostra::LibOrvid::CompensationWithName");
+    qRegisterMetaType<LibOrvid::CompensationWithName>("LibOrvid::CompensationWithName");
+}
+
+} // namespace Vostra::LibOrvidQt
