@@ -110,6 +110,11 @@ bool isInZone(const Zoning& zoning, std::size_t zone, std::size_t chamber, const
     return onAlternative(zoning, [&](const auto& alternative) { return alternative.isInZone(zone, chamber, droplet); });
 }
 
+bool isInZone(const Zoning& zoning, std::size_t zone, const LibOrvid::Index& chamber, const LibOrvid::Droplet& droplet)
+{
+    return isInZone(zoning, zone, chamber.chamberNumber(), droplet);
+}
+
 std::vector<std::size_t> channels(const Zoning& zoning)
 {
     return onAlternative(zoning, [](const auto& alternative) { return alternative.channels(); });
@@ -128,6 +133,11 @@ void addChambers(Zoning& zoning, std::size_t count)
 void removeChamber(Zoning& zoning, std::size_t chamber)
 {
     onAlternative(zoning, [chamber](auto& alternative) { alternative.removeChamber(chamber); });
+}
+
+void removeChamber(Zoning& zoning, const LibOrvid::Index& chamber)
+{
+    removeChamber(zoning, chamber.chamberNumber());
 }
 
 bool areValuesLockedTogether(const Zoning& zoning)
@@ -155,6 +165,11 @@ void eraseZone(Zoning& zoning, std::size_t zone)
 boost::optional<ZoneShape> zoneShape(const Zoning& zoning, std::size_t zone, std::size_t chamber)
 {
     return onAlternative(zoning, [&](const auto& alternative) { return zoneShapeOf(alternative, zone, chamber); });
+}
+
+boost::optional<ZoneShape> zoneShape(const Zoning& zoning, std::size_t zone, const LibOrvid::Index& chamber)
+{
+    return zoneShape(zoning, zone, chamber.chamberNumber());
 }
 
 bool equals(const Zoning& a, const Zoning& b)

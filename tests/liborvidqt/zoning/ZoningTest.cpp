@@ -51,6 +51,20 @@ TEST(Zoning, OperationsReachTheAlternativeHeld)
     EXPECT_TRUE(isInZone(polygons, 0, 0, Droplet{{0, 0}, {{0, 10}, {2, 20}}}));
 }
 
+TEST(Zoning, ChamberIndexesStandForTheirChamberNumber)
+{
+    const Vostra::LibOrvid::Index second(1, 0);
+    const Droplet droplet{{0, 0}, {{0, 10}, {2, 2500}}};
+    EXPECT_TRUE(isInZone(thresholdZoning(), 2, second, droplet));  // chamber 1: 1000, 2000
+    EXPECT_FALSE(isInZone(thresholdZoning(), 2, Vostra::LibOrvid::Index(0), droplet));
+    EXPECT_EQ(boost::get<ChannelRanges>(zoneShape(thresholdZoning(), 1, second)->shape()).at(0).first, 1000U);
+
+    Zoning zoning = thresholdZoning();
+    removeChamber(zoning, Vostra::LibOrvid::Index(0));
+    EXPECT_EQ(chamberCount(zoning), 1U);
+    EXPECT_EQ(boost::get<PosNegThreshold>(zoning).thresholdsOfChamber(0).at(2), 2000U) << "chamber 1 moved down";
+}
+
 TEST(Zoning, ChangesReachTheAlternativeAndItsSignal)
 {
     for (Zoning zoning : {thresholdZoning(), polygonZoning()}) {

@@ -1,6 +1,7 @@
 #pragma once
 // A zoning by thresholds or by polygons, and the operations that pass on to the one held.
 
+#include "liborvidqt/data/Index.h"
 #include "liborvidqt/zoning/Polygons.h"
 #include "liborvidqt/zoning/PosNegThreshold.h"
 
@@ -11,18 +12,20 @@ namespace Vostra::LibOrvidQt::Zoning {
 
 using Zoning = boost::variant<PosNegThreshold, Polygons>;
 
-// Chamber arguments are chamber positions; each operation carries the contracts of the
-// alternative it reaches.
+// Chamber arguments are chamber positions, or chamber indexes whose chamber number is the
+// position; each operation carries the contracts of the alternative it reaches.
 bool isPolygons(const Zoning& zoning);
 std::size_t zoneCount(const Zoning& zoning);
 std::vector<std::size_t> zoneIds(const Zoning& zoning);
 QString zoneName(const Zoning& zoning, std::size_t zone);
 bool isInZone(const Zoning& zoning, std::size_t zone, std::size_t chamber, const LibOrvid::Droplet& droplet);
+bool isInZone(const Zoning& zoning, std::size_t zone, const LibOrvid::Index& chamber, const LibOrvid::Droplet& droplet);
 // Threshold zoning: ascending ids; polygon zoning: the list as given.
 std::vector<std::size_t> channels(const Zoning& zoning);
 std::size_t chamberCount(const Zoning& zoning);
 void addChambers(Zoning& zoning, std::size_t count);
 void removeChamber(Zoning& zoning, std::size_t chamber);
+void removeChamber(Zoning& zoning, const LibOrvid::Index& chamber);
 bool areValuesLockedTogether(const Zoning& zoning);
 void setValuesLockedTogether(Zoning& zoning, bool locked);
 boost::signals2::connection connectChanged(Zoning& zoning, const std::function<void()>& callback);
@@ -30,6 +33,7 @@ boost::signals2::connection connectChanged(Zoning& zoning, const std::function<v
 void eraseZone(Zoning& zoning, std::size_t zone);
 // The zone's ranges (thresholds) or its polygon zone as drawn (polygons); always engaged.
 boost::optional<ZoneShape> zoneShape(const Zoning& zoning, std::size_t zone, std::size_t chamber);
+boost::optional<ZoneShape> zoneShape(const Zoning& zoning, std::size_t zone, const LibOrvid::Index& chamber);
 
 // Same alternative, same channels, chambers and zones; the values-locked-together flag is
 // not compared (unlike the threshold zoning's own equality).
