@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 
@@ -36,6 +37,40 @@ TEST(NarrowDeath, lossyConversionEndsTheProcess)
     EXPECT_DEATH(narrow<std::uint8_t>(300), "narrow");
     EXPECT_DEATH(narrow<std::size_t>(-1), "narrow");
     EXPECT_DEATH(narrow<int>(2.5), "narrow");
+}
+
+// Values beyond the target's range are refused before they are cast (such a cast is
+// undefined and may yield anything, even a value that seems to survive the round trip).
+TEST(NarrowDeath, outOfRangeValuesAreRefusedBeforeTheCast)
+{
+    const double twoTo63 = 9223372036854775808.0;
+    const double twoTo64 = 18446744073709551616.0;
+    EXPECT_DEATH(narrow<int>(1e300), "narrow: value out of range");
+    EXPECT_DEATH(narrow<int>(-1e300), "narrow: value out of range");
+    EXPECT_DEATH(narrow<std::int64_t>(twoTo63), "narrow: value out of range");
+    EXPECT_DEATH(narrow<std::uint64_t>(twoTo64), "narrow: value out of range");
+    EXPECT_DEATH(narrow<std::size_t>(-0.5), "narrow: value out of range");
+    EXPECT_DEATH(narrow<std::int32_t>(std::nan("")), "narrow: value out of range");
+    EXPECT_DEATH(narrow<float>(1e300), "narrow: value out of range");
+    EXPECT_DEATH(narrow<std::uint8_t>(-1), "narrow: value out of range");
+    EXPECT_DEATH(narrow<std::int32_t>(std::uint64_t{1} << 31), "narrow: value out of range");
+    // The largest 64-bit integer rounds up to 2^64 as a float: the way back is out of range.
+    EXPECT_DEATH(narrow<float>(std::numeric_limits<std::uint64_t>::max()), "narrow: lossy conversion");
+    EXPECT_DEATH(narrow<float>(std::nan("")), "narrow: lossy conversion");
+}
+
+TEST(Narrow, valuesAtTheEdgesOfTheRangeConvert)
+{
+    EXPECT_EQ(narrow<std::int64_t>(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(narrow<std::int64_t>(9223372036854774784.0), 9223372036854774784);
+    EXPECT_EQ(narrow<std::uint64_t>(18446744073709549568.0), 18446744073709549568u);
+    EXPECT_EQ(narrow<std::int32_t>(-2147483648.0), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(narrow<std::uint8_t>(255.0), 255);
+    EXPECT_EQ(narrow<std::uint8_t>(-0.0), 0);
+    EXPECT_EQ(narrow<std::int32_t>(std::uint64_t{2147483647}), 2147483647);
+    EXPECT_EQ(narrow<float>(0.5), 0.5f);
+    EXPECT_EQ(narrow<float>(std::numeric_limits<double>::infinity()), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(narrow<double>(std::uint64_t{1} << 63), 9223372036854775808.0);
 }
 
 TEST(Point, scalesWithRoundingHalvesAwayFromZero)
