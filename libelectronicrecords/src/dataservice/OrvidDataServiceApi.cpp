@@ -56,13 +56,21 @@ tl::expected<SignedIn, GenericError> readSignedIn(const nlohmann::json& reply)
     return SignedIn{std::move(*tokens), std::move(*user)};
 }
 
+// The uid is checked on arrival against the pattern every later use of it requires, so that a
+// file is never saved under a uid whose checksum could not be registered.
 tl::expected<std::wstring, GenericError> readUid(const std::string& reply)
 {
+    std::wstring uid;
     try {
-        return LibUtils::utf8ToWide(reply);
+        uid = LibUtils::utf8ToWide(reply);
     } catch (const std::exception&) {
         return tl::unexpected(GenericError(ErrorCodes::InvalidReply, L"the new uid is not UTF-8 text"));
     }
+    if (!Impl::isRecordUid(uid)) {
+        return tl::unexpected(GenericError(
+            ErrorCodes::InvalidReply, L"the new uid is not a record uid (letters, digits, - and _, at most 128)"));
+    }
+    return uid;
 }
 
 template <class T> ServiceTask<T> failed(GenericError error)

@@ -107,6 +107,39 @@ TEST_F(DataServiceClientTest, LoginSendsEncryptedCredentialsAndLaterRequestsCarr
     EXPECT_EQ(uidRequest.body, "refresh-1");
 }
 
+TEST_F(DataServiceClientTest, NewUidRepliesThatAreNoRecordUidAreRefusedOnArrival)
+{
+    auto client = loggedIn();
+    const std::wstring notARecordUid = L"the new uid is not a record uid (letters, digits, - and _, at most 128)";
+    struct Case {
+        std::string reply;
+        std::wstring message; // empty: accepted
+    };
+    const Case cases[] = {
+        {"Ab-9_z", L""},
+        {std::string(128, 'u'), L""},
+        {"", notARecordUid},
+        {std::string(129, 'u'), notARecordUid},
+        {"record-42\n", notARecordUid},
+        {"../etc", notARecordUid},
+        {"record 42", notARecordUid},
+        {"r\xc3\xa9" "cord", notARecordUid},
+    };
+    for (const auto& c : cases) {
+        standIn.overrideReply(Endpoint::NewUid, {200, {}, "text/plain", c.reply});
+        const auto uid = client->new_uid().get();
+        if (c.message.empty()) {
+            ASSERT_TRUE(uid) << c.reply;
+            EXPECT_EQ(*uid, std::wstring(c.reply.begin(), c.reply.end()));
+        } else {
+            ASSERT_FALSE(uid) << c.reply;
+            EXPECT_EQ(uid.error().code, ErrorCodes::InvalidReply) << c.reply;
+            EXPECT_EQ(uid.error().message, c.message) << c.reply;
+        }
+    }
+    EXPECT_EQ(loggedOut, 0);
+}
+
 TEST_F(DataServiceClientTest, RefusedAndUnreadableLoginsStoreNoTokens)
 {
     auto client = connect();
