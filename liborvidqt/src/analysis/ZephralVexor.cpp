@@ -30,6 +30,11 @@ namespace {
 
 constexpr double stepCount = 7.0;
 
+// Every analysis passes through a runner: its chamber-sized images get huge pages. OpenCV's
+// default allocator is a plain pointer, so it is set while the program loads, before any
+// thread of the program can allocate a matrix, instead of by the first runner.
+const bool largeImageAllocatorInstalled = (LibImageProcessing::useLargeImageAllocator(), true);
+
 template <class Watcher, class Task> void startTask(Watcher& watcher, Task task)
 {
     watcher.setFuture(
@@ -62,8 +67,7 @@ std::filesystem::path pathOf(const QString& fileName)
 ZephralVexor::ZephralVexor(QObject* parent, const Analysis::Config& config_)
     : QObject(parent), ZephralVexorBase(config_, Analysis::ChipAllChannels()), config(config_)
 {
-    // Every analysis passes through a runner: its chamber-sized images get huge pages (once per process).
-    LibImageProcessing::useLargeImageAllocator();
+    VEXOR_ENSURES(largeImageAllocatorInstalled);
     registerAnalysisMetaTypes();
     connectContinuations();
 }

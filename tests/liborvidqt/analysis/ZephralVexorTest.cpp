@@ -2,6 +2,7 @@
 
 #include "chambergen/ChamberGenerator.h"
 #include "dropletmodel/DropletModel.h"
+#include "imageprocessing/LargeImageAllocator.h"
 #include "liborvid/analysis/ConfigWriter.h"
 #include "liborvid/analysis/Poisson.h"
 #include "liborvidqt/analysis/ZephralVexor.h"
@@ -61,6 +62,12 @@ protected:
 };
 
 } // namespace
+
+// Each test runs in a process of its own: no runner exists yet in this one.
+TEST(AnalysisRunnerProcess, matricesGetTheLargeImageAllocatorBeforeAnyRunnerExists)
+{
+    EXPECT_NE(dynamic_cast<LibImageProcessing::LargeImageAllocator*>(cv::Mat::getDefaultAllocator()), nullptr);
+}
 
 TEST_F(GeneratedChamber, aRunAnnouncesTheSixStepsAndEndsWithOneDone)
 {
