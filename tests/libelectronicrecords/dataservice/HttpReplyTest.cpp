@@ -41,7 +41,7 @@ TEST_F(HttpReplyTest, GoodRepliesAsJsonOrAsText)
     EXPECT_EQ(standIn.requestsTo(Endpoint::Version).back().target, "/api/version");
 }
 
-TEST_F(HttpReplyTest, ErrorStatusesGiveThePartsTexts)
+TEST_F(HttpReplyTest, ErrorStatusesGiveTheServiceErrorOrTheStatusAndReason)
 {
     struct Case {
         CannedReply reply;

@@ -53,7 +53,7 @@ TEST(ClassicKernels, DomeIsAParaboloidClearedOutsideItsDisc)
     }
 }
 
-TEST(ClassicKernels, RegularityKernelsSumToZeroAndLookAsSpecified)
+TEST(ClassicKernels, RegularityKernelsSumToZeroAndTheLaplacianIsTheFourNeighbourStencil)
 {
     const Image diagonal = Steps::internalRegularityKernel(1.0);
     const Image expected = fromRows({{0.5F, 0.0F, 0.5F}, {0.0F, -2.0F, 0.0F}, {0.5F, 0.0F, 0.5F}});
