@@ -162,6 +162,23 @@ TEST_F(ImageLabelTest, AMissingCurrentChannelGivesWayToTheSmallestDeliveredOne)
     EXPECT_EQ(shownLevel(view), 30);
 }
 
+TEST_F(ImageLabelTest, AChannelTheChamberLacksShowsAnEmptyViewWithAnEmptyHistogram)
+{
+    view.setChannelPixmaps({{0, picture(60, 120)}});
+    QSignalSpy states(&view, &ImageLabel::contrastStateForCurrentChannel);
+    QSignalSpy histograms(&view, &ImageLabel::newHistogram);
+    view.displayChannelPixmap(3);
+    const QGraphicsItem* item = view.scene()->items().front();
+    EXPECT_TRUE(static_cast<const QGraphicsPixmapItem*>(item)->pixmap().isNull());
+    EXPECT_EQ(lastState(states), ImageContrastState::Original);
+    EXPECT_EQ(histograms.back().front().value<Histogram>(), Histogram(256, 0.0F));
+    EXPECT_EQ(view.currentContrast(), 0.0);
+    view.moreContrast();
+    view.displayChannelPixmap(0);
+    EXPECT_EQ(view.currentContrast(), 1.0);
+    EXPECT_EQ(shownLevel(view), 60);
+}
+
 TEST_F(ImageLabelTest, DisplayReportsTheStateBeforeTheHistogramAndFitsOnlyAnEmptyView)
 {
     std::vector<QString> order;
