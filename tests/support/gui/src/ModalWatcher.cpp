@@ -7,28 +7,34 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 namespace Vostra::TestSupport {
 
-void whenModalOpens(std::function<void(QWidget* modal)> action, int timeoutMs)
+void whenModalOpens(std::function<void(QWidget* modal)> action, int timeoutMs, std::function<void()> onTimeout)
 {
     QPointer<QWidget> before = QApplication::activeModalWidget();
     auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, before, action = std::move(action), timeoutMs]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal != before.data() && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            action(modal);
-            return;
-        }
-        if (clock->elapsed() > timeoutMs) {
-            qFatal("No modal widget opened within %d ms", timeoutMs);
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, clock, before, action = std::move(action), timeoutMs, onTimeout = std::move(onTimeout)] {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         const bool opened = modal != nullptr && modal != before.data() && modal->isVisible();
+                         if (!opened && clock->elapsed() <= timeoutMs) {
+                             return;
+                         }
+                         timer->stop();
+                         timer->deleteLater();
+                         if (opened) {
+                             action(modal);
+                         } else if (onTimeout) {
+                             onTimeout();
+                         } else {
+                             qFatal("No modal widget opened within %d ms", timeoutMs);
+                         }
+                     });
     timer->start();
 }
 
