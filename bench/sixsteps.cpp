@@ -1,11 +1,15 @@
-// The six analysis steps on a full-size generated chamber of three channels, run by the
-// analysis runner as the application runs them: classic and network droplet
-// identification. Reports the wall time of a run, the time of each step and the peak
-// memory: analysis_peak_MiB from the moment the input is ready (it includes the input),
-// peak_MiB of the whole process. For the one-core figure: taskset -c 0 build/bench/sixsteps
+// The six analysis steps on one chamber, run by the analysis runner as the application runs
+// them: classic and network droplet identification. Reports the wall time of a run, the time
+// of each step and the peak memory: analysis_peak_MiB from the moment the input is ready (it
+// includes the input), peak_MiB of the whole process.
+//   sixsteps [benchmark options] [<channel image> [<config.yaml>]]
+// Without a chamber it analyses a full-size generated chamber of three channels; with one, the
+// channel images beside <channel image>, with the configuration given (default: the built-in
+// one). For the one-core figure: taskset -c 0 build/bench/sixsteps
 #include "benchsupport/PeakMemory.h"
 #include "chambergen/ChamberGenerator.h"
 #include "dropletmodel/DropletModel.h"
+#include "liborvidqt/analysis/AnalysisInputs.h"
 #include "liborvidqt/analysis/ZephralVexor.h"
 
 #include <QCoreApplication>
@@ -17,7 +21,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,22 +43,39 @@ QCoreApplication& application()
     return app;
 }
 
+// The chamber a run analyses: the channel images of a given file, or a generated chamber.
+struct ChamberSource {
+    std::optional<std::filesystem::path> image;
+    std::string config;
+};
+
+ChamberSource& chamberSource()
+{
+    static ChamberSource source;
+    return source;
+}
+
 const ChamberGen::ChamberSpec& fullSizeSpec()
 {
     static const ChamberGen::ChamberSpec spec = ChamberGen::fullSizeChamber(3);
     return spec;
 }
 
-const LibOrvid::Analysis::Config& fullSizeConfig()
+const LibOrvid::Analysis::Config& chamberConfig()
 {
-    static const LibOrvid::Analysis::Config config = ChamberGen::configFor(fullSizeSpec());
+    static const LibOrvid::Analysis::Config config = chamberSource().image
+                                                         ? LibOrvidQt::loadConfigOrDefault(chamberSource().config)
+                                                         : ChamberGen::configFor(fullSizeSpec());
     return config;
 }
 
-// A freshly generated chamber for each run (the steps change the images): the benchmark
-// keeps no spare copy of the input beside the one the analysis works on.
-LibOrvid::Analysis::ChipAllChannels fullSizeChip()
+// A fresh input for each run (the steps change the images): the benchmark keeps no spare
+// copy of the input beside the one the analysis works on.
+LibOrvid::Analysis::ChipAllChannels freshChip()
 {
+    if (chamberSource().image) {
+        return LibOrvid::Analysis::ChipAllChannels(LibOrvid::Analysis::listChannelImages(*chamberSource().image));
+    }
     const ChamberGen::ChamberSpec& spec = fullSizeSpec();
     LibOrvid::Analysis::ChipAllChannels chip;
     const auto images = ChamberGen::analysisImages(ChamberGen::generateChamber(spec));
@@ -128,7 +152,7 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
     for (auto _ : state) {
         state.PauseTiming();
         runner.reset(config);
-        LibOrvid::Analysis::ChipAllChannels chip = fullSizeChip();
+        LibOrvid::Analysis::ChipAllChannels chip = freshChip();
         resetResidentPeak();
         state.ResumeTiming();
         analyse(runner, std::move(chip), steps);
@@ -150,7 +174,7 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
 
 void sixStepsClassic(benchmark::State& state)
 {
-    runSixSteps(state, fullSizeConfig());
+    runSixSteps(state, chamberConfig());
 }
 
 void sixStepsNetwork(benchmark::State& state)
@@ -161,7 +185,7 @@ void sixStepsNetwork(benchmark::State& state)
     DropletModel::ModelOptions model = DropletModel::ModelOptions::linear(3, 32, 32, 0.0, 5.0);
     model.convChannels = {8, 16};
     DropletModel::writeDropletModel((networks + QStringLiteral("/droplets.onnx")).toStdString(), model);
-    LibOrvid::Analysis::Config config = fullSizeConfig();
+    LibOrvid::Analysis::Config config = chamberConfig();
     config.m_identification_neural_network = "droplets.onnx";
     runSixSteps(state, config, networks.toStdWString());
 }
@@ -171,4 +195,30 @@ void sixStepsNetwork(benchmark::State& state)
 BENCHMARK(sixStepsClassic)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 BENCHMARK(sixStepsNetwork)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // What the benchmark library leaves: the chamber to analyse and its configuration.
+    if (argc > 3 || (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0)) {
+        std::cerr << "usage: sixsteps [benchmark options] [<channel image> [<config.yaml>]]\n";
+        return 2;
+    }
+    if (argc > 1) {
+        chamberSource().image = std::filesystem::u8path(argv[1]);
+        if (LibOrvid::Analysis::listChannelImages(*chamberSource().image).empty()) {
+            std::cerr << "No channel image found at " << argv[1] << '\n';
+            return 1;
+        }
+    }
+    if (argc > 2) {
+        chamberSource().config = argv[2];
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(std::filesystem::u8path(argv[2]), ignored)) {
+            std::cerr << "No configuration file " << argv[2] << '\n';
+            return 1;
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
