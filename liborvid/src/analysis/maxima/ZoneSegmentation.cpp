@@ -1,6 +1,7 @@
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
 
 #include "imageprocessing/ImageOperations.h"
+#include "liborvid/analysis/maxima/GreyMedian.h"
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
@@ -12,7 +13,6 @@
 #include <itkGradientMagnitudeRecursiveGaussianImageFilter.h>
 #include <itkImage.h>
 #include <itkImageRegionConstIterator.h>
-#include <itkMedianImageFilter.h>
 #include <itkRegionalMinimaImageFilter.h>
 #include <opencv2/core.hpp>
 
@@ -81,6 +81,17 @@ GreyImage::Pointer gradientMagnitude(const GreyImage* image, double sigma)
     return result;
 }
 
+// ITK's median of that radius, computed by OpenCV's median blur.
+GreyImage::Pointer median(const GreyImage* image, std::size_t radius)
+{
+    auto result = GreyImage::New();
+    result->SetRegions(image->GetLargestPossibleRegion());
+    result->Allocate();
+    const auto size = image->GetLargestPossibleRegion().GetSize();
+    greyMedian(image->GetBufferPointer(), result->GetBufferPointer(), size[0], size[1], radius);
+    return result;
+}
+
 // The watershed from markers of ITK's morphological filter, computed by the project's own
 // flooding on the images' buffers.
 LabelItkImage::Pointer watershed(MarkerFlooding& flooding, const GreyImage* image, const LabelItkImage* markers,
@@ -135,14 +146,8 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
     LabelItkImage::Pointer markers;
     ItkLabel n = 0;
     {
-        auto median = itk::MedianImageFilter<GreyImage, GreyImage>::New();
-        median->SetInput(inverted);
-        GreyImage::SizeType radius;
-        radius.Fill(narrow<GreyImage::SizeValueType>(medianRadius));
-        median->SetRadius(radius);
-
         auto minima = itk::RegionalMinimaImageFilter<GreyImage, GreyImage>::New();
-        minima->SetInput(median->GetOutput());
+        minima->SetInput(median(inverted, medianRadius));
         minima->SetFullyConnected(fullyConnected);
 
         auto components = itk::ConnectedComponentImageFilter<GreyImage, LabelItkImage>::New();
