@@ -22,17 +22,20 @@ Image resize(const Image& a, double factor)
 
 Image rotate90(const Image& a)
 {
-    // Rotating about the centre of an S x S canvas maps source (x, y) to canvas (y, S - x);
-    // the result is the part of the canvas the source lands on.
+    // A quarter turn about the centre of an S x S canvas, S the longer side, maps source (x, y)
+    // to canvas (y, S - x); the result is the part of the canvas the source lands on. Result row
+    // j is source column W - j: row 0 lies beyond the source and is 0, rows 1 to W - 1 are
+    // columns W - 1 to 1, which is cv::rotate of the columns 1 to W - 1. (An interpolated warp
+    // about that centre gives these pixels too, at many times the cost.)
     const int width = toCvInt(a.width());
     const int height = toCvInt(a.height());
-    const int side = std::max(width, height);
-    const float centre = static_cast<float>(side) / 2.0f;
-    const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(centre, centre), 90.0, 1.0);
-    cv::Mat canvas;
-    cv::warpAffine(a.mat(), canvas, rotation, cv::Size(side, side), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar(0));
-    return Image(canvas(cv::Rect(0, side - width, height, width)));
+    cv::Mat result(width, height, a.mat().type(), cv::Scalar::all(0));
+    if (width > 1 && height > 0) {
+        cv::Mat turned = result.rowRange(1, width);
+        cv::rotate(a.mat().colRange(1, width), turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+        VEXOR_ENSURES(turned.data == result.ptr(1));
+    }
+    return Image(result);
 }
 
 Image flipHorizontal(const Image& a)

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -282,6 +285,48 @@ TEST(Geometry, rotate90MapsResultPixelToSourceColumnWidthMinusRow)
 
     const Image flipped = flipHorizontal(a);
     EXPECT_EQ(toVector(flipped), (std::vector<double>{0.3f, 0.2f, 0.1f, 0.6f, 0.5f, 0.4f}));
+}
+
+namespace {
+
+// The quarter turn as an interpolated warp about the centre of an S x S canvas, S the longer
+// side, cut to where the source lands: the definition rotate90 must reproduce exactly.
+cv::Mat warpedQuarterTurn(const cv::Mat& source)
+{
+    const int side = std::max(source.cols, source.rows);
+    const float centre = static_cast<float>(side) / 2.0f;
+    const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(centre, centre), 90.0, 1.0);
+    cv::Mat canvas;
+    cv::warpAffine(source, canvas, rotation, cv::Size(side, side), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(0));
+    return canvas(cv::Rect(0, side - source.cols, source.rows, source.cols)).clone();
+}
+
+} // namespace
+
+TEST(Geometry, rotate90GivesThePixelsOfTheInterpolatedWarpOnEveryShape)
+{
+    struct Shape {
+        int width;
+        int height;
+        int type;
+    };
+    // Square, wide, high, odd and even sides, a single row or column; the chip mask's size.
+    const Shape shapes[] = {{1, 1, CV_32F},   {1, 6, CV_32F},   {6, 1, CV_32F},     {2, 3, CV_32F},
+                            {7, 7, CV_32F},   {8, 8, CV_8U},    {31, 17, CV_64F},   {17, 31, CV_32F},
+                            {64, 9, CV_16U},  {9, 64, CV_32F},  {2059, 3100, CV_32F}, {3101, 2058, CV_32F}};
+    cv::RNG random(11);
+    for (const Shape& shape : shapes) {
+        cv::Mat source(shape.height, shape.width, shape.type);
+        random.fill(source, cv::RNG::UNIFORM, 0, shape.type == CV_8U ? 256 : (shape.type == CV_16U ? 65536 : 1));
+        const cv::Mat expected = warpedQuarterTurn(source);
+        const cv::Mat actual = rotate90(Image(source)).mat();
+        ASSERT_EQ(actual.size(), expected.size()) << shape.width << " x " << shape.height;
+        ASSERT_EQ(actual.type(), expected.type());
+        const std::size_t bytes = expected.total() * expected.elemSize();
+        EXPECT_TRUE(actual.isContinuous() && std::memcmp(actual.data, expected.data, bytes) == 0)
+            << shape.width << " x " << shape.height;
+    }
 }
 
 TEST(FrequencyDomain, dftPadsToTheOptimalSizeAndInvertsUnscaled)
