@@ -1,5 +1,6 @@
 #include "imageprocessing/ImageOperations.h"
 
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <opencv2/imgproc.hpp>
@@ -71,14 +72,22 @@ PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limi
     }
     // Each input is released once transformed, and the cross-power spectrum is written over
     // the first spectrum once its energy is known: the buffers are chamber-sized.
-    Image spectrumA = dft(a);
-    a = Image();
-    const Image spectrumB = dft(b);
-    b = Image();
+    // The two transforms are independent and run side by side.
+    Image spectrumA;
+    Image spectrumB;
+    double energyA = 0.0;
+    double energyB = 0.0;
+    parallelFor(2, [&](std::size_t i) {
+        Image& input = i == 0 ? a : b;
+        Image& spectrum = i == 0 ? spectrumA : spectrumB;
+        spectrum = dft(input);
+        input = Image();
+        (i == 0 ? energyA : energyB) = squaredMagnitudeSum(spectrum);
+    });
     VEXOR_EXPECTS(spectrumA.size() == spectrumB.size());
     const int width = spectrumA.mat().cols;
     const int height = spectrumA.mat().rows;
-    const double energy = squaredMagnitudeSum(spectrumB) * squaredMagnitudeSum(spectrumA);
+    const double energy = energyB * energyA;
 
     multiplyConjugateInto(spectrumA.mat(), spectrumB.mat(), spectrumA.mat());
     const Image correlation = inverseDft(spectrumA);

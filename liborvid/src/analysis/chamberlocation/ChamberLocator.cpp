@@ -1,6 +1,7 @@
 #include "liborvid/analysis/chamberlocation/ChamberLocator.h"
 
 #include "imageprocessing/ImageOperations.h"
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 #include "libutils/Rounding.h"
 #include "libutils/RuntimeError.h"
@@ -55,9 +56,16 @@ bool ChamberLocator::isMirrored(const std::wstring& chamberName) const
 
 ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) const
 {
-    Image blurred = blurForLocation(m_image, m_config.m_chip_gaussian_sigma);
-
-    Masks::ChamberMask record = Masks::generatorFor(m_registry, m_config).generate(m_config);
+    // The blurred image and the drawn mask are independent of each other.
+    Image blurred;
+    Masks::ChamberMask record;
+    parallelFor(2, [&](std::size_t i) {
+        if (i == 0) {
+            blurred = blurForLocation(m_image, m_config.m_chip_gaussian_sigma);
+        } else {
+            record = Masks::generatorFor(m_registry, m_config).generate(m_config);
+        }
+    });
     ChamberLocatorResult result;
     result.width = record.width;
     result.height = record.height;

@@ -2,6 +2,7 @@
 
 #include "analysis/steps/GaussianKernel.h"
 #include "imageprocessing/ImageOperations.h"
+#include "imageprocessing/Parallel.h"
 #include "liborvid/analysis/KMeans1d.h"
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
@@ -9,6 +10,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <vector>
 
 namespace Vostra::LibOrvid::Analysis::Steps {
 
@@ -126,11 +128,21 @@ std::pair<double, SizePoint> ImagePreTreatment::run(ChipAllChannels& chip, Chamb
     }
     located.croppedChamberMask = crop(located.chamberMask, origin, end);
 
-    const double threshold = backgroundThreshold(chip.rawImage(reference));
-
+    // The background threshold (on the unsmoothed reference) and the smoothing of each channel
+    // are independent of one another.
+    std::vector<Image*> working;
     for (auto& entry : chip.images) {
-        entry.second = gaussianBlur(entry.second, kernel, sigma);
+        working.push_back(&entry.second);
     }
+    const Image& rawReference = chip.rawImage(reference);
+    double threshold = 0.0;
+    parallelFor(working.size() + 1, [&](std::size_t i) {
+        if (i == working.size()) {
+            threshold = backgroundThreshold(rawReference);
+        } else {
+            *working[i] = gaussianBlur(*working[i], kernel, sigma);
+        }
+    });
 
     for (const auto channel : m_config.analysedChannels()) {
         const auto [low, high] = minMax(chip.image(channel));
