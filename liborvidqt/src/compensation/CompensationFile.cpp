@@ -7,6 +7,7 @@
 #include "libutils/TextConversion.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -18,9 +19,11 @@ namespace {
 // A compensation file holds well under a kilobyte; anything much larger is not one.
 constexpr std::uintmax_t largest_compensation_file = 1024 * 1024;
 
-std::wstring pathText(const std::filesystem::path& path)
+// The file system takes the path's UTF-8 bytes; the standard conversion of a wide path would
+// follow the C locale and refuse anything beyond ASCII.
+std::filesystem::path fileSystemPath(const std::wstring& path)
 {
-    return Impl::messageText(path.string());
+    return std::filesystem::u8path(LibUtils::wideToUtf8(path));
 }
 
 std::wstring lastSystemError()
@@ -28,46 +31,47 @@ std::wstring lastSystemError()
     return Impl::messageText(std::generic_category().message(errno));
 }
 
-[[noreturn]] void throwUnreadable(const std::filesystem::path& path, const std::wstring& cause)
+[[noreturn]] void throwUnreadable(const std::wstring& path, const std::wstring& cause)
 {
-    throw LibUtils::RuntimeError(L"Unable to parse matrix: Unable to open file " + pathText(path) + L": " + cause);
+    throw LibUtils::RuntimeError(L"Unable to parse matrix: Unable to open file " + path + L": " + cause);
 }
 
-std::string fileContent(const std::filesystem::path& path)
+std::string fileContent(const std::wstring& wide_path)
 {
+    const auto path = fileSystemPath(wide_path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        throwUnreadable(path, L"not a regular file");
+        throwUnreadable(wide_path, L"not a regular file");
     }
     const auto size = std::filesystem::file_size(path, error);
     if (error) {
-        throwUnreadable(path, Impl::messageText(error.message()));
+        throwUnreadable(wide_path, Impl::messageText(error.message()));
     }
     if (size > largest_compensation_file) {
-        throw LibUtils::RuntimeError(L"Unable to parse matrix: the file " + pathText(path) + L" is larger than 1 MiB");
+        throw LibUtils::RuntimeError(L"Unable to parse matrix: the file " + wide_path + L" is larger than 1 MiB");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throwUnreadable(path, lastSystemError());
+        throwUnreadable(wide_path, lastSystemError());
     }
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        throwUnreadable(path, lastSystemError());
+        throwUnreadable(wide_path, lastSystemError());
     }
     return text;
 }
 
 } // namespace
 
-Compensation readCompensationFile(const std::filesystem::path& path, const ScanningParameters& parameters)
+Compensation readCompensationFile(const std::wstring& path, const ScanningParameters& parameters)
 {
     return compensationFromJson(fileContent(path), parameters);
 }
 
-CompensationWithName loadCompensationFile(const std::filesystem::path& path, const ScanningParameters& parameters)
+CompensationWithName loadCompensationFile(const std::wstring& path, const ScanningParameters& parameters)
 {
     auto compensation = readCompensationFile(path, parameters);
-    return {pathText(path.filename()), std::move(compensation)};
+    return {LibUtils::utf8ToWide(fileSystemPath(path).filename().u8string()), std::move(compensation)};
 }
 
 void saveCompensationFile(const Compensation& compensation, const ScanningParameters& parameters,
@@ -78,7 +82,7 @@ void saveCompensationFile(const Compensation& compensation, const ScanningParame
     const auto unwritable = [&path] {
         return LibUtils::RuntimeError(L"Unable to open file " + path + L": " + lastSystemError());
     };
-    std::ofstream out(std::filesystem::u8path(LibUtils::wideToUtf8(path)), std::ios::binary | std::ios::trunc);
+    std::ofstream out(fileSystemPath(path), std::ios::binary | std::ios::trunc);
     if (!out) {
         throw unwritable();
     }

@@ -3,6 +3,8 @@
 
 #include "libutils/RuntimeError.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,10 +19,7 @@ using Vostra::LibUtils::RuntimeError;
 
 class CompensationFile : public ::testing::Test {
 protected:
-    std::filesystem::path file(const std::string& name) const
-    {
-        return std::filesystem::path(m_folder.path().toStdString()) / name;
-    }
+    std::wstring file(const std::wstring& name) const { return m_folder.path().toStdWString() + L"/" + name; }
 
     static ScanningParameters exposures(std::vector<std::uint64_t> times)
     {
@@ -31,15 +30,15 @@ protected:
         return parameters;
     }
 
-    static std::string content(const std::filesystem::path& path)
+    static std::string content(const std::wstring& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(QFile::encodeName(QString::fromStdWString(path)).toStdString(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    static void write(const std::filesystem::path& path, const std::string& text)
+    static void write(const std::wstring& path, const std::string& text)
     {
-        std::ofstream(path, std::ios::binary) << text;
+        std::ofstream(QFile::encodeName(QString::fromStdWString(path)).toStdString(), std::ios::binary) << text;
     }
 
     template <class Action> static std::wstring errorOf(Action action)
@@ -61,10 +60,12 @@ private:
 
 TEST_F(CompensationFile, SavedFileHoldsTheNormalisedTextAndReadsBack)
 {
-    const auto path = file("calibration.zvm");
+    // A folder and a name beyond ASCII, as laboratories name them.
+    ASSERT_TRUE(QDir(QString::fromStdWString(file(L""))).mkdir(QString::fromStdWString(L"\u00e9talons")));
+    const auto path = file(L"\u00e9talons/calibr\u00e9e.zvm");
     write(path, std::string(4000, ' ')); // replaced, not overwritten in part
     const auto parameters = exposures({100, 200, 400});
-    Vostra::LibOrvid::saveCompensationFile(spill, parameters, path.wstring());
+    Vostra::LibOrvid::saveCompensationFile(spill, parameters, path);
 
     const auto text = content(path);
     EXPECT_EQ(text, Vostra::LibOrvid::compensationToJson(spill, parameters));
@@ -75,7 +76,7 @@ TEST_F(CompensationFile, SavedFileHoldsTheNormalisedTextAndReadsBack)
     EXPECT_DOUBLE_EQ(stored.translation(2), 0.1);
 
     const auto loaded = Vostra::LibOrvid::loadCompensationFile(path, parameters);
-    EXPECT_EQ(loaded.name, L"calibration.zvm");
+    EXPECT_EQ(loaded.name, L"calibr\u00e9e.zvm");
     EXPECT_DOUBLE_EQ(loaded.compensation.coefficient(0, 1), 0.2);
     EXPECT_DOUBLE_EQ(loaded.compensation.translation(2), 40.0);
 }
@@ -83,9 +84,9 @@ TEST_F(CompensationFile, SavedFileHoldsTheNormalisedTextAndReadsBack)
 TEST_F(CompensationFile, SavingThatFailsIsReported)
 {
     const auto parameters = exposures({100, 200, 400});
-    const auto missing_folder = file("missing") / "calibration.zvm";
-    EXPECT_EQ(errorOf([&] { Vostra::LibOrvid::saveCompensationFile(spill, parameters, missing_folder.wstring()); }),
-              L"Unable to open file " + missing_folder.wstring() + L": No such file or directory");
+    const auto missing_folder = file(L"missing/calibration.zvm");
+    EXPECT_EQ(errorOf([&] { Vostra::LibOrvid::saveCompensationFile(spill, parameters, missing_folder); }),
+              L"Unable to open file " + missing_folder + L": No such file or directory");
     // Opens, but every write fails.
     EXPECT_EQ(errorOf([&] { Vostra::LibOrvid::saveCompensationFile(spill, parameters, L"/dev/full"); }),
               L"Unable to open file /dev/full: No space left on device");
@@ -93,11 +94,11 @@ TEST_F(CompensationFile, SavingThatFailsIsReported)
 
 TEST_F(CompensationFile, CompensationThatCannotBeNormalisedLeavesTheFileAlone)
 {
-    const auto path = file("kept.zvm");
+    const auto path = file(L"kept.zvm");
     const std::string previous = Vostra::LibOrvid::compensationToJson(spill, exposures({1, 1, 1}));
     write(path, previous);
     EXPECT_EQ(errorOf([&] {
-                  Vostra::LibOrvid::saveCompensationFile(spill, exposures({100, 0, 400}), path.wstring());
+                  Vostra::LibOrvid::saveCompensationFile(spill, exposures({100, 0, 400}), path);
               }),
               L"Matrix is not invertible");
     EXPECT_EQ(content(path), previous);
@@ -106,24 +107,22 @@ TEST_F(CompensationFile, CompensationThatCannotBeNormalisedLeavesTheFileAlone)
 TEST_F(CompensationFile, FilesThatCannotBeReadAreParseErrors)
 {
     const auto parameters = exposures({100, 200, 400});
-    const auto read = [&parameters](const std::filesystem::path& path) {
+    const auto read = [&parameters](const std::wstring& path) {
         return errorOf([&] { Vostra::LibOrvid::readCompensationFile(path, parameters); });
     };
-    const auto missing = file("missing.zvm");
-    EXPECT_EQ(read(missing),
-              L"Unable to parse matrix: Unable to open file " + missing.wstring() + L": not a regular file");
-    EXPECT_EQ(read(file("")),
-              L"Unable to parse matrix: Unable to open file " + file("").wstring() + L": not a regular file");
+    const auto missing = file(L"missing.zvm");
+    EXPECT_EQ(read(missing), L"Unable to parse matrix: Unable to open file " + missing + L": not a regular file");
+    EXPECT_EQ(read(file(L"")), L"Unable to parse matrix: Unable to open file " + file(L"") + L": not a regular file");
 
-    const auto empty = file("empty.zvm");
+    const auto empty = file(L"empty.zvm");
     write(empty, "");
     EXPECT_EQ(read(empty).rfind(L"Unable to parse matrix: [json.exception.parse_error", 0), 0U);
 
     // A valid document padded past 1 MiB is refused before it is read; at 1 MiB it is read.
     const auto document = Vostra::LibOrvid::compensationToJson(Compensation(3));
-    const auto large = file("large.zvm");
+    const auto large = file(L"large.zvm");
     write(large, document + std::string(1024 * 1024 - document.size() + 1, ' '));
-    EXPECT_EQ(read(large), L"Unable to parse matrix: the file " + large.wstring() + L" is larger than 1 MiB");
+    EXPECT_EQ(read(large), L"Unable to parse matrix: the file " + large + L" is larger than 1 MiB");
     write(large, document + std::string(1024 * 1024 - document.size(), ' '));
     EXPECT_EQ(read(large), L"(no error)");
 }
