@@ -24,6 +24,8 @@ WaitingWidget::WaitingWidget(QWidget* parent, bool stillImage) : QWidget(parent)
         "background-color:white;border-radius: 29px;font-size:1px;min-width:60px;min-height:60px;"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel;
+    // The style sheet makes the label the white disc; the picture sits in its middle.
+    label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label, 0);
 
     if (stillImage) {

@@ -1,6 +1,7 @@
 #include "liborvidgui/BackgroundRect.h"
-#include "liborvidgui/helpers/ChannelPictures.h"
+#include "liborvidgui/helpers/ChannelNames.h"
 #include "liborvidgui/helpers/DropletPolygon.h"
+#include "liborvidgui/helpers/QualityFlags.h"
 #include "liborvidgui/helpers/SlotInvocation.h"
 #include "liborvidgui/layout/BoxLayouts.h"
 

@@ -1,23 +1,6 @@
-#include "liborvidgui/helpers/ChannelPictures.h"
-
-#include <QObject>
+#include "liborvidgui/helpers/QualityFlags.h"
 
 namespace Vostra::LibOrvidGui {
-
-QString defaultChannelColorName(std::size_t channelIndex, std::size_t channelCount)
-{
-    if (channelCount == 3) {
-        switch (channelIndex) {
-        case 0:
-            return QObject::tr("Blue");
-        case 1:
-            return QObject::tr("Green");
-        default:
-            return QObject::tr("Red");
-        }
-    }
-    return QObject::tr("Channel_%1").arg(channelIndex + 1);
-}
 
 QPixmap qualityFlagPixmap(const QString& flag)
 {
