@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace Vostra::LibOrvidQt;
@@ -113,6 +115,26 @@ TEST_F(ResearchExperiment, RemovingAPooledChamberDissolvesItsPooling)
     EXPECT_EQ(chamberIds(experiment), (std::vector<std::wstring>{L"A1", L"A3", L"A4"}));
     EXPECT_TRUE(experiment.isModified());
     expectZoningsCover(experiment);
+}
+
+TEST_F(ResearchExperiment, EveryEditMarksTheExperimentModified)
+{
+    Experiment experiment = experimentWithChambers({0, 1}, 3);
+    const std::function<void(Experiment&)> edits[] = {
+        [](Experiment& e) { e.createPooling({Index(0), Index(2)}); },
+        [](Experiment& e) { e.removePooling(0); },
+        [](Experiment& e) { e.setPlotSets(Data::makeDefaultPlotSets({0, 1})); },
+        [](Experiment& e) { e.setConfig(Vostra::LibOrvid::Analysis::Config()); },
+        [](Experiment& e) { e.removeChamber(Index(1)); },
+    };
+    for (const auto& edit : edits) {
+        experiment.setModified(false);
+        edit(experiment);
+        EXPECT_TRUE(experiment.isModified());
+    }
+    experiment.setModified(false);
+    experiment.setRecordUid("uid-7");
+    EXPECT_FALSE(experiment.isModified());
 }
 
 TEST_F(ResearchExperiment, RemovingAChamberMovesTheLaterPositionsDown)

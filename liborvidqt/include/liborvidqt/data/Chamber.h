@@ -20,8 +20,8 @@ namespace Vostra::LibOrvidQt::Data {
 using ArtifactPositions = std::vector<std::pair<std::int64_t, std::int64_t>>;
 using ChannelSamples = std::map<std::size_t, ChannelSample>;
 
-// The user's verdict on a chamber's sample.
-enum ChamberValidity : int { Undefined = 0, Valid = 1, Invalid = 2 };
+// The user's verdict on a chamber's sample, stored as its number.
+enum class ChamberValidity : int { Undefined = 0, Valid = 1, Invalid = 2 };
 
 // One chamber of an analysed experiment: its identity texts, droplets and artifacts, one
 // image per channel, its quality record, the sample per channel, the archive it came from,
@@ -100,7 +100,7 @@ private:
     ExperimentDetails m_details;
     std::uint64_t m_position = 0;
     std::uint64_t m_sub_position = 0;
-    int m_validity = Undefined;
+    int m_validity = static_cast<int>(ChamberValidity::Undefined);
 };
 
 // `text` made safe as one component of a file name: path separators, the characters
