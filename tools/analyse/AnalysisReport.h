@@ -19,7 +19,9 @@ struct AnalysisResults {
     std::map<std::size_t, LibOrvid::Analysis::StatisticsResult> statistics;
     LibOrvid::Analysis::QualityCriteria qualityCriteria;
     LibOrvid::Analysis::Config config;
-    LibOrvid::Analysis::DropletContainer_t droplets; // every analysed droplet, in order
+    // Every analysed droplet, in order: the caller's list, not a copy (a chamber's droplets
+    // carry millions of pixel coordinates).
+    const LibOrvid::Analysis::DropletContainer_t& droplets;
     std::vector<LibOrvid::Droplet> validDroplets;    // the valid ones, full-image positions
 };
 

@@ -5,11 +5,14 @@
 #include "liborvid/analysis/steps/dropletidentification/FocusMeasure.h"
 #include "liborvid/analysis/steps/dropletidentification/ProfileMeasures.h"
 
+#include "imageprocessing/ImageOperations.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -170,6 +173,40 @@ TEST(FocusMeasure, IsZeroOnAFlatImageAndWeighsEdgesByTheMask)
     cv::Mat mask = cv::Mat::zeros(6, 8, CV_32F);
     mask.col(2).setTo(1.0F);
     EXPECT_NEAR(Steps::focusMeasure(Image(stripes), Image(mask)), 0.8 / 0.2, 1e-6);
+}
+
+namespace {
+
+// The measure as whole-image operations: the edge image |h| + |v| and the image, each times
+// the mask, summed. The one-pass measure must give exactly this double, bit for bit.
+double focusOfWholeImages(const Image& image, const std::optional<Image>& mask)
+{
+    using namespace Vostra::LibImageProcessing;
+    const Image kernel(cv::Mat((cv::Mat_<float>(1, 3) << -1.0F, 2.0F, -1.0F)));
+    const Image edges = add(absolute(filter2D(image, kernel)), absolute(filter2D(image, transpose(kernel))));
+    return mask ? sumRatio(multiply(edges, *mask), multiply(image, *mask)) : sumRatio(edges, image);
+}
+
+} // namespace
+
+TEST(FocusMeasure, GivesExactlyTheSumsOfTheWholeImageOperations)
+{
+    cv::RNG random(5);
+    for (const auto& size : {cv::Size(1, 1), cv::Size(3, 2), cv::Size(64, 47), cv::Size(513, 301)}) {
+        cv::Mat image(size, CV_32F);
+        random.fill(image, cv::RNG::UNIFORM, 0.0, 1.0);
+        cv::Mat binary(size, CV_32F);
+        random.fill(binary, cv::RNG::UNIFORM, 0.0, 2.0);
+        binary = cv::Mat(binary >= 1.0F) / 255;
+        binary.convertTo(binary, CV_32F);
+        cv::Mat weights(size, CV_32F);
+        random.fill(weights, cv::RNG::UNIFORM, 0.0, 1.0);
+        for (const std::optional<Image>& mask : {std::optional<Image>(), std::optional<Image>(Image(binary)),
+                                                 std::optional<Image>(Image(weights))}) {
+            const double expected = focusOfWholeImages(Image(image), mask);
+            EXPECT_EQ(Steps::focusMeasure(Image(image), mask), expected) << size.width << " x " << size.height;
+        }
+    }
 }
 
 TEST(DropletGeometry, MarginsAreExclusive)

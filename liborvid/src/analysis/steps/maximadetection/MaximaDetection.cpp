@@ -3,6 +3,7 @@
 #include "analysis/steps/GaussianKernel.h"
 #include "imageprocessing/ImageOperations.h"
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
+#include "libutils/FreeMemory.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -66,6 +67,9 @@ std::vector<Feature> MaximaDetection::run(ChipAllChannels& chip, double threshol
     std::vector<Feature> features =
         Maxima::segmentZones(segmented, config.m_segmentation_radius, config.m_segmentation_sigma, fullyConnected);
 
+    // The segmentation's working memory (labels, queues, pixel lists) is freed by now; most of
+    // it would stay in the heap through step 4, the analysis' peak.
+    LibUtils::returnFreeHeapToTheSystem();
     log << features.size() << L" zones found" << std::endl;
     logEnd();
     return features;
