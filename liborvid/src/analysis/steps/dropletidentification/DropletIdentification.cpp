@@ -8,6 +8,7 @@
 #include "liborvid/analysis/steps/dropletidentification/ProfileMeasures.h"
 
 #include "imageprocessing/ImageOperations.h"
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 #include "libutils/Rounding.h"
 
@@ -55,7 +56,7 @@ Image signalImage(const ChipAllChannels& chip, const Config& config)
     VEXOR_EXPECTS(!chip.empty());
     const Image& reference = workingImage(chip, config.m_reference_channel);
     if (!config.m_signal_channel_inclusion) {
-        return reference;
+        return Image(reference.mat()); // only read: a view of the reference image
     }
     const auto channels = config.analysedChannels();
     cv::Mat sum = cv::Mat::zeros(reference.mat().size(), CV_32F);
@@ -85,19 +86,30 @@ DropletContainer_t DropletIdentification::run(const ChamberLocatorResult& chambe
 void DropletIdentification::computeClassicMaps(const ChamberLocatorResult& chamberPosition,
                                                const LibUtils::SizePoint& cropOrigin, const ChipAllChannels& chip)
 {
-    maps->signal = signalImage(chip, config);
-    prepareMaps(chamberPosition, cropOrigin, chip);
-    measureProfiles(chip);
-    computeCoalescence(chip);
-    computeInternalRegularity(chip);
-    computeExternalRegularity(chip);
+    // The three fixed-point filters run beside the preparation of the other maps.
+    Image internalFiltered;
+    Image externalFiltered;
+    LibImageProcessing::parallelFor(3, [&](std::size_t i) {
+        if (i == 0) {
+            prepareMaps(chamberPosition, cropOrigin, chip);
+            measureProfiles(chip);
+            computeCoalescence(chip);
+        } else if (i == 1) {
+            internalFiltered = internalRegularityFiltered(chip);
+        } else {
+            externalFiltered = externalRegularityFiltered(chip);
+        }
+    });
+    computeInternalRegularity(internalFiltered);
+    internalFiltered = Image();
+    computeExternalRegularity(externalFiltered);
+    externalFiltered = Image();
     computeOil(chip);
 }
 
-void DropletIdentification::measureProfiles(const ChipAllChannels& /*chip*/)
+void DropletIdentification::measureProfiles(const ChipAllChannels& chip)
 {
     DropletMaps& m = *maps;
-    VEXOR_EXPECTS(m.signal.width() > 0 && m.signal.height() > 0);
     // A map is made (and read by its check) only when its limit is configured.
     const auto zerosWhen = [](const auto& limit, const SizePoint& size) {
         return limit ? Image::filled(size, 0.0) : Image();
@@ -110,6 +122,9 @@ void DropletIdentification::measureProfiles(const ChipAllChannels& /*chip*/)
         !config.m_max_dome_error) {
         return;
     }
+    // Read by the profile measures only.
+    m.signal = signalImage(chip, config);
+    VEXOR_EXPECTS(m.signal.width() > 0 && m.signal.height() > 0);
 
     const double d = dropletDiameter();
     const double r1 = d / 4.0;
@@ -163,10 +178,24 @@ void DropletIdentification::computeCoalescence(const ChipAllChannels& chip)
     maps->coalescence = add(coalescence, threshold(closedRim, config.m_coalescences_min_boundary_threshold));
 }
 
-void DropletIdentification::computeInternalRegularity(const ChipAllChannels& chip)
+Image DropletIdentification::internalRegularityFiltered(const ChipAllChannels& chip) const
 {
-    const Image filtered = LibImageProcessing::filter2DFixedPoint(
-        rawImage(chip, config.m_reference_channel), internalRegularityKernel(config.m_internal_regularity_factor));
+    return LibImageProcessing::filter2DFixedPoint(rawImage(chip, config.m_reference_channel),
+                                                  internalRegularityKernel(config.m_internal_regularity_factor));
+}
+
+Image DropletIdentification::externalRegularityFiltered(const ChipAllChannels& chip) const
+{
+    using namespace LibImageProcessing;
+    // The fixed-point filter saturates negative responses to 0: clearing the values below 0
+    // after each filter would change nothing.
+    const Image filtered = filter2DFixedPoint(rawImage(chip, config.m_reference_channel), laplacianKernel());
+    return filter2DFixedPoint(filtered,
+                              logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std));
+}
+
+void DropletIdentification::computeInternalRegularity(const Image& filtered)
+{
     DropletMaps& m = *maps;
     m.internalRegularity = Image::filled(m.chamberSize, 0.0);
     const double radius = config.m_internal_regularity_radius_percentage * dropletDiameter();
@@ -177,16 +206,10 @@ void DropletIdentification::computeInternalRegularity(const ChipAllChannels& chi
     }
 }
 
-void DropletIdentification::computeExternalRegularity(const ChipAllChannels& chip)
+void DropletIdentification::computeExternalRegularity(const Image& filtered)
 {
-    using namespace LibImageProcessing;
     DropletMaps& m = *maps;
     m.externalRegularity = Image::filled(m.chamberSize, 0.0);
-    // The fixed-point filter saturates negative responses to 0: clearing the values below 0
-    // after each filter would change nothing.
-    Image filtered = filter2DFixedPoint(rawImage(chip, config.m_reference_channel), laplacianKernel());
-    filtered = filter2DFixedPoint(
-        filtered, logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std));
     const double radius = config.m_external_regularity_radius_percentage * dropletDiameter() * 0.5;
     for (const auto& droplet : droplets) {
         double sum = 0.0;

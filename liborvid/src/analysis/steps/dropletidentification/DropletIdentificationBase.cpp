@@ -10,6 +10,7 @@
 #include "liborvid/analysis/steps/dropletidentification/FocusMeasure.h"
 
 #include "imageprocessing/ImageOperations.h"
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 #include "libutils/Rounding.h"
 
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Vostra::LibOrvid::Analysis::Steps {
 
@@ -168,12 +171,22 @@ void DropletIdentificationBase::checkShapes(const LibUtils::SizePoint& imageSize
 void DropletIdentificationBase::measureFluorescence(const ChipAllChannels& chip)
 {
     const double radius = dropletDiameter() / 4.0;
+    std::vector<std::pair<std::size_t, const Image*>> images;
     for (const auto channel : config.analysedChannels()) {
-        const Image& image = workingImage(chip, channel);
-        for (auto& droplet : droplets) {
-            droplet.fluorescence[channel] = centralPercentile(droplet, image, radius, config.m_fluo_percentile);
-        }
+        images.emplace_back(channel, &workingImage(chip, channel));
     }
+    // The droplets are measured in runs of their own; each droplet's values are written by one
+    // thread, channel after channel.
+    constexpr std::size_t run = 256;
+    LibImageProcessing::parallelFor((droplets.size() + run - 1) / run, [&](std::size_t part) {
+        const std::size_t end = std::min(droplets.size(), (part + 1) * run);
+        for (std::size_t i = part * run; i < end; ++i) {
+            Droplet& droplet = droplets[i];
+            for (const auto& [channel, image] : images) {
+                droplet.fluorescence[channel] = centralPercentile(droplet, *image, radius, config.m_fluo_percentile);
+            }
+        }
+    });
 }
 
 void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberPosition,

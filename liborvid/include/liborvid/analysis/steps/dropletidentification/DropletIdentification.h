@@ -24,8 +24,11 @@ public:
                             const ChipAllChannels& chip);
     void measureProfiles(const ChipAllChannels& chip);
     void computeCoalescence(const ChipAllChannels& chip);
-    void computeInternalRegularity(const ChipAllChannels& chip);
-    void computeExternalRegularity(const ChipAllChannels& chip);
+    // The regularity filters read the raw reference image only; painting their sums needs the droplets.
+    LibImageProcessing::Image internalRegularityFiltered(const ChipAllChannels& chip) const;
+    LibImageProcessing::Image externalRegularityFiltered(const ChipAllChannels& chip) const;
+    void computeInternalRegularity(const LibImageProcessing::Image& filtered);
+    void computeExternalRegularity(const LibImageProcessing::Image& filtered);
     void computeOil(const ChipAllChannels& chip);
 
     // The classic checks of a droplet that passed the mask check, in their fixed order;
