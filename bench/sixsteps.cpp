@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -104,22 +105,41 @@ double residentPeakMiB()
     return 0.0;
 }
 
-// Runs one analysis and adds the time of each step (from its announcement to the next) to `steps`.
-void analyse(LibOrvidQt::ZephralVexor& runner, LibOrvid::Analysis::ChipAllChannels chip, std::array<double, 6>& steps)
+// The processor time of every thread of the process so far: on a loaded machine it varies far
+// less than the wall time, and on one core it is what the wall time of a quiet core would be.
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct StepTimes {
+    std::array<double, 6> wall{};
+    std::array<double, 6> processor{};
+};
+
+// Runs one analysis and adds the wall and processor time of each step (from its announcement
+// to the next) to `steps`.
+void analyse(LibOrvidQt::ZephralVexor& runner, LibOrvid::Analysis::ChipAllChannels chip, StepTimes& steps)
 {
     std::array<Clock::time_point, 7> marks;
+    std::array<double, 7> processorMarks{};
     std::size_t step = 0;
     QEventLoop loop;
     bool failed = false;
     const auto announced = QObject::connect(
         &runner, &LibOrvidQt::ZephralVexor::newStep, &runner,
         [&](double fraction, const QString&) {
-            marks.at(static_cast<std::size_t>(fraction * 7.0 + 0.5) - 1) = Clock::now();
+            const std::size_t index = static_cast<std::size_t>(fraction * 7.0 + 0.5) - 1;
+            marks.at(index) = Clock::now();
+            processorMarks.at(index) = processorSeconds();
             ++step;
         },
         Qt::DirectConnection);
     const auto finished = QObject::connect(&runner, &LibOrvidQt::ZephralVexor::done, &loop, [&] {
         marks[6] = Clock::now();
+        processorMarks[6] = processorSeconds();
         loop.quit();
     });
     const auto stopped = QObject::connect(&runner, &LibOrvidQt::ZephralVexor::error, &loop, [&] {
@@ -135,7 +155,8 @@ void analyse(LibOrvidQt::ZephralVexor& runner, LibOrvid::Analysis::ChipAllChanne
         throw std::runtime_error("the analysis failed");
     }
     for (std::size_t i = 0; i < 6; ++i) {
-        steps[i] += std::chrono::duration<double>(marks[i + 1] - marks[i]).count();
+        steps.wall[i] += std::chrono::duration<double>(marks[i + 1] - marks[i]).count();
+        steps.processor[i] += processorMarks[i + 1] - processorMarks[i];
     }
 }
 
@@ -147,7 +168,7 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
     if (!networkFolder.empty()) {
         runner.setNeuralNetworksFolder(networkFolder);
     }
-    std::array<double, 6> steps{};
+    StepTimes steps;
     double analysisPeak = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -163,9 +184,14 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
     const auto iterations = static_cast<double>(state.iterations());
     const std::array<const char*, 6> names = {"1_chamber_s",        "2_pretreatment_s",   "3_maxima_s",
                                               "4_identification_s", "5_classification_s", "6_statistics_s"};
+    double processor = 0.0;
     for (std::size_t i = 0; i < 6; ++i) {
-        state.counters[names[i]] = steps[i] / iterations;
+        state.counters[names[i]] = steps.wall[i] / iterations;
+        state.counters[std::string(names[i]).replace(std::string(names[i]).size() - 2, 2, "_cpu_s")] =
+            steps.processor[i] / iterations;
+        processor += steps.processor[i] / iterations;
     }
+    state.counters["cpu_s"] = processor;
     state.counters["droplets"] = static_cast<double>(runner.validDroplets().size());
     // The peak of the analysis with its input, and the peak of the whole process.
     state.counters["analysis_peak_MiB"] = analysisPeak;
