@@ -45,16 +45,4 @@ void ChannelSelectionWidget::updateChannelNames(const QList<ChannelEntry>& entri
     }
 }
 
-QList<ChannelSelectionWidget::ChannelEntry> channelEntries(const std::map<std::size_t, ChannelDescription>& channels)
-{
-    QList<ChannelSelectionWidget::ChannelEntry> entries;
-    for (const auto& [id, channel] : channels) {
-        entries.append({QColor(QString::fromStdWString(channel.colorId)),
-            QString::fromStdWString(channel.colorName) + QStringLiteral("(")
-                + QString::fromStdWString(channel.fluorophoreName) + QStringLiteral(")"),
-            id});
-    }
-    return entries;
-}
-
 } // namespace Vostra::LibOrvidGui

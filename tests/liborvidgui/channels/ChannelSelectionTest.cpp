@@ -1,4 +1,5 @@
 #include "liborvidgui/channels/ChannelButton.h"
+#include "liborvidgui/channels/ChannelEntries.h"
 #include "liborvidgui/channels/ChannelDependentParameterWidget.h"
 #include "liborvidgui/channels/ChannelSelectionWidget.h"
 
@@ -78,7 +79,10 @@ TEST(ChannelSelection, NamesAreRenewedOnlyFromAListOfTheSameLength)
 
 TEST(ChannelSelection, EntriesComeFromTheChannelMapInIdOrder)
 {
-    const QList<Entry> entries = channelEntries({{4, {L"Cy5", L"#FFc12a22", L"Red"}}, {0, {L"FAM", L"#FF2f39c0", L"Blue"}}});
+    LibOrvidQt::Data::ChannelMap channels;
+    channels[4] = {L"Cy5", L"target-2", L"#FFc12a22", L"Red"};
+    channels[0] = {L"FAM", L"target-1", L"#FF2f39c0", L"Blue"};
+    const QList<Entry> entries = channelEntries(channels);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].id, 0U);
     EXPECT_EQ(entries[0].name, "Blue(FAM)");

@@ -6,8 +6,6 @@
 #include <QWidget>
 
 #include <cstddef>
-#include <map>
-#include <string>
 
 class QButtonGroup;
 
@@ -39,16 +37,5 @@ signals:
 private:
     QButtonGroup* m_group = nullptr;
 };
-
-// One channel of an experiment's channel map, as far as the selector shows it.
-struct ChannelDescription {
-    std::wstring fluorophoreName;
-    std::wstring colorId;   // "#AARRGGBB"
-    std::wstring colorName; // for example "Blue"
-};
-
-// The selector's entries for an experiment's channel map, in ascending channel id: the
-// colour parsed from the colour id, the name "<colour name>(<fluorophore name>)".
-QList<ChannelSelectionWidget::ChannelEntry> channelEntries(const std::map<std::size_t, ChannelDescription>& channels);
 
 } // namespace Vostra::LibOrvidGui
