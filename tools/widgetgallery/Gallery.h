@@ -35,5 +35,9 @@ void addPopUps(Gallery& gallery);
 void addLogin(Gallery& gallery);
 void addWaiting(Gallery& gallery);
 void addSmallWidgets(Gallery& gallery);
+void addImageView(Gallery& gallery);
+void addChannelSelection(Gallery& gallery);
+void addFileSelectors(Gallery& gallery);
+void addAboutPage(Gallery& gallery);
 
 } // namespace Vostra::WidgetGallery

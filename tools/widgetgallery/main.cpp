@@ -24,6 +24,10 @@ int main(int argc, char** argv)
     addLogin(gallery);
     addWaiting(gallery);
     addSmallWidgets(gallery);
+    addImageView(gallery);
+    addChannelSelection(gallery);
+    addFileSelectors(gallery);
+    addAboutPage(gallery);
     std::printf("%d pictures in %s\n", gallery.written(), qPrintable(QDir(folder).absolutePath()));
     return 0;
 }
