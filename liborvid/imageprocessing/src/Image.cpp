@@ -2,11 +2,15 @@
 
 #include "CvConversions.h"
 
+#include "imageprocessing/ImageDecoding.h"
+#include "libutils/RuntimeError.h"
+
 #include "libutils/Contract.h"
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <cmath>
+#include <limits>
 
 namespace Vostra::LibImageProcessing {
 
@@ -53,12 +57,19 @@ Image Image::filled(const SizePoint& size, double value)
 Image Image::fromFile(const std::filesystem::path& path)
 {
     VEXOR_EXPECTS(std::filesystem::exists(path));
-    return toAnalysisScale(cv::imread(path.string(), cv::IMREAD_ANYDEPTH));
+    try {
+        return fromEncodedData(readImageFile(path));
+    } catch (const LibUtils::RuntimeError&) {
+        return Image(); // a folder, a FIFO, a file too large or unreadable: nothing decoded
+    }
 }
 
 Image Image::fromEncodedData(const std::vector<char>& bytes)
 {
-    if (bytes.empty()) {
+    // Neither empty data nor a header declaring a giant image is decoded.
+    const auto declared = declaredImageSize(bytes);
+    if (bytes.empty() || (declared && declaresTooManyPixels(*declared)) ||
+        bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return toAnalysisScale(cv::Mat());
     }
     const cv::Mat buffer(1, toCvInt(bytes.size()), CV_8U, const_cast<char*>(bytes.data()));

@@ -4,6 +4,7 @@
 #include "liborvidqt/analysis/WrapLambdaForException.h"
 
 #include "imageprocessing/LargeImageAllocator.h"
+#include "liborvid/analysis/ChannelImageChecks.h"
 #include "liborvid/analysis/steps/FindChamberPosition.h"
 #include "liborvid/analysis/steps/ImagePreTreatment.h"
 #include "liborvid/analysis/steps/MaximaDetection.h"
@@ -196,6 +197,8 @@ void ZephralVexor::connectContinuations()
 void ZephralVexor::startStep1()
 {
     startTask(step1Watcher, [this] {
+        // Damaged or mismatched images end the run here, before any step relies on them.
+        Analysis::refuseUnusableChannelImages(chip, config.m_reference_channel);
         Steps::FindChamberPosition step(stepLog, maskGenerators, qualityCriteria);
         announceStep(step);
         return step.run(chip.image(config.m_reference_channel), config, chip.chamberName());

@@ -20,7 +20,8 @@ public:
     using ImageMap = std::map<std::size_t, LibImageProcessing::Image>;
 
     ChipAllChannels() = default;
-    // Reads every file (which must exist) and adds it as its channel's image.
+    // Reads every file with readChannelImage and adds it as its channel's image; throws
+    // LibUtils::RuntimeError naming the first file that is not a usable channel image.
     explicit ChipAllChannels(const std::vector<std::filesystem::path>& files);
 
     // Stores the image under the channel named by the digit before ".tif" (1 is channel 0).

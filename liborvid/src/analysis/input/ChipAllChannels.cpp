@@ -1,5 +1,7 @@
 #include "liborvid/analysis/ChipAllChannels.h"
 
+#include "liborvid/analysis/ChannelImageChecks.h"
+
 #include <cctype>
 #include <regex>
 #include <stdexcept>
@@ -54,7 +56,7 @@ std::vector<std::filesystem::path> listChannelImages(const std::filesystem::path
 ChipAllChannels::ChipAllChannels(const std::vector<std::filesystem::path>& files)
 {
     for (const auto& file : files) {
-        addChannelImage(file, LibImageProcessing::Image::fromFile(file));
+        addChannelImage(file, readChannelImage(file));
     }
 }
 
