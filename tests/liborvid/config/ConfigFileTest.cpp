@@ -1,5 +1,6 @@
 #include "DefaultConfigText.h"
 
+#include "chambergen/ChamberGenerator.h"
 #include "liborvid/analysis/ConfigReader.h"
 #include "liborvid/analysis/ConfigWriter.h"
 #include "libutils/MapKeys.h"
@@ -105,13 +106,13 @@ Config everythingSet()
     c.m_internal_regularity_radius_percentage = 0.4;
     c.m_internal_regularity_threshold = 90.0;
     c.m_external_regularity_radius_percentage = 0.9;
-    c.m_external_regularity_log_size = -7;
+    c.m_external_regularity_log_size = 7;
     c.m_external_regularity_log_std = 1.3F;
-    c.m_external_regularity_threshold = std::numeric_limits<double>::infinity();
+    c.m_external_regularity_threshold = 1e300;
     c.m_chamber_margin = 4;
     c.m_use_mass_center_for_symmetry_error_computation = true;
     c.m_max_symmetry_error = 0.1;
-    c.m_max_dome_error = -std::numeric_limits<double>::infinity();
+    c.m_max_dome_error = -1e300;
     c.m_sigma_for_background_thresholding = 1.1;
     c.m_identification_neural_network = std::string("r\xc3\xa9seau: v2 #1.onnx");
     c.m_identification_neural_network_threshold = 0.75;
@@ -177,9 +178,10 @@ TEST(ConfigFile, everyMemberSurvivesAWriteAndRead)
         c.m_drop_size_max = std::numeric_limits<double>::quiet_NaN();
         return c;
     }();
+    // A NaN is written, but the reader refuses it.
     const std::string nanText = configToYaml(nan);
     EXPECT_NE(nanText.find("m_drop_size_max: .nan\n"), std::string::npos);
-    EXPECT_TRUE(std::isnan(fromText(nanText).m_drop_size_max));
+    EXPECT_EQ(readError(nanText), L"Invalid value of m_drop_size_max: nan (must be a finite number)");
 }
 
 TEST(ConfigFile, keysAreWrittenOnceInTheirFixedOrder)
@@ -417,7 +419,8 @@ TEST(ConfigFile, refusesValuesTheAnalysisCannotWorkWith)
         {"m_resolution: 0", L"Invalid value of m_resolution: 0 (must be above 0)"},
         {"m_resolution: -6.75", L"Invalid value of m_resolution: -6.75 (must be above 0)"},
         {"m_resolution: .nan", L"Invalid value of m_resolution: nan (must be above 0)"},
-        {"m_resolution: 1e-300", L""},
+        {"m_resolution: 1e-300",
+         L"Invalid value of m_resolution: 1e-300 (must be at least 1, a millimetre spans at most 1000 pixels)"},
         {"m_boundary_erosion_drop_nb: -0.5",
          L"Invalid value of m_boundary_erosion_drop_nb: -0.5 (must not be negative)"},
         {"m_boundary_erosion_drop_nb: 0", L""},
@@ -450,6 +453,88 @@ TEST(ConfigFile, refusesValuesTheAnalysisCannotWorkWith)
     for (const Case& c : cases) {
         const std::wstring message = readError(c.text);
         EXPECT_EQ(message, std::wstring(c.message).empty() ? L"(no error)" : c.message) << c.text;
+    }
+}
+
+// With the defaults a droplet spans 126 / 6.75 = 18.67 pixels, so 256 pixels are 13.71
+// droplet diameters and 27.43 droplet radii.
+TEST(ConfigFile, refusesNumbersOutsideTheRangeTheirUseCanTake)
+{
+    struct Case {
+        const char* text;
+        const wchar_t* message; // its beginning; empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"m_artefact_dilatation_drop_nb: 1e300",
+         L"Invalid value of m_artefact_dilatation_drop_nb: 1e+300 (must lie in [0, 13.71"},
+        {"m_artefact_dilatation_drop_nb: .inf", L"Invalid value of m_artefact_dilatation_drop_nb: inf (must be a finite"},
+        {"m_artefact_dilatation_drop_nb: 13.7", L""},
+        {"m_boundary_erosion_drop_nb: .inf", L"Invalid value of m_boundary_erosion_drop_nb: inf (must be a finite"},
+        {"m_coalescences_removal_radius: -1",
+         L"Invalid value of m_coalescences_removal_radius: -1 (must lie in [0, 256] pixels)"},
+        {"m_coalescences_removal_radius: .nan", L"Invalid value of m_coalescences_removal_radius: nan (must be a finite"},
+        {"m_coalescences_removal_radius: 256", L""},
+        {"m_external_regularity_log_size: -1",
+         L"Invalid value of m_external_regularity_log_size: -1 (must lie in [1, 513])"},
+        {"m_external_regularity_log_size: 515",
+         L"Invalid value of m_external_regularity_log_size: 515 (must lie in [1, 513])"},
+        {"m_external_regularity_log_size: 1", L""},
+        {"m_external_regularity_log_std: 0", L"Invalid value of m_external_regularity_log_std: 0 (must be above 0)"},
+        {"m_oil_min_threshold: 0.1\nm_oil_radius: 18446744073709551615",
+         L"Invalid value of m_oil_radius: 18446744073709551615 (must not exceed 256)"},
+        {"m_oil_min_threshold: 0.1\nm_oil_radius: 256", L""},
+        {"m_number_of_kmeans_iterations_for_background_thresholding: 18446744073709551615",
+         L"Invalid value of m_number_of_kmeans_iterations_for_background_thresholding: 18446744073709551615 (must lie "
+         L"in [1, 2147483647])"},
+        {"m_number_of_kmeans_iterations_for_background_thresholding: 0",
+         L"Invalid value of m_number_of_kmeans_iterations_for_background_thresholding: 0 (must lie in [1, "},
+        {"m_kmeans_down_sampling: 0", L"Invalid value of m_kmeans_down_sampling: 0 (must lie in [1, 65536])"},
+        {"m_resolution: 0.5", L"Invalid value of m_resolution: 0.5 (must be at least 1"},
+        {"m_resolution: 126", L""},
+        {"m_resolution: 127", L"Invalid value of m_drop_diameter: 126 (gives droplets of 0.99"},
+        {"m_drop_diameter: 1e300", L"Invalid value of m_drop_diameter: 1e+300 (gives droplets of 1.48"},
+        {"m_drop_diameter: 0", L"Invalid value of m_drop_diameter: 0 (must be above 0)"},
+        {"m_external_regularity_radius_percentage: .nan",
+         L"Invalid value of m_external_regularity_radius_percentage: nan (must be a finite"},
+        {"m_external_regularity_radius_percentage: 1e9",
+         L"Invalid value of m_external_regularity_radius_percentage: 1e+09 (must lie in [0, 27.42"},
+        {"m_external_regularity_radius_percentage: -0.5",
+         L"Invalid value of m_external_regularity_radius_percentage: -0.5 (must lie in [0, 27.42"},
+        {"m_internal_regularity_radius_percentage: 1e9",
+         L"Invalid value of m_internal_regularity_radius_percentage: 1e+09 (must lie in [0, 13.71"},
+        {"m_pretreatment_gaussian_sigma: 20000",
+         L"Invalid value of m_pretreatment_gaussian_sigma: 20000 (must lie in [0, 256] pixels)"},
+        {"m_pretreatment_gaussian_sigma: 256", L""},
+        {"m_sigma_for_background_thresholding: -1",
+         L"Invalid value of m_sigma_for_background_thresholding: -1 (must lie in [0, 256] pixels)"},
+        {"m_chip_gaussian_sigma: 1e6", L"Invalid value of m_chip_gaussian_sigma: 1e+06 (must lie in [0, 256] pixels)"},
+        {"m_segmentation_sigma: 0", L"Invalid value of m_segmentation_sigma: 0 (must be above 0)"},
+        {"m_segmentation_radius: 1000", L"Invalid value of m_segmentation_radius: 1000 (must not exceed 256)"},
+        {"m_segmentation_preprocessing_amount: .nan",
+         L"Invalid value of m_segmentation_preprocessing_amount: nan (must be a finite number)"},
+        {"m_max_dome_error: -.inf", L"Invalid value of m_max_dome_error: -inf (must be a finite number)"},
+        {"m_chamber_margin: 65537", L"Invalid value of m_chamber_margin: 65537 (must not exceed 65536)"},
+        {"m_theoretical_number_of_droplets_in_full_chamber: 100000000",
+         L"Invalid value of m_theoretical_number_of_droplets_in_full_chamber: 100000000 (must not exceed 67108864)"},
+        {"channels: [{number: 0, name: FAM, m_drop_fluo_max: .nan}]",
+         L"Invalid value of m_drop_fluo_max: nan (must be a finite number)"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring message = readError(c.text);
+        if (std::wstring(c.message).empty()) {
+            EXPECT_EQ(message, L"(no error)") << c.text;
+        } else {
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.text << "\n" << Vostra::LibUtils::wideToUtf8(message);
+        }
+    }
+}
+
+TEST(ConfigFile, theDefaultsAndTheGeneratedChambersConfigurationsAreAccepted)
+{
+    EXPECT_EQ(readError(configToYaml(Config())), L"(no error)");
+    for (const auto& spec : {Vostra::ChamberGen::smallChamber(1), Vostra::ChamberGen::smallChamber(3),
+                             Vostra::ChamberGen::fullSizeChamber()}) {
+        EXPECT_EQ(readError(configToYaml(Vostra::ChamberGen::configFor(spec))), L"(no error)");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ConfigValidation.h"
 
 #include "ChipModelNames.h"
+#include "ConfigFields.h"
 
 #include "libutils/RuntimeError.h"
 #include "libutils/TextConversion.h"
@@ -8,6 +9,8 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -61,6 +64,155 @@ void refuseAboveIntRange(const char* key, std::uint64_t value)
     }
 }
 
+// The scale of the images: the largest side and the largest pixel count that are decoded.
+constexpr std::uint64_t largestImageSide = 65536;
+constexpr std::uint64_t largestPixelCount = std::uint64_t{1} << 26;
+// Sigmas and radii of the filters, in pixels: beyond this the filters run for hours.
+constexpr double largestRadius = 256.0;
+// Micrometres per pixel at which a millimetre spans 1000 pixels, the finest scale analysed.
+constexpr double finestResolution = 1.0;
+
+template <class Integer> void refuseAbove(const char* key, Integer value, std::uint64_t limit)
+{
+    if (static_cast<std::uint64_t>(value) > limit) {
+        refuse(key, value, L"must not exceed " + std::to_wstring(limit));
+    }
+}
+
+template <class Integer> void refuseOutsideCount(const char* key, Integer value, std::uint64_t low, std::uint64_t high)
+{
+    if (static_cast<std::uint64_t>(value) < low || static_cast<std::uint64_t>(value) > high) {
+        refuse(key, value, L"must lie in [" + std::to_wstring(low) + L", " + std::to_wstring(high) + L"]");
+    }
+}
+
+void refuseOutside(const char* key, double value, double low, double high, const std::wstring& unit = {})
+{
+    if (!(value >= low && value <= high)) {
+        refuse(key, value, L"must lie in [" + textOf(low) + L", " + textOf(high) + L"]" + unit);
+    }
+}
+
+// A sigma or a radius in pixels.
+void refuseOutsideRadius(const char* key, double value)
+{
+    refuseOutside(key, value, 0.0, largestRadius, L" pixels");
+}
+
+// A radius given in droplet diameters (or a fraction `part` of one): at most largestRadius pixels.
+void refuseOutsideDropletRadius(const char* key, double value, double dropletPixels, double part = 1.0)
+{
+    const double limit = largestRadius / (dropletPixels * part);
+    refuseOutside(key, value, 0.0, limit,
+                  L"; at most " + textOf(largestRadius) + L" pixels at this m_drop_diameter and m_resolution");
+}
+
+// Refuses NaN and infinities in every number of the configuration: each one is compared,
+// scaled or turned into a size somewhere, and a NaN changes results without a failure.
+class FiniteCheck {
+public:
+    template <class Member, class Presence> void operator()(const char* key, Member Config::*member, const Presence&) const
+    {
+        check(key, m_config.*member);
+    }
+
+    explicit FiniteCheck(const Config& config) : m_config(config) {}
+
+    static void check(const char* key, double value)
+    {
+        if (!std::isfinite(value)) {
+            refuse(key, value, L"must be a finite number");
+        }
+    }
+    static void check(const char* key, float value) { check(key, static_cast<double>(value)); }
+    static void check(const char* key, const boost::optional<double>& value)
+    {
+        if (value) {
+            check(key, *value);
+        }
+    }
+    template <class Other> static void check(const char*, const Other&) {}
+
+private:
+    const Config& m_config;
+};
+
+void refuseNonFiniteNumbers(const Config& config)
+{
+    ConfigFields::forEach(FiniteCheck(config));
+    for (const auto& [number, channel] : config.channels) {
+        FiniteCheck::check("m_drop_fluo_min", channel.m_drop_fluo_min);
+        FiniteCheck::check("m_drop_fluo_max", channel.m_drop_fluo_max);
+    }
+}
+
+// The optical scale and the droplet size in pixels, which the other sizes build on.
+double refuseUnusableScale(const Config& config)
+{
+    if (config.m_resolution < finestResolution) {
+        refuse("m_resolution", config.m_resolution,
+               L"must be at least " + textOf(finestResolution) + L", a millimetre spans at most 1000 pixels");
+    }
+    if (!(config.m_drop_diameter > 0.0)) {
+        refuse("m_drop_diameter", config.m_drop_diameter, L"must be above 0");
+    }
+    const double dropletPixels = config.m_drop_diameter / config.m_resolution;
+    if (!(dropletPixels >= 1.0 && dropletPixels <= largestRadius)) {
+        refuse("m_drop_diameter", config.m_drop_diameter,
+               L"gives droplets of " + textOf(dropletPixels) + L" pixels at m_resolution " +
+                   textOf(config.m_resolution) + L", outside [1, " + textOf(largestRadius) + L"]");
+    }
+    return dropletPixels;
+}
+
+void refuseUnusableSizes(const Config& config, double dropletPixels)
+{
+    refuseOutsideRadius("m_chip_gaussian_sigma", config.m_chip_gaussian_sigma);
+    refuseOutsideDropletRadius("m_boundary_erosion_drop_nb", config.m_boundary_erosion_drop_nb, dropletPixels);
+    refuseOutsideDropletRadius("m_artefact_dilatation_drop_nb", config.m_artefact_dilatation_drop_nb, dropletPixels);
+    refuseAbove("m_maxima_detection_erosion_size", config.m_maxima_detection_erosion_size, largestImageSide);
+    refuseAbove("m_theoretical_number_of_droplets_in_full_chamber",
+                config.m_theoretical_number_of_droplets_in_full_chamber, largestPixelCount);
+    if (!(config.m_segmentation_sigma > 0.0)) {
+        refuse("m_segmentation_sigma", config.m_segmentation_sigma, L"must be above 0");
+    }
+    refuseOutsideRadius("m_segmentation_sigma", config.m_segmentation_sigma);
+    refuseAbove("m_segmentation_radius", config.m_segmentation_radius, static_cast<std::uint64_t>(largestRadius));
+    refuseOutsideRadius("m_segmentation_preprocessing_sigma", config.m_segmentation_preprocessing_sigma);
+    refuseOutsideRadius("m_segmentation_preprocessing_smoothing_sigma",
+                        config.m_segmentation_preprocessing_smoothing_sigma);
+    refuseOutsideRadius("m_pretreatment_gaussian_sigma", config.m_pretreatment_gaussian_sigma);
+    if (config.m_number_of_kmeans_iterations_for_background_thresholding) {
+        refuseOutsideCount("m_number_of_kmeans_iterations_for_background_thresholding",
+                           *config.m_number_of_kmeans_iterations_for_background_thresholding, 1, INT_MAX);
+    }
+    if (config.m_kmeans_down_sampling) {
+        refuseOutsideCount("m_kmeans_down_sampling", *config.m_kmeans_down_sampling, 1, largestImageSide);
+    }
+    if (config.m_coalescences_removal_radius) {
+        refuseOutsideRadius("m_coalescences_removal_radius", *config.m_coalescences_removal_radius);
+    }
+    refuseOutsideDropletRadius("m_internal_regularity_radius_percentage",
+                               config.m_internal_regularity_radius_percentage, dropletPixels);
+    refuseOutsideDropletRadius("m_external_regularity_radius_percentage",
+                               config.m_external_regularity_radius_percentage, dropletPixels, 0.5);
+    const auto largestKernel = static_cast<std::int32_t>(2 * largestRadius + 1);
+    if (config.m_external_regularity_log_size < 1 || config.m_external_regularity_log_size > largestKernel) {
+        refuse("m_external_regularity_log_size", config.m_external_regularity_log_size,
+               L"must lie in [1, " + std::to_wstring(largestKernel) + L"]");
+    }
+    const double logSigma = config.m_external_regularity_log_std;
+    if (!(logSigma > 0.0)) {
+        refuse("m_external_regularity_log_std", logSigma, L"must be above 0");
+    }
+    refuseOutsideRadius("m_external_regularity_log_std", logSigma);
+    refuseAbove("m_chamber_margin", config.m_chamber_margin, largestImageSide);
+    if (config.m_sigma_for_background_thresholding) {
+        refuseOutsideRadius("m_sigma_for_background_thresholding", *config.m_sigma_for_background_thresholding);
+    }
+    refuseAbove("m_oil_radius", config.m_oil_radius, static_cast<std::uint64_t>(largestRadius));
+}
+
 } // namespace
 
 void refuseUnusableValues(const Config& config)
@@ -92,6 +244,8 @@ void refuseUnusableValues(const Config& config)
     if (!(config.m_fluo_percentile >= 0.0 && config.m_fluo_percentile < 1.0)) {
         refuse("m_fluo_percentile", config.m_fluo_percentile, L"must lie in [0, 1)");
     }
+    refuseNonFiniteNumbers(config);
+    refuseUnusableSizes(config, refuseUnusableScale(config));
 }
 
 } // namespace Vostra::LibOrvid::Analysis
