@@ -46,7 +46,15 @@ ChamberBuilder& ChamberBuilder::position(std::uint64_t position, std::uint64_t s
 
 ChamberBuilder& ChamberBuilder::droplets(std::size_t count)
 {
+    m_droplets.clear();
     m_droplet_count = count;
+    return *this;
+}
+
+ChamberBuilder& ChamberBuilder::droplets(std::vector<LibOrvid::Droplet> droplets)
+{
+    m_droplet_count = 0;
+    m_droplets = std::move(droplets);
     return *this;
 }
 
@@ -68,7 +76,7 @@ Chamber ChamberBuilder::build() const
             images.push_back(image);
         }
     }
-    std::vector<LibOrvid::Droplet> droplets;
+    std::vector<LibOrvid::Droplet> droplets = m_droplets;
     for (std::size_t number = 0; number < m_droplet_count; ++number) {
         LibOrvid::Droplet droplet;
         droplet.position = {static_cast<std::int32_t>(number), 0};

@@ -23,6 +23,8 @@ public:
     ChamberBuilder& position(std::uint64_t position, std::uint64_t subPosition = 0);
     // `count` droplets whose fluorescence in every channel is the droplet number.
     ChamberBuilder& droplets(std::size_t count);
+    // The given droplets instead.
+    ChamberBuilder& droplets(std::vector<LibOrvid::Droplet> droplets);
     // One 4 x 4 image per channel, filled with the grey level 10 x (channel + 1).
     ChamberBuilder& withImages();
 
@@ -39,6 +41,7 @@ private:
     std::uint64_t m_position = 0;
     std::uint64_t m_sub_position = 0;
     std::size_t m_droplet_count = 0;
+    std::vector<LibOrvid::Droplet> m_droplets;
     bool m_with_images = false;
 };
 

@@ -1,0 +1,98 @@
+#pragma once
+// The materialised output of the droplet pipeline: one buffer of processed droplets per
+// chamber, listed in chamber order.
+//
+// Readers never see a buffer change or go away under them: buffers are immutable once built,
+// every rebuild publishes a fresh list, and a reader that holds a list (a shared pointer)
+// keeps its buffers alive however the pipeline moves on.
+
+#include "liborvidqt/pipeline/ZoningModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Vostra::LibOrvidQt::DropletPipeline {
+
+// The processed droplets of one chamber, in the order of its raw droplet list.
+class SimpleModelBuffer : private etl::utils::noncopyable {
+public:
+    // Walks the input's chain once: exclusion test, compensation, zoning.
+    SimpleModelBuffer(const ZoningModel& input, std::uint64_t position);
+
+    const ZoningModel& input() const { return *m_input; }
+    // The chamber's position when the buffer was built.
+    std::uint64_t position() const { return m_position; }
+    const std::vector<LibOrvid::DropletWithZones>& droplets() const { return m_droplets; }
+
+private:
+    const ZoningModel* m_input;
+    std::uint64_t m_position;
+    std::vector<LibOrvid::DropletWithZones> m_droplets;
+};
+
+// The chamber buffers in chamber order: entry i belongs to the chamber at position i.
+class AggregatorModel {
+public:
+    // Appends the buffer; returns the number of buffers listed before.
+    std::size_t add(std::shared_ptr<const SimpleModelBuffer> buffer);
+
+    std::size_t size() const { return m_buffers.size(); }
+    bool empty() const { return m_buffers.empty(); }
+    const SimpleModelBuffer& buffer(std::size_t position) const;
+    const std::vector<LibOrvid::DropletWithZones>& droplets(std::size_t position) const;
+    // Total droplet count of all chambers.
+    std::size_t dropletCount() const;
+
+private:
+    friend class BufferModel;
+    std::vector<std::shared_ptr<const SimpleModelBuffer>> m_buffers;
+};
+
+// A published list of chamber buffers.
+using BufferList = std::shared_ptr<const AggregatorModel>;
+
+// Keeps one buffer per chamber's zoning stage and rebuilds them when a stage changes.
+//
+// Every member runs on the thread that edits the pipeline, except `buffers`, which any thread
+// may call at any time.
+class BufferModel : private etl::utils::noncopyable {
+public:
+    BufferModel();
+    ~BufferModel();
+
+    // Appends the chamber and builds its buffer at once (also while updates are disabled).
+    // From then on a change of the input rebuilds that chamber's buffer, while updates are
+    // enabled.
+    void addInput(ZoningModel& input);
+    // Drops the chamber's buffer and input; later chambers move down by one, nothing is
+    // rebuilt.
+    void removeInput(std::size_t position);
+    void clear();
+
+    bool isEnabled() const { return m_enabled; }
+    // When disabled, update and the rebuilds triggered by changes do nothing.
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    // Rebuilds every chamber's buffer, one chamber per task on Qt's global thread pool, and
+    // publishes the new list once all are built. An exception of any chamber leaves the
+    // published list as it was and reaches the caller.
+    void update();
+    // Rebuilds the buffer of one chamber and publishes the list with it.
+    void updateChamber(std::size_t position);
+
+    std::size_t chamberCount() const { return m_inputs.size(); }
+    const ZoningModel& input(std::size_t position) const;
+    // The list published last.
+    BufferList buffers() const;
+
+private:
+    void publish(std::shared_ptr<AggregatorModel> list);
+
+    std::vector<ZoningModel*> m_inputs;
+    std::vector<boost::signals2::scoped_connection> m_connections;
+    BufferList m_buffers;
+    bool m_enabled = true;
+};
+
+} // namespace Vostra::LibOrvidQt::DropletPipeline

@@ -1,0 +1,150 @@
+#include "liborvidqt/pipeline/BufferModel.h"
+
+#include "libutils/Contract.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <gsl/narrow>
+
+#include <algorithm>
+#include <exception>
+#include <numeric>
+
+namespace Vostra::LibOrvidQt::DropletPipeline {
+
+SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t position)
+    : m_input(&input), m_position(position)
+{
+    const FilterModel& filter = input.input().input();
+    m_droplets.reserve(gsl::narrow<std::size_t>(filteredDropletCount(filter)));
+    const auto [first, last] = input.range();
+    for (auto droplet = first; droplet != last; ++droplet) {
+        m_droplets.push_back(*droplet);
+    }
+}
+
+std::size_t AggregatorModel::add(std::shared_ptr<const SimpleModelBuffer> buffer)
+{
+    VEXOR_EXPECTS(buffer != nullptr);
+    m_buffers.push_back(std::move(buffer));
+    return m_buffers.size() - 1;
+}
+
+const SimpleModelBuffer& AggregatorModel::buffer(std::size_t position) const
+{
+    VEXOR_EXPECTS(position < m_buffers.size());
+    return *m_buffers[position];
+}
+
+const std::vector<LibOrvid::DropletWithZones>& AggregatorModel::droplets(std::size_t position) const
+{
+    return buffer(position).droplets();
+}
+
+std::size_t AggregatorModel::dropletCount() const
+{
+    return std::accumulate(m_buffers.begin(), m_buffers.end(), std::size_t{0},
+                           [](std::size_t sum, const auto& buffer) { return sum + buffer->droplets().size(); });
+}
+
+BufferModel::BufferModel() : m_buffers(std::make_shared<AggregatorModel>()) {}
+
+BufferModel::~BufferModel() = default;
+
+void BufferModel::addInput(ZoningModel& input)
+{
+    const std::uint64_t position = m_inputs.size();
+    auto buffer = std::make_shared<const SimpleModelBuffer>(input, position);
+    auto list = std::make_shared<AggregatorModel>(*buffers());
+    list->add(std::move(buffer));
+    m_inputs.push_back(&input);
+    m_connections.emplace_back(input.connectChanged([this, changed = &input] {
+        if (!m_enabled) {
+            return;
+        }
+        const auto found = std::find(m_inputs.begin(), m_inputs.end(), changed);
+        updateChamber(static_cast<std::size_t>(found - m_inputs.begin()));
+    }));
+    publish(std::move(list));
+}
+
+void BufferModel::removeInput(std::size_t position)
+{
+    VEXOR_EXPECTS(position < m_inputs.size());
+    auto list = std::make_shared<AggregatorModel>(*buffers());
+    VEXOR_EXPECTS(position < list->size());
+    const auto offset = static_cast<std::ptrdiff_t>(position);
+    list->m_buffers.erase(list->m_buffers.begin() + offset);
+    m_connections.erase(m_connections.begin() + offset);
+    m_inputs.erase(m_inputs.begin() + offset);
+    publish(std::move(list));
+}
+
+void BufferModel::clear()
+{
+    m_connections.clear();
+    m_inputs.clear();
+    publish(std::make_shared<AggregatorModel>());
+}
+
+void BufferModel::update()
+{
+    if (!m_enabled) {
+        return;
+    }
+    const std::size_t count = m_inputs.size();
+    std::vector<std::shared_ptr<const SimpleModelBuffer>> built(count);
+    std::vector<std::exception_ptr> failures(count);
+    const auto build = [&](std::size_t position) {
+        try {
+            built[position] = std::make_shared<const SimpleModelBuffer>(*m_inputs[position], position);
+        } catch (...) {
+            failures[position] = std::current_exception();
+        }
+    };
+    if (count == 1) {
+        build(0);
+    } else if (count > 1) {
+        std::vector<std::size_t> positions(count);
+        std::iota(positions.begin(), positions.end(), std::size_t{0});
+        QtConcurrent::blockingMap(positions, build);
+    }
+    for (const auto& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    auto list = std::make_shared<AggregatorModel>();
+    for (auto& buffer : built) {
+        list->add(std::move(buffer));
+    }
+    publish(std::move(list));
+}
+
+void BufferModel::updateChamber(std::size_t position)
+{
+    VEXOR_EXPECTS(position < m_inputs.size());
+    auto buffer = std::make_shared<const SimpleModelBuffer>(*m_inputs[position], position);
+    auto list = std::make_shared<AggregatorModel>(*buffers());
+    VEXOR_EXPECTS(position < list->size());
+    list->m_buffers[position] = std::move(buffer);
+    publish(std::move(list));
+}
+
+const ZoningModel& BufferModel::input(std::size_t position) const
+{
+    VEXOR_EXPECTS(position < m_inputs.size());
+    return *m_inputs[position];
+}
+
+BufferList BufferModel::buffers() const
+{
+    return std::atomic_load(&m_buffers);
+}
+
+void BufferModel::publish(std::shared_ptr<AggregatorModel> list)
+{
+    std::atomic_store(&m_buffers, BufferList(std::move(list)));
+}
+
+} // namespace Vostra::LibOrvidQt::DropletPipeline

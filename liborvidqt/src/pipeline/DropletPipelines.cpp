@@ -1,0 +1,194 @@
+#include "liborvidqt/pipeline/DropletPipelines.h"
+
+#include "liborvidqt/data/Chamber.h"
+#include "libutils/Contract.h"
+
+#include <gsl/narrow>
+
+#include <memory>
+
+namespace Vostra::LibOrvidQt::Data {
+
+using namespace DropletPipeline;
+
+namespace {
+
+template <class Stage> void eraseAt(std::vector<std::unique_ptr<Stage>>& stages, std::size_t position)
+{
+    stages.erase(stages.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+} // namespace
+
+struct DropletPipelines::Impl {
+    // Entry i of each vector is the chain of the chamber at position i.
+    std::vector<std::unique_ptr<RawDataModel>> raw;
+    std::vector<std::unique_ptr<AreaFilterModel>> areaFilters;
+    std::vector<std::unique_ptr<CompensationModel>> compensations;
+    std::vector<std::unique_ptr<ZoningModel>> zonings;
+    BufferModel bufferModel;
+    LibOrvid::CompensationWithName compensation;
+    // The zoning the chains classify with; replaced as a whole, never changed in place.
+    std::shared_ptr<const Zoning::Zoning> zoning;
+
+    void requirePosition(std::size_t position) const { VEXOR_EXPECTS(position < zonings.size()); }
+
+    // Disables the updates, runs the change on every chain, then rebuilds all chambers once.
+    template <class Change> void changeEveryChain(Change change)
+    {
+        bufferModel.setEnabled(false);
+        change();
+        bufferModel.setEnabled(true);
+        bufferModel.update();
+    }
+};
+
+DropletPipelines::DropletPipelines() = default;
+
+DropletPipelines::~DropletPipelines()
+{
+    clear();
+}
+
+void DropletPipelines::addChamber(const Chamber& chamber)
+{
+    auto& d = *m_impl;
+    auto raw = std::make_unique<RawDataModel>(chamber);
+    auto area = std::make_unique<AreaFilterModel>(*raw);
+    auto compensation = std::make_unique<CompensationModel>(*area);
+    auto zoning = std::make_unique<ZoningModel>(*compensation, LibOrvid::Index(d.zonings.size()));
+    d.raw.push_back(std::move(raw));
+    d.areaFilters.push_back(std::move(area));
+    d.compensations.push_back(std::move(compensation));
+    d.zonings.push_back(std::move(zoning));
+    d.bufferModel.addInput(*d.zonings.back());
+}
+
+void DropletPipelines::removeChamber(std::size_t position)
+{
+    auto& d = *m_impl;
+    d.requirePosition(position);
+    d.bufferModel.removeInput(position);
+    (void)gsl::narrow<std::int32_t>(position);
+    eraseAt(d.zonings, position);
+    for (std::size_t later = position; later < d.zonings.size(); ++later) {
+        d.zonings[later]->decrementChamberIndex();
+    }
+    eraseAt(d.compensations, position);
+    eraseAt(d.areaFilters, position);
+    eraseAt(d.raw, position);
+    // The chains keep classifying each chamber with its own values: the chamber leaves the
+    // zoning copy as well (the experiment removes it from its zonings likewise).
+    if (d.zoning && position < Zoning::chamberCount(*d.zoning)) {
+        auto zoning = std::make_shared<Zoning::Zoning>(*d.zoning);
+        Zoning::removeChamber(*zoning, position);
+        d.zoning = std::move(zoning);
+        const bool enabled = d.bufferModel.isEnabled();
+        d.bufferModel.setEnabled(false);
+        for (auto& stage : d.zonings) {
+            stage->setZoning(d.zoning);
+        }
+        d.bufferModel.setEnabled(enabled);
+    }
+}
+
+void DropletPipelines::clear()
+{
+    auto& d = *m_impl;
+    d.bufferModel.clear();
+    d.zonings.clear();
+    d.compensations.clear();
+    d.areaFilters.clear();
+    d.raw.clear();
+}
+
+std::size_t DropletPipelines::chamberCount() const
+{
+    return m_impl->zonings.size();
+}
+
+void DropletPipelines::disableUpdates()
+{
+    m_impl->bufferModel.setEnabled(false);
+}
+
+void DropletPipelines::enableUpdates()
+{
+    m_impl->bufferModel.setEnabled(true);
+    m_impl->bufferModel.update();
+}
+
+bool DropletPipelines::updatesEnabled() const
+{
+    return m_impl->bufferModel.isEnabled();
+}
+
+void DropletPipelines::setCompensation(const LibOrvid::CompensationWithName& compensation)
+{
+    auto& d = *m_impl;
+    d.changeEveryChain([&] {
+        d.compensation = compensation;
+        for (auto& stage : d.compensations) {
+            stage->setCompensation(d.compensation.compensation);
+        }
+    });
+}
+
+const LibOrvid::CompensationWithName& DropletPipelines::compensation() const
+{
+    return m_impl->compensation;
+}
+
+void DropletPipelines::setZoning(const Zoning::Zoning& zoning)
+{
+    auto& d = *m_impl;
+    d.changeEveryChain([&] {
+        d.zoning = std::make_shared<const Zoning::Zoning>(zoning);
+        for (auto& stage : d.zonings) {
+            stage->setZoning(d.zoning);
+        }
+    });
+}
+
+void DropletPipelines::clearExclusionPolygons(std::size_t position)
+{
+    m_impl->requirePosition(position);
+    m_impl->areaFilters[position]->clearPolygons();
+}
+
+void DropletPipelines::addExclusionPolygon(std::size_t position, LibUtils::Polygon polygon)
+{
+    m_impl->requirePosition(position);
+    m_impl->areaFilters[position]->addPolygon(std::move(polygon));
+}
+
+const std::vector<LibUtils::Polygon>& DropletPipelines::exclusionPolygons(std::size_t position) const
+{
+    m_impl->requirePosition(position);
+    return m_impl->areaFilters[position]->polygons();
+}
+
+std::int64_t DropletPipelines::removedDropletCount(std::size_t position) const
+{
+    m_impl->requirePosition(position);
+    const auto list = buffers();
+    VEXOR_EXPECTS(position < list->size());
+    return rawDropletCount(*m_impl->raw[position]) - gsl::narrow<std::int64_t>(list->droplets(position).size());
+}
+
+BufferModel& DropletPipelines::bufferModel()
+{
+    return m_impl->bufferModel;
+}
+
+const BufferModel& DropletPipelines::bufferModel() const
+{
+    return m_impl->bufferModel;
+}
+
+BufferList DropletPipelines::buffers() const
+{
+    return m_impl->bufferModel.buffers();
+}
+
+} // namespace Vostra::LibOrvidQt::Data

@@ -1,0 +1,83 @@
+#include "liborvidqt/pipeline/FilterModel.h"
+
+#include <gsl/narrow>
+
+#include <algorithm>
+
+namespace Vostra::LibOrvidQt::DropletPipeline {
+
+FilterModel::Iterator::Iterator(RawDataModel::Iterator position, RawDataModel::Iterator end, Predicate predicate)
+    : m_position(position), m_end(end), m_predicate(std::move(predicate))
+{
+    skipFailing();
+}
+
+FilterModel::Iterator& FilterModel::Iterator::operator++()
+{
+    ++m_position;
+    skipFailing();
+    return *this;
+}
+
+FilterModel::Iterator FilterModel::Iterator::operator++(int)
+{
+    Iterator before = *this;
+    ++*this;
+    return before;
+}
+
+void FilterModel::Iterator::skipFailing()
+{
+    while (m_position != m_end && !m_predicate(*m_position)) {
+        ++m_position;
+    }
+}
+
+FilterModel::FilterModel(const RawDataModel& input, Predicate predicate)
+    : m_input(&input), m_predicate(std::move(predicate))
+{
+}
+
+FilterModel::~FilterModel() = default;
+
+std::pair<FilterModel::Iterator, FilterModel::Iterator> FilterModel::range() const
+{
+    const auto [first, last] = rawDropletRange(*m_input);
+    return {Iterator(first, last, m_predicate), Iterator(last, last, m_predicate)};
+}
+
+std::int64_t filteredDropletCount(const FilterModel& model)
+{
+    const auto [first, last] = model.range();
+    std::size_t count = 0;
+    for (auto position = first; position != last; ++position) {
+        ++count;
+    }
+    return gsl::narrow<std::int64_t>(count);
+}
+
+AreaFilterModel::AreaFilterModel(const RawDataModel& input)
+    : FilterModel(input, [this](const LibOrvid::Droplet& droplet) { return passes(droplet); })
+{
+}
+
+AreaFilterModel::~AreaFilterModel() = default;
+
+void AreaFilterModel::clearPolygons()
+{
+    m_polygons.clear();
+}
+
+void AreaFilterModel::addPolygon(LibUtils::Polygon polygon)
+{
+    m_polygons.push_back(std::move(polygon));
+    notifyChanged();
+}
+
+bool AreaFilterModel::passes(const LibOrvid::Droplet& droplet) const
+{
+    return std::none_of(m_polygons.begin(), m_polygons.end(),
+                        [&](const LibUtils::Polygon& polygon) { return polygon.contains(droplet.position); });
+}
+
+} // namespace Vostra::LibOrvidQt::DropletPipeline

@@ -1,0 +1,203 @@
+// The container of the chambers' chains and the buffers it publishes.
+
+#include "PipelineTestSupport.h"
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "liborvidqt/pipeline/DropletPipelines.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vostra;
+using Vostra::LibOrvidQt::Data::DropletPipelines;
+using Vostra::PipelineTests::chamberOf;
+using Vostra::PipelineTests::droplet;
+using Vostra::TestSupport::squarePolygon;
+
+namespace {
+
+// Three chambers of a 5 x 5 grid of droplets (x + 5y in every channel), in a container.
+struct ThreeChambers {
+    ThreeChambers()
+    {
+        for (int chamber = 0; chamber < 3; ++chamber) {
+            std::vector<LibOrvid::Droplet> droplets;
+            for (std::int32_t y = 0; y < 5; ++y) {
+                for (std::int32_t x = 0; x < 5; ++x) {
+                    const auto value = static_cast<std::uint64_t>(x + 5 * y + 100 * chamber);
+                    droplets.push_back(droplet(x, y, {value, value, value}));
+                }
+            }
+            chambers.push_back(chamberOf(std::move(droplets)));
+            pipelines.addChamber(*chambers.back());
+        }
+    }
+    std::size_t buffered(std::size_t chamber) const { return pipelines.buffers()->droplets(chamber).size(); }
+
+    std::vector<std::unique_ptr<LibOrvidQt::Data::Chamber>> chambers;
+    DropletPipelines pipelines;
+};
+
+LibOrvid::CompensationWithName halvingSpillover()
+{
+    return {L"spill.zvm", LibOrvid::Compensation({1, 0, 0, 0.5, 1, 0, 0, 0, 1, 0, 0, 0})};
+}
+
+} // namespace
+
+TEST(DropletPipelines, EmptyContainerHasNoBuffers)
+{
+    DropletPipelines pipelines;
+    pipelines.enableUpdates();
+    pipelines.setZoning(LibOrvidQt::Zoning::PosNegThreshold());
+    EXPECT_EQ(pipelines.chamberCount(), 0u);
+    EXPECT_EQ(pipelines.bufferModel().chamberCount(), 0u);
+    EXPECT_TRUE(pipelines.buffers()->empty());
+}
+
+TEST(DropletPipelines, NewChamberIsBufferedAtOnceWithTheChainDefaults)
+{
+    ThreeChambers fixture;
+    fixture.pipelines.setCompensation(halvingSpillover());
+    fixture.pipelines.disableUpdates();
+    auto extra = chamberOf({droplet(1, 1, {100, 60, 1})});
+    fixture.pipelines.addChamber(*extra);
+    const auto list = fixture.pipelines.buffers();
+    ASSERT_EQ(list->size(), 4u);
+    const auto& added = list->droplets(3);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].fluorescence, extra->droplets()[0].fluorescence); // not compensated
+    EXPECT_TRUE(added[0].zones.empty());
+    EXPECT_EQ(fixture.pipelines.bufferModel().input(3).chamberIndex().chamberNumber(), 3u);
+}
+
+TEST(DropletPipelines, ExclusionRemovesTheInsideCount)
+{
+    ThreeChambers fixture;
+    EXPECT_EQ(fixture.pipelines.removedDropletCount(1), 0);
+    // 3 x 3 droplets strictly inside (0,0)-(4,4); the second square overlaps it in (3,3).
+    fixture.pipelines.addExclusionPolygon(1, squarePolygon(0, 0, 4, 4));
+    fixture.pipelines.addExclusionPolygon(1, squarePolygon(2, 2, 5, 5));
+    EXPECT_EQ(fixture.pipelines.removedDropletCount(1), 9 + 3);
+    EXPECT_EQ(fixture.buffered(1), 25u - 12u);
+    EXPECT_EQ(fixture.buffered(0), 25u);
+    EXPECT_EQ(fixture.pipelines.exclusionPolygons(1).size(), 2u);
+
+    fixture.pipelines.clearExclusionPolygons(1);
+    EXPECT_TRUE(fixture.pipelines.exclusionPolygons(1).empty());
+    EXPECT_EQ(fixture.buffered(1), 13u); // clearing rebuilds nothing
+}
+
+TEST(DropletPipelines, ExclusionRebuildsOnlyItsChamber)
+{
+    ThreeChambers fixture;
+    const auto before = fixture.pipelines.buffers();
+    fixture.pipelines.addExclusionPolygon(2, squarePolygon(0, 0, 4, 4));
+    const auto after = fixture.pipelines.buffers();
+    EXPECT_EQ(&after->buffer(0), &before->buffer(0));
+    EXPECT_EQ(&after->buffer(1), &before->buffer(1));
+    EXPECT_NE(&after->buffer(2), &before->buffer(2));
+    // A reader that kept the old list still sees the old buffer, whole.
+    EXPECT_EQ(before->droplets(2).size(), 25u);
+    EXPECT_EQ(after->droplets(2).size(), 16u);
+}
+
+TEST(DropletPipelines, DisabledUpdatesDeferChangesUntilEnabled)
+{
+    ThreeChambers fixture;
+    fixture.pipelines.disableUpdates();
+    fixture.pipelines.addExclusionPolygon(0, squarePolygon(0, 0, 4, 4));
+    EXPECT_EQ(fixture.buffered(0), 25u);
+    EXPECT_EQ(fixture.pipelines.removedDropletCount(0), 0);
+    fixture.pipelines.enableUpdates();
+    EXPECT_EQ(fixture.buffered(0), 16u);
+    EXPECT_EQ(fixture.pipelines.removedDropletCount(0), 9);
+}
+
+TEST(DropletPipelines, CompensationAndZoningRebuildOnceAndLeaveUpdatesOn)
+{
+    ThreeChambers fixture;
+    fixture.pipelines.disableUpdates();
+    const auto before = fixture.pipelines.buffers();
+    fixture.pipelines.setCompensation(halvingSpillover());
+    EXPECT_TRUE(fixture.pipelines.updatesEnabled());
+    EXPECT_EQ(fixture.pipelines.compensation(), halvingSpillover());
+    const auto compensated = fixture.pipelines.buffers();
+    EXPECT_NE(compensated, before);
+    // Droplet (4,4) of chamber 2: 224 in every channel; channel 0 becomes 224 - 112 = 112.
+    EXPECT_EQ(compensated->droplets(2)[24].fluorescence.at(0), 112u);
+
+    LibOrvidQt::Zoning::PosNegThreshold thresholds({0, 1, 2}, 3, true);
+    thresholds.setChannelThreshold(0, 50);
+    thresholds.setChannelThreshold(1, 120);
+    thresholds.setChannelThreshold(2, 1000);
+    fixture.pipelines.disableUpdates();
+    fixture.pipelines.setZoning(thresholds);
+    EXPECT_TRUE(fixture.pipelines.updatesEnabled());
+    // The zoning was copied: changing the original afterwards changes nothing.
+    thresholds.setChannelThreshold(0, 0);
+    fixture.pipelines.enableUpdates();
+    const auto zoned = fixture.pipelines.buffers();
+    EXPECT_EQ(zoned->droplets(2)[24].zones, std::vector<std::uint64_t>{3}); // 112 >= 50, 224 >= 120
+    EXPECT_EQ(zoned->droplets(0)[0].zones, std::vector<std::uint64_t>{0});
+    for (std::size_t chamber = 0; chamber < 3; ++chamber) {
+        for (const auto& processed : zoned->droplets(chamber)) {
+            EXPECT_EQ(processed.zones.size(), 1u);
+        }
+    }
+}
+
+TEST(DropletPipelines, RemovingAChamberShiftsTheLaterChainsWithoutRebuilding)
+{
+    ThreeChambers fixture;
+    LibOrvidQt::Zoning::PosNegThreshold thresholds({0, 1, 2}, 3, false);
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+        thresholds.setThreshold(channel, 0, 1000);
+        thresholds.setThreshold(channel, 1, 1000);
+        thresholds.setThreshold(channel, 2, 0);
+    }
+    fixture.pipelines.setZoning(thresholds);
+    fixture.pipelines.addExclusionPolygon(2, squarePolygon(0, 0, 4, 4));
+    const auto before = fixture.pipelines.buffers();
+
+    fixture.pipelines.removeChamber(1);
+    ASSERT_EQ(fixture.pipelines.chamberCount(), 2u);
+    const auto after = fixture.pipelines.buffers();
+    ASSERT_EQ(after->size(), 2u);
+    EXPECT_EQ(&after->buffer(1), &before->buffer(2));
+    EXPECT_EQ(fixture.pipelines.bufferModel().input(1).chamberIndex().chamberNumber(), 1u);
+    EXPECT_EQ(fixture.pipelines.exclusionPolygons(1).size(), 1u);
+    EXPECT_EQ(fixture.pipelines.removedDropletCount(1), 9);
+
+    // Rebuilt, the moved chamber still classifies with its own thresholds (all positive).
+    fixture.pipelines.enableUpdates();
+    EXPECT_EQ(fixture.pipelines.buffers()->droplets(1)[0].zones, std::vector<std::uint64_t>{7});
+    EXPECT_EQ(fixture.pipelines.buffers()->droplets(0)[0].zones, std::vector<std::uint64_t>{0});
+}
+
+TEST(DropletPipelines, ClearKeepsCompensationAndSwitch)
+{
+    ThreeChambers fixture;
+    fixture.pipelines.setCompensation(halvingSpillover());
+    fixture.pipelines.disableUpdates();
+    fixture.pipelines.clear();
+    EXPECT_EQ(fixture.pipelines.chamberCount(), 0u);
+    EXPECT_TRUE(fixture.pipelines.buffers()->empty());
+    EXPECT_FALSE(fixture.pipelines.updatesEnabled());
+    EXPECT_EQ(fixture.pipelines.compensation(), halvingSpillover());
+}
+
+TEST(DropletPipelines, FailedRebuildKeepsThePublishedBuffers)
+{
+    ThreeChambers fixture;
+    const auto before = fixture.pipelines.buffers();
+    // The droplets have no value for channel 7.
+    EXPECT_THROW(fixture.pipelines.setZoning(LibOrvidQt::Zoning::PosNegThreshold({0, 7}, 3, true)),
+                 std::out_of_range);
+    EXPECT_EQ(fixture.pipelines.buffers(), before);
+}
+
+TEST(DropletPipelinesDeathTest, PositionsOutsideTheListEndTheProcess)
+{
+    EXPECT_DEATH(ThreeChambers().pipelines.addExclusionPolygon(3, squarePolygon(0, 0, 1, 1)), "precondition");
+    EXPECT_DEATH(ThreeChambers().pipelines.removeChamber(3), "precondition");
+    EXPECT_DEATH((void)ThreeChambers().pipelines.removedDropletCount(5), "precondition");
+}
