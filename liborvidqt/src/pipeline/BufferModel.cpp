@@ -1,13 +1,12 @@
 #include "liborvidqt/pipeline/BufferModel.h"
 
 #include "libutils/Contract.h"
+#include "pipeline/ParallelLoop.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <gsl/narrow>
 
 #include <algorithm>
-#include <exception>
 #include <numeric>
 
 namespace Vostra::LibOrvidQt::DropletPipeline {
@@ -92,28 +91,10 @@ void BufferModel::update()
     if (!m_enabled) {
         return;
     }
-    const std::size_t count = m_inputs.size();
-    std::vector<std::shared_ptr<const SimpleModelBuffer>> built(count);
-    std::vector<std::exception_ptr> failures(count);
-    const auto build = [&](std::size_t position) {
-        try {
-            built[position] = std::make_shared<const SimpleModelBuffer>(*m_inputs[position], position);
-        } catch (...) {
-            failures[position] = std::current_exception();
-        }
-    };
-    if (count == 1) {
-        build(0);
-    } else if (count > 1) {
-        std::vector<std::size_t> positions(count);
-        std::iota(positions.begin(), positions.end(), std::size_t{0});
-        QtConcurrent::blockingMap(positions, build);
-    }
-    for (const auto& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
+    std::vector<std::shared_ptr<const SimpleModelBuffer>> built(m_inputs.size());
+    forEachPositionInParallel(built.size(), [&](std::size_t position) {
+        built[position] = std::make_shared<const SimpleModelBuffer>(*m_inputs[position], position);
+    });
     auto list = std::make_shared<AggregatorModel>();
     for (auto& buffer : built) {
         list->add(std::move(buffer));
