@@ -1,7 +1,7 @@
 #include "liborvidqt/data/Experiment.h"
 
-#include "data/AutomaticThresholds.h"
 #include "liborvid/analysis/QualityReport.h"
+#include "liborvidqt/pipeline/AutomaticThresholds.h"
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
 #include "libutils/TextConversion.h"
@@ -329,9 +329,10 @@ void Experiment::setThresholds(Zoning::PosNegThreshold thresholds)
     }
 }
 
-void Experiment::computeThresholds(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels)
+void Experiment::computeThresholds(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels,
+                                   const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons)
 {
-    const auto automatic = computeAutomaticThresholds(*this, compensation, channels);
+    const auto automatic = computeAutomaticThresholds(*this, exclusionPolygons, compensation, channels);
     Zoning::PosNegThreshold thresholds(channels, chamberCount(), true);
     for (const auto& [channel, threshold] : automatic) {
         thresholds.setChannelThreshold(channel, threshold);

@@ -1,7 +1,7 @@
 #include "liborvidqt/pipeline/AutomaticThresholds.h"
 
 #include "liborvid/analysis/KMeans1d.h"
-#include "liborvidqt/data/Chamber.h"
+#include "liborvidqt/data/Experiment.h"
 #include "liborvidqt/pipeline/DropletPipelines.h"
 #include "liborvidqt/pipeline/MultiChamberDropletIterator.h"
 #include "libutils/Contract.h"
@@ -69,10 +69,11 @@ std::size_t computeAutomaticThreshold(const Data::DropletPipelines& pipelines, s
 }
 
 std::map<std::size_t, std::vector<double>>
-compensatedFluorescenceValues(const std::vector<const Data::Chamber*>& chambers,
+compensatedFluorescenceValues(const Data::Experiment& experiment,
                               const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons,
                               const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels)
 {
+    const auto& chambers = experiment.chambers();
     VEXOR_EXPECTS(exclusionPolygons.empty() || exclusionPolygons.size() == chambers.size());
     using ValuesByChannel = std::map<std::size_t, std::vector<double>>;
     ValuesByChannel empty;
@@ -108,15 +109,16 @@ compensatedFluorescenceValues(const std::vector<const Data::Chamber*>& chambers,
 }
 
 std::map<std::size_t, std::size_t>
-computeAutomaticThresholds(const std::vector<const Data::Chamber*>& chambers,
+computeAutomaticThresholds(const Data::Experiment& experiment,
                            const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons,
                            const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels)
 {
     // One channel after the other: OpenCV spreads each clustering over its own workers.
+    // Only the listed channels: the threshold set built from the result covers those alone.
+    const auto values = compensatedFluorescenceValues(experiment, exclusionPolygons, compensation, channels);
     std::map<std::size_t, std::size_t> result;
-    for (const auto& [channel, channelValues] :
-         compensatedFluorescenceValues(chambers, exclusionPolygons, compensation, channels)) {
-        result.emplace(channel, kMeansThreshold(channelValues));
+    for (const auto channel : channels) {
+        result.emplace(channel, kMeansThreshold(values.at(channel)));
     }
     return result;
 }

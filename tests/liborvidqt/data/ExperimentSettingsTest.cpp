@@ -172,7 +172,7 @@ TEST_F(ResearchSettings, AutomaticThresholdsSplitTheCompensatedValues)
 {
     Experiment experiment(L"", Vostra::TestSupport::channelMap({0, 1}), {}, L"", {}, L"", boost::none);
     // Channel 0 holds {100, 110, 120} and {5000, 5100}: the midpoint of 120 and 5000 is 2560.
-    // Channel 1 holds one value only.
+    // Channel 1 holds one value only: the threshold lies above it, every droplet negative.
     const std::vector<std::vector<std::uint64_t>> chamberValues{{100, 5000}, {110, 5100, 120}};
     for (const auto& values : chamberValues) {
         std::vector<Vostra::LibOrvid::Droplet> droplets;
@@ -185,7 +185,7 @@ TEST_F(ResearchSettings, AutomaticThresholdsSplitTheCompensatedValues)
     experiment.computeThresholds(Vostra::LibOrvid::Compensation(2), {0, 1});
     PosNegThreshold expected({0, 1}, 2, true);
     expected.setChannelThreshold(0, 2560);
-    expected.setChannelThreshold(1, 40);
+    expected.setChannelThreshold(1, 41);
     EXPECT_EQ(experiment.thresholds(), expected);
     EXPECT_TRUE(Zoning::equals(experiment.temporaryZoning(), expected));
     EXPECT_TRUE(Zoning::equals(experiment.zoning(), expected));

@@ -2,6 +2,8 @@
 
 #include "PipelineTestSupport.h"
 #include "datamodelsupport/ExperimentBuilder.h"
+#include "datamodelsupport/ServiceSession.h"
+#include "liborvidqt/data/Experiment.h"
 #include "liborvidqt/pipeline/AutomaticThresholds.h"
 #include "liborvidqt/zoning/ThresholdEdits.h"
 
@@ -12,19 +14,6 @@ using namespace Vostra::LibOrvidQt;
 using Vostra::PipelineTests::chamberOf;
 using Vostra::PipelineTests::droplet;
 using Vostra::TestSupport::squarePolygon;
-
-namespace {
-
-std::vector<const Data::Chamber*> pointers(const std::vector<std::unique_ptr<Data::Chamber>>& chambers)
-{
-    std::vector<const Data::Chamber*> result;
-    for (const auto& chamber : chambers) {
-        result.push_back(chamber.get());
-    }
-    return result;
-}
-
-} // namespace
 
 TEST(KMeansThreshold, SplitsLowAndHighGroups)
 {
@@ -100,23 +89,34 @@ TEST(AutomaticThresholds, ExperimentThresholdsUseKeptDropletsAfterCompensation)
 {
     // Channel 0 carries half of channel 1's 2000: compensated it reads 100 .. 5100. The artefact
     // at (9, 9) would pull the high cluster away unless its exclusion is honoured.
-    std::vector<std::unique_ptr<Data::Chamber>> chambers;
-    chambers.push_back(chamberOf({droplet(0, 0, {1100, 2000, 5}), droplet(1, 0, {1110, 2000, 5}),
-                                  droplet(2, 0, {6000, 2000, 5}), droplet(9, 9, {900000, 2000, 5})}));
-    chambers.push_back(chamberOf({droplet(0, 0, {1120, 2000, 5}), droplet(1, 0, {6100, 2000, 5})}));
+    const auto session = TestSupport::ServiceSession::research();
+    auto experiment = TestSupport::experimentWithChambers({0, 1, 2}, 0);
+    experiment.addChamber(std::move(*chamberOf({droplet(0, 0, {1100, 2000, 5}), droplet(1, 0, {1110, 2000, 5}),
+                                                droplet(2, 0, {6000, 2000, 5}), droplet(9, 9, {900000, 2000, 5})})));
+    experiment.addChamber(std::move(*chamberOf({droplet(0, 0, {1120, 2000, 5}), droplet(1, 0, {6100, 2000, 5})})));
     const LibOrvid::Compensation spillover({1, 0, 0, 0.5, 1, 0, 0, 0, 1, 0, 0, 0});
     const std::vector<std::vector<LibUtils::Polygon>> exclusions = {{squarePolygon(8, 8, 10, 10)}, {}};
 
-    const auto values = compensatedFluorescenceValues(pointers(chambers), exclusions, spillover, {0, 1});
+    const auto values = compensatedFluorescenceValues(experiment, exclusions, spillover, {0, 1});
     EXPECT_EQ(values.at(0), (std::vector<double>{100, 110, 5000, 120, 5100}));
     EXPECT_EQ(values.at(1), (std::vector<double>(5, 2000)));
     EXPECT_EQ(values.at(2).size(), 5u); // channels beyond the list get values too
 
-    const auto thresholds = computeAutomaticThresholds(pointers(chambers), exclusions, spillover, {0, 1});
+    const auto thresholds = computeAutomaticThresholds(experiment, exclusions, spillover, {0, 1});
     EXPECT_EQ(thresholds.at(0), 2560u);
     EXPECT_EQ(thresholds.at(1), 2001u);
+    EXPECT_EQ(thresholds.count(2), 0u);
 
     // Without the exclusion the artefact forms the high cluster alone.
-    const auto unfiltered = computeAutomaticThresholds(pointers(chambers), {}, spillover, {0});
+    const auto unfiltered = computeAutomaticThresholds(experiment, {}, spillover, {0});
     EXPECT_EQ(unfiltered.at(0), 452050u); // (5100 + 899000) / 2, the artefact compensated to 899000
+
+    // The experiment installs them, locked together, as threshold set and both zonings.
+    experiment.computeThresholds(spillover, {0, 1, 2}, exclusions);
+    Zoning::PosNegThreshold expected({0, 1, 2}, 2, true);
+    expected.setChannelThreshold(0, 2560);
+    expected.setChannelThreshold(1, 2001);
+    expected.setChannelThreshold(2, 6);
+    EXPECT_EQ(experiment.thresholds(), expected);
+    EXPECT_TRUE(Zoning::equals(experiment.zoning(), expected));
 }

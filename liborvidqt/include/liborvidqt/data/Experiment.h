@@ -169,9 +169,11 @@ public:
     // Stores the threshold set (same chamber and channel counts as the experiment: contract)
     // and gives it to the temporary zoning; the current zoning and the modified flag stay.
     void setThresholds(Zoning::PosNegThreshold thresholds);
-    // Automatic thresholds of `channels` over the droplets compensated with `compensation`,
-    // the same for all chambers, installed as threshold set, temporary and current zoning.
-    void computeThresholds(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels);
+    // Automatic thresholds of `channels` over the droplets that the exclusion polygons keep
+    // (one list per chamber, or none), compensated with `compensation`; the same for all
+    // chambers, installed as threshold set, temporary and current zoning.
+    void computeThresholds(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels,
+                           const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons = {});
     // Takes over the threshold set and both zonings of `other`.
     void copyZoningFrom(const Experiment& other);
     // Installs the zoning (completed to the experiment's chamber count) and the populations;

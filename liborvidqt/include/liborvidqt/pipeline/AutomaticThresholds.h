@@ -15,8 +15,8 @@
 namespace Vostra::LibOrvidQt {
 
 namespace Data {
-class Chamber;
 class DropletPipelines;
+class Experiment;
 } // namespace Data
 
 // 0 without values. Otherwise the midpoint between the largest value of the low cluster and
@@ -34,16 +34,17 @@ std::vector<double> fluorescenceValues(const Data::DropletPipelines& pipelines, 
 std::size_t computeAutomaticThreshold(const Data::DropletPipelines& pipelines, std::size_t channel,
                                       const boost::optional<std::vector<std::size_t>>& chambers = boost::none);
 
-// The chambers' droplets that their exclusion polygons keep (one list per chamber, or none at
-// all), compensated, as values per channel: every listed channel has an entry, in chamber
-// order and droplet order. Chambers are processed in parallel.
+// The experiment's droplets that the exclusion polygons keep (one list per chamber, or none
+// at all), compensated, as values per channel: every listed channel has an entry, and so has
+// every other channel of the droplets; values in chamber order and droplet order. Chambers are
+// processed in parallel.
 std::map<std::size_t, std::vector<double>>
-compensatedFluorescenceValues(const std::vector<const Data::Chamber*>& chambers,
+compensatedFluorescenceValues(const Data::Experiment& experiment,
                               const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons,
                               const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels);
-// kMeansThreshold of each channel's values.
+// kMeansThreshold of the values of each listed channel (the others are left out).
 std::map<std::size_t, std::size_t>
-computeAutomaticThresholds(const std::vector<const Data::Chamber*>& chambers,
+computeAutomaticThresholds(const Data::Experiment& experiment,
                            const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons,
                            const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels);
 
