@@ -17,6 +17,8 @@ find_package(cpprestsdk REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
+# X11 client library: the pop-ups ask whether a compositing manager runs.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 add_compile_definitions(BOOST_LOG_DYN_LINK)
 

@@ -2,6 +2,7 @@
 
 #include "liborvidgui/BackgroundRect.h"
 #include "liborvidgui/layout/BoxLayouts.h"
+#include "liborvidgui/popup/PopUpPlacement.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -29,7 +30,8 @@ PopUpWidget::PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget*
     : QDialog(parent), m_modal(modal)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    // Without see-through windows the pop-up shrinks to its frame (see popUpGeometry).
+    setAttribute(Qt::WA_TranslucentBackground, translucentWindowsAvailable());
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("QWidget { background-color: transparent; padding: 0;margin:0;}"));
     auto* layout = Gui::createVBoxLayout(0, 0, this);
@@ -81,7 +83,7 @@ PopUpWidget::PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget*
     setObjectName(objectName);
     setModal(modal);
     if (geometry.isValid()) {
-        setGeometry(geometry);
+        placeOver(geometry);
     }
 }
 
@@ -134,12 +136,17 @@ void PopUpWidget::activateCloseButton()
 
 void PopUpWidget::updateBackgroundRect(QRect background_rect)
 {
-    setGeometry(background_rect);
+    placeOver(background_rect);
 }
 
 void PopUpWidget::updateBackgroundRect()
 {
-    setGeometry(backgroundRect());
+    placeOver(backgroundRect());
+}
+
+void PopUpWidget::placeOver(const QRect& area)
+{
+    setGeometry(popUpGeometry(area, m_container->size(), testAttribute(Qt::WA_TranslucentBackground)));
 }
 
 void PopUpWidget::setContainerStylesheet(QString style)

@@ -1,6 +1,7 @@
 #include "liborvidgui/waiting/WaitingWidget.h"
 
 #include "liborvidgui/BackgroundRect.h"
+#include "liborvidgui/popup/PopUpPlacement.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -19,7 +20,8 @@ constexpr int centreOffset = 40;
 WaitingWidget::WaitingWidget(QWidget* parent, bool stillImage) : QWidget(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    // Without see-through windows the disc shows on a square of the window's own colour.
+    setAttribute(Qt::WA_TranslucentBackground, translucentWindowsAvailable());
     setStyleSheet(QStringLiteral(
         "background-color:white;border-radius: 29px;font-size:1px;min-width:60px;min-height:60px;"));
     auto* layout = new QVBoxLayout(this);

@@ -1,3 +1,4 @@
+#include "liborvidgui/popup/PopUpPlacement.h"
 #include "liborvidgui/popup/PopUpWidget.h"
 
 #include <QAction>
@@ -138,6 +139,36 @@ TEST(PopUpWidget, DraggingTheFrame)
         sendMouse(*popUp, QEvent::MouseMove, press + QPoint(80, 80));
         EXPECT_EQ(picture(*popUp), released);
     }
+}
+
+} // namespace
+} // namespace Vostra::LibOrvidGui
+
+namespace Vostra::LibOrvidGui {
+namespace {
+
+TEST(PopUpPlacement, WholeAreaWhenSeeThroughElseTheCentredFrame)
+{
+    struct Case {
+        const char* name;
+        QRect area;
+        bool translucent;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"see-through", QRect(100, 80, 900, 700), true, QRect(100, 80, 900, 700)},
+        // (900 - 450) / 2 = 225 and (700 - 220) / 2 = 240 from the area's corner.
+        {"opaque", QRect(100, 80, 900, 700), false, QRect(325, 320, 450, 220)},
+        {"no area yet", QRect(), false, QRect()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(popUpGeometry(c.area, QSize(450, 220), c.translucent), c.expected) << c.name;
+    }
+}
+
+TEST(PopUpPlacement, OffscreenWindowsAreSeeThrough)
+{
+    EXPECT_TRUE(translucentWindowsAvailable());
 }
 
 } // namespace

@@ -52,6 +52,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void placeOver(const QRect& area);
+
     bool m_movable = false;
     QWidget* m_content = nullptr;
     QWidget* m_container = nullptr;
