@@ -109,6 +109,7 @@ QString proposedUserName()
 
 std::optional<LibElectronicRecords::User> runLoginPopup(QWidget* parent, QObject* backgroundRectSource)
 {
+    VEXOR_EXPECTS(parent != nullptr);
     std::optional<LibElectronicRecords::User> result;
     auto* form = new LoginPopup(proposedUserName(), parent);
     const std::unique_ptr<PopUpWidget> popUp(new PopUpWidget(parent, form, QSize(450, 300), nullptr, true, true, true,
