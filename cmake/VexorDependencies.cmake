@@ -6,11 +6,6 @@ find_package(Microsoft.GSL REQUIRED)
 find_package(yaml-cpp REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs dnn)
-# ITK by module: its FFT module wants the FFTW development files, which the analysis does not use.
-find_package(ITK REQUIRED COMPONENTS ITKCommon ITKImageFilterBase ITKImageFunction ITKImageGrid ITKImageIntensity
-  ITKImageLabel ITKImageGradient ITKImageFeature ITKImageStatistics ITKImageCompose ITKImageSources ITKSmoothing
-  ITKMathematicalMorphology ITKBinaryMathematicalMorphology ITKConnectedComponents ITKWatersheds ITKThresholding
-  ITKLabelMap ITKDistanceMap)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network Svg Test)
 find_package(Eigen3 REQUIRED)
 find_package(cpprestsdk REQUIRED)
@@ -27,14 +22,23 @@ add_library(vexor_opencv INTERFACE)
 target_include_directories(vexor_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
 target_link_libraries(vexor_opencv INTERFACE ${OpenCV_LIBS})
 
-# ITK with its headers taken as system headers, so its warnings stay its own.
-add_library(vexor_itk INTERFACE)
-target_include_directories(vexor_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
-target_link_libraries(vexor_itk INTERFACE ${ITK_LIBRARIES})
-if(VEXOR_SANITIZE)
-  # ITK's neighbourhood iterators step a null pointer by an offset in their own headers
-  # (itkConstNeighborhoodIterator.hxx); code instantiating them is spared that one check.
-  target_compile_options(vexor_itk INTERFACE -fno-sanitize=pointer-overflow)
+# ITK for the analysis engine only: the fuzzing build has no use for it (clang cannot compile
+# its headers).
+if(NOT VEXOR_FUZZ)
+  # ITK by module: its FFT module wants the FFTW development files, which the analysis does not use.
+  find_package(ITK REQUIRED COMPONENTS ITKCommon ITKImageFilterBase ITKImageFunction ITKImageGrid ITKImageIntensity
+    ITKImageLabel ITKImageGradient ITKImageFeature ITKImageStatistics ITKImageCompose ITKImageSources ITKSmoothing
+    ITKMathematicalMorphology ITKBinaryMathematicalMorphology ITKConnectedComponents ITKWatersheds ITKThresholding
+    ITKLabelMap ITKDistanceMap)
+  # ITK with its headers taken as system headers, so its warnings stay its own.
+  add_library(vexor_itk INTERFACE)
+  target_include_directories(vexor_itk SYSTEM INTERFACE ${ITK_INCLUDE_DIRS})
+  target_link_libraries(vexor_itk INTERFACE ${ITK_LIBRARIES})
+  if(VEXOR_SANITIZE)
+    # ITK's neighbourhood iterators step a null pointer by an offset in their own headers
+    # (itkConstNeighborhoodIterator.hxx); code instantiating them is spared that one check.
+    target_compile_options(vexor_itk INTERFACE -fno-sanitize=pointer-overflow)
+  endif()
 endif()
 
 if(VEXOR_BUILD_TESTS)
