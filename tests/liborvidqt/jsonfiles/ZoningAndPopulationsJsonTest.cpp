@@ -314,8 +314,9 @@ TEST(ZoningAndPopulationsJson, TypeAndSyntaxErrorsGoToTheLog)
         EXPECT_FALSE(IO::readZoningAndPopulationsJson(c.document));
         EXPECT_EQ(log.count(c.message), 1U) << c.document;
     }
+    // Without a zoning the populations are never read, so their type error goes unreported.
     LogCapture log;
-    EXPECT_FALSE(IO::readZoningAndPopulationsJson(R"({"populations": []})"));
+    EXPECT_FALSE(IO::readZoningAndPopulationsJson(R"({"populations": [{"name": 7}]})"));
     EXPECT_TRUE(log.text().empty());
 }
 
