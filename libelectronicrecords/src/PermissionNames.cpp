@@ -1,40 +1,46 @@
 #include "libelectronicrecords/PermissionNames.h"
 
-#include <utility>
+#include <array>
 
 namespace Vostra::LibElectronicRecords {
 
 namespace {
 
-const std::map<Permission, std::wstring>& permissionTable()
-{
-    // Function-local static: built once, thread-safe, never changed afterwards.
-    static const std::map<Permission, std::wstring> table{
-        {Permission::EditScannerSettings, L"Edit Scanner Settings"},
-        {Permission::RunExperiment, L"Run Experiment"},
-        {Permission::CreateTemplate, L"Create Template"},
-        {Permission::AnalyseExperiment, L"Analyse Experiment"},
-        {Permission::ValidateExperiment, L"Validate Experiment"},
-        {Permission::InvalidateExperiment, L"Invalidate Experiment"},
-        {Permission::GeneratePdfReport, L"Generate PDF report"},
-        {Permission::ExportData, L"Export Data"},
-        {Permission::ManageUsers, L"Manage Users"},
-    };
-    return table;
-}
+struct PermissionName {
+    Permission permission;
+    const wchar_t* name;
+};
+
+// A constant array, never destroyed: the token replies that a Data Service client reads on
+// pool threads may still be parsed while the process exits.
+constexpr std::array<PermissionName, 9> permissionTable{{
+    {Permission::EditScannerSettings, L"Edit Scanner Settings"},
+    {Permission::RunExperiment, L"Run Experiment"},
+    {Permission::CreateTemplate, L"Create Template"},
+    {Permission::AnalyseExperiment, L"Analyse Experiment"},
+    {Permission::ValidateExperiment, L"Validate Experiment"},
+    {Permission::InvalidateExperiment, L"Invalidate Experiment"},
+    {Permission::GeneratePdfReport, L"Generate PDF report"},
+    {Permission::ExportData, L"Export Data"},
+    {Permission::ManageUsers, L"Manage Users"},
+}};
 
 } // namespace
 
 std::map<Permission, std::wstring> permissionNames()
 {
-    return permissionTable();
+    std::map<Permission, std::wstring> names;
+    for (const auto& entry : permissionTable) {
+        names.emplace(entry.permission, entry.name);
+    }
+    return names;
 }
 
 tl::expected<Permission, GenericError> parsePermission(const std::wstring& name)
 {
-    for (const auto& [permission, displayName] : permissionTable()) {
-        if (displayName == name) {
-            return permission;
+    for (const auto& entry : permissionTable) {
+        if (name == entry.name) {
+            return entry.permission;
         }
     }
     return tl::make_unexpected(

@@ -38,6 +38,64 @@ template <class Expected> auto exceptionToUnexpected()
     };
 }
 
+// A failure while the body is read (shorter than its length, a broken chunked encoding, a
+// content type that is not text) ends as an error value, never as an exception.
+template <class T> auto bodyReadingFailureToUnexpected()
+{
+    return [](pplx::task<T> read) -> tl::expected<T, GenericError> {
+        try {
+            return read.get();
+        } catch (const std::exception& exception) {
+            return tl::unexpected(GenericError(ErrorCodes::RequestFailed, exceptionText(exception)));
+        } catch (...) {
+            return tl::unexpected(GenericError(L"Unknown exception caught"));
+        }
+    };
+}
+
+// The reason phrase as UTF-8 when it is, else as Latin-1 (each byte its own character).
+std::wstring reasonText(const std::string& bytes)
+{
+    try {
+        return LibUtils::utf8ToWide(bytes);
+    } catch (const std::exception&) {
+        std::wstring text;
+        for (const char c : bytes) {
+            text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+        }
+        return text;
+    }
+}
+
+// Whether arrays and objects nest deeper than `limit` anywhere in the text: the parsed value
+// of such a text is copied and destroyed by recursion, which a deep enough text overflows.
+bool nestsDeeperThan(const std::string& text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // Bytes widened one by one; on this platform the library's strings are the bytes themselves.
 utility::string_t headerValue(const std::string& value)
 {
@@ -48,7 +106,8 @@ utility::string_t headerValue(const std::string& value)
 
 ServiceTask<http_response> sendRequest(web::http::client::http_client& client, const std::wstring& method,
                                        const std::wstring& uri, const boost::optional<std::string>& body,
-                                       const boost::optional<Headers>& headers)
+                                       const boost::optional<Headers>& headers,
+                                       const pplx::cancellation_token& cancellation)
 {
     web::http::http_request request(utility::conversions::to_string_t(LibUtils::wideToUtf8(method)));
     request.set_request_uri(utility::conversions::to_string_t(LibUtils::wideToUtf8(uri)));
@@ -64,7 +123,7 @@ ServiceTask<http_response> sendRequest(web::http::client::http_client& client, c
         }
     }
     using Expected = tl::expected<http_response, GenericError>;
-    return ServiceTask<http_response>(client.request(request).then(exceptionToUnexpected<Expected>()))
+    return ServiceTask<http_response>(client.request(request, cancellation).then(exceptionToUnexpected<Expected>()))
         .and_then_with_expectedtask(validateResponse);
 }
 
@@ -81,17 +140,21 @@ ServiceTask<http_response> validateResponse(const http_response& response)
     }
     return completedError<http_response>(
         L"http error : \n\tcode = " + std::to_wstring(status) + L"\n\treason = " +
-        LibUtils::utf8ToWide(utility::conversions::to_utf8string(response.reason_phrase())));
+        reasonText(utility::conversions::to_utf8string(response.reason_phrase())));
 }
 
 ServiceTask<std::string> extractString(const http_response& response)
 {
-    return ServiceTask<std::string>(response.extract_utf8string(false));
+    return ServiceTask<std::string>(
+        response.extract_utf8string(false).then(bodyReadingFailureToUnexpected<std::string>()));
 }
 
 ServiceTask<nlohmann::json> extractJson(const http_response& response)
 {
     return extractString(response).and_then_with_expectedtask([](const std::string& text) {
+        if (nestsDeeperThan(text, largestJsonNesting)) {
+            return completedError<nlohmann::json>(L"Could not parse the http response: nesting too deep");
+        }
         try {
             return ServiceTask<nlohmann::json>(tl::expected<nlohmann::json, GenericError>(nlohmann::json::parse(text)));
         } catch (const nlohmann::json::exception& exception) {

@@ -1,5 +1,6 @@
 #include "libelectronicrecords/dataservice/OrvidDataServiceApi.h"
 
+#include "dataservice/PendingTasks.h"
 #include "dataservice/RefreshTimer.h"
 #include "libelectronicrecords/Services.h"
 #include "libelectronicrecords/dataservice/MessageBodies.h"
@@ -112,12 +113,24 @@ public:
     {
     }
 
+    // No step of a request outlives the client: the refresh is stopped first (so that its end
+    // fires nothing), then every request under way is cancelled and its last steps awaited.
+    ~OrvidDataServiceApiImpl()
+    {
+        refreshTimer.stop();
+        restApi.cancelPending();
+        pending.waitUntilNone(std::chrono::seconds(5));
+    }
+
+    OrvidDataServiceApiImpl(const OrvidDataServiceApiImpl&) = delete;
+    OrvidDataServiceApiImpl& operator=(const OrvidDataServiceApiImpl&) = delete;
+
     ServiceTask<void> initialize()
     {
-        return restApi.requestJson("api/authorize/public-key", L"GET", boost::none, boost::none, false)
-            .and_then_basic(readPublicKey)
-            .then_map_basic([this](std::string key) { setPublicKey(std::move(key)); })
-            .and_then_with_expectedtask([this] { return checkServerVersion(); });
+        return pending.track(restApi.requestJson("api/authorize/public-key", L"GET", boost::none, boost::none, false)
+                                 .and_then_basic(readPublicKey)
+                                 .then_map_basic([this](std::string key) { setPublicKey(std::move(key)); })
+                                 .and_then_with_expectedtask([this] { return checkServerVersion(); }));
     }
 
     ServiceTask<User> login(const std::string& username, const std::string& password)
@@ -126,14 +139,15 @@ public:
         if (!key) {
             return failed<User>(GenericError(ErrorCodes::RequestFailed, L"no public key available"));
         }
-        return ServiceTask<std::string>(Impl::encryptWithPublicKey(*key, username + ":" + password))
-            .and_then_with_expectedtask(
-                [this](const std::string& credentials) { return requestLoginTokens(credentials); })
-            .and_then_basic(readSignedIn)
-            .then_map_basic([this](SignedIn signedIn) {
-                setLoginTokens(std::move(signedIn.tokens), true);
-                return std::move(signedIn.user);
-            });
+        return pending.track(
+            ServiceTask<std::string>(Impl::encryptWithPublicKey(*key, username + ":" + password))
+                .and_then_with_expectedtask(
+                    [this](const std::string& credentials) { return requestLoginTokens(credentials); })
+                .and_then_basic(readSignedIn)
+                .then_map_basic([this](SignedIn signedIn) {
+                    setLoginTokens(std::move(signedIn.tokens), true);
+                    return std::move(signedIn.user);
+                }));
     }
 
     void connectLoggedOut(std::function<void()> callback) { loggedOut.connect(std::move(callback)); }
@@ -143,10 +157,10 @@ public:
         if (auto refused = checkLoggedIn(L"create a new uid")) {
             return failed<std::wstring>(std::move(*refused));
         }
-        return restApi
-            .requestText("api/electronic-records", L"POST", storedTokens()->refreshToken,
-                         withAuthorization(boost::none), false)
-            .and_then_basic(readUid);
+        return pending.track(restApi
+                                 .requestText("api/electronic-records", L"POST", storedTokens()->refreshToken,
+                                              withAuthorization(boost::none), false)
+                                 .and_then_basic(readUid));
     }
 
     ServiceTask<void> updateChecksum(const std::wstring& uid, const std::wstring& checksum)
@@ -158,10 +172,10 @@ public:
             return failed<void>(std::move(*refused));
         }
         const std::string body = "{\"checksum\": \"" + LibUtils::wideToUtf8(checksum) + "\"}";
-        return restApi
-            .requestText("api/electronic-records/" + pathSegment(uid), L"POST", body,
-                         withAuthorization(Headers{{"Content-Type", "application/json"}}), true)
-            .then_map_basic(discardValue());
+        return pending.track(restApi
+                                 .requestText("api/electronic-records/" + pathSegment(uid), L"POST", body,
+                                              withAuthorization(Headers{{"Content-Type", "application/json"}}), true)
+                                 .then_map_basic(discardValue()));
     }
 
     ServiceTask<void> checkThatChecksumIsValid(const std::wstring& uid, const std::wstring& checksum)
@@ -172,11 +186,11 @@ public:
         if (auto refused = checkLoggedIn(L"check that a checksum is valid")) {
             return failed<void>(std::move(*refused));
         }
-        return restApi
-            .requestText("api/electronic-records/" + pathSegment(uid) + "/checksum/" + pathSegment(checksum) +
-                             "/is-valid",
-                         L"GET", boost::none, withAuthorization(boost::none), false)
-            .then_map_basic(discardValue());
+        return pending.track(restApi
+                                 .requestText("api/electronic-records/" + pathSegment(uid) + "/checksum/" +
+                                                  pathSegment(checksum) + "/is-valid",
+                                              L"GET", boost::none, withAuthorization(boost::none), false)
+                                 .then_map_basic(discardValue()));
     }
 
 private:
@@ -240,17 +254,18 @@ private:
         refreshTimer.schedule(delay, [this, generation] { refreshToken(generation); });
     }
 
-    // Runs on the timer's thread. The request's own steps hold nothing of this object, so the
-    // client may go away while it is under way: the wait then ends and nothing else is done.
+    // Runs on the timer's thread. The client's destruction ends the wait, and nothing else is
+    // done; the request's own steps are awaited by the destructor.
     void refreshToken(std::uint64_t generation)
     {
         if (checkLoggedIn(L"refresh the token")) {
             return;
         }
-        const auto request = restApi
-                                 .requestJson("api/authorize/token/refresh", L"POST", storedTokens()->refreshToken,
-                                              withAuthorization(boost::none), false)
-                                 .and_then_basic(readSignedIn);
+        const auto request =
+            pending.track(restApi
+                              .requestJson("api/authorize/token/refresh", L"POST", storedTokens()->refreshToken,
+                                           withAuthorization(boost::none), false)
+                              .and_then_basic(readSignedIn));
         std::optional<tl::expected<SignedIn, GenericError>> outcome;
         try {
             outcome = refreshTimer.await(request.task());
@@ -303,6 +318,7 @@ private:
     boost::signals2::signal<void()> loggedOut;
     mutable std::mutex mutex; // guards serverPublicKey, loginTokens and loginGeneration
     std::uint64_t loginGeneration = 0;
+    Impl::PendingTasks pending;
     // Last, so that it is stopped before anything it uses goes away.
     Impl::RefreshTimer refreshTimer;
 };

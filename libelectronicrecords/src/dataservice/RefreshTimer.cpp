@@ -6,6 +6,14 @@ RefreshTimer::RefreshTimer() : m_state(std::make_shared<State>()), m_thread([thi
 
 RefreshTimer::~RefreshTimer()
 {
+    stop();
+}
+
+void RefreshTimer::stop()
+{
+    if (!m_thread.joinable()) {
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->stopping = true;

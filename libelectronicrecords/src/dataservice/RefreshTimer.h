@@ -17,8 +17,10 @@ namespace Vostra::LibElectronicRecords::Impl {
 class RefreshTimer {
 public:
     RefreshTimer();
-    // Cancels the pending job, stops a running one at its next wait and joins the thread.
+    // Both stop the timer: the pending job is cancelled, a running one stops at its next
+    // wait, and the thread is joined. Later calls of stop do nothing.
     ~RefreshTimer();
+    void stop();
     RefreshTimer(const RefreshTimer&) = delete;
     RefreshTimer& operator=(const RefreshTimer&) = delete;
 

@@ -346,3 +346,56 @@ TEST_F(DataServiceClientTest, ClosingWhileARefreshIsPendingOrUnderWayEndsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
     EXPECT_EQ(loggedOut, 0);
 }
+
+TEST_F(DataServiceClientTest, ADroppedConnectionSendsARequestOnceAndFails)
+{
+    auto client = loggedIn();
+    // The login's connection is kept open by the stand-in, as a server keeps it alive.
+    standIn.dropConnection(Endpoint::NewUid);
+    const auto uid = client->new_uid().get();
+    ASSERT_FALSE(uid);
+    EXPECT_EQ(uid.error().code, ErrorCodes::RequestFailed);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(standIn.count(Endpoint::NewUid), 1u);
+
+    standIn.dropConnection(Endpoint::UpdateChecksum);
+    EXPECT_FALSE(client->updateChecksum(L"r1", checksum).get());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(standIn.count(Endpoint::UpdateChecksum), 1u);
+}
+
+TEST_F(DataServiceClientTest, DeeplyNestedRepliesAreRefusedWithoutParsing)
+{
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto client = connect();
+    standIn.overrideReply(Endpoint::Token, {200, {}, "application/json", deep});
+    const auto user = client->login(L"alice", L"se:cret").get();
+    ASSERT_FALSE(user);
+    EXPECT_EQ(user.error().message, L"Could not parse the http response: nesting too deep");
+
+    // A refresh in the background, with no call waiting for it, meets the same reply as an
+    // error body: the client logs out.
+    standIn.restoreRegularReply(Endpoint::Token);
+    standIn.setTokenLifetime(1);
+    ASSERT_TRUE(client->login(L"alice", L"se:cret").get());
+    standIn.overrideReply(Endpoint::Refresh, {401, {}, "application/json", deep});
+    ASSERT_TRUE(standIn.waitForRequests(Endpoint::Refresh, 1, 4s));
+    for (int i = 0; i < 100 && loggedOut == 0; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(loggedOut, 1);
+}
+
+TEST_F(DataServiceClientTest, ClosingWhileALoginIsUnderWayEndsItAsAFailure)
+{
+    standIn.delayReply(Endpoint::Token, 10s);
+    auto client = connect();
+    const auto login = client->login(L"alice", L"se:cret");
+    ASSERT_TRUE(standIn.waitForRequests(Endpoint::Token, 1, 4s));
+    const auto start = std::chrono::steady_clock::now();
+    client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    const auto user = login.get();
+    ASSERT_FALSE(user);
+    EXPECT_EQ(user.error().code, ErrorCodes::RequestFailed);
+}

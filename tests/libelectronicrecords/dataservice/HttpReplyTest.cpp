@@ -87,9 +87,57 @@ TEST_F(HttpReplyTest, BodiesThatAreNoJson)
     EXPECT_EQ(json.error().message.rfind(prefix, 0), 0u);
 }
 
-TEST_F(HttpReplyTest, BodyOfAContentTypeThatIsNotTextEndsTheTaskWithTheLibrarysException)
+std::string nested(std::size_t depth)
 {
-    EXPECT_THROW(replyTo({401, {}, "image/png", "\x89PNG"}), web::http::http_exception);
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST_F(HttpReplyTest, RepliesThatCannotBeReadEndAsErrorValues)
+{
+    const std::wstring tooDeep = L"Could not parse the http response: nesting too deep";
+    struct Case {
+        const char* name;
+        CannedReply reply;
+        ErrorCodes code;
+        std::wstring message; // empty: any text
+        std::string raw = {}; // when set, sent in place of the reply
+    };
+    const Case cases[] = {
+        {"deep JSON", {200, {}, "application/json", nested(100000)}, ErrorCodes::Generic, tooDeep},
+        {"deep JSON error body", {401, {}, "application/json", nested(100000)}, ErrorCodes::Generic, tooDeep},
+        {"one level too deep", {200, {}, "application/json", nested(257)}, ErrorCodes::Generic, tooDeep},
+        {"brackets in a string do not nest",
+         {200, {}, "application/json", "[\"" + std::string(300, '[') + "\\\"\"]]"},
+         ErrorCodes::Generic,
+         L"Could not parse the http response: [json.exception.parse_error.101] parse error at line 1, column 307: "
+         L"syntax error while parsing value - unexpected ']'; expected end of input"},
+        {"Latin-1 reason phrase", {418, "Caf\xe9 ferm\xe9", "text/plain", ""}, ErrorCodes::Generic,
+         L"http error : \n\tcode = 418\n\treason = Caf\u00e9 ferm\u00e9"},
+        {"body shorter than its length", {}, ErrorCodes::RequestFailed, {},
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n[1]"},
+        {"false chunked encoding", {}, ErrorCodes::RequestFailed, {},
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n[1]\r\n"},
+        {"content type that is not text", {401, {}, "image/png", "\x89PNG"}, ErrorCodes::RequestFailed, {}},
+    };
+    for (const auto& c : cases) {
+        standIn.restoreRegularReply(Endpoint::Version);
+        standIn.overrideReply(Endpoint::Version, c.reply);
+        if (!c.raw.empty()) {
+            standIn.sendRawReply(Endpoint::Version, c.raw);
+        }
+        const auto result = api.requestJson("api/version", L"GET", boost::none, boost::none, false).get();
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().code, c.code) << c.name;
+        if (c.message.empty()) {
+            EXPECT_FALSE(result.error().message.empty()) << c.name;
+        } else {
+            EXPECT_EQ(result.error().message, c.message) << c.name;
+        }
+    }
+    // The deepest nesting accepted.
+    standIn.restoreRegularReply(Endpoint::Version);
+    standIn.overrideReply(Endpoint::Version, {200, {}, "application/json", nested(256)});
+    EXPECT_TRUE(api.requestJson("api/version", L"GET", boost::none, boost::none, false).get());
 }
 
 TEST_F(HttpReplyTest, FailedExchangesGiveRequestFailed)

@@ -27,6 +27,7 @@ public:
     // Sends a request to "/" + `path` and reads the reply body as JSON or as text. With
     // `sign`, the body (which must be present) gets the header "X-Signature"; when it cannot
     // be signed, nothing is sent and the task holds "unable to sign payload hash : " + cause.
+    // Every failure ends as an error value; a request other than a GET is sent at most once.
     ServiceTask<nlohmann::json> requestJson(const std::string& path, const std::wstring& method,
                                             const boost::optional<std::string>& body,
                                             const boost::optional<Headers>& headers, bool sign) const;
@@ -34,11 +35,16 @@ public:
                                          const boost::optional<std::string>& body,
                                          const boost::optional<Headers>& headers, bool sign) const;
 
+    // Ends every request under way as a failed exchange, and every later one at once: for
+    // the client's destruction.
+    void cancelPending();
+
     // The Base64 signature of `body` with the signing key.
     tl::expected<std::string, GenericError> signPayload(const std::string& body) const;
 
 private:
-    ServiceTask<web::http::http_response> send(const std::string& path, const std::wstring& method,
+    ServiceTask<web::http::http_response> send(web::http::client::http_client& client, const std::string& path,
+                                               const std::wstring& method,
                                                const boost::optional<std::string>& body,
                                                boost::optional<Headers> headers, bool sign) const;
 

@@ -3,6 +3,7 @@
 #include "datastandin/TestKeys.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
@@ -81,6 +82,7 @@ struct Behaviour {
     std::optional<CannedReply> reply;
     std::chrono::milliseconds delay{0};
     bool drop = false;
+    std::string raw;
 };
 
 } // namespace
@@ -192,7 +194,12 @@ struct DataServiceStandIn::Impl {
             if (ec) {
                 break;
             }
-            const std::optional<Response> response = answer(request);
+            std::string raw;
+            const std::optional<Response> response = answer(request, raw);
+            if (!raw.empty()) {
+                boost::asio::write(socket, boost::asio::buffer(raw), ec);
+                break;
+            }
             if (!response) {
                 break;
             }
@@ -205,8 +212,9 @@ struct DataServiceStandIn::Impl {
         socket.shutdown(tcp::socket::shutdown_both, ignored);
     }
 
-    // The reply to one request; none when the connection is to be dropped.
-    std::optional<Response> answer(const Request& request)
+    // The reply to one request; none when the connection is to be dropped or when `raw`
+    // receives the bytes of a raw reply.
+    std::optional<Response> answer(const Request& request, std::string& raw)
     {
         RecordedRequest record;
         record.method = std::string(request.method_string());
@@ -234,6 +242,10 @@ struct DataServiceStandIn::Impl {
             }
         }
         if (behaviour.drop) {
+            return std::nullopt;
+        }
+        if (!behaviour.raw.empty()) {
+            raw = behaviour.raw;
             return std::nullopt;
         }
         const CannedReply reply = behaviour.reply ? *behaviour.reply : regularReply(target, record);
@@ -448,6 +460,12 @@ void DataServiceStandIn::dropConnection(Endpoint endpoint)
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->behaviours[endpoint].drop = true;
+}
+
+void DataServiceStandIn::sendRawReply(Endpoint endpoint, std::string bytes)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->behaviours[endpoint].raw = std::move(bytes);
 }
 
 void DataServiceStandIn::restoreRegularReply(Endpoint endpoint)

@@ -81,6 +81,9 @@ public:
     void overrideReply(Endpoint endpoint, CannedReply reply);
     void delayReply(Endpoint endpoint, std::chrono::milliseconds delay);
     void dropConnection(Endpoint endpoint);
+    // Replies with these bytes as they stand (status line, headers and body, however wrong),
+    // then closes the connection.
+    void sendRawReply(Endpoint endpoint, std::string bytes);
     void restoreRegularReply(Endpoint endpoint);
 
     // What was received.
