@@ -223,6 +223,22 @@ void Experiment::shiftChamberPositions(std::uint64_t count)
     }
 }
 
+void Experiment::setChannelFluorophoreId(std::size_t channel, std::wstring fluorophoreId)
+{
+    const auto record = m_channels.find(channel);
+    if (record != m_channels.end()) {
+        record->second.fluorophoreId = std::move(fluorophoreId);
+    }
+}
+
+void Experiment::setChannelTargetId(std::size_t channel, std::wstring targetId)
+{
+    const auto record = m_channels.find(channel);
+    if (record != m_channels.end()) {
+        record->second.targetId = std::move(targetId);
+    }
+}
+
 std::vector<std::size_t> Experiment::channelIds() const
 {
     return keysOf(m_channels);

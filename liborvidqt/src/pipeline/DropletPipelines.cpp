@@ -139,11 +139,32 @@ const LibOrvid::CompensationWithName& DropletPipelines::compensation() const
     return m_impl->compensation;
 }
 
+void DropletPipelines::setCompensationName(std::wstring name)
+{
+    m_impl->compensation.name = std::move(name);
+}
+
 void DropletPipelines::setZoning(const Zoning::Zoning& zoning)
 {
     auto& d = *m_impl;
     d.changeEveryChain([&] {
         d.zoning = std::make_shared<const Zoning::Zoning>(zoning);
+        for (auto& stage : d.zonings) {
+            stage->setZoning(d.zoning);
+        }
+    });
+}
+
+void DropletPipelines::setCompensationAndZoning(const LibOrvid::CompensationWithName& compensation,
+                                                const Zoning::Zoning& zoning)
+{
+    auto& d = *m_impl;
+    d.changeEveryChain([&] {
+        d.compensation = compensation;
+        d.zoning = std::make_shared<const Zoning::Zoning>(zoning);
+        for (auto& stage : d.compensations) {
+            stage->setCompensation(d.compensation.compensation);
+        }
         for (auto& stage : d.zonings) {
             stage->setZoning(d.zoning);
         }

@@ -30,4 +30,7 @@ private:
     std::unique_ptr<std::vector<Vertex>> m_ring;
 };
 
+// The exclusion polygons of one chamber.
+using PolygonContainer_t = std::vector<Polygon>;
+
 } // namespace Vostra::LibUtils

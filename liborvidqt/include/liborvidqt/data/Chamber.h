@@ -75,6 +75,7 @@ public:
     void setSource(std::wstring source) { m_source = std::move(source); }
 
     const ExperimentDetails& details() const { return m_details; }
+    void setChipPositionNo(std::uint64_t chipPosition) { m_details.chipPositionNo = chipPosition; }
 
     // The top-level row of the experiment table that shows the chamber or its pooling.
     std::uint64_t position() const { return m_position; }

@@ -112,6 +112,9 @@ public:
     const ChannelMap& channels() const { return m_channels; }
     std::vector<std::size_t> channelIds() const;
     std::size_t channelCount() const { return m_channels.size(); }
+    // Change the record of a channel the experiment has; any other id changes nothing.
+    void setChannelFluorophoreId(std::size_t channel, std::wstring fluorophoreId);
+    void setChannelTargetId(std::size_t channel, std::wstring targetId);
     // The record's name, "Channel_<id>" for an id the experiment lacks.
     QString channelName(std::size_t channel) const;
     // The record's colour, black for an id the experiment lacks.

@@ -42,6 +42,11 @@ public:
     tl::expected<void, LibElectronicRecords::GenericError> clearSignature();
 
     bool hasRegulatoryData() const { return m_records.has_value(); }
+    // Puts back records taken before an edit that failed after its audit entry was written.
+    void restoreRegulatoryData(boost::optional<LibElectronicRecords::RegulatoryData> records)
+    {
+        m_records = std::move(records);
+    }
     const boost::optional<LibElectronicRecords::RegulatoryData>& regulatoryData() const { return m_records; }
 
 private:

@@ -47,8 +47,12 @@ public:
     // Gives the matrix to every chain and rebuilds once; updates are on afterwards.
     void setCompensation(const LibOrvid::CompensationWithName& compensation);
     const LibOrvid::CompensationWithName& compensation() const;
+    // Renames the compensation in force; nothing is rebuilt.
+    void setCompensationName(std::wstring name);
     // Gives a copy of the zoning to every chain and rebuilds once; updates are on afterwards.
     void setZoning(const Zoning::Zoning& zoning);
+    // Both at once: one rebuild instead of two.
+    void setCompensationAndZoning(const LibOrvid::CompensationWithName& compensation, const Zoning::Zoning& zoning);
 
     // Fires nothing, rebuilds nothing.
     void clearExclusionPolygons(std::size_t position);

@@ -1,0 +1,130 @@
+#pragma once
+// The open experiment with its droplet pipelines and statistics, and every operation on them
+// that announces nothing.
+
+#include "liborvidqt/data/Experiment.h"
+#include "liborvidqt/dataset/AxisParameter.h"
+#include "liborvidqt/dataset/PopulationStatistics.h"
+#include "liborvidqt/pipeline/DropletPipelines.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+
+#include <boost/optional.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace Vostra::LibOrvidQt::Data {
+
+class ExperimentFileWriter;
+
+// Channel id -> (minimum, maximum) of the axis.
+using ChannelValueRanges = std::map<std::size_t, std::pair<std::uint64_t, std::uint64_t>>;
+
+// Chamber and population indexes outside the experiment are contract violations.
+class DropletData : private etl::utils::noncopyable {
+public:
+    DropletData();
+    virtual ~DropletData();
+
+    Experiment& experiment() { return *m_experiment; }
+    const Experiment& experiment() const { return *m_experiment; }
+    DropletPipelines& pipelines() { return *m_pipelines; }
+    const DropletPipelines& pipelines() const { return *m_pipelines; }
+    // Readers on other threads only try it for reading.
+    QReadWriteLock& lock() const { return m_lock; }
+
+    // "---" without a name, "*" in front while modified.
+    QString displayedExperimentName() const;
+    bool isExperimentLoaded() const;
+    bool isModified() const { return m_experiment->isModified(); }
+    void setModifiedFlag(bool modified) { m_experiment->setModified(modified); }
+    // A name or a matrix other than the identity.
+    bool isCompensationApplied() const;
+    const LibOrvid::CompensationWithName& compensation() const { return m_pipelines->compensation(); }
+    const LibOrvid::Analysis::Config& config() const { return m_experiment->config(); }
+    double dropletVolume() const;
+    std::wstring experimentPath() const { return m_experiment->path(); }
+    const ExperimentDetails& experimentDetails(const LibOrvid::Index& chamber) const;
+    const LibOrvid::Analysis::ChamberQuality& qualityCriteria(const LibOrvid::Index& chamber) const;
+    const QImage& chamberImage(const LibOrvid::Index& chamber, std::size_t channel) const;
+    QStringList chamberNames() const { return m_experiment->sources(); }
+    QStringList chamberIdsWithSource(const QString& source) const;
+    QString chamberSource(const QString& fullId) const;
+    void replaceChamberSource(const QString& oldSource, const QString& newSource);
+    // "U", "N", "P" or "S" per channel, ascending, without separator.
+    QString sampleTypeCodes(const LibOrvid::Index& chamber) const;
+    std::vector<std::size_t> channelIds() const { return m_experiment->channelIds(); }
+    std::size_t channelCount() const { return m_experiment->channelCount(); }
+    std::size_t chamberCount() const { return m_experiment->chamberCount(); }
+    std::size_t populationCount() const { return m_experiment->populationCount(); }
+    QString channelName(std::size_t channel) const { return m_experiment->channelName(channel); }
+    QColor channelColor(std::size_t channel) const { return m_experiment->channelColor(channel); }
+    // Channel ids exactly 0, 2 and 4.
+    bool usesFullColorChannels() const;
+    const Population::Population& population(Population::Index index) const;
+    const PopulationStatistics& populationStatistics(const LibOrvid::Index& chamber,
+                                                     Population::Index population) const;
+    std::uint64_t chamberDropletCount(const LibOrvid::Index& chamber) const;
+    const LibUtils::PolygonContainer_t& exclusionPolygons(std::size_t chamber) const;
+    std::vector<LibUtils::PolygonContainer_t> exclusionPolygonLists() const;
+    PlotSets plotSets() const { return m_experiment->plotSets(); }
+    void setPlotSets(boost::optional<std::vector<HistogramPage>> histogramSets,
+                     boost::optional<std::vector<Dotplot1DPage>> dotplot1DSets,
+                     boost::optional<std::vector<Dotplot2DPage>> dotplot2DSets);
+    Experiment experimentWithoutChambers() const { return m_experiment->copyWithoutChambers(); }
+
+    // --- populations ---
+    // The channel whose positive zones are exactly the population's, under threshold zoning
+    // and without specific negatives.
+    boost::optional<std::size_t> singleChannelOfPopulation(Population::Index population) const;
+    // Single-channel population of the channel at the population's own position.
+    bool isDefaultChannelPopulation(Population::Index population) const;
+    // The dilution all channels of the chamber share, else that of the population's channel.
+    boost::optional<double> populationDilution(const LibOrvid::Index& chamber, Population::Index population) const;
+    // Ascending indexes of the populations measured on the channel.
+    std::vector<Population::Index> populationsUsingChannel(std::size_t channel) const;
+
+    // --- axes ---
+    // Ranges of the processed droplets of all chambers with a margin of 15 %; (0, 65535) and
+    // the margin without droplets. Kept until the pipelines publish new droplets.
+    ChannelValueRanges channelValueRanges() const;
+    QList<AxisParameter> axisParameters() const;
+
+protected:
+    // The pipelines rebuilt for the content's experiment, polygons and compensation.
+    void replaceExperiment(ExperimentContent&& content);
+    // Appends the content's chambers with their polygons; the compensation in force stays.
+    void mergeExperiment(ExperimentContent&& content);
+    // Removes the chambers (descending numbers) from the pipelines and the experiment.
+    void removeChambers(const std::vector<LibOrvid::Index>& chambers);
+    // The experiment's own path, ".zvx" (in any case) becoming ".zvr"; the path is put back
+    // when the writer throws.
+    void writeExperimentFile(ExperimentFileWriter& writer);
+    // Path and name (the complete base name) put back when the writer throws.
+    void writeExperimentFileAs(ExperimentFileWriter& writer, const QString& path);
+
+    std::unique_ptr<Experiment> m_experiment;
+    std::unique_ptr<DropletPipelines> m_pipelines;
+    PopulationStatisticsComputer* m_statistics_computer = nullptr;
+    mutable QReadWriteLock m_lock{QReadWriteLock::NonRecursive};
+
+private:
+    void addChambersToPipelines(std::size_t first, const std::vector<LibUtils::PolygonContainer_t>& polygons);
+
+    mutable std::mutex m_ranges_mutex;
+    mutable DropletPipeline::BufferList m_ranges_buffers;
+    mutable ChannelValueRanges m_ranges;
+};
+
+} // namespace Vostra::LibOrvidQt::Data

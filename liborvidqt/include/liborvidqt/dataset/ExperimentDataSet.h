@@ -1,0 +1,122 @@
+#pragma once
+// The open experiment as the whole application shares it: read by every screen, edited
+// through these operations, each change announced by a signal.
+
+#include "liborvidqt/dataset/DataSetMetaTypes.h"
+#include "liborvidqt/dataset/DropletData.h"
+#include "liborvidqt/dataset/DropletModelSet.h"
+#include "liborvidqt/dataset/ExperimentFileWriter.h"
+#include "liborvidqt/experimentmvc/SortedIndex.h"
+
+#include <QList>
+#include <QObject>
+#include <QPolygonF>
+#include <QString>
+
+#include <boost/signals2/connection.hpp>
+
+#include <memory>
+
+namespace Vostra::LibOrvidQt::Data {
+
+// Lock: only setExperiment, addExperiment, loadAnalysis, setCompensation and
+// removeCurrentSelection take it, as writers; they release it before they emit, so that
+// receivers may try the read lock. Readers elsewhere only try the read lock and skip their
+// work when it is taken.
+class ExperimentDataSet : public QObject, public DropletData {
+    Q_OBJECT
+public:
+    explicit ExperimentDataSet(QObject* parent = nullptr);
+    ~ExperimentDataSet() override;
+
+    // Until it is set, saving throws.
+    void setExperimentFileWriter(std::unique_ptr<ExperimentFileWriter> writer);
+
+    // --- loading, merging, saving ---
+    void setExperiment(ExperimentContent&& content);
+    // RuntimeError with the refusal's text, nothing changed, when the experiments differ in
+    // scanner, chips, mix, share a chamber or differ in channels.
+    void addExperiment(ExperimentContent&& content);
+    // RuntimeError "Unable to load zva file, incoherent channels", nothing changed.
+    void loadAnalysis(ZoningAndPopulations&& definition);
+    void save();
+    void saveAs(const QString& path);
+
+    // --- zoning and populations ---
+    void setThresholdsAndReconnect(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels);
+    // The temporary zoning must be polygon zoning (contract); boost::bad_get when the current
+    // one is not.
+    void addPolygonZone(std::size_t xChannel, std::size_t yChannel, const QPolygonF& polygon);
+    Population::Index addPopulation();
+    void removePopulation(Population::Index population);
+
+    // --- poolings, compensation, records ---
+    void createPooling(std::vector<LibOrvid::Index> chambers);
+    void deletePooling(PoolingIndex pooling);
+    void setCompensationName(const std::wstring& name);
+    void addAuditTrailEntry(const std::wstring& text);
+
+    void connectZonings();
+    void emitAxisUpdated();
+
+    std::vector<LibOrvid::Index> chambersOf(const QList<ExperimentMvc::SortedIndex>& rows) const;
+    ExperimentMvc::SortedIndex sortedIndexOf(const LibOrvid::Index& chamber) const;
+    std::vector<LibOrvid::Index> selectedChambers() const { return chambersOf(m_selection); }
+    const QList<ExperimentMvc::SortedIndex>& currentSelection() const { return m_selection; }
+    DropletModelSet& models() { return *m_models; }
+
+signals:
+    void experimentNameChanged(QString name);
+    void compensationApplied(bool is_applied);
+    void experimentLoadedOrAdded();
+    void axisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
+    void populationsChanged();
+    void clearSelection();
+    void zoningModified();
+    void zoningApplied();
+    void signatureChanged(bool is_signed);
+
+public slots:
+    void onChamberSelectionChanged(QList<Vostra::LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
+    void removeCurrentSelection();
+    void setModified(bool modified);
+    void setModified();
+    void setFluorophoreId(int channel_id, QString fluorophore_id);
+    void setTargetId(int channel_id, QString target_id);
+    void setComment(QString comment);
+    void setCompensation(Vostra::LibOrvid::CompensationWithName compensation, bool reset_thresholds);
+    void setCompensation(Vostra::LibOrvid::CompensationWithName compensation);
+    void setExlusionPolygons(Vostra::LibOrvid::Index chamber_index, Vostra::LibUtils::PolygonContainer_t polygons);
+    void triggerExperimentLoadedOrAdded();
+    void updateSorting();
+    void onPopulationUpdated(Vostra::LibOrvidQt::Population::Index population_index);
+    void applyTemporaryZoning();
+    void resetZoning(Vostra::LibOrvidQt::Zoning::Zoning zoning);
+
+private:
+    void disconnectZonings();
+    void markModified();
+    // Without signals; returns how many populations lost their last zone and went.
+    std::size_t applyTemporaryZoningQuietly();
+    void emitZoningApplied(std::size_t removedPopulations);
+    // Without signals; the statistics follow.
+    void removePopulationQuietly(Population::Index population);
+    void emitPopulationRemoved();
+    void checkMergeable(const Experiment& added) const;
+    std::wstring chamberListText(const std::vector<LibOrvid::Index>& chambers) const;
+
+    DropletModelSet* m_models;
+    QList<ExperimentMvc::SortedIndex> m_selection;
+    boost::signals2::connection m_temporary_zoning_connection;
+    boost::signals2::connection m_current_zoning_connection;
+    std::unique_ptr<ExperimentFileWriter> m_writer;
+};
+
+// Through a holder of the data set.
+QString chamberDisplayName(ExperimentDataSet* const& holder, const LibOrvid::Index& chamber);
+// The displayed name without any "*".
+QString plainExperimentNameOf(ExperimentDataSet* const& holder);
+const LibOrvid::Analysis::ChamberQuality& qualityCriteriaOf(ExperimentDataSet* const& holder,
+                                                            const LibOrvid::Index& chamber);
+
+} // namespace Vostra::LibOrvidQt::Data

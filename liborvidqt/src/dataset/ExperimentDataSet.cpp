@@ -1,0 +1,578 @@
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+
+#include "liborvidqt/compensation/CompensationJson.h"
+#include "libutils/Contract.h"
+#include "libutils/Log.h"
+#include "libutils/RuntimeError.h"
+#include "libutils/TextConversion.h"
+
+#include <QSignalBlocker>
+#include <QWriteLocker>
+
+#include <gsl/narrow>
+
+#include <algorithm>
+
+namespace Vostra::LibOrvidQt::Data {
+
+namespace {
+
+class MissingWriter : public ExperimentFileWriter {
+public:
+    void write(const Experiment&, const LibOrvid::CompensationWithName&,
+               const std::vector<LibUtils::PolygonContainer_t>&, const QString&) override
+    {
+        throw LibUtils::RuntimeError(L"No experiment file writer is installed");
+    }
+};
+
+[[noreturn]] void refuseMerge(const char* text)
+{
+    throw LibUtils::RuntimeError(QObject::tr(text).toStdWString());
+}
+
+std::uint64_t largestChipPosition(const Experiment& experiment)
+{
+    std::uint64_t largest = 0;
+    for (const auto& chamber : experiment.chambers()) {
+        largest = std::max(largest, chamber->details().chipPositionNo);
+    }
+    return largest;
+}
+
+std::vector<std::size_t> channelIdsOf(const Chamber& chamber)
+{
+    std::vector<std::size_t> ids;
+    for (const auto& entry : chamber.channelSamples()) {
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
+} // namespace
+
+ExperimentDataSet::ExperimentDataSet(QObject* parent)
+    : QObject(parent), m_models(nullptr), m_writer(std::make_unique<MissingWriter>())
+{
+    m_statistics_computer = new PopulationStatisticsComputer(this, this);
+    m_models = new DropletModelSet(this, this);
+    connect(m_statistics_computer, &PopulationStatisticsComputer::populationUpdated, m_models,
+            &DropletModelSet::onPopulationStatisticsUpdated);
+}
+
+ExperimentDataSet::~ExperimentDataSet()
+{
+    // The zonings die with the experiment; their connections go with them.
+    m_temporary_zoning_connection.disconnect();
+    m_current_zoning_connection.disconnect();
+}
+
+void ExperimentDataSet::setExperimentFileWriter(std::unique_ptr<ExperimentFileWriter> writer)
+{
+    VEXOR_EXPECTS(writer != nullptr);
+    m_writer = std::move(writer);
+}
+
+// --- loading, merging, saving ---
+
+void ExperimentDataSet::setExperiment(ExperimentContent&& content)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        const QSignalBlocker quietStatistics(m_statistics_computer);
+        disconnectZonings();
+        m_selection.clear();
+        replaceExperiment(std::move(content));
+        m_statistics_computer->recomputeAll();
+        m_models->resetModels(false);
+    }
+    m_statistics_computer->announceAll();
+    emit experimentNameChanged(displayedExperimentName());
+    emit signatureChanged(m_experiment->isSigned());
+    emit compensationApplied(isCompensationApplied());
+    emit populationsChanged();
+    emitAxisUpdated();
+    connectZonings();
+}
+
+void ExperimentDataSet::checkMergeable(const Experiment& added) const
+{
+    if (!m_experiment->hasSameResolution(added)) {
+        refuseMerge("Cannot add an experiment from a different scanner.");
+    }
+    if (!m_experiment->hasSameChipType(added)) {
+        refuseMerge("Cannot add an experiment with different chips.");
+    }
+    if (!m_experiment->hasSameDropDiameter(added)) {
+        refuseMerge("Cannot add an experiment with a different mix.");
+    }
+    const auto channels = channelIds();
+    for (const auto& chamber : added.chambers()) {
+        if (m_experiment->hasChamber(chamber->fullId())) {
+            refuseMerge("Cannot add an experiment with the same chip.");
+        }
+        if (channelIdsOf(*chamber) != channels) {
+            refuseMerge("Cannot add an experiment with different channels.");
+        }
+    }
+}
+
+void ExperimentDataSet::addExperiment(ExperimentContent&& content)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        const QSignalBlocker quietStatistics(m_statistics_computer);
+        checkMergeable(content.experiment);
+        const bool insertsRows = content.experiment.poolingCount() == 0;
+        if (insertsRows) {
+            m_models->beginInsertChambers(m_models->chamberRowCount(), content.experiment.chamberCount());
+        }
+        std::uint64_t shift = largestChipPosition(*m_experiment);
+        shift += (3 - shift % 3) % 3;
+        for (std::size_t number = 0; number < content.experiment.chamberCount(); ++number) {
+            auto& chamber = content.experiment.chamber(LibOrvid::Index(number));
+            chamber.setChipPositionNo(chamber.details().chipPositionNo + shift);
+        }
+        mergeExperiment(std::move(content));
+        m_statistics_computer->recomputeAll();
+        if (insertsRows) {
+            m_models->endInsertChambers();
+        } else {
+            m_models->resetModels(false);
+        }
+    }
+    m_statistics_computer->announceAll();
+    emit experimentNameChanged(displayedExperimentName());
+    emitAxisUpdated();
+}
+
+void ExperimentDataSet::loadAnalysis(ZoningAndPopulations&& definition)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        const QSignalBlocker quietStatistics(m_statistics_computer);
+        disconnectZonings();
+        m_pipelines->disableUpdates();
+        try {
+            m_experiment->loadAnalysis(std::move(definition));
+        } catch (...) {
+            m_pipelines->enableUpdates();
+            locker.unlock();
+            connectZonings();
+            throw;
+        }
+        m_pipelines->setZoning(m_experiment->zoning());
+        m_models->resetModels(false);
+        m_statistics_computer->recomputeAll();
+    }
+    m_statistics_computer->announceAll();
+    emit populationsChanged();
+    connectZonings();
+}
+
+void ExperimentDataSet::triggerExperimentLoadedOrAdded()
+{
+    m_models->onExperimentLoadedOrAdded();
+    emit experimentLoadedOrAdded();
+    emit populationsChanged();
+}
+
+void ExperimentDataSet::updateSorting()
+{
+    m_models->onExperimentLoadedOrAdded();
+}
+
+void ExperimentDataSet::save()
+{
+    LibUtils::log(L"Saving experiment", LibUtils::Info);
+    const auto records = m_experiment->regulatoryData();
+    m_experiment->addAuditTrailEntry(L"Saving experiment");
+    try {
+        writeExperimentFile(*m_writer);
+    } catch (...) {
+        m_experiment->restoreRegulatoryData(records);
+        throw;
+    }
+    m_experiment->setModified(false);
+    emit experimentNameChanged(displayedExperimentName());
+}
+
+void ExperimentDataSet::saveAs(const QString& path)
+{
+    LibUtils::log(L"Saving experiment As" + path.toStdWString(), LibUtils::Info);
+    const auto records = m_experiment->regulatoryData();
+    m_experiment->addAuditTrailEntry(L"Saving experiment as : " + path.toStdWString());
+    try {
+        writeExperimentFileAs(*m_writer, path);
+    } catch (...) {
+        m_experiment->restoreRegulatoryData(records);
+        throw;
+    }
+    m_experiment->setModified(false);
+    emit experimentNameChanged(displayedExperimentName());
+}
+
+// --- zonings ---
+
+void ExperimentDataSet::disconnectZonings()
+{
+    m_temporary_zoning_connection.disconnect();
+    m_current_zoning_connection.disconnect();
+}
+
+void ExperimentDataSet::connectZonings()
+{
+    disconnectZonings();
+    const auto announce = [this] { emit zoningModified(); };
+    m_temporary_zoning_connection = Zoning::connectChanged(m_experiment->temporaryZoning(), announce);
+    m_current_zoning_connection = Zoning::connectChanged(m_experiment->zoning(), announce);
+    emit zoningModified();
+}
+
+std::size_t ExperimentDataSet::applyTemporaryZoningQuietly()
+{
+    m_pipelines->disableUpdates();
+    std::vector<std::size_t> undefined;
+    if (const auto* polygons = boost::get<Zoning::Polygons>(&m_experiment->temporaryZoning())) {
+        for (const auto zone : polygons->zoneIds()) {
+            if (!polygons->isZoneDefined(zone)) {
+                undefined.push_back(zone);
+            }
+        }
+    }
+    std::sort(undefined.rbegin(), undefined.rend());
+
+    // Only a population that loses its last zone here goes; one still being defined stays.
+    std::vector<bool> hadZones;
+    for (std::size_t p = 0; p < populationCount(); ++p) {
+        const auto& population = m_experiment->population(Population::Index(p));
+        hadZones.push_back(!population.zones.empty() || !population.negative_zones.empty());
+    }
+    for (const auto zone : undefined) {
+        for (std::size_t p = 0; p < populationCount(); ++p) {
+            auto& population = m_experiment->population(Population::Index(p));
+            for (auto* zones : {&population.zones, &population.negative_zones}) {
+                zones->erase(std::remove(zones->begin(), zones->end(), zone), zones->end());
+                for (auto& id : *zones) {
+                    id -= id > zone ? 1 : 0;
+                }
+            }
+        }
+    }
+    std::size_t removed = 0;
+    for (std::size_t p = populationCount(); p-- > 0;) {
+        const auto& population = m_experiment->population(Population::Index(p));
+        if (hadZones[p] && population.zones.empty() && population.negative_zones.empty()) {
+            removePopulationQuietly(Population::Index(p));
+            ++removed;
+        }
+    }
+    for (const auto zone : undefined) {
+        Zoning::eraseZone(m_experiment->temporaryZoning(), zone);
+    }
+    m_experiment->applyTemporaryZoning();
+    m_pipelines->setZoning(m_experiment->zoning());
+    m_models->resetModels(false);
+    {
+        const QSignalBlocker quietStatistics(m_statistics_computer);
+        m_statistics_computer->recomputeAll();
+    }
+    m_experiment->setModified();
+    return removed;
+}
+
+void ExperimentDataSet::emitZoningApplied(std::size_t removedPopulations)
+{
+    for (std::size_t i = 0; i < removedPopulations; ++i) {
+        emitPopulationRemoved();
+    }
+    m_statistics_computer->announceAll();
+    emit experimentNameChanged(displayedExperimentName());
+    emit zoningApplied();
+}
+
+void ExperimentDataSet::applyTemporaryZoning()
+{
+    emitZoningApplied(applyTemporaryZoningQuietly());
+}
+
+void ExperimentDataSet::resetZoning(Zoning::Zoning zoning)
+{
+    disconnectZonings();
+    std::size_t removed = 0;
+    for (std::size_t p = populationCount(); p-- > 0;) {
+        removePopulationQuietly(Population::Index(p));
+        ++removed;
+    }
+    m_experiment->resetZoning(std::move(zoning));
+    removed += applyTemporaryZoningQuietly();
+    emitZoningApplied(removed);
+    connectZonings();
+}
+
+void ExperimentDataSet::setThresholdsAndReconnect(const LibOrvid::Compensation& compensation,
+                                                  const std::vector<std::size_t>& channels)
+{
+    disconnectZonings();
+    m_experiment->computeThresholds(compensation, channels, exclusionPolygonLists());
+    applyTemporaryZoning();
+    connectZonings();
+}
+
+void ExperimentDataSet::addPolygonZone(std::size_t xChannel, std::size_t yChannel, const QPolygonF& polygon)
+{
+    auto* temporary = boost::get<Zoning::Polygons>(&m_experiment->temporaryZoning());
+    VEXOR_EXPECTS(temporary != nullptr);
+    temporary->addZone(xChannel, yChannel, polygon);
+    boost::get<Zoning::Polygons>(m_experiment->zoning()).addZone(xChannel, yChannel, polygon);
+    m_experiment->applyTemporaryZoning();
+    m_pipelines->setZoning(m_experiment->zoning());
+    m_models->resetModels(false);
+}
+
+// --- populations ---
+
+Population::Index ExperimentDataSet::addPopulation()
+{
+    m_models->beginAddPopulation();
+    const auto added = m_experiment->addPopulation();
+    {
+        const QSignalBlocker quietStatistics(m_statistics_computer);
+        m_statistics_computer->addPopulation();
+    }
+    m_models->endAddPopulation();
+    m_statistics_computer->announce(added);
+    markModified();
+    emit populationsChanged();
+    return added;
+}
+
+void ExperimentDataSet::removePopulationQuietly(Population::Index population)
+{
+    VEXOR_EXPECTS(population.position < populationCount());
+    m_models->beginRemovePopulation(population);
+    m_experiment->removePopulation(population);
+    m_statistics_computer->removePopulation(population);
+    m_models->endRemovePopulation();
+    m_experiment->setModified();
+}
+
+void ExperimentDataSet::emitPopulationRemoved()
+{
+    emit experimentNameChanged(displayedExperimentName());
+    emit populationsChanged();
+}
+
+void ExperimentDataSet::removePopulation(Population::Index population)
+{
+    removePopulationQuietly(population);
+    emitPopulationRemoved();
+}
+
+void ExperimentDataSet::onPopulationUpdated(Population::Index population_index)
+{
+    m_statistics_computer->recomputePopulation(population_index);
+    markModified();
+    emit populationsChanged();
+}
+
+// --- chambers, poolings, compensation, records ---
+
+void ExperimentDataSet::onChamberSelectionChanged(QList<ExperimentMvc::SortedIndex> indexes)
+{
+    if (indexes != m_selection) {
+        m_selection = std::move(indexes);
+    }
+}
+
+void ExperimentDataSet::removeCurrentSelection()
+{
+    LibUtils::log(L"Removing current selection", LibUtils::Info);
+    // Before any row goes; the views clear their selection without the lock.
+    emit clearSelection();
+    {
+        QWriteLocker locker(&m_lock);
+        auto chambers = m_models->chambersOf(m_selection);
+        std::sort(chambers.begin(), chambers.end(),
+                  [](const auto& a, const auto& b) { return a.chamberNumber() > b.chamberNumber(); });
+        const boost::signals2::scoped_connection poolingReset =
+            m_experiment->connectPoolingChanged([this](PoolingIndex) { m_models->resetModels(false); });
+        if (!chambers.empty()) {
+            for (const auto& group : chamberRemovalGroups(*m_experiment, chambers)) {
+                m_models->beginRemoveChambers(group.back(), group.front());
+                removeChambers(group);
+                m_statistics_computer->removeChambers(group);
+                m_models->endRemoveChambers();
+            }
+        }
+        m_selection.clear();
+        m_experiment->setModified();
+    }
+    emit experimentNameChanged(displayedExperimentName());
+    emitAxisUpdated();
+}
+
+std::wstring ExperimentDataSet::chamberListText(const std::vector<LibOrvid::Index>& chambers) const
+{
+    std::wstring text;
+    for (const auto& chamber : chambers) {
+        text += L"\n-" + m_experiment->chamber(chamber).chamberId();
+    }
+    return text;
+}
+
+void ExperimentDataSet::createPooling(std::vector<LibOrvid::Index> chambers)
+{
+    const auto text = chamberListText(chambers);
+    m_experiment->createPooling(std::move(chambers));
+    m_models->resetModels(true);
+    addAuditTrailEntry(L"New pooling has been created with chambers:" + text);
+}
+
+void ExperimentDataSet::deletePooling(PoolingIndex pooling)
+{
+    VEXOR_EXPECTS(pooling < m_experiment->poolingCount());
+    const auto text = chamberListText(m_experiment->poolings()[pooling]);
+    m_experiment->removePooling(pooling);
+    m_models->resetModels(true);
+    addAuditTrailEntry(L"Pooling has been deleted for chambers:" + text);
+}
+
+void ExperimentDataSet::setCompensation(LibOrvid::CompensationWithName compensation, bool reset_thresholds)
+{
+    std::size_t removedPopulations = 0;
+    {
+        QWriteLocker locker(&m_lock);
+        const QSignalBlocker quietStatistics(m_statistics_computer);
+        addAuditTrailEntry(L"Setting compensation matrix named: " + compensation.name + L"\nContent: " +
+                           LibUtils::utf8ToWide(LibOrvid::compensationToJson(compensation.compensation)));
+        m_pipelines->setCompensation(compensation);
+        if (reset_thresholds) {
+            disconnectZonings();
+            m_experiment->computeThresholds(compensation.compensation, channelIds(), exclusionPolygonLists());
+            removedPopulations = applyTemporaryZoningQuietly();
+        } else {
+            m_statistics_computer->recomputeAll();
+        }
+        m_experiment->setModified();
+    }
+    if (reset_thresholds) {
+        emitZoningApplied(removedPopulations);
+        connectZonings();
+    } else {
+        m_statistics_computer->announceAll();
+    }
+    emit experimentNameChanged(displayedExperimentName());
+    emit compensationApplied(isCompensationApplied());
+    emitAxisUpdated();
+}
+
+void ExperimentDataSet::setCompensation(LibOrvid::CompensationWithName compensation)
+{
+    setCompensation(std::move(compensation), false);
+}
+
+void ExperimentDataSet::setCompensationName(const std::wstring& name)
+{
+    m_pipelines->setCompensationName(name);
+    markModified();
+}
+
+void ExperimentDataSet::setExlusionPolygons(LibOrvid::Index chamber_index, LibUtils::PolygonContainer_t polygons)
+{
+    const auto position = chamber_index.chamberNumber();
+    const auto before = m_pipelines->removedDropletCount(position);
+    m_pipelines->disableUpdates();
+    m_pipelines->clearExclusionPolygons(position);
+    for (const auto& polygon : polygons) {
+        m_pipelines->addExclusionPolygon(position, polygon);
+    }
+    // Only this chamber's droplets change.
+    m_pipelines->bufferModel().setEnabled(true);
+    m_pipelines->bufferModel().updateChamber(position);
+    const auto after = m_pipelines->removedDropletCount(position);
+    addAuditTrailEntry(L"Drop exclusion performed on chamber index: " + std::to_wstring(position) +
+                       L". Number of excluded droplet before: " + std::to_wstring(before) + L" and after: " +
+                       std::to_wstring(after));
+    markModified();
+    m_statistics_computer->recomputeChambers({position});
+}
+
+void ExperimentDataSet::setComment(QString comment)
+{
+    const auto text = comment.toStdWString();
+    if (text == m_experiment->comment() || m_experiment->chamberCount() == 0) {
+        return;
+    }
+    m_experiment->setComment(text);
+    markModified();
+}
+
+void ExperimentDataSet::setFluorophoreId(int channel_id, QString fluorophore_id)
+{
+    m_experiment->setChannelFluorophoreId(gsl::narrow<std::size_t>(channel_id), fluorophore_id.toStdWString());
+    markModified();
+    emitAxisUpdated();
+}
+
+void ExperimentDataSet::setTargetId(int channel_id, QString target_id)
+{
+    m_experiment->setChannelTargetId(gsl::narrow<std::size_t>(channel_id), target_id.toStdWString());
+    markModified();
+    emitAxisUpdated();
+}
+
+void ExperimentDataSet::setModified(bool modified)
+{
+    m_experiment->setModified(modified);
+    emit experimentNameChanged(displayedExperimentName());
+}
+
+void ExperimentDataSet::setModified()
+{
+    setModified(true);
+}
+
+void ExperimentDataSet::markModified()
+{
+    setModified(true);
+}
+
+void ExperimentDataSet::addAuditTrailEntry(const std::wstring& text)
+{
+    m_experiment->addAuditTrailEntry(text);
+}
+
+void ExperimentDataSet::emitAxisUpdated()
+{
+    emit axisUpdated(axisParameters());
+}
+
+std::vector<LibOrvid::Index> ExperimentDataSet::chambersOf(const QList<ExperimentMvc::SortedIndex>& rows) const
+{
+    return m_models->chambersOf(rows);
+}
+
+ExperimentMvc::SortedIndex ExperimentDataSet::sortedIndexOf(const LibOrvid::Index& chamber) const
+{
+    return m_models->sortedIndexOf(chamber);
+}
+
+QString chamberDisplayName(ExperimentDataSet* const& holder, const LibOrvid::Index& chamber)
+{
+    VEXOR_EXPECTS(chamber.chamberNumber() < holder->pipelines().chamberCount());
+    return QString::fromStdWString(holder->experiment().chamber(chamber).displayName());
+}
+
+QString plainExperimentNameOf(ExperimentDataSet* const& holder)
+{
+    return holder->displayedExperimentName().remove(QLatin1Char('*'));
+}
+
+const LibOrvid::Analysis::ChamberQuality& qualityCriteriaOf(ExperimentDataSet* const& holder,
+                                                            const LibOrvid::Index& chamber)
+{
+    return holder->qualityCriteria(chamber);
+}
+
+} // namespace Vostra::LibOrvidQt::Data

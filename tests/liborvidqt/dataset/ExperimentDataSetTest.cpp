@@ -1,0 +1,160 @@
+// The data set itself: displayed name, queries, signal order and the lock around them.
+
+#include "DataSetTestSupport.h"
+
+#include <QReadLocker>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Vostra;
+using namespace Vostra::DataSetTests;
+
+namespace {
+
+struct DataSetTest : ::testing::Test {
+    DataSetTest() { LibOrvidQt::Data::registerDataSetMetaTypes(); }
+    ExperimentDataSet dataSet;
+};
+
+// Connects to every signal a receiver that notes its name and whether the read lock was free.
+struct SignalLog {
+    explicit SignalLog(ExperimentDataSet& dataSet)
+    {
+        const auto note = [this, &dataSet](const char* name) {
+            return [this, &dataSet, name] {
+                const bool free = dataSet.lock().tryLockForRead();
+                if (free) {
+                    dataSet.lock().unlock();
+                }
+                names.emplace_back(name);
+                lockFree = lockFree && free;
+            };
+        };
+        QObject::connect(&dataSet, &ExperimentDataSet::experimentNameChanged, note("experimentNameChanged"));
+        QObject::connect(&dataSet, &ExperimentDataSet::signatureChanged, note("signatureChanged"));
+        QObject::connect(&dataSet, &ExperimentDataSet::compensationApplied, note("compensationApplied"));
+        QObject::connect(&dataSet, &ExperimentDataSet::populationsChanged, note("populationsChanged"));
+        QObject::connect(&dataSet, &ExperimentDataSet::axisUpdated, note("axisUpdated"));
+        QObject::connect(&dataSet, &ExperimentDataSet::zoningModified, note("zoningModified"));
+        QObject::connect(&dataSet, &ExperimentDataSet::zoningApplied, note("zoningApplied"));
+        QObject::connect(&dataSet, &ExperimentDataSet::clearSelection, note("clearSelection"));
+    }
+    std::vector<std::string> names;
+    bool lockFree = true;
+};
+
+TEST_F(DataSetTest, FreshDataSetShowsNoExperiment)
+{
+    EXPECT_EQ(dataSet.displayedExperimentName(), "---");
+    EXPECT_FALSE(dataSet.isExperimentLoaded());
+    EXPECT_FALSE(dataSet.isCompensationApplied());
+    EXPECT_EQ(dataSet.chamberCount(), 0u);
+}
+
+TEST_F(DataSetTest, DisplayedNameFollowsTheModifiedFlag)
+{
+    dataSet.setExperiment(contentOf(experimentOf({{droplet({1, 1})}})));
+    EXPECT_EQ(dataSet.displayedExperimentName(), "Test");
+    EXPECT_TRUE(dataSet.isExperimentLoaded());
+
+    QSignalSpy names(&dataSet, &ExperimentDataSet::experimentNameChanged);
+    dataSet.setModified();
+    EXPECT_EQ(dataSet.displayedExperimentName(), "*Test");
+    dataSet.setModified(false);
+    dataSet.setModified(false);
+    ASSERT_EQ(names.count(), 3);
+    EXPECT_EQ(names.at(0).at(0).toString(), "*Test");
+    EXPECT_EQ(names.at(2).at(0).toString(), "Test");
+}
+
+TEST_F(DataSetTest, PlainNameDropsEveryStar)
+{
+    auto experiment = experimentOf({{}});
+    experiment.setName(L"run*5");
+    experiment.setModified();
+    dataSet.setExperiment(contentOf(std::move(experiment)));
+    ExperimentDataSet* holder = &dataSet;
+    EXPECT_EQ(dataSet.displayedExperimentName(), "*run*5");
+    EXPECT_EQ(LibOrvidQt::Data::plainExperimentNameOf(holder), "run5");
+}
+
+TEST_F(DataSetTest, ExperimentWithoutUsableNameIsNotLoaded)
+{
+    for (const std::wstring name : {L"", L"---"}) {
+        auto experiment = experimentOf({{}});
+        experiment.setName(name);
+        dataSet.setExperiment(contentOf(std::move(experiment)));
+        EXPECT_FALSE(dataSet.isExperimentLoaded()) << QString::fromStdWString(name).toStdString();
+    }
+}
+
+TEST_F(DataSetTest, SetExperimentSignalsInOrderWithTheLockFree)
+{
+    SignalLog log(dataSet);
+    dataSet.setExperiment(contentOf(experimentOf({{droplet({1, 1})}})));
+    const std::vector<std::string> expected{"experimentNameChanged", "signatureChanged", "compensationApplied",
+                                            "populationsChanged",    "axisUpdated",      "zoningModified"};
+    EXPECT_EQ(log.names, expected);
+    EXPECT_TRUE(log.lockFree);
+}
+
+TEST_F(DataSetTest, ZoningChangesReachZoningModifiedOncePerChange)
+{
+    dataSet.setExperiment(contentOf(experimentOf({{droplet({1, 1})}})));
+    QSignalSpy modified(&dataSet, &ExperimentDataSet::zoningModified);
+    boost::get<LibOrvidQt::Zoning::PosNegThreshold>(dataSet.experiment().temporaryZoning()).setChannelThreshold(0, 5);
+    boost::get<LibOrvidQt::Zoning::PosNegThreshold>(dataSet.experiment().zoning()).setChannelThreshold(1, 5);
+    EXPECT_EQ(modified.count(), 2);
+}
+
+TEST_F(DataSetTest, ChannelQueries)
+{
+    dataSet.setExperiment(contentOf(experimentOf({{}}, 3)));
+    EXPECT_EQ(dataSet.channelName(7), "Channel_7");
+    EXPECT_EQ(dataSet.channelColor(7), QColor(Qt::black));
+    EXPECT_EQ(dataSet.channelCount(), 3u);
+
+    const std::vector<std::pair<std::vector<std::size_t>, bool>> cases{
+        {{0, 2, 4}, true}, {{0, 2}, false}, {{0, 2, 4, 5}, false}};
+    for (const auto& [channels, full] : cases) {
+        dataSet.setExperiment(contentOf(TestSupport::experimentWithChambers(channels, 1)));
+        EXPECT_EQ(dataSet.usesFullColorChannels(), full) << channels.size();
+    }
+}
+
+TEST_F(DataSetTest, SourceQueries)
+{
+    auto experiment = experimentOf({{}, {}, {}});
+    experiment.chamber(LibOrvid::Index(0)).setSource(L"/a.zvx");
+    experiment.chamber(LibOrvid::Index(1)).setSource(L"/a.zvx");
+    experiment.chamber(LibOrvid::Index(2)).setSource(L"/b.zvx");
+    dataSet.setExperiment(contentOf(std::move(experiment)));
+    EXPECT_EQ(dataSet.chamberNames(), QStringList({"/a.zvx", "/b.zvx"}));
+    EXPECT_EQ(dataSet.chamberIdsWithSource("/a.zvx"), QStringList({"C1-A1", "C1-A2"}));
+    EXPECT_TRUE(dataSet.chamberIdsWithSource("/c.zvx").isEmpty());
+    EXPECT_EQ(dataSet.chamberSource("C1-A3"), "/b.zvx");
+    EXPECT_TRUE(dataSet.chamberSource("C9-A9").isEmpty());
+}
+
+TEST_F(DataSetTest, SelectionIsStoredAndTurnedIntoChambers)
+{
+    auto experiment = experimentOf({{}, {}, {}, {}});
+    dataSet.setExperiment(contentOf(std::move(experiment)));
+    dataSet.createPooling({LibOrvid::Index(1), LibOrvid::Index(2)});
+    const QList<LibOrvidQt::ExperimentMvc::SortedIndex> rows{LibOrvidQt::ExperimentMvc::SortedIndex(0),
+                                                              LibOrvidQt::ExperimentMvc::SortedIndex(1)};
+    dataSet.onChamberSelectionChanged(rows);
+    dataSet.onChamberSelectionChanged(rows);
+    EXPECT_EQ(dataSet.currentSelection(), rows);
+    std::vector<std::uint64_t> numbers;
+    for (const auto& chamber : dataSet.selectedChambers()) {
+        numbers.push_back(chamber.chamberNumber());
+    }
+    EXPECT_EQ(numbers, (std::vector<std::uint64_t>{0, 1, 2}));
+}
+
+} // namespace
