@@ -63,7 +63,7 @@ std::wstring withReplacedArchiveSuffix(std::wstring path)
 {
     const QString text = QString::fromStdWString(path);
     if (text.endsWith(QStringLiteral(".zvx"), Qt::CaseInsensitive)) {
-        path.back() = L'r';
+        return path.substr(0, path.size() - 4) + L".zvr";
     }
     return path;
 }

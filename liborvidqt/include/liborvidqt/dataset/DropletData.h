@@ -108,7 +108,8 @@ protected:
     void mergeExperiment(ExperimentContent&& content);
     // Removes the chambers (descending numbers) from the pipelines and the experiment.
     void removeChambers(const std::vector<LibOrvid::Index>& chambers);
-    // The experiment's own path, ".zvx" (in any case) becoming ".zvr"; the path is put back
+    // The experiment's own path, a ".zvx" suffix (in any case) becoming ".zvr", so that the
+    // archive is never written over; the path is put back
     // when the writer throws.
     void writeExperimentFile(ExperimentFileWriter& writer);
     // Path and name (the complete base name) put back when the writer throws.
