@@ -38,8 +38,7 @@ struct Accumulator {
     explicit Accumulator(const PopulationWalkInput& input)
         : positives(input.population->zones), negatives(input.population->negative_zones),
           specificNegatives(input.population->m_has_specific_negative_zones),
-          channels(input.channels.begin(), input.channels.end()), positiveSum(channels.size(), 0.0),
-          negativeSum(channels.size(), 0.0)
+          positiveSum(input.channels.size(), 0.0), negativeSum(input.channels.size(), 0.0)
     {
     }
 
@@ -54,27 +53,11 @@ struct Accumulator {
         return ignored;
     }
 
-    // The droplet's values on the channels, ascending; every channel must be there.
-    void pointOf(const LibOrvid::DropletWithZones& droplet, std::vector<double>& point) const
-    {
-        point.clear();
-        auto channel = channels.begin();
-        for (const auto& [id, value] : droplet.fluorescence) {
-            if (channel == channels.end()) {
-                break;
-            }
-            if (id == *channel) {
-                point.push_back(static_cast<double>(value));
-                ++channel;
-            }
-        }
-        VEXOR_EXPECTS(point.size() == channels.size());
-    }
-
     ZoneLookup positives;
     ZoneLookup negatives;
     bool specificNegatives;
-    std::vector<std::size_t> channels;
+    // Positions of the population's channels among the walked channels.
+    std::vector<std::size_t> positions;
     std::uint64_t positiveCount = 0;
     std::uint64_t negativeCount = 0;
     std::vector<double> positiveSum;
@@ -84,16 +67,6 @@ struct Accumulator {
     double negativeDistanceSum = 0.0;
 };
 
-double distance(const std::vector<double>& a, const std::vector<double>& b)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const double d = a[i] - b[i];
-        sum += d * d;
-    }
-    return std::sqrt(sum);
-}
-
 std::vector<double> dividedBy(std::vector<double> sum, std::uint64_t count)
 {
     for (auto& component : sum) {
@@ -102,17 +75,63 @@ std::vector<double> dividedBy(std::vector<double> sum, std::uint64_t count)
     return sum;
 }
 
+// Every droplet's values on the channels that any population uses, in ascending channel
+// order; a droplet without one of them is a contract violation.
+class FlatValues {
+public:
+    FlatValues(const std::vector<LibOrvid::DropletWithZones>& droplets, const ChannelSet& channels)
+        : m_width(channels.size())
+    {
+        m_values.reserve(droplets.size() * m_width);
+        for (const auto& droplet : droplets) {
+            auto channel = channels.begin();
+            for (const auto& [id, value] : droplet.fluorescence) {
+                if (channel != channels.end() && id == *channel) {
+                    m_values.push_back(static_cast<double>(value));
+                    ++channel;
+                }
+            }
+            VEXOR_EXPECTS(channel == channels.end());
+        }
+    }
+    const double* of(std::size_t droplet) const { return m_values.data() + droplet * m_width; }
+
+private:
+    std::size_t m_width;
+    std::vector<double> m_values;
+};
+
+double distance(const double* values, const std::vector<std::size_t>& positions, const std::vector<double>& to)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const double d = values[positions[i]] - to[i];
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
+
 } // namespace
 
 std::vector<PopulationWalkResult> walkChamber(const std::vector<LibOrvid::DropletWithZones>& droplets,
                                               const std::vector<PopulationWalkInput>& populations)
 {
+    ChannelSet walked;
+    for (const auto& population : populations) {
+        walked.insert(population.channels.begin(), population.channels.end());
+    }
+    const FlatValues values(droplets, walked);
     std::vector<Accumulator> accumulators(populations.begin(), populations.end());
+    for (std::size_t p = 0; p < populations.size(); ++p) {
+        for (const auto channel : populations[p].channels) {
+            accumulators[p].positions.push_back(static_cast<std::size_t>(std::distance(walked.begin(), walked.find(channel))));
+        }
+    }
     const std::size_t count = populations.size();
     std::vector<std::uint8_t> classes(droplets.size() * count, ignored);
-    std::vector<double> point;
 
     for (std::size_t d = 0; d < droplets.size(); ++d) {
+        const double* point = values.of(d);
         for (std::size_t p = 0; p < count; ++p) {
             auto& accumulator = accumulators[p];
             const DropletClass kind = accumulator.classOf(droplets[d]);
@@ -120,11 +139,10 @@ std::vector<PopulationWalkResult> walkChamber(const std::vector<LibOrvid::Drople
             if (kind == ignored) {
                 continue;
             }
-            accumulator.pointOf(droplets[d], point);
             auto& sum = kind == positive ? accumulator.positiveSum : accumulator.negativeSum;
             ++(kind == positive ? accumulator.positiveCount : accumulator.negativeCount);
-            for (std::size_t i = 0; i < point.size(); ++i) {
-                sum[i] += point[i];
+            for (std::size_t i = 0; i < accumulator.positions.size(); ++i) {
+                sum[i] += point[accumulator.positions[i]];
             }
         }
     }
@@ -137,6 +155,7 @@ std::vector<PopulationWalkResult> walkChamber(const std::vector<LibOrvid::Drople
     }
 
     for (std::size_t d = 0; d < droplets.size(); ++d) {
+        const double* point = values.of(d);
         for (std::size_t p = 0; p < count; ++p) {
             const auto kind = classes[d * count + p];
             if (kind == ignored) {
@@ -144,12 +163,11 @@ std::vector<PopulationWalkResult> walkChamber(const std::vector<LibOrvid::Drople
             }
             auto& accumulator = accumulators[p];
             const auto& separability = results[p].separability;
-            accumulator.pointOf(droplets[d], point);
             if (kind == positive) {
-                accumulator.positiveSpreadSum += distance(point, separability.positive_centroid);
+                accumulator.positiveSpreadSum += distance(point, accumulator.positions, separability.positive_centroid);
             } else {
-                accumulator.negativeSpreadSum += distance(point, separability.negative_centroid);
-                accumulator.negativeDistanceSum += distance(separability.positive_centroid, point);
+                accumulator.negativeSpreadSum += distance(point, accumulator.positions, separability.negative_centroid);
+                accumulator.negativeDistanceSum += distance(point, accumulator.positions, separability.positive_centroid);
             }
         }
     }
