@@ -1,0 +1,47 @@
+#pragma once
+// Reading the top-level entries of a reader archive, and its raw channel images.
+
+#include "libelectronicrecords/RegulatoryData.h"
+#include "liborvid/analysis/ChipAllChannels.h"
+#include "liborvid/analysis/Config.h"
+#include "liborvidqt/io/zvx/ZvxArchive.h"
+
+#include <boost/optional.hpp>
+
+#include <cstddef>
+#include <string>
+
+namespace Vostra::LibOrvidQt::IO {
+
+// The widest and highest image an archive may hold; larger ones are refused from their header,
+// before they are decoded.
+constexpr int maximumArchiveImageSide = 20000;
+
+struct ExperimentFormSummary {
+    bool isVersionOne = false;
+    std::size_t fluorophoreCount = 0;
+};
+
+// std::runtime_error "Unable to find experiment form in <archive>" without "ExperimentForm.xml";
+// parser errors propagate.
+ExperimentFormSummary readExperimentForm(ZvxArchive& archive);
+
+// The first top-level entry ending with ".yaml", read by the configuration reader and named
+// after the entry; none without one.
+boost::optional<LibOrvid::Analysis::Config> readArchiveConfig(ZvxArchive& archive);
+
+// "RegulatoryData.json" when present; RuntimeError "Unable to load zvx file" when it does not
+// parse (the cause goes to the log).
+boost::optional<LibElectronicRecords::RegulatoryData> readArchiveRegulatoryData(ZvxArchive& archive);
+
+// The name a raw channel image is filed under: in a version-1 archive of three fluorophores
+// the digit before ".tif" (1, 2, 3) becomes the current channel's (1, 3, 5).
+std::wstring channelImageName(const QString& entryName, std::size_t fluorophoreCount, bool isVersionOne);
+
+// Decodes the entry (its dimensions checked from its header first) and adds it to `chip`
+// under channelImageName. RuntimeError naming the entry for an image that is too large or does
+// not decode.
+void readArchivedChannelImage(ZvxArchive& archive, LibOrvid::Analysis::ChipAllChannels& chip, const QString& entryName,
+                              std::size_t fluorophoreCount, bool isVersionOne);
+
+} // namespace Vostra::LibOrvidQt::IO

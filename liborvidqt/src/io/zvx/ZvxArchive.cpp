@@ -1,0 +1,145 @@
+#include "liborvidqt/io/zvx/ZvxArchive.h"
+
+#include "libutils/RuntimeError.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace Vostra::LibOrvidQt::IO {
+
+namespace {
+
+struct EntryPlace {
+    unz64_file_pos position{};
+    std::int64_t declaredSize = 0;
+};
+
+[[noreturn]] void refuse(const QString& message)
+{
+    throw LibUtils::RuntimeError(message.toStdWString());
+}
+
+} // namespace
+
+struct ZvxArchive::Impl {
+    QString path;
+    QuaZip zip;
+    QStringList names;
+    QHash<QString, EntryPlace> places;
+
+    explicit Impl(const QString& archivePath) : path(archivePath), zip(archivePath) {}
+
+    void indexEntries()
+    {
+        std::int64_t total = 0;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            EntryPlace place;
+            if (!zip.getCurrentFileInfo(&info) || unzGetFilePos64(zip.getUnzFile(), &place.position) != UNZ_OK) {
+                refuse(QStringLiteral("Unable to open file ") + path);
+            }
+            place.declaredSize = static_cast<std::int64_t>(std::min<quint64>(info.uncompressedSize, INT64_MAX));
+            total += std::min<std::int64_t>(place.declaredSize, maximumTotalSize + 1);
+            if (total > maximumTotalSize) {
+                refuse(QStringLiteral("Archive entries too large in total at entry ") + info.name);
+            }
+            names.push_back(info.name);
+            // The first of two entries with one name is the one every lookup finds.
+            if (!places.contains(info.name)) {
+                places.insert(info.name, place);
+            }
+        }
+        if (zip.getZipError() != UNZ_OK && zip.getZipError() != UNZ_END_OF_LIST_OF_FILE) {
+            refuse(QStringLiteral("Unable to open file ") + path);
+        }
+    }
+};
+
+ZvxArchive::ZvxArchive(const QString& path, NameEncoding encoding) : m_impl(path)
+{
+    if (encoding == NameEncoding::Utf8) {
+        m_impl->zip.setFileNameCodec("UTF-8");
+    }
+    if (!m_impl->zip.open(QuaZip::mdUnzip)) {
+        refuse(QStringLiteral("Unable to open file ") + path);
+    }
+    m_impl->indexEntries();
+}
+
+ZvxArchive::~ZvxArchive()
+{
+    m_impl->zip.close();
+}
+
+const QString& ZvxArchive::path() const
+{
+    return m_impl->path;
+}
+
+const QStringList& ZvxArchive::entryNames() const
+{
+    return m_impl->names;
+}
+
+bool ZvxArchive::hasEntry(const QString& name) const
+{
+    return m_impl->places.contains(name);
+}
+
+QByteArray ZvxArchive::readBytes(const QString& name)
+{
+    const auto found = m_impl->places.constFind(name);
+    if (found == m_impl->places.constEnd()) {
+        refuse(QStringLiteral("Missing archive entry ") + name);
+    }
+    if (found->declaredSize > maximumEntrySize) {
+        refuse(QStringLiteral("Archive entry too large: ") + name);
+    }
+    auto place = found->position;
+    if (!m_impl->zip.goToFirstFile() || unzGoToFilePos64(m_impl->zip.getUnzFile(), &place) != UNZ_OK) {
+        refuse(QStringLiteral("Unable to read archive entry ") + name);
+    }
+    QuaZipFile file(&m_impl->zip);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(QStringLiteral("Unable to read archive entry ") + name);
+    }
+    // Inflating stops one byte past the declared size: an entry that inflates to more than its
+    // directory says is refused without being inflated further.
+    const std::int64_t limit = found->declaredSize;
+    QByteArray bytes;
+    bytes.reserve(static_cast<int>(limit));
+    constexpr qint64 chunkSize = 1 << 16;
+    std::vector<char> chunk(chunkSize);
+    for (;;) {
+        const qint64 read = file.read(chunk.data(), chunkSize);
+        if (read < 0) {
+            refuse(QStringLiteral("Unable to read archive entry ") + name);
+        }
+        if (read == 0) {
+            break;
+        }
+        if (bytes.size() + read > limit) {
+            refuse(QStringLiteral("Archive entry larger than declared: ") + name);
+        }
+        bytes.append(chunk.data(), static_cast<int>(read));
+    }
+    file.close();
+    if (file.getZipError() != UNZ_OK) {
+        refuse(QStringLiteral("Unable to read archive entry ") + name);
+    }
+    return bytes;
+}
+
+QString ZvxArchive::readText(const QString& name)
+{
+    return QString::fromUtf8(readBytes(name));
+}
+
+} // namespace Vostra::LibOrvidQt::IO

@@ -1,0 +1,85 @@
+#include "liborvidqt/io/zvx/ZvxArchiveReaders.h"
+
+#include "FormXml.h"
+#include "ImageHeader.h"
+#include "liborvid/analysis/ConfigReader.h"
+#include "liborvidqt/io/zvx/ZvxForms.h"
+#include "libutils/Log.h"
+#include "libutils/RuntimeError.h"
+
+#include "imageprocessing/Image.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace Vostra::LibOrvidQt::IO {
+
+ExperimentFormSummary readExperimentForm(ZvxArchive& archive)
+{
+    const QString name = QStringLiteral("ExperimentForm.xml");
+    if (!archive.hasEntry(name)) {
+        throw std::runtime_error(("Unable to find experiment form in " + archive.path()).toStdString());
+    }
+    const auto xml = archive.readText(name).toStdWString();
+    const auto tree = parseFormXml(xml);
+    const auto& root = tree.get_child(L"ExperimentForm");
+    const auto version = root.get_child(L"<xmlattr>").get<std::wstring>(L"Version", L"1");
+    return {version == L"1", root.get_child(L"Fluorophores").count(L"Fluorophore")};
+}
+
+boost::optional<LibOrvid::Analysis::Config> readArchiveConfig(ZvxArchive& archive)
+{
+    for (const auto& name : archive.entryNames()) {
+        if (name.contains(QLatin1Char('\\')) || !name.endsWith(QStringLiteral(".yaml"))) {
+            continue;
+        }
+        std::istringstream stream(archive.readText(name).toStdString());
+        auto config = LibOrvid::Analysis::configFromYaml(stream);
+        config.name = name.toStdWString();
+        return config;
+    }
+    return boost::none;
+}
+
+boost::optional<LibElectronicRecords::RegulatoryData> readArchiveRegulatoryData(ZvxArchive& archive)
+{
+    const QString name = QStringLiteral("RegulatoryData.json");
+    if (!archive.hasEntry(name)) {
+        return boost::none;
+    }
+    auto records = LibElectronicRecords::RegulatoryData::fromJson(archive.readText(name).toStdWString());
+    if (!records) {
+        LibUtils::log(L"Unable to load regulatory data : " + records.error().message, LibUtils::Info);
+        throw LibUtils::RuntimeError(L"Unable to load zvx file");
+    }
+    return std::move(*records);
+}
+
+std::wstring channelImageName(const QString& entryName, std::size_t fluorophoreCount, bool isVersionOne)
+{
+    if (isVersionOne && fluorophoreCount == 3 && entryName.size() >= 5) {
+        const int digit = entryName.at(entryName.size() - 5).digitValue();
+        if (digit >= 1) {
+            return (entryName.left(entryName.size() - 5) + QString::number((digit - 1) * 2 + 1) +
+                    QStringLiteral(".tif"))
+                .toStdWString();
+        }
+    }
+    return entryName.toStdWString();
+}
+
+void readArchivedChannelImage(ZvxArchive& archive, LibOrvid::Analysis::ChipAllChannels& chip, const QString& entryName,
+                              std::size_t fluorophoreCount, bool isVersionOne)
+{
+    const QByteArray bytes = archive.readBytes(entryName);
+    refuseOversizedImage(bytes, entryName, maximumArchiveImageSide);
+    auto image = LibImageProcessing::Image::fromEncodedData(std::vector<char>(bytes.begin(), bytes.end()));
+    if (image.mat().empty()) {
+        throw LibUtils::RuntimeError((QStringLiteral("Unable to decode image ") + entryName).toStdWString());
+    }
+    chip.addChannelImage(channelImageName(entryName, fluorophoreCount, isVersionOne), std::move(image));
+}
+
+} // namespace Vostra::LibOrvidQt::IO
