@@ -1,5 +1,7 @@
 #include "liborvidgui/channels/ChannelEntries.h"
 
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+
 namespace Vostra::LibOrvidGui {
 
 QList<ChannelSelectionWidget::ChannelEntry> channelEntries(const LibOrvidQt::Data::ChannelMap& channels)
@@ -12,6 +14,11 @@ QList<ChannelSelectionWidget::ChannelEntry> channelEntries(const LibOrvidQt::Dat
             id});
     }
     return entries;
+}
+
+QList<ChannelSelectionWidget::ChannelEntry> channelEntries(LibOrvidQt::Data::ExperimentDataSet* const& holder)
+{
+    return channelEntries(holder->experiment().channels());
 }
 
 } // namespace Vostra::LibOrvidGui
