@@ -23,28 +23,14 @@ std::wstring exceptionText(const std::exception& exception)
     }
 }
 
-// The continuation on the send task: the one place where the HTTP client's exceptions
-// become error values.
-template <class Expected> auto exceptionToUnexpected()
+// The continuation on the send task and on the task that reads the body: the one place where
+// the HTTP client's exceptions (a failed exchange; a body shorter than its length, a broken
+// chunked encoding, a content type that is not text) become error values.
+template <class T> auto exceptionToUnexpected()
 {
-    return [](pplx::task<http_response> sent) -> Expected {
+    return [](pplx::task<T> ended) -> tl::expected<T, GenericError> {
         try {
-            return sent.get();
-        } catch (const std::exception& exception) {
-            return tl::unexpected(GenericError(ErrorCodes::RequestFailed, exceptionText(exception)));
-        } catch (...) {
-            return tl::unexpected(GenericError(L"Unknown exception caught"));
-        }
-    };
-}
-
-// A failure while the body is read (shorter than its length, a broken chunked encoding, a
-// content type that is not text) ends as an error value, never as an exception.
-template <class T> auto bodyReadingFailureToUnexpected()
-{
-    return [](pplx::task<T> read) -> tl::expected<T, GenericError> {
-        try {
-            return read.get();
+            return ended.get();
         } catch (const std::exception& exception) {
             return tl::unexpected(GenericError(ErrorCodes::RequestFailed, exceptionText(exception)));
         } catch (...) {
@@ -122,8 +108,7 @@ ServiceTask<http_response> sendRequest(web::http::client::http_client& client, c
             request.headers()[utility::conversions::to_string_t(name)] = headerValue(value);
         }
     }
-    using Expected = tl::expected<http_response, GenericError>;
-    return ServiceTask<http_response>(client.request(request, cancellation).then(exceptionToUnexpected<Expected>()))
+    return ServiceTask<http_response>(client.request(request, cancellation).then(exceptionToUnexpected<http_response>()))
         .and_then_with_expectedtask(validateResponse);
 }
 
@@ -146,7 +131,7 @@ ServiceTask<http_response> validateResponse(const http_response& response)
 ServiceTask<std::string> extractString(const http_response& response)
 {
     return ServiceTask<std::string>(
-        response.extract_utf8string(false).then(bodyReadingFailureToUnexpected<std::string>()));
+        response.extract_utf8string(false).then(exceptionToUnexpected<std::string>()));
 }
 
 ServiceTask<nlohmann::json> extractJson(const http_response& response)
