@@ -12,8 +12,6 @@
 
 #include <boost/signals2/signal.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -141,14 +139,13 @@ public:
         if (!key) {
             return failed<User>(GenericError(ErrorCodes::RequestFailed, L"no public key available"));
         }
-        const auto requested = std::chrono::steady_clock::now();
         return pending.track(
             ServiceTask<std::string>(Impl::encryptWithPublicKey(*key, username + ":" + password))
                 .and_then_with_expectedtask(
                     [this](const std::string& credentials) { return requestLoginTokens(credentials); })
                 .and_then_basic(readSignedIn)
-                .then_map_basic([this, requested](SignedIn signedIn) {
-                    setLoginTokens(std::move(signedIn.tokens), true, requested);
+                .then_map_basic([this](SignedIn signedIn) {
+                    setLoginTokens(std::move(signedIn.tokens), true);
                     return std::move(signedIn.user);
                 }));
     }
@@ -244,13 +241,10 @@ private:
     }
 
     // Stores the tokens and lets the timer refresh them at nine tenths of their lifetime,
-    // in place of any refresh still pending. The lifetime runs from the request that obtained
-    // them, so that the time the reply took (long on a loaded machine) does not delay the refresh.
-    void setLoginTokens(LoginTokens tokens, bool newLogin, std::chrono::steady_clock::time_point requested)
+    // in place of any refresh still pending.
+    void setLoginTokens(LoginTokens tokens, bool newLogin)
     {
-        const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                  requested);
-        const auto delay = std::max(refreshDelay(tokens) - passed, std::chrono::milliseconds(0));
+        const auto delay = refreshDelay(tokens);
         std::uint64_t generation = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -267,7 +261,6 @@ private:
         if (checkLoggedIn(L"refresh the token")) {
             return;
         }
-        const auto requested = std::chrono::steady_clock::now();
         const auto request =
             pending.track(restApi
                               .requestJson("api/authorize/token/refresh", L"POST", storedTokens()->refreshToken,
@@ -293,7 +286,7 @@ private:
         }
         // A login made while the refresh was under way has stored newer tokens of its own.
         if (current) {
-            setLoginTokens(std::move((*outcome)->tokens), false, requested);
+            setLoginTokens(std::move((*outcome)->tokens), false);
         }
     }
 
