@@ -40,7 +40,8 @@ Experiment::Experiment(std::wstring name, ChannelMap channels, LibOrvid::Scannin
                        boost::optional<LibElectronicRecords::RegulatoryData> records)
     : RegulatoryDataHolder(std::move(records)), ZoneAndPopulationManager(keysOf(channels)), m_name(std::move(name)),
       m_comment(std::move(comment)), m_path(std::move(path)), m_config(std::move(config)),
-      m_channels(std::move(channels)), m_scanning_parameters(std::move(scanningParameters))
+      m_channels(std::move(channels)), m_scanning_parameters(std::move(scanningParameters)),
+      m_thresholds(keysOf(m_channels), 0, false)
 {
 }
 

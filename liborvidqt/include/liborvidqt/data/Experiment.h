@@ -71,7 +71,8 @@ class Experiment : public PoolingManager<LibOrvid::Index>,
 public:
     // No texts, channels, chambers or populations; default threshold zonings.
     Experiment();
-    // Both zonings threshold zonings over the channel ids, no chamber, not modified.
+    // Both zonings and the threshold set threshold zonings over the channel ids, no chamber,
+    // not modified.
     Experiment(std::wstring name, ChannelMap channels, LibOrvid::ScanningParameters scanningParameters,
                std::wstring comment, LibOrvid::Analysis::Config config, std::wstring path,
                boost::optional<LibElectronicRecords::RegulatoryData> records);
@@ -161,6 +162,11 @@ public:
     const QString& recordUid() const { return m_record_uid; }
     // Leaves the modified flag as it is.
     void setRecordUid(QString uid) { m_record_uid = std::move(uid); }
+
+    // Writes the experiment file at the experiment's path through the safe saver, with the
+    // compensation and one exclusion-polygon list per chamber; RuntimeError on failure.
+    void save(const LibOrvid::CompensationWithName& compensation,
+              const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons);
 
     // A new experiment with this one's texts, channels, scanning parameters, configuration,
     // populations and plot sets, and nothing else: no chambers, poolings, electronic records

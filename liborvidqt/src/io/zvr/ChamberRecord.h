@@ -1,0 +1,55 @@
+#pragma once
+// The chamber record of the experiment file, with the experiment details it carries.
+
+#include "liborvidqt/data/Chamber.h"
+
+#include <QByteArray>
+#include <QDataStream>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vostra::LibOrvidQt::IO {
+
+// A chamber record as read, its images still encoded: the images of all chambers are
+// decoded side by side once the records are read.
+struct ChamberRecord {
+    std::wstring chipId;
+    std::wstring chamberId;
+    std::wstring sampleName;
+    std::wstring chamberContext;
+    Data::ChannelSamples samples;
+    std::vector<LibOrvid::Droplet> droplets;
+    Data::ArtifactPositions artifacts;
+    std::uint64_t group = 0;
+    std::uint64_t rank = 0;
+    std::wstring source;
+    // One PNG file per channel of `samples` in ascending order, or none.
+    std::vector<QByteArray> encodedImages;
+    Data::ExperimentDetails details;
+    LibOrvid::Analysis::ChamberQuality quality;
+    int validity = 0;
+};
+
+// The PNG files of the chamber's images, one per channel of its samples in ascending order;
+// none for a chamber without any image. RuntimeError when only some channels have one.
+std::vector<QByteArray> encodedChamberImages(const Data::Chamber& chamber);
+
+// One record of the current format, with the images as `encodedChamberImages` gives them.
+void writeChamber(QDataStream& stream, const Data::Chamber& chamber, const std::vector<QByteArray>& encodedImages);
+
+// One record of format `version` (15 to 23). RuntimeError for a record that the data model
+// cannot hold or that the stream does not complete.
+ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version);
+
+// The chamber of a record, given its decoded images.
+Data::Chamber makeChamber(ChamberRecord&& record, std::vector<QImage>&& images);
+
+void writeExperimentDetails(QDataStream& stream, const Data::ExperimentDetails& details);
+Data::ExperimentDetails readExperimentDetails(QDataStream& stream, std::uint64_t version);
+
+// The texts of the validity states 0, 1 and 2.
+const std::vector<QString>& validityStatusNames();
+
+} // namespace Vostra::LibOrvidQt::IO

@@ -1,0 +1,146 @@
+#include "io/zvr/ExperimentBody.h"
+
+#include "io/zvr/BlockRecords.h"
+#include "io/zvr/ChamberRecord.h"
+#include "io/zvr/ChannelRecords.h"
+#include "io/zvr/PngStream.h"
+#include "io/zvr/StreamInput.h"
+#include "libutils/RuntimeError.h"
+
+namespace Vostra::LibOrvidQt::IO {
+
+using namespace Zvr;
+
+namespace {
+
+// Four texts, four counts, the position, the source and the shortest details and flags.
+constexpr std::uint64_t chamberRecordMinimumBytes = 100;
+
+std::uint64_t populationRecordMinimumBytes(std::uint64_t version)
+{
+    return textBytes + 11 + countBytes + (version >= 17 ? 1 + countBytes : 0);
+}
+
+void readChambers(QDataStream& stream, std::uint64_t version, Data::Experiment& experiment)
+{
+    const std::uint64_t count = readInt64Count(stream, chamberRecordMinimumBytes, "chamber");
+    std::vector<ChamberRecord> records;
+    records.reserve(count);
+    std::vector<std::vector<QByteArray>> encodedImages;
+    encodedImages.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        records.push_back(readChamberRecord(stream, version));
+        if (!experiment.hasSameChannels(records.back().samples)) {
+            throw LibUtils::RuntimeError(L"Chamber " + std::to_wstring(i + 1) +
+                                         L" has other channels than the experiment");
+        }
+        encodedImages.push_back(std::move(records.back().encodedImages));
+    }
+    std::vector<std::vector<QImage>> images = decodePngFiles(encodedImages);
+    encodedImages.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        experiment.addChamber(makeChamber(std::move(records[i]), std::move(images[i])));
+    }
+}
+
+void requireChamberCount(std::size_t zoningChambers, const Data::Experiment& experiment, const wchar_t* which)
+{
+    if (zoningChambers != experiment.chamberCount()) {
+        throw LibUtils::RuntimeError(std::wstring(L"The ") + which + L" covers " + std::to_wstring(zoningChambers) +
+                                     L" chambers instead of " + std::to_wstring(experiment.chamberCount()));
+    }
+}
+
+Zoning::PosNegThreshold readThresholdZoning(QDataStream& stream, std::uint64_t version,
+                                            const Data::Experiment& experiment)
+{
+    if (version < 16) {
+        return Zoning::PosNegThreshold({0, 2, 4}, experiment.chamberCount(), true);
+    }
+    Zoning::Zoning zoning = readZoningRecord(stream);
+    upgradeLegacyZoning(zoning, version);
+    auto* thresholds = boost::get<Zoning::PosNegThreshold>(&zoning);
+    if (thresholds == nullptr) {
+        throw LibUtils::RuntimeError(L"The threshold zoning holds polygons");
+    }
+    return std::move(*thresholds);
+}
+
+void readZonings(QDataStream& stream, std::uint64_t version, Data::Experiment& experiment)
+{
+    Zoning::PosNegThreshold thresholds = readThresholdZoning(stream, version, experiment);
+    requireChamberCount(thresholds.chamberCount(), experiment, L"threshold zoning");
+    if (thresholds.channels().size() != experiment.channelCount()) {
+        throw LibUtils::RuntimeError(L"The threshold zoning has other channels than the experiment");
+    }
+    experiment.setThresholds(std::move(thresholds));
+
+    Zoning::Zoning current = readZoningRecord(stream);
+    upgradeLegacyZoning(current, version);
+    requireChamberCount(Zoning::chamberCount(current), experiment, L"zoning");
+    experiment.zoning() = std::move(current);
+    experiment.resetTemporaryZoning();
+}
+
+void readPopulations(QDataStream& stream, std::uint64_t version, Data::Experiment& experiment)
+{
+    const std::uint64_t count = readInt64Count(stream, populationRecordMinimumBytes(version), "population");
+    for (std::uint64_t i = 0; i < count; ++i) {
+        readPopulationRecord(stream, version, experiment.population(experiment.addPopulation()));
+    }
+}
+
+} // namespace
+
+BodyRead readBody(QDataStream& stream, std::uint64_t version)
+{
+    std::wstring name = readText(stream, "experiment name");
+    Data::ChannelMap channels = readChannelMap(stream, version);
+    LibOrvid::ScanningParameters scanning = readScanningParameters(stream);
+    bool renumbered = false;
+    if (version < 20) {
+        renumbered = isLegacyChannelSet(channelKeys(channels));
+        channels = renumberLegacyChannels(std::move(channels));
+        scanning.exposureTimes = renumberLegacyChannels(std::move(scanning.exposureTimes));
+    }
+    std::wstring comment = readText(stream, "experiment comment");
+    auto records = readRegulatoryData(stream, version);
+
+    BodyRead body{Data::Experiment(std::move(name), std::move(channels), std::move(scanning), std::move(comment),
+                                   LibOrvid::Analysis::Config(), std::wstring(), std::move(records)),
+                  renumbered};
+    Data::Experiment& experiment = body.experiment;
+    readChambers(stream, version, experiment);
+    readZonings(stream, version, experiment);
+    readPopulations(stream, version, experiment);
+    if (version >= 19) {
+        readPoolings(stream, experiment);
+    }
+    experiment.setPlotSets(readPlotSetsRecord(stream, version, experiment));
+    if (version >= 23) {
+        experiment.setRecordUid(readQString(stream, "record uid"));
+    }
+    return body;
+}
+
+void writeBody(QDataStream& stream, const Data::Experiment& experiment,
+               const std::vector<std::vector<QByteArray>>& encodedImages)
+{
+    stream << QString::fromStdWString(experiment.name());
+    writeChannelMap(stream, experiment.channels());
+    writeScanningParameters(stream, experiment.scanningParameters());
+    stream << QString::fromStdWString(experiment.comment());
+    writeRegulatoryData(stream, experiment.regulatoryData());
+    stream << static_cast<qint64>(experiment.chamberCount());
+    for (std::size_t i = 0; i < experiment.chamberCount(); ++i) {
+        writeChamber(stream, *experiment.chambers()[i], encodedImages[i]);
+    }
+    writeZoningRecord(stream, Zoning::Zoning(experiment.thresholds()));
+    writeZoningRecord(stream, experiment.zoning());
+    writePopulations(stream, experiment);
+    writePoolings(stream, experiment);
+    writePlotSets(stream, experiment.plotSets());
+    stream << experiment.recordUid();
+}
+
+} // namespace Vostra::LibOrvidQt::IO

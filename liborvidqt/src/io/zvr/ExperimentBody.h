@@ -1,0 +1,29 @@
+#pragma once
+// The experiment body of the experiment file: name, channels, scanning parameters, comment,
+// electronic records, chambers, zonings, populations, poolings, plot sets and record uid.
+
+#include "liborvidqt/data/Experiment.h"
+
+#include <QByteArray>
+#include <QDataStream>
+
+#include <cstdint>
+#include <vector>
+
+namespace Vostra::LibOrvidQt::IO {
+
+struct BodyRead {
+    Data::Experiment experiment;
+    // The old three-channel numbering {0, 1, 2} was moved to {0, 2, 4}.
+    bool channelsRenumbered = false;
+};
+
+// The body of format `version`. The configuration stays the default one.
+BodyRead readBody(QDataStream& stream, std::uint64_t version);
+
+// The body in the current format, with each chamber's images as encodeChamberImages gives
+// them.
+void writeBody(QDataStream& stream, const Data::Experiment& experiment,
+               const std::vector<std::vector<QByteArray>>& encodedImages);
+
+} // namespace Vostra::LibOrvidQt::IO
