@@ -1,26 +1,49 @@
 #include "liborvidqt/dataset/DropletModelSet.h"
 
 #include "liborvidqt/dataset/DropletData.h"
+#include "liborvidqt/experimentmvc/PopulationModel.h"
+#include "liborvidqt/experimentmvc/ZoneModel.h"
 #include "libutils/Contract.h"
 
 #include <algorithm>
 
 namespace Vostra::LibOrvidQt::Data {
 
-DropletModelSet::DropletModelSet(const DropletData* dataSet, QObject* parent) : QObject(parent), m_data_set(dataSet)
+DropletModelSet::DropletModelSet(const DropletData* dataSet, QObject* parent)
+    : QObject(parent), m_data_set(dataSet), m_population_model(new PopulationModel(dataSet, this)),
+      m_zone_model(new ZoneModel(dataSet, this))
 {
     VEXOR_EXPECTS(dataSet != nullptr);
 }
 
 void DropletModelSet::beginInsertChambers(std::size_t, std::size_t) {}
 void DropletModelSet::endInsertChambers() {}
-void DropletModelSet::beginAddPopulation() {}
-void DropletModelSet::endAddPopulation() {}
-void DropletModelSet::beginRemovePopulation(Population::Index) {}
-void DropletModelSet::endRemovePopulation() {}
+void DropletModelSet::beginAddPopulation()
+{
+    m_population_model->beginAddPopulation();
+}
+
+void DropletModelSet::endAddPopulation()
+{
+    m_population_model->endAddPopulation();
+}
+
+void DropletModelSet::beginRemovePopulation(Population::Index population)
+{
+    m_population_model->beginRemovePopulation(population);
+}
+
+void DropletModelSet::endRemovePopulation()
+{
+    m_population_model->endRemovePopulation();
+}
+
 void DropletModelSet::beginRemoveChambers(const LibOrvid::Index&, const LibOrvid::Index&) {}
 void DropletModelSet::endRemoveChambers() {}
-void DropletModelSet::resetModels(bool) {}
+void DropletModelSet::resetModels(bool)
+{
+    m_zone_model->reset();
+}
 void DropletModelSet::onExperimentLoadedOrAdded() {}
 void DropletModelSet::onPopulationStatisticsUpdated(Population::Index) {}
 

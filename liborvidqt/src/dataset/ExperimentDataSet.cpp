@@ -1,6 +1,8 @@
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include "liborvidqt/compensation/CompensationJson.h"
+#include "liborvidqt/experimentmvc/PopulationModel.h"
+#include "liborvidqt/experimentmvc/ZoneModel.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
 #include "libutils/RuntimeError.h"
@@ -56,6 +58,11 @@ ExperimentDataSet::ExperimentDataSet(QObject* parent)
 {
     m_statistics_computer = new PopulationStatisticsComputer(this, this);
     m_models = new DropletModelSet(this, this);
+    connect(this, &ExperimentDataSet::zoningApplied, this, [this] {
+        if (gsl::narrow<int>(Zoning::zoneCount(m_experiment->zoning())) != zoneModel()->rowCount()) {
+            zoneModel()->reset();
+        }
+    });
     connect(m_statistics_computer, &PopulationStatisticsComputer::populationUpdated, m_models,
             &DropletModelSet::onPopulationStatisticsUpdated);
 }
@@ -81,10 +88,12 @@ void ExperimentDataSet::setExperiment(ExperimentContent&& content)
         QWriteLocker locker(&m_lock);
         const QSignalBlocker quietStatistics(m_statistics_computer);
         disconnectZonings();
+        populationModel()->beginReset();
         m_selection.clear();
         replaceExperiment(std::move(content));
         m_statistics_computer->recomputeAll();
         m_models->resetModels(false);
+        populationModel()->endReset();
     }
     m_statistics_computer->announceAll();
     emit experimentNameChanged(displayedExperimentName());
@@ -152,10 +161,12 @@ void ExperimentDataSet::loadAnalysis(ZoningAndPopulations&& definition)
         QWriteLocker locker(&m_lock);
         const QSignalBlocker quietStatistics(m_statistics_computer);
         disconnectZonings();
+        populationModel()->beginReset();
         m_pipelines->disableUpdates();
         try {
             m_experiment->loadAnalysis(std::move(definition));
         } catch (...) {
+            populationModel()->endReset();
             m_pipelines->enableUpdates();
             locker.unlock();
             connectZonings();
@@ -164,6 +175,7 @@ void ExperimentDataSet::loadAnalysis(ZoningAndPopulations&& definition)
         m_pipelines->setZoning(m_experiment->zoning());
         m_models->resetModels(false);
         m_statistics_computer->recomputeAll();
+        populationModel()->endReset();
     }
     m_statistics_computer->announceAll();
     emit populationsChanged();
@@ -373,6 +385,7 @@ void ExperimentDataSet::onPopulationUpdated(Population::Index population_index)
 {
     m_statistics_computer->recomputePopulation(population_index);
     markModified();
+    populationModel()->onPopulationUpdated(population_index);
     emit populationsChanged();
 }
 

@@ -2,6 +2,8 @@
 
 #include "DataSetTestSupport.h"
 #include "datamodelsupport/ServiceSession.h"
+#include "liborvidqt/experimentmvc/PopulationModel.h"
+#include "liborvidqt/experimentmvc/ZoneModel.h"
 #include "testsupport/LogCapture.h"
 
 #include <QSignalSpy>
@@ -87,6 +89,8 @@ TEST_F(EditsTest, ApplyDropsRemovedPolygonZonesAndRenumbersThePopulations)
     dataSet.applyTemporaryZoning();
 
     EXPECT_EQ(LibOrvidQt::Zoning::zoneCount(dataSet.experiment().zoning()), 2u);
+    EXPECT_EQ(dataSet.zoneModel()->rowCount(), 2);
+    EXPECT_EQ(dataSet.populationModel()->rowCount(), 1);
     ASSERT_EQ(dataSet.populationCount(), 1u) << "the population of zone 1 only is gone";
     EXPECT_EQ(dataSet.population(Index(0)).zones, (std::vector<std::size_t>{0, 1}));
     EXPECT_TRUE(dataSet.population(Index(0)).negative_zones.empty());
@@ -135,8 +139,12 @@ TEST_F(EditsTest, AddedPopulationTakesTheNextIndexAndGetsStatistics)
     dataSet.addPopulation();
     dataSet.addPopulation();
     QSignalSpy populations(&dataSet, &ExperimentDataSet::populationsChanged);
+    QSignalSpy rows(dataSet.populationModel(), &QAbstractItemModel::rowsInserted);
     EXPECT_EQ(dataSet.addPopulation(), Index(3));
     EXPECT_EQ(populations.count(), 1);
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(dataSet.populationModel()->rowCount(), 4);
     EXPECT_EQ(dataSet.populationStatistics(LibOrvid::Index(1), Index(3)).negatives, 1u);
     EXPECT_EQ(dataSet.displayedExperimentName(), "*Test");
 }

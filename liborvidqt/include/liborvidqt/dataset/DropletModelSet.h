@@ -1,7 +1,8 @@
 #pragma once
-// The item models of the experiment tables and the notices with which the data set brackets
-// its structural edits. This first version keeps no table models yet: the notices are the
-// hooks where they attach, and the table rows are worked out from the chamber positions.
+// The item models of the open experiment and the notices with which the data set brackets
+// its structural edits. This first version holds the population and zone models; the
+// experiment table models attach to the chamber notices, and until they do the table rows
+// are worked out from the chamber positions.
 
 #include "liborvidqt/data/Index.h"
 #include "liborvidqt/experimentmvc/SortedIndex.h"
@@ -12,6 +13,11 @@
 
 #include <cstddef>
 #include <vector>
+
+namespace Vostra::LibOrvidQt {
+class PopulationModel;
+class ZoneModel;
+} // namespace Vostra::LibOrvidQt
 
 namespace Vostra::LibOrvidQt::Data {
 
@@ -33,7 +39,11 @@ public:
     void endRemovePopulation();
     void beginRemoveChambers(const LibOrvid::Index& lowest, const LibOrvid::Index& highest);
     void endRemoveChambers();
+    // The zone model is reset too.
     void resetModels(bool renumber);
+
+    PopulationModel* populationModel() const { return m_population_model; }
+    ZoneModel* zoneModel() const { return m_zone_model; }
 
     // A pooling row gives its chambers in pooling order; a row under a pooling row the
     // pooling's chamber at that place.
@@ -46,6 +56,8 @@ public slots:
 
 private:
     const DropletData* m_data_set;
+    PopulationModel* m_population_model;
+    ZoneModel* m_zone_model;
 };
 
 // The chambers (descending numbers: contract) cut into runs of consecutive numbers, and each

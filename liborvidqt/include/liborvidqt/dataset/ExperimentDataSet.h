@@ -64,6 +64,8 @@ public:
     std::vector<LibOrvid::Index> selectedChambers() const { return chambersOf(m_selection); }
     const QList<ExperimentMvc::SortedIndex>& currentSelection() const { return m_selection; }
     DropletModelSet& models() { return *m_models; }
+    PopulationModel* populationModel() const { return m_models->populationModel(); }
+    ZoneModel* zoneModel() const { return m_models->zoneModel(); }
 
 signals:
     void experimentNameChanged(QString name);
