@@ -44,6 +44,10 @@ VEXOR_FUZZ_SEEDS(config_yaml)
     tesk.m_reference_channel = 0;
     seeds.add("tesk.yaml", configToYaml(tesk));
 
+    // Keys that are written only beside another key, here without it.
+    seeds.add("without-leaders.yaml", "m_coalescences_max_inside_threshold: 5.15\nm_oil_radius: 30\n"
+                                      "m_identification_neural_network_threshold: 0.9\n");
+
     // Flow style and comments, as a person may write the file by hand.
     seeds.add("by-hand.yaml", "# edited\nm_resolution: 3.2\nm_chip_type: morvanth\n"
                               "channels: [{number: 0, name: FAM}, {number: 1, name: \"HEX\", m_drop_fluo_min: 0.2}]\n");
