@@ -391,6 +391,9 @@ TEST(ConfigFile, badTextGivesTheReadersTwoMessages)
         {"channels:\n  - plain", L"Unable to parse stream"},
         {"channels: {number: 1, name: HEX}", L"Unable to parse stream"},
         {"just a scalar", L"Unable to parse stream"},
+        // Texts that are no UTF-8: the writer would replace their bytes.
+        {"channels:\n  - number: 1\n    name: HE\xff\xfe", L"Unable to parse stream"},
+        {"m_identification_neural_network: net\xe9.onnx", L"Unable to parse stream"},
         {"m_resolution: [1, 2", L"Invalid YAML file"},
         {"m_resolution: {a: 1", L"Invalid YAML file"},
         {"m_resolution: 5\n  m_drop_diameter: 100", L"Invalid YAML file"},

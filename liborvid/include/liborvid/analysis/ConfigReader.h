@@ -14,9 +14,9 @@ Config readConfigFile(const std::wstring& path);
 
 // Parses config.yaml text; the stream must not be in a failed state. Keys absent from the
 // text keep their defaults. Throws a RuntimeError "Invalid YAML file" for text that is
-// not YAML, "Unable to parse stream" for a value of the wrong type or a channel without
-// name or number, and a message naming the key and the value for a value the analysis
-// cannot work with.
+// not YAML, "Unable to parse stream" for a value of the wrong type (a text that is no
+// UTF-8 among them) or a channel without name or number, and a message naming the key
+// and the value for a value the analysis cannot work with.
 Config configFromYaml(std::istream& stream);
 
 } // namespace Vostra::LibOrvid::Analysis

@@ -22,9 +22,24 @@ template <class T> void readValue(const YAML::Node& node, T& member)
     member = node.as<T>();
 }
 
+// A text of the file is UTF-8: other bytes would not survive the writer, which replaces them.
+std::string readText(const YAML::Node& node)
+{
+    std::string text = node.as<std::string>();
+    LibUtils::utf8ToWide(text); // throws on bytes that are no UTF-8
+    return text;
+}
+
+void readValue(const YAML::Node& node, std::string& member)
+{
+    member = readText(node);
+}
+
 template <class T> void readValue(const YAML::Node& node, boost::optional<T>& member)
 {
-    member = node.as<T>();
+    T value{};
+    readValue(node, value);
+    member = std::move(value);
 }
 
 void readValue(const YAML::Node& node, ChipType& member)
@@ -61,7 +76,7 @@ std::map<std::uint64_t, ChannelConfig> readChannels(const YAML::Node& items)
     std::map<std::uint64_t, ChannelConfig> channels;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const YAML::Node item = items[i];
-        ChannelConfig channel(item["name"].as<std::string>());
+        ChannelConfig channel(readText(item["name"]));
         if (const YAML::Node minimum = item["m_drop_fluo_min"]; minimum.IsDefined()) {
             channel.m_drop_fluo_min = minimum.as<double>();
         }
