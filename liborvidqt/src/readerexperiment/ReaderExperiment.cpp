@@ -323,6 +323,28 @@ void Experiment::setDetails(std::wstring experimentId, std::wstring timestamp, s
     data.chipHolderId = std::move(chipHolderId);
 }
 
+void Experiment::setComments(std::wstring comments)
+{
+    impl().comments = std::move(comments);
+}
+
+void Experiment::setSoftwareDetails(SoftwareDetails details)
+{
+    impl().softwareDetails = std::move(details);
+}
+
+void Experiment::setChipId(std::size_t holder, std::size_t chip, std::wstring chipId)
+{
+    VEXOR_EXPECTS(holder < holderCount());
+    VEXOR_EXPECTS(chip < chipsPerHolder);
+    impl().holders[holder].chips[chip].chipId = std::move(chipId);
+}
+
+void Experiment::setChamber(const FullChamberCoord& coord, ReaderChamber chamber)
+{
+    const_cast<ReaderChamber&>(impl().chamber(coord)) = std::move(chamber);
+}
+
 void Experiment::setExposureTime(std::size_t channel, std::uint64_t milliseconds)
 {
     VEXOR_EXPECTS(hasChannel(channel));
@@ -377,6 +399,11 @@ std::wstring chamberLabel(const FullChamberCoord& coord, const Experiment& exper
     const std::size_t rows = sixteen ? perChip / 2 : perChip;
     const std::size_t column = sixteen ? (coord.chamber + perChip * chip) / rows + 1 : chip + 1;
     return std::wstring(1, static_cast<wchar_t>(L'A' + coord.chamber % rows)) + std::to_wstring(column);
+}
+
+std::size_t chamberNumber(const FullChamberCoord& coord, const Experiment& experiment)
+{
+    return coord.chamber + experiment.chambersPerChip() * (chipsPerHolder * coord.holder + coord.chip) + 1;
 }
 
 } // namespace Vostra::LibOrvidQt::ReaderExperiment

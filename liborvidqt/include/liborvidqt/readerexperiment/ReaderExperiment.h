@@ -148,6 +148,12 @@ public:
     void setDetails(std::wstring experimentId, std::wstring timestamp, std::wstring scannerType, std::wstring mixName,
                     std::wstring templateName, bool isOfficialTemplate, std::wstring kitName,
                     std::wstring chipHolderId);
+    void setComments(std::wstring comments);
+    void setSoftwareDetails(SoftwareDetails details);
+    // Holder below holderCount() and chip below 3 (contract).
+    void setChipId(std::size_t holder, std::size_t chip, std::wstring chipId);
+    // Replaces the chamber at a coordinate inside the holders (contract).
+    void setChamber(const FullChamberCoord& coord, ReaderChamber chamber);
     // Records "Set <colour name> channel exposure time to <ms> ms", then sets it; the template
     // is no longer official and is modified. `channel` must satisfy hasChannel (contract).
     void setExposureTime(std::size_t channel, std::uint64_t milliseconds);
@@ -171,5 +177,8 @@ private:
 // 'A' + chamber mod a; the column is (chamber + c (3 holder + chip)) div a + 1 on 16-chamber
 // chips and 3 holder + chip + 1 otherwise.
 std::wstring chamberLabel(const FullChamberCoord& coord, const Experiment& experiment);
+
+// The 1-based position of a chamber over the whole experiment: chamber + c (3 holder + chip) + 1.
+std::size_t chamberNumber(const FullChamberCoord& coord, const Experiment& experiment);
 
 } // namespace Vostra::LibOrvidQt::ReaderExperiment
