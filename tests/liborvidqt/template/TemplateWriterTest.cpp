@@ -1,14 +1,12 @@
-#include "liborvidqt/io/ZvxArchiveWriter.h"
+#include "liborvidqt/io/zvx/ZvxArchive.h"
+#include "liborvidqt/io/zvx/ZvxArchiveWriter.h"
+#include "liborvidqt/io/zvx/ZvxForms.h"
 #include "liborvidqt/readerexperiment/ReaderExperiment.h"
 #include "libutils/RuntimeError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextCodec>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +15,6 @@
 namespace {
 
 using namespace Vostra::LibOrvidQt::ReaderExperiment;
-using Vostra::LibOrvidQt::IO::TemplateWriteFailure;
-using Vostra::LibOrvidQt::IO::writeTemplateInBackground;
-using Vostra::LibOrvidQt::IO::ZvxArchiveWriter;
 using Vostra::LibUtils::RuntimeError;
 
 // Blue (0), Green (2) and Red (4) in use.
@@ -70,23 +65,17 @@ void setResult(Experiment& experiment, const FullChamberCoord& coord, ChamberRes
     experiment.setChamber(coord, chamber);
 }
 
+using namespace Vostra::LibOrvidQt::IO;
+
 QStringList entryNames(const QString& path)
 {
-    QuaZip archive(path);
-    archive.setFileNameCodec(QTextCodec::codecForName("UTF-8"));
-    EXPECT_TRUE(archive.open(QuaZip::mdUnzip));
-    return archive.getFileNameList();
+    return ZvxArchive(path).entryNames();
 }
 
 QString entryText(const QString& path, const QString& name)
 {
-    QuaZip archive(path);
-    archive.setFileNameCodec(QTextCodec::codecForName("UTF-8"));
-    EXPECT_TRUE(archive.open(QuaZip::mdUnzip));
-    EXPECT_TRUE(archive.setCurrentFile(name));
-    QuaZipFile entry(&archive);
-    EXPECT_TRUE(entry.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(entry.readAll());
+    ZvxArchive archive(path);
+    return archive.readText(name);
 }
 
 QStringList matching(const QStringList& names, const QString& suffix)
@@ -249,13 +238,11 @@ TEST_F(TemplateWriter, ResultImagesAreStoredChannelAfterChannel)
     EXPECT_EQ(matching(second, ".png").size(), 3);
     EXPECT_EQ(matching(second, ".tif").size(), 0);
 
+    ZvxArchive archive(target());
+    const QByteArray raw = archive.readBytes("CHIP1\\A1_S1\\CHIP1_A1_S1_3.tif");
+    EXPECT_EQ(raw, QByteArray("II*\0\1", 5));
     QImage stored;
-    QuaZip archive(target());
-    ASSERT_TRUE(archive.open(QuaZip::mdUnzip));
-    ASSERT_TRUE(archive.setCurrentFile("CHIP1\\A1_S1\\CHIP1_A1_S1_3.png"));
-    QuaZipFile entry(&archive);
-    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(stored.loadFromData(entry.readAll(), "PNG"));
+    ASSERT_TRUE(stored.loadFromData(archive.readBytes("CHIP1\\A1_S1\\CHIP1_A1_S1_3.png"), "PNG"));
     EXPECT_EQ(stored.size(), QSize(4, 3));
     EXPECT_EQ(stored.pixel(2, 1), qRgb(40, 40, 40));
 }
@@ -339,6 +326,64 @@ TEST_F(TemplateWriter, BackgroundWriteReportsChambersAndFailures)
     } catch (const TemplateWriteFailure& failure) {
         EXPECT_EQ(failure.wideMessage(), L"unexpected number of images");
     }
+}
+
+TEST_F(TemplateWriter, FormsReadBackWithTheArchiveReaders)
+{
+    using Vostra::LibOrvidQt::Data::ChannelSample;
+    Experiment experiment{0, threeUsedChannels(), 1.5F};
+    nameChips(experiment);
+    experiment.setComments(L"duplex run");
+    experiment.setExposureTime(2, 250);
+    experiment.setDetails(L"EXP-7", L"2026-12-16 10:00", L"Kavri5", L"Mix A", L"Panel", false, L"Kit 9", L"H-1");
+    experiment.setSoftwareDetails({{1, 2, 3, 4}, L"Vexor Scan", L"SN-42", L"5 um", L"ann"});
+    experiment.createPooling({{0, 0, 1}, {0, 2, 3}});
+    ReaderChamber chamber = experiment.chamber({0, 2, 0});
+    chamber.sampleId = L"S1";
+    chamber.comment = L"diluted";
+    chamber.channelForms[0] = {1, boost::none, 2.5};
+    chamber.channelForms[2] = {3, 1234.5, 1.0};
+    experiment.setChamber({0, 2, 0}, chamber);
+    write(experiment);
+
+    ZvxArchive archive(target());
+    const auto text = [&archive](const char* name) { return archive.readText(name).toStdWString(); };
+    const ExperimentFormContent form = readExperimentFormXml(text("ExperimentForm.xml"));
+    EXPECT_EQ(form.chipType, Vostra::LibOrvid::Analysis::ChipType::Morvanth);
+    EXPECT_EQ(form.comments, L"duplex run");
+    ASSERT_EQ(form.fluorophores.size(), 3U);
+    EXPECT_EQ(form.fluorophores.at(2).name, L"HEX");
+    EXPECT_EQ(form.fluorophores.at(2).targetId, L"BRAF");
+    EXPECT_EQ(form.fluorophores.at(2).colorId, L"#FF188818");
+    EXPECT_EQ(form.fluorophores.at(4).colorName, L"Red");
+
+    const auto scan = readScanningFormXml(text("ScanningForm.xml"));
+    EXPECT_EQ(scan.zValue, 1.5);
+    EXPECT_EQ(scan.exposureTimes, (std::map<std::size_t, std::uint64_t>{{0, 100}, {2, 250}, {4, 100}}));
+
+    const char* const chamberForm = "CHIP3\\A3_S1\\ChamberForm.xml";
+    EXPECT_EQ(readChamberFormXml(text(chamberForm)),
+              (Vostra::LibOrvidQt::Data::ChannelSamples{
+                  {0, ChannelSample{1, boost::none, 2.5}}, {2, ChannelSample{3, 1234.5, 1.0}}, {4, ChannelSample{}}}));
+    EXPECT_EQ(readChamberSampleId(text(chamberForm)), L"S1");
+    EXPECT_EQ(readChamberComment(text(chamberForm)), L"diluted");
+
+    const ChipPosition chip = readChipDetailsXml(text("CHIP3\\ChipDetails.xml"));
+    EXPECT_EQ(chip.chipPositionNo, 3U);
+    EXPECT_EQ(chip.holderPositionNo, 1U);
+
+    const ExperimentDetailsContent details = readExperimentDetailsXml(text("ExperimentDetails.xml"));
+    EXPECT_EQ(details.details.experimentId, L"EXP-7");
+    EXPECT_EQ(details.details.softwareVersionNumber, (Vostra::LibUtils::VostraVersion{1, 2, 3, 4}));
+    EXPECT_EQ(details.details.softwareCommercialName, L"Vexor Scan");
+    EXPECT_EQ(details.details.serialNumber, L"SN-42");
+    EXPECT_EQ(details.details.userName, L"ann");
+    EXPECT_EQ(details.details.timestamp, L"2026-12-16 10:00");
+    EXPECT_EQ(details.details.scannerType, L"Kavri5");
+    EXPECT_EQ(details.details.templateName, L"Panel");
+    EXPECT_EQ(details.details.chipHolderId, L"H-1");
+    EXPECT_FALSE(details.details.isOfficialTemplate);
+    EXPECT_EQ(details.poolings, (std::vector<std::vector<std::wstring>>{{L"B1", L"D3"}}));
 }
 
 TEST(TemplateWriterTarget, UncreatableArchiveNamesThePath)

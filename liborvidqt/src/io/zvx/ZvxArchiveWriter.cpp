@@ -1,4 +1,4 @@
-#include "liborvidqt/io/ZvxArchiveWriter.h"
+#include "liborvidqt/io/zvx/ZvxArchiveWriter.h"
 
 #include "ArchiveNameComponent.h"
 #include "liborvid/analysis/ChipType.h"
