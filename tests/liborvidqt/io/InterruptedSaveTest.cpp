@@ -1,4 +1,5 @@
-#include "SaveContent.h"
+#include "liborvidqt/io/ZvrFileReadWrite.h"
+#include "libutils/RuntimeError.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr int contentSize = 12 << 20;
+// Droplets of the saved experiment: some 12 MB of file.
+constexpr int contentSize = 180000;
 
 QByteArray readAll(const QString& path)
 {
@@ -34,7 +36,12 @@ TEST(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileWhole)
 {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("large.zvr"));
-    const QByteArray versions[2] = {saveContent('A', contentSize), saveContent('B', contentSize)};
+    // The two versions as whole saves write them.
+    ASSERT_TRUE(runChild(folder.filePath(QStringLiteral("a.zvr")), 'A'));
+    ASSERT_TRUE(runChild(folder.filePath(QStringLiteral("b.zvr")), 'B'));
+    const QByteArray versions[2] = {readAll(folder.filePath(QStringLiteral("a.zvr"))),
+                                    readAll(folder.filePath(QStringLiteral("b.zvr")))};
+    ASSERT_NE(versions[0], versions[1]);
 
     QElapsedTimer clock;
     clock.start();
@@ -60,6 +67,7 @@ TEST(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileWhole)
         const bool old_version = now == versions[last];
         const bool new_version = now == versions[next];
         ASSERT_TRUE(old_version || new_version) << "round " << round << ": " << now.size() << " bytes";
+        EXPECT_NO_THROW(Vostra::LibOrvidQt::IO::ZvrFileReadWrite::read(target));
         if (new_version) {
             last = next;
         }

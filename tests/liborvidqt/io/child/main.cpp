@@ -1,10 +1,11 @@
-// Saves one version of a large file through the experiment saver, for the test that kills
-// a save at random instants: save-child <target> <tag character> <bytes>.
-#include "../SaveContent.h"
-
+// Saves one version of a large experiment through the experiment file writer, for the test
+// that kills a save at random instants: save-child <target> <tag character> <droplets>.
+#include "datamodelsupport/ChamberBuilder.h"
+#include "datamodelsupport/ExperimentBuilder.h"
 #include "libelectronicrecords/RuoService.h"
 #include "libelectronicrecords/Services.h"
-#include "liborvidqt/io/ExperimentSaver.h"
+#include "liborvidqt/io/ZvrFileReadWrite.h"
+#include "libutils/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -15,27 +16,33 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: save-child <target> <tag> <bytes>\n");
+        std::fprintf(stderr, "usage: save-child <target> <tag> <droplets>\n");
         return 2;
     }
     Vostra::LibElectronicRecords::RuoService research;
     Vostra::LibElectronicRecords::userService = &research;
     Vostra::LibElectronicRecords::fileService = &research;
 
-    const QByteArray content = saveContent(argv[2][0], QString::fromLocal8Bit(argv[3]).toInt());
-    Vostra::LibOrvidQt::IO::ExperimentSaver saver([] { return std::wstring(); }, [](const std::wstring&) {});
-    const auto result = saver
-                            .saveFile(QString::fromLocal8Bit(argv[1]),
-                                      [&content](QIODevice* device) -> tl::expected<void, std::wstring> {
-                                          // Written in pieces, as a stream writes an experiment.
-                                          for (int at = 0; at < content.size(); at += 1 << 16) {
-                                              const auto piece = content.mid(at, 1 << 16);
-                                              if (device->write(piece) != piece.size()) {
-                                                  return tl::make_unexpected(std::wstring(L"short write"));
-                                              }
-                                          }
-                                          return {};
-                                      })
-                            .get();
-    return result ? 0 : 1;
+    // Eight chambers; the tag names the experiment and sets how many droplets the first has.
+    const std::vector<std::size_t> channels{0, 2, 4};
+    const int droplets = QString::fromLocal8Bit(argv[3]).toInt() / 8;
+    auto experiment = Vostra::TestSupport::experimentWithChambers(channels, 0);
+    experiment.setName(std::wstring(1, static_cast<wchar_t>(argv[2][0])));
+    for (int i = 0; i < 8; ++i) {
+        const std::size_t count = static_cast<std::size_t>(droplets + (i == 0 ? argv[2][0] : 0));
+        experiment.addChamber(Vostra::TestSupport::ChamberBuilder(channels)
+                                  .ids(L"C1", L"A" + std::to_wstring(i + 1))
+                                  .droplets(count)
+                                  .withImages()
+                                  .build());
+    }
+    try {
+        Vostra::LibOrvidQt::IO::ZvrFileReadWrite::write(experiment, {L"", Vostra::LibOrvid::Compensation(3)},
+                                                        std::vector<std::vector<Vostra::LibUtils::Polygon>>(8),
+                                                        QString::fromLocal8Bit(argv[1]));
+    } catch (const Vostra::LibUtils::RuntimeError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
 }
