@@ -2,6 +2,7 @@
 
 #include "liborvidqt/compensation/CompensationJson.h"
 #include "liborvidqt/experimentmvc/PopulationModel.h"
+#include "liborvidqt/io/ZvrFileReadWrite.h"
 #include "liborvidqt/experimentmvc/ZoneModel.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
@@ -19,12 +20,13 @@ namespace Vostra::LibOrvidQt::Data {
 
 namespace {
 
-class MissingWriter : public ExperimentFileWriter {
+// The experiment file through the safe saver.
+class ZvrFileWriter : public ExperimentFileWriter {
 public:
-    void write(const Experiment&, const LibOrvid::CompensationWithName&,
-               const std::vector<LibUtils::PolygonContainer_t>&, const QString&) override
+    void write(Experiment& experiment, const LibOrvid::CompensationWithName& compensation,
+               const std::vector<LibUtils::PolygonContainer_t>& exclusionPolygons, const QString& path) override
     {
-        throw LibUtils::RuntimeError(L"No experiment file writer is installed");
+        IO::ZvrFileReadWrite::write(experiment, compensation, exclusionPolygons, path);
     }
 };
 
@@ -54,7 +56,7 @@ std::vector<std::size_t> channelIdsOf(const Chamber& chamber)
 } // namespace
 
 ExperimentDataSet::ExperimentDataSet(QObject* parent)
-    : QObject(parent), m_models(nullptr), m_writer(std::make_unique<MissingWriter>())
+    : QObject(parent), m_models(nullptr), m_writer(std::make_unique<ZvrFileWriter>())
 {
     m_statistics_computer = new PopulationStatisticsComputer(this, this);
     m_models = new DropletModelSet(this, this);

@@ -92,7 +92,7 @@ public:
     };
     explicit RecordingWriter(std::vector<Record>* records, bool fails = false) : m_records(records), m_fails(fails) {}
 
-    void write(const Experiment& experiment, const LibOrvid::CompensationWithName&,
+    void write(Experiment& experiment, const LibOrvid::CompensationWithName&,
                const std::vector<LibUtils::PolygonContainer_t>& polygons, const QString& path) override
     {
         m_records->push_back({path, experiment.auditTrail().size(), polygons.size()});

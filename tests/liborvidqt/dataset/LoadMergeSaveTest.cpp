@@ -3,7 +3,9 @@
 #include "DataSetTestSupport.h"
 #include "datamodelsupport/ServiceSession.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,19 @@ TEST_F(LoadMergeSaveTest, SaveWritesBesideTheArchive)
         EXPECT_EQ(QString::fromStdWString(dataSet.experimentPath()), written);
         EXPECT_EQ(dataSet.displayedExperimentName(), "Test");
     }
+}
+
+TEST_F(LoadMergeSaveTest, DefaultWriterWritesTheExperimentFile)
+{
+    auto session = TestSupport::ServiceSession::research();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto experiment = experimentOf({{droplet({60, 0})}});
+    experiment.setPath(folder.filePath("run.zvx").toStdWString());
+    dataSet.setExperiment(contentOf(std::move(experiment)));
+    dataSet.save();
+    EXPECT_TRUE(QFileInfo(folder.filePath("run.zvr")).size() > 0);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("run.zvx")));
 }
 
 TEST_F(LoadMergeSaveTest, SavedFileHoldsItsOwnAuditEntry)

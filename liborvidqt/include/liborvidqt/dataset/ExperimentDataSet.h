@@ -29,7 +29,7 @@ public:
     explicit ExperimentDataSet(QObject* parent = nullptr);
     ~ExperimentDataSet() override;
 
-    // Until it is set, saving throws.
+    // Replaces the experiment file writer (tests record the writes instead).
     void setExperimentFileWriter(std::unique_ptr<ExperimentFileWriter> writer);
 
     // --- loading, merging, saving ---

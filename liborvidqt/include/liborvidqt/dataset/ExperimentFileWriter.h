@@ -17,7 +17,8 @@ class ExperimentFileWriter {
 public:
     virtual ~ExperimentFileWriter() = default;
     // Throws when the file could not be written.
-    virtual void write(const Experiment& experiment, const LibOrvid::CompensationWithName& compensation,
+    // The experiment may receive a record uid (regulated mode).
+    virtual void write(Experiment& experiment, const LibOrvid::CompensationWithName& compensation,
                        const std::vector<LibUtils::PolygonContainer_t>& exclusionPolygons, const QString& path) = 0;
 };
 
