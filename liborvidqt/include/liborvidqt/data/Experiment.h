@@ -109,6 +109,20 @@ public:
     std::vector<Chamber*> addExperiment(Experiment&& other);
     void shiftChamberPositions(std::uint64_t count);
 
+    // --- set-up of an imported experiment ---
+    // One pooling per list of chamber labels, each label taken as the first chamber with that
+    // id; RuntimeError "Unable to find <label>" for a label no chamber has. A list that names
+    // fewer than two distinct chambers, or a chamber already pooled, is left out.
+    void createPoolingsByLabel(const std::vector<std::vector<std::wstring>>& poolings);
+    // Group number and position in the group of every chamber: the pooling's position and the
+    // chamber's place in it; unpooled chambers get a group each, after the poolings.
+    void assignPoolingPositions();
+    // Automatic thresholds over `channels`, then one population per channel of `channelMap`
+    // ("<colour name> Channel", the channel's colour, every zone where that channel is positive).
+    // As many channels as the map has entries (contract).
+    void initDefaultAnalysis(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels,
+                             const ChannelMap& channelMap);
+
     // --- channels ---
     const ChannelMap& channels() const { return m_channels; }
     std::vector<std::size_t> channelIds() const;
