@@ -1,0 +1,82 @@
+// Hostile reader archives: look-alike chamber folders, oversized image headers and ".." names.
+
+#include "liborvidqt/io/zvx/ZvxImport.h"
+#include "zvxsupport/ZvxArchiveBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace Vostra::LibOrvidQt::IO;
+using namespace Vostra::TestSupport::Zvx;
+
+namespace {
+
+ChamberEntries chamberOf(const std::string& label, const std::string& sample, int level)
+{
+    ChamberEntries entries;
+    entries.chip = "CHIP";
+    entries.label = label;
+    entries.sampleId = sample;
+    entries.imageLevel = level;
+    return entries;
+}
+
+} // namespace
+
+TEST(HostileArchive, AChamberNeverTakesTheImagesOfALookAlikeFolder)
+{
+    QTemporaryDir dir;
+    ZvxArchiveBuilder builder;
+    // "A10" first, so archive order would hand its images to "A1"; a Raw_Images PNG too.
+    builder.addCurrentForms({0}).addChip("CHIP", 1).addChamber(chamberOf("A10", "S", 90));
+    builder.add(QStringLiteral("CHIP\\A1_S\\Raw_Images\\CHIP_A1_S_1.png"), greyPng(2, 2, 200));
+    builder.addChamber(chamberOf("A1", "S", 30));
+    const QString path = dir.filePath(QStringLiteral("lookalike.zvx"));
+    ASSERT_TRUE(builder.write(path));
+    const auto content = importZvxArchive(path);
+    ASSERT_EQ(content.experiment.chamberCount(), 2u);
+    EXPECT_EQ(content.experiment.chambers()[0]->chamberId(), L"A10");
+    EXPECT_EQ(qGray(content.experiment.chambers()[0]->image(0).pixel(0, 0)), 90);
+    EXPECT_EQ(content.experiment.chambers()[1]->chamberId(), L"A1");
+    EXPECT_EQ(qGray(content.experiment.chambers()[1]->image(0).pixel(0, 0)), 30);
+}
+
+TEST(HostileArchive, AnImageHeaderClaimingTooManyPixelsIsRefused)
+{
+    QTemporaryDir dir;
+    QByteArray claim = greyPng(1, 1, 0).left(33);
+    const char side[4] = {0x00, 0x00, static_cast<char>(0xEA), 0x60}; // 60,000
+    claim.replace(16, 4, side, 4);
+    claim.replace(20, 4, side, 4);
+    auto entries = chamberOf("A1", "S", 10);
+    entries.images = false;
+    ZvxArchiveBuilder builder;
+    builder.addCurrentForms({0}).addChip("CHIP", 1).addChamber(entries);
+    builder.add(QStringLiteral("CHIP\\A1_S\\CHIP_A1_S_1.png"), claim);
+    const QString path = dir.filePath(QStringLiteral("huge.zvx"));
+    ASSERT_TRUE(builder.write(path));
+    try {
+        importZvxArchive(path);
+        ADD_FAILURE() << "imported";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()), "Image too large: CHIP\\A1_S\\CHIP_A1_S_1.png");
+    }
+}
+
+TEST(HostileArchive, DotDotNamesAreOnlyNames)
+{
+    QTemporaryDir dir;
+    ZvxArchiveBuilder builder;
+    builder.addCurrentForms({0}).addChip("..", 1);
+    auto entries = chamberOf("A1", "S", 10);
+    entries.chip = "..";
+    builder.addChamber(entries);
+    const QString path = dir.filePath(QStringLiteral("dots.zvx"));
+    ASSERT_TRUE(builder.write(path));
+    const auto content = importZvxArchive(path);
+    ASSERT_EQ(content.experiment.chamberCount(), 1u);
+    EXPECT_EQ(content.experiment.chambers()[0]->fullId(), L"..-A1");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries) == QStringList{QStringLiteral("dots.zvx")});
+}
