@@ -1,0 +1,118 @@
+// Opening and saving a large experiment file: 48 chambers of 20,000 droplets in 3 channels,
+// each chamber with its three generated channel images.
+#include "benchsupport/PeakMemory.h"
+#include "chambergen/ChamberGenerator.h"
+#include "libelectronicrecords/RuoService.h"
+#include "libelectronicrecords/Services.h"
+#include "liborvidqt/data/Channels.h"
+#include "liborvidqt/io/ZvrFileReadWrite.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace Vostra;
+using LibOrvidQt::Data::Experiment;
+
+constexpr std::size_t chambers = 48;
+constexpr std::size_t dropletsPerChamber = 20000;
+const std::vector<std::size_t> channels{0, 2, 4};
+
+std::vector<QImage> generatedImages()
+{
+    const auto chamber = ChamberGen::generateChamber(ChamberGen::fullSizeChamber(3));
+    std::vector<QImage> images;
+    for (const cv::Mat& mat : chamber.images) {
+        QImage image(mat.cols, mat.rows, QImage::Format_Grayscale16);
+        for (int row = 0; row < mat.rows; ++row) {
+            std::memcpy(image.scanLine(row), mat.ptr(row), static_cast<std::size_t>(mat.cols) * 2);
+        }
+        images.push_back(image);
+    }
+    return images;
+}
+
+Experiment largeExperiment()
+{
+    LibOrvidQt::Data::ChannelMap channelMap;
+    LibOrvid::ScanningParameters scanning;
+    for (std::size_t id : channels) {
+        channelMap[id] = {L"F", L"T", LibOrvidQt::channelColorIds().at(id), LibOrvidQt::channelColorNames().at(id)};
+        scanning.exposureTimes[id] = 100;
+    }
+    Experiment experiment(L"Bench", channelMap, scanning, L"", {}, L"", boost::none);
+    const std::vector<QImage> images = generatedImages();
+    for (std::size_t c = 0; c < chambers; ++c) {
+        std::vector<LibOrvid::Droplet> droplets(dropletsPerChamber);
+        for (std::size_t d = 0; d < dropletsPerChamber; ++d) {
+            droplets[d].position = {static_cast<std::int32_t>(d % 1000), static_cast<std::int32_t>(d / 1000)};
+            for (std::size_t id : channels) {
+                droplets[d].fluorescence[id] = (d * 7919 + id * 104729 + c) % 60000;
+            }
+        }
+        LibOrvidQt::Data::ChannelSamples samples{{0, {}}, {2, {}}, {4, {}}};
+        experiment.addChamber(LibOrvidQt::Data::Chamber(L"C", L"A" + std::to_wstring(c), L"S", L"", std::move(droplets),
+                                                        samples, {}, images, L"", {L"Green", {}}, {}));
+    }
+    return experiment;
+}
+
+struct Fixture {
+    Fixture() : experiment(largeExperiment()), path(folder.filePath(QStringLiteral("bench.zvr")))
+    {
+        LibElectronicRecords::userService = &research;
+        LibElectronicRecords::fileService = &research;
+    }
+    LibElectronicRecords::RuoService research;
+    Experiment experiment;
+    QTemporaryDir folder;
+    QString path;
+    const std::vector<std::vector<LibUtils::Polygon>> polygons = std::vector<std::vector<LibUtils::Polygon>>(chambers);
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void BM_SaveExperimentFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        LibOrvidQt::IO::ZvrFileReadWrite::write(f.experiment, {L"", LibOrvid::Compensation(3)}, f.polygons, f.path);
+    }
+    state.counters["file_MiB"] = static_cast<double>(QFileInfo(f.path).size()) / (1 << 20);
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_SaveExperimentFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_OpenExperimentFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!QFileInfo::exists(f.path)) {
+        LibOrvidQt::IO::ZvrFileReadWrite::write(f.experiment, {L"", LibOrvid::Compensation(3)}, f.polygons, f.path);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LibOrvidQt::IO::ZvrFileReadWrite::read(f.path));
+    }
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_OpenExperimentFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
