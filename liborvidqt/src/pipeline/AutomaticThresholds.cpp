@@ -116,9 +116,15 @@ computeAutomaticThresholds(const Data::Experiment& experiment,
     // One channel after the other: OpenCV spreads each clustering over its own workers.
     // Only the listed channels: the threshold set built from the result covers those alone.
     const auto values = compensatedFluorescenceValues(experiment, exclusionPolygons, compensation, channels);
+    // One channel per task. OpenCV lends its own workers to one clustering at a time and runs
+    // the others on their task's thread, so the two pools do not multiply.
+    std::vector<std::size_t> thresholds(channels.size());
+    DropletPipeline::forEachPositionInParallel(channels.size(), [&](std::size_t position) {
+        thresholds[position] = kMeansThreshold(values.at(channels[position]));
+    });
     std::map<std::size_t, std::size_t> result;
-    for (const auto channel : channels) {
-        result.emplace(channel, kMeansThreshold(values.at(channel)));
+    for (std::size_t position = 0; position < channels.size(); ++position) {
+        result.emplace(channels[position], thresholds[position]);
     }
     return result;
 }

@@ -120,12 +120,16 @@ const ZoningModel& BufferModel::input(std::size_t position) const
 
 BufferList BufferModel::buffers() const
 {
-    return std::atomic_load(&m_buffers);
+    return BufferList(std::atomic_load(&m_buffers));
 }
 
 void BufferModel::publish(std::shared_ptr<AggregatorModel> list)
 {
-    std::atomic_store(&m_buffers, BufferList(std::move(list)));
+    auto replaced = std::atomic_exchange(&m_buffers, std::move(list));
+    // Nobody can load the replaced list any more; a count of one means no reader holds it.
+    if (replaced.use_count() == 1) {
+        forEachPositionInParallel(replaced->size(), [&](std::size_t position) { replaced->m_buffers[position].reset(); });
+    }
 }
 
 } // namespace Vostra::LibOrvidQt::DropletPipeline

@@ -82,6 +82,7 @@ TEST(AutomaticThresholds, PipelineValuesAreTheProcessedDropletsOfTheListedChambe
     EXPECT_EQ(computeAutomaticThreshold(pipelines, 0), 2560u);
     EXPECT_EQ(computeAutomaticThreshold(pipelines, 0, std::vector<std::size_t>{1}), 2610u);
     EXPECT_THROW(fluorescenceValues(pipelines, 4), std::out_of_range);
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe"; // Qt's worker threads are running
     EXPECT_DEATH(fluorescenceValues(pipelines, 0, std::vector<std::size_t>{2}), "precondition");
 }
 

@@ -136,6 +136,8 @@ TEST(CompensationComputer, RunsInTheBackgroundAndHandsBackResultOrError)
 
 TEST(CompensationComputerDeathTest, ChannelWithAndWithoutControlEndsTheProcess)
 {
+    // Qt's worker threads are running: the death test re-runs the program instead of forking.
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     Controls fixture;
     auto input = Controls::input();
     input.channelsWithoutControl = {0};

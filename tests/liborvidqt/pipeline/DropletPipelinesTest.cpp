@@ -197,6 +197,8 @@ TEST(DropletPipelines, FailedRebuildKeepsThePublishedBuffers)
 
 TEST(DropletPipelinesDeathTest, PositionsOutsideTheListEndTheProcess)
 {
+    // Qt's worker threads are running: the death test re-runs the program instead of forking.
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_DEATH(ThreeChambers().pipelines.addExclusionPolygon(3, squarePolygon(0, 0, 1, 1)), "precondition");
     EXPECT_DEATH(ThreeChambers().pipelines.removeChamber(3), "precondition");
     EXPECT_DEATH((void)ThreeChambers().pipelines.removedDropletCount(5), "precondition");

@@ -92,6 +92,8 @@ TEST(DropletRange, KeepsItsBuffersAliveAfterTheContainerMovesOn)
 
 TEST(DropletRangeDeathTest, ChamberBeyondTheBuffersEndsTheProcess)
 {
+    // Qt's worker threads are running: the death test re-runs the program instead of forking.
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     TwoEmptyThree fixture;
     EXPECT_DEATH((void)makeMultiChamberDropletRange(fixture.pipelines.buffers(), {0, 3}), "precondition");
 }

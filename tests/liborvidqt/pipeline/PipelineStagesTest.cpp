@@ -242,6 +242,7 @@ TEST(ZoningStage, DecrementedIndexTakesEffectWithoutNewZoning)
     zoning.decrementChamberIndex();
     EXPECT_EQ(zoning.chamberIndex().chamberNumber(), 0u);
     EXPECT_EQ((*zoning.range().first).zones, std::vector<std::uint64_t>{1});
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe"; // other tests started Qt's workers
     EXPECT_DEATH(zoning.decrementChamberIndex(), "precondition");
 }
 

@@ -87,11 +87,13 @@ public:
     BufferList buffers() const;
 
 private:
+    // Publishes the list; when no reader holds the list it replaces, that list's buffers are
+    // freed one chamber per task.
     void publish(std::shared_ptr<AggregatorModel> list);
 
     std::vector<ZoningModel*> m_inputs;
     std::vector<boost::signals2::scoped_connection> m_connections;
-    BufferList m_buffers;
+    std::shared_ptr<AggregatorModel> m_buffers;
     bool m_enabled = true;
 };
 

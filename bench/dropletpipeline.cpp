@@ -1,0 +1,151 @@
+// The droplet pipeline on a large generated experiment (48 chambers of 20,000 droplets in six
+// channels, with spillover): the full rebuild after a zoning change, the rebuild after an
+// exclusion polygon in one chamber, and the automatic thresholds of all six channels.
+
+#include "benchsupport/PeakMemory.h"
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "datamodelsupport/ServiceSession.h"
+#include "liborvidqt/data/Experiment.h"
+#include "liborvidqt/pipeline/AutomaticThresholds.h"
+#include "liborvidqt/pipeline/DropletPipelines.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Vostra;
+
+namespace {
+
+const std::vector<std::size_t> channels = {0, 1, 2, 3, 4, 5};
+
+TestSupport::ExperimentBuilder largeExperiment()
+{
+    TestSupport::ExperimentBuilder builder;
+    builder.chambers(48).dropletsPerChamber(20000).channels(channels);
+    for (std::size_t channel = 0; channel + 1 < channels.size(); ++channel) {
+        builder.spillover(channel, channel + 1, 0.15);
+    }
+    return builder;
+}
+
+LibOrvid::Compensation spilloverCompensation()
+{
+    std::vector<double> values;
+    for (std::size_t column = 0; column < channels.size(); ++column) {
+        for (std::size_t row = 0; row < channels.size(); ++row) {
+            values.push_back(row == column ? 1.0 : (row == column + 1 ? 0.15 : 0.0));
+        }
+    }
+    values.insert(values.end(), channels.size(), 1000.0);
+    return LibOrvid::Compensation(values);
+}
+
+// The experiment, made once, and pipelines over it with the compensation applied.
+struct Loaded {
+    Loaded() : session(TestSupport::ServiceSession::research()), experiment(largeExperiment().build())
+    {
+        pipelines.disableUpdates();
+        for (const auto& chamber : experiment.chambers()) {
+            pipelines.addChamber(*chamber);
+        }
+        pipelines.setCompensation({L"spillover", spilloverCompensation()});
+    }
+
+    TestSupport::ServiceSession session;
+    LibOrvidQt::Data::Experiment experiment;
+    LibOrvidQt::Data::DropletPipelines pipelines;
+};
+
+Loaded& loaded()
+{
+    static Loaded instance;
+    return instance;
+}
+
+LibOrvidQt::Zoning::PosNegThreshold thresholds(std::size_t value)
+{
+    LibOrvidQt::Zoning::PosNegThreshold zoning(channels, 48, true);
+    for (const auto channel : channels) {
+        zoning.setChannelThreshold(channel, value);
+    }
+    return zoning;
+}
+
+void BM_RebuildAfterZoningChange(benchmark::State& state)
+{
+    auto& data = loaded();
+    const auto low = thresholds(4000);
+    const auto high = thresholds(4500);
+    bool flip = false;
+    for (auto _ : state) {
+        data.pipelines.setZoning(flip ? low : high);
+        flip = !flip;
+    }
+    state.counters["droplets"] = static_cast<double>(data.pipelines.buffers()->dropletCount());
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_RebuildAfterZoningChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExclusionInOneChamber(benchmark::State& state)
+{
+    auto& data = loaded();
+    std::size_t chamber = 0;
+    for (auto _ : state) {
+        data.pipelines.clearExclusionPolygons(chamber);
+        data.pipelines.addExclusionPolygon(chamber, TestSupport::squarePolygon(20, 20, 80, 80));
+        chamber = (chamber + 1) % 48;
+    }
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_ExclusionInOneChamber)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AutomaticThresholds(benchmark::State& state)
+{
+    auto& data = loaded();
+    std::vector<std::vector<LibUtils::Polygon>> exclusions(48);
+    for (std::size_t chamber = 0; chamber < 48; ++chamber) {
+        exclusions[chamber] = data.pipelines.exclusionPolygons(chamber);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LibOrvidQt::computeAutomaticThresholds(data.experiment, exclusions,
+                                                                        spilloverCompensation(), channels));
+    }
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_AutomaticThresholds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two parts of the automatic thresholds: compensating the kept droplets, and one k-means.
+void BM_CompensatedValues(benchmark::State& state)
+{
+    auto& data = loaded();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            LibOrvidQt::compensatedFluorescenceValues(data.experiment, {}, spilloverCompensation(), channels));
+    }
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_CompensatedValues)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_KMeansThresholdOneChannel(benchmark::State& state)
+{
+    auto& data = loaded();
+    const auto values = LibOrvidQt::compensatedFluorescenceValues(data.experiment, {}, spilloverCompensation(), {0});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LibOrvidQt::kMeansThreshold(values.at(0)));
+    }
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_KMeansThresholdOneChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
