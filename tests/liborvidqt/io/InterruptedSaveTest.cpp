@@ -15,8 +15,9 @@
 
 namespace {
 
-// Droplets of the saved experiment: some 12 MB of file.
-constexpr int contentSize = 180000;
+// Droplets of the saved experiment: some 3 MB of file. The kill instants scale with the time a
+// whole save takes, so a small file tries every phase of the save as well as a large one.
+constexpr int contentSize = 45000;
 
 QByteArray readAll(const QString& path)
 {
@@ -42,6 +43,10 @@ TEST(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileWhole)
     const QByteArray versions[2] = {readAll(folder.filePath(QStringLiteral("a.zvr"))),
                                     readAll(folder.filePath(QStringLiteral("b.zvr")))};
     ASSERT_NE(versions[0], versions[1]);
+    // Both versions read as experiments; a file equal to one of them is therefore whole.
+    for (const char* name : {"a.zvr", "b.zvr"}) {
+        EXPECT_NO_THROW(Vostra::LibOrvidQt::IO::ZvrFileReadWrite::read(folder.filePath(QString::fromLatin1(name))));
+    }
 
     QElapsedTimer clock;
     clock.start();
@@ -67,7 +72,6 @@ TEST(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileWhole)
         const bool old_version = now == versions[last];
         const bool new_version = now == versions[next];
         ASSERT_TRUE(old_version || new_version) << "round " << round << ": " << now.size() << " bytes";
-        EXPECT_NO_THROW(Vostra::LibOrvidQt::IO::ZvrFileReadWrite::read(target));
         if (new_version) {
             last = next;
         }
