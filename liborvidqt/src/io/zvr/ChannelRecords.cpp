@@ -18,14 +18,6 @@ bool isLegacyChannelSet(const std::vector<std::size_t>& channels)
     return channels == std::vector<std::size_t>{0, 1, 2};
 }
 
-std::wstring legacyColorId(const std::wstring& colorId)
-{
-    static const std::map<std::wstring, std::wstring> replacements{
-        {L"#FF0000FF", L"#2B4B9B"}, {L"#FF00FF00", L"#67B32E"}, {L"#FFFF0000", L"#E52620"}};
-    const auto found = replacements.find(colorId);
-    return found == replacements.end() ? colorId : found->second;
-}
-
 void writeChannelMap(QDataStream& stream, const Data::ChannelMap& channels)
 {
     stream << static_cast<quint32>(channels.size());

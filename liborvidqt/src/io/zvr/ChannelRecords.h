@@ -3,6 +3,7 @@
 // of droplets and exposure times, and the renumbering of old three-channel files.
 
 #include "liborvidqt/data/Experiment.h"
+#include "liborvidqt/io/LegacyColorIds.h"
 
 #include <QDataStream>
 
@@ -46,9 +47,6 @@ template <class Value> std::map<std::size_t, Value> renumberLegacyChannels(std::
     }
     return renumbered;
 }
-
-// The three pure colours of old files as the program's colours; other texts unchanged.
-std::wstring legacyColorId(const std::wstring& colorId);
 
 void writeChannelMap(QDataStream& stream, const Data::ChannelMap& channels);
 Data::ChannelMap readChannelMap(QDataStream& stream, std::uint64_t version);

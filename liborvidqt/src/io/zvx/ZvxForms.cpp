@@ -82,20 +82,6 @@ bool isLegacySixChannelForm(std::uint32_t version, std::size_t count)
     return version == 1 && count == 6;
 }
 
-std::wstring legacyColorId(const std::wstring& colorId)
-{
-    if (colorId == L"#FF0000FF") {
-        return L"#2B4B9B";
-    }
-    if (colorId == L"#FF00FF00") {
-        return L"#67B32E";
-    }
-    if (colorId == L"#FFFF0000") {
-        return L"#E52620";
-    }
-    return colorId;
-}
-
 ExperimentFormContent readExperimentFormXml(const std::wstring& xml)
 {
     return withFormErrors(fluorophoreError, [&] {

@@ -9,6 +9,7 @@
 #include "liborvidqt/data/Chamber.h"
 #include "liborvidqt/data/ExperimentDetails.h"
 #include "liborvidqt/data/ScanningParameters.h"
+#include "liborvidqt/io/LegacyColorIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,6 @@ constexpr std::size_t maximumFormChannel = 5;
 bool isLegacyThreeChannelForm(std::uint32_t version, std::size_t count);
 // Version 1 with six.
 bool isLegacySixChannelForm(std::uint32_t version, std::size_t count);
-// The colour ids of the three-channel instrument as the current ones; any other text unchanged.
-std::wstring legacyColorId(const std::wstring& colorId);
 
 struct FluorophoreDescription {
     std::wstring name;
