@@ -97,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto validated = validateResponse(response).get();
         require(validated.has_value() == (reply.status == web::http::status_codes::OK),
                 "only a reply of status 200 is valid");
-        require(validated || validated.error().code == ErrorCodes::Generic, "a refused reply gives code 0");
+        // A body that cannot be read is a failed request (code 15); any other refusal is code 0.
+        require(validated || validated.error().code == ErrorCodes::Generic ||
+                    validated.error().code == ErrorCodes::RequestFailed,
+                "a refused reply gives code 0, or 15 for a body that cannot be read");
     });
     readTolerating([&] {
         if (const auto json = extractJson(response).get()) {
