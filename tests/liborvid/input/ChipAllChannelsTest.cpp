@@ -1,4 +1,5 @@
 #include "liborvid/analysis/ChipAllChannels.h"
+#include "liborvid/analysis/ChannelImageChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,22 @@ TEST_F(ChamberFolder, listingTriesTwentyNumbersAfterTheStem)
     EXPECT_EQ(listChannelImages(writeImage("run_A1_1.tif")), (std::vector<fs::path>{folder / "run_A1_1.tif"}));
 
     EXPECT_TRUE(listChannelImages(folder / "missing_1.tif").empty());
+}
+
+// Saturated droplets reach the top of the 16-bit (or 8-bit) range: such images are analysed.
+TEST_F(ChamberFolder, imagesWithFullScaleGreyLevelsAreUsable)
+{
+    const fs::path sixteen = folder / "sat_A1_1.tif";
+    cv::Mat levels(2, 2, CV_16U, cv::Scalar(0));
+    levels.at<std::uint16_t>(0, 1) = 65535;
+    levels.at<std::uint16_t>(1, 0) = 65534;
+    ASSERT_TRUE(cv::imwrite(sixteen.string(), levels));
+    const fs::path eight = folder / "sat_A1_2.tif";
+    ASSERT_TRUE(cv::imwrite(eight.string(), cv::Mat(2, 2, CV_8U, cv::Scalar(255))));
+
+    const ChipAllChannels chip({sixteen, eight});
+    EXPECT_NO_THROW(Vostra::LibOrvid::Analysis::refuseUnusableChannelImages(chip, 0));
+    EXPECT_EQ(chip.images.at(0).mat().at<float>(0, 1), 1.0f);
 }
 
 TEST(ChipAllChannels, channelNumberIsTheSingleDigitBeforeTifMinusOne)

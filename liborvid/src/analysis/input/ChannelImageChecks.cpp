@@ -60,8 +60,10 @@ void refuseUnusableChannelImages(const ChipAllChannels& chip, std::size_t refere
         if (image.type() != CV_32F) {
             refuse(file, L"the image is not one channel of grey levels");
         }
-        // Grey levels of 8- and 16-bit images lie in [0, 1]; NaN lies nowhere.
-        if (!cv::checkRange(image.mat(), true, nullptr, 0.0, std::nextafter(1.0, 2.0))) {
+        // Grey levels of 8- and 16-bit images lie in [0, 1]; NaN lies nowhere. The range
+        // check of a float image compares with its bounds in float and leaves out the upper
+        // one: the float after 1 keeps full scale (65535) in the range.
+        if (!cv::checkRange(image.mat(), true, nullptr, 0.0, std::nextafter(1.0f, 2.0f))) {
             refuse(file, L"grey levels outside the 16-bit range");
         }
         if (image.size() != size) {
