@@ -1,6 +1,7 @@
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
 
 #include "imageprocessing/ImageOperations.h"
+#include "liborvid/analysis/maxima/GradientMagnitude.h"
 #include "liborvid/analysis/maxima/GreyMedian.h"
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
 #include "libutils/Contract.h"
@@ -10,7 +11,6 @@
 #include <itkBinaryThresholdImageFilter.h>
 #include <itkChangeLabelImageFilter.h>
 #include <itkConnectedComponentImageFilter.h>
-#include <itkGradientMagnitudeRecursiveGaussianImageFilter.h>
 #include <itkImage.h>
 #include <itkImageRegionConstIterator.h>
 #include <itkRegionalMinimaImageFilter.h>
@@ -37,7 +37,6 @@ using GreyImage = itk::Image<unsigned char, 2>;
 // memory the watershed passes walk through; the labels are widened on the way out.
 using ItkLabel = std::uint32_t;
 using LabelItkImage = itk::Image<ItkLabel, 2>;
-using RealImage = itk::Image<float, 2>;
 
 // The inverted image in 8 bits (rounded, saturated): bright droplets become dark basins.
 GreyImage::Pointer invertedGreyImage(const Image& image)
@@ -62,22 +61,11 @@ GreyImage::Pointer invertedGreyImage(const Image& image)
 // sigma, saturated to 8 bits.
 GreyImage::Pointer gradientMagnitude(const GreyImage* image, double sigma)
 {
-    using GradientFilter = itk::GradientMagnitudeRecursiveGaussianImageFilter<GreyImage, RealImage>;
-    auto gradient = GradientFilter::New();
-    gradient->SetInput(image);
-    gradient->SetSigma(sigma);
-    gradient->Update();
-    const RealImage* real = gradient->GetOutput();
-
     auto result = GreyImage::New();
-    result->SetRegions(real->GetLargestPossibleRegion());
+    result->SetRegions(image->GetLargestPossibleRegion());
     result->Allocate();
-    const float* in = real->GetBufferPointer();
-    unsigned char* out = result->GetBufferPointer();
-    const std::size_t count = real->GetLargestPossibleRegion().GetNumberOfPixels();
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = cv::saturate_cast<unsigned char>(in[i]);
-    }
+    const auto size = image->GetLargestPossibleRegion().GetSize();
+    Maxima::gradientMagnitude(image->GetBufferPointer(), result->GetBufferPointer(), size[0], size[1], sigma);
     return result;
 }
 
