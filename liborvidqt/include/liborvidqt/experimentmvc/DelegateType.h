@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 namespace Vostra::LibOrvidQt::ExperimentMvc::Delegates {
 
 // The editor of an experiment-table column, published in its horizontal header data
@@ -13,3 +15,5 @@ enum Type : int {
 };
 
 } // namespace Vostra::LibOrvidQt::ExperimentMvc::Delegates
+
+Q_DECLARE_METATYPE(Vostra::LibOrvidQt::ExperimentMvc::Delegates::Type)

@@ -173,6 +173,13 @@ public:
         return chamber < m_group_of_chamber.size() ? m_group_of_chamber[static_cast<std::size_t>(chamber)] : -1;
     }
 
+    // The chamber's place in its group (its row under the group's row), or -1.
+    int placeInGroup(std::uint64_t chamber) const
+    {
+        ensureRowTables();
+        return groupOfChamber(chamber) >= 0 ? m_place_in_group[static_cast<std::size_t>(chamber)] : -1;
+    }
+
 protected:
     // Forgets the row tables; the next lookup rebuilds them from the groups and the count.
     void rebuildRowTables() { m_tables_valid = false; }
@@ -195,13 +202,17 @@ private:
         }
         const auto count = chamberCount();
         m_group_of_chamber.assign(count, -1);
+        m_place_in_group.assign(count, -1);
         std::int64_t group = 0;
         for (const auto& members : groups()) {
+            int place = 0;
             for (const auto& member : members) {
                 const auto chamber = chamberNumberOf(member);
                 if (chamber < count) {
                     m_group_of_chamber[static_cast<std::size_t>(chamber)] = group;
+                    m_place_in_group[static_cast<std::size_t>(chamber)] = place;
                 }
+                ++place;
             }
             ++group;
         }
@@ -216,6 +227,7 @@ private:
 
     mutable bool m_tables_valid = false;
     mutable std::vector<std::int64_t> m_group_of_chamber;
+    mutable std::vector<int> m_place_in_group;
     mutable std::vector<std::uint64_t> m_ungrouped;
 };
 
