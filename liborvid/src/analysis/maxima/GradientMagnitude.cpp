@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,17 +51,29 @@ public:
     }
 };
 
-// Filters L interleaved lines of n >= 4 samples (sample i of line k at [i * L + k]) into
-// `out`; `anti` is scratch of the same size. Every sample is computed with the operations
-// and in the order of ITK's recursive separable filter, so that the lines of a block of
-// columns are filtered side by side with the very results of one line at a time.
-template <std::size_t L>
-void filterLines(const RecursiveCoefficients& c, const double* x, double* out, double* anti, std::size_t n)
+// Four lines side by side. The operations on it are those on each of its numbers alone (no
+// operation is fused or reordered), so that four lines are filtered at once with the very
+// results of one line at a time.
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr std::size_t LanesPerVector = 4;
+
+// A block of lines filtered together: BlockLines lines of n >= 4 samples, sample i of line
+// k at [i * BlockVectors + k / 4][k % 4].
+constexpr std::size_t BlockVectors = 4;
+constexpr std::size_t BlockLines = BlockVectors * LanesPerVector;
+
+// Filters the block `x` into `out`; `anti` is scratch of the same size. Every sample is
+// computed with the operations and in the order of ITK's recursive separable filter.
+// Built for AVX as well where the processor has it: twice the numbers per instruction, the
+// same operations (no fused multiply-add).
+__attribute__((target_clones("avx", "default"))) void filterBlock(const RecursiveCoefficients& c, const Lanes* x,
+                                                                  Lanes* out, Lanes* anti, std::size_t n)
 {
+    constexpr std::size_t L = BlockVectors;
     for (std::size_t k = 0; k < L; ++k) {
-        const double* d = x + k;
-        double* s = out + k;
-        const double v = d[0];
+        const Lanes* d = x + k;
+        Lanes* s = out + k;
+        const Lanes v = d[0];
         s[0] = v * c.n0 + v * c.n1 + v * c.n2 + v * c.n3;
         s[L] = d[L] * c.n0 + v * c.n1 + v * c.n2 + v * c.n3;
         s[2 * L] = d[2 * L] * c.n0 + d[L] * c.n1 + v * c.n2 + v * c.n3;
@@ -71,19 +84,19 @@ void filterLines(const RecursiveCoefficients& c, const double* x, double* out, d
         s[3 * L] -= s[2 * L] * c.d1 + s[L] * c.d2 + s[0] * c.d3 + v * c.bn4;
     }
     for (std::size_t i = 4; i < n; ++i) {
-        const double* d = x + i * L;
-        double* s = out + i * L;
+        const Lanes* d = x + i * L;
+        Lanes* s = out + i * L;
         for (std::size_t k = 0; k < L; ++k) {
-            double value = d[k] * c.n0 + d[k - L] * c.n1 + d[k - 2 * L] * c.n2 + d[k - 3 * L] * c.n3;
+            Lanes value = d[k] * c.n0 + d[k - L] * c.n1 + d[k - 2 * L] * c.n2 + d[k - 3 * L] * c.n3;
             value -= s[k - L] * c.d1 + s[k - 2 * L] * c.d2 + s[k - 3 * L] * c.d3 + s[k - 4 * L] * c.d4;
             s[k] = value;
         }
     }
 
     for (std::size_t k = 0; k < L; ++k) {
-        const double* d = x + (n - 1) * L + k; // d[-j * L] is sample n - 1 - j
-        double* a = anti + (n - 1) * L + k;
-        const double v = d[0];
+        const Lanes* d = x + (n - 1) * L + k; // d[-j * L] is sample n - 1 - j
+        Lanes* a = anti + (n - 1) * L + k;
+        const Lanes v = d[0];
         a[0] = v * c.m1 + v * c.m2 + v * c.m3 + v * c.m4;
         a[-L] = d[0] * c.m1 + v * c.m2 + v * c.m3 + v * c.m4;
         a[-2 * L] = d[-L] * c.m1 + d[0] * c.m2 + v * c.m3 + v * c.m4;
@@ -94,10 +107,10 @@ void filterLines(const RecursiveCoefficients& c, const double* x, double* out, d
         a[-3 * L] -= a[-2 * L] * c.d1 + a[-L] * c.d2 + a[0] * c.d3 + v * c.bm4;
     }
     for (std::size_t i = n - 4; i > 0; --i) {
-        const double* d = x + i * L;
-        double* a = anti + (i - 1) * L;
+        const Lanes* d = x + i * L;
+        Lanes* a = anti + (i - 1) * L;
         for (std::size_t k = 0; k < L; ++k) {
-            double value = d[k] * c.m1 + d[k + L] * c.m2 + d[k + 2 * L] * c.m3 + d[k + 3 * L] * c.m4;
+            Lanes value = d[k] * c.m1 + d[k + L] * c.m2 + d[k + 2 * L] * c.m3 + d[k + 3 * L] * c.m4;
             value -= a[k + L] * c.d1 + a[k + 2 * L] * c.d2 + a[k + 3 * L] * c.d3 + a[k + 4 * L] * c.d4;
             a[k] = value;
         }
@@ -107,58 +120,69 @@ void filterLines(const RecursiveCoefficients& c, const double* x, double* out, d
     }
 }
 
-// Working lines of one pass, kept by each task for all the lines it filters.
-struct LineBuffers {
-    explicit LineBuffers(std::size_t size) : in(size), out(size), anti(size) {}
-    std::vector<double> in, out, anti;
+// The lines of an image along one axis: along x the rows (samples 1 apart, lines `width`
+// apart), along y the columns (samples `width` apart, lines 1 apart).
+struct LineLayout {
+    std::size_t lines;
+    std::size_t samples;
+    std::size_t sampleStride;
+    std::size_t lineStride;
 };
 
-constexpr std::size_t RowsPerTask = 32;
-constexpr std::size_t BlockColumns = 16;
-
-std::size_t tasksFor(std::size_t count, std::size_t perTask)
+LineLayout rowsOf(std::size_t width, std::size_t height)
 {
-    return (count + perTask - 1) / perTask;
+    return {height, width, 1, width};
 }
 
-// Filters every row of `source` (width * height values, row-major) and hands each filtered
-// row with its number to `store`.
-template <typename T, typename Store>
-void filterRows(const RecursiveCoefficients& c, const T* source, std::size_t width, std::size_t height,
-                const Store& store)
+LineLayout columnsOf(std::size_t width, std::size_t height)
 {
-    LibImageProcessing::parallelFor(tasksFor(height, RowsPerTask), [&](std::size_t task) {
-        LineBuffers line(width);
-        const std::size_t end = std::min(height, (task + 1) * RowsPerTask);
-        for (std::size_t y = task * RowsPerTask; y < end; ++y) {
-            const T* row = source + y * width;
-            std::copy(row, row + width, line.in.begin());
-            filterLines<1>(c, line.in.data(), line.out.data(), line.anti.data(), width);
-            store(y, line.out.data());
-        }
-    });
+    return {width, height, width, 1};
 }
 
-// Filters every column of `source`, a block of columns side by side, and hands each filtered
-// value to `store`(index, value). The columns beyond the width in the last block are zeros
-// that are filtered and dropped.
+// Filters every line of `source` (row-major), a block of lines at a time on the worker
+// pool, and hands each filtered value to `store`(pixel index, value). The last block is
+// filled up with copies of its last line, filtered and dropped.
 template <typename T, typename Store>
-void filterColumns(const RecursiveCoefficients& c, const T* source, std::size_t width, std::size_t height,
-                   const Store& store)
+void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayout& layout, const Store& store)
 {
-    LibImageProcessing::parallelFor(tasksFor(width, BlockColumns), [&](std::size_t task) {
-        LineBuffers block(height * BlockColumns);
-        const std::size_t x0 = task * BlockColumns;
-        const std::size_t columns = std::min(BlockColumns, width - x0);
-        for (std::size_t y = 0; y < height; ++y) {
-            const T* row = source + y * width + x0;
-            std::copy(row, row + columns, block.in.begin() + static_cast<std::ptrdiff_t>(y * BlockColumns));
+    const std::size_t blocks = (layout.lines + BlockLines - 1) / BlockLines;
+    LibImageProcessing::parallelFor(blocks, [&](std::size_t block) {
+        const std::size_t n = layout.samples;
+        const std::size_t size = n * BlockVectors;
+        const std::unique_ptr<Lanes[]> in(new Lanes[size]), out(new Lanes[size]), anti(new Lanes[size]);
+        const std::size_t first = block * BlockLines;
+        const std::size_t lines = std::min(BlockLines, layout.lines - first);
+        for (std::size_t j = 0; j < BlockVectors; ++j) {
+            const T* line[LanesPerVector];
+            for (std::size_t part = 0; part < LanesPerVector; ++part) {
+                const std::size_t k = std::min(j * LanesPerVector + part, lines - 1);
+                line[part] = source + (first + k) * layout.lineStride;
+            }
+            Lanes* vector = in.get() + j;
+            for (std::size_t i = 0; i < n; ++i, vector += BlockVectors) {
+                const std::size_t at = i * layout.sampleStride;
+                *vector = Lanes{static_cast<double>(line[0][at]), static_cast<double>(line[1][at]),
+                                static_cast<double>(line[2][at]), static_cast<double>(line[3][at])};
+            }
         }
-        filterLines<BlockColumns>(c, block.in.data(), block.out.data(), block.anti.data(), height);
-        for (std::size_t y = 0; y < height; ++y) {
-            const double* filtered = block.out.data() + y * BlockColumns;
-            for (std::size_t k = 0; k < columns; ++k) {
-                store(y * width + x0 + k, filtered[k]);
+        filterBlock(c, in.get(), out.get(), anti.get(), n);
+        for (std::size_t j = 0; j < BlockVectors && j * LanesPerVector < lines; ++j) {
+            const std::size_t parts = std::min(LanesPerVector, lines - j * LanesPerVector);
+            const std::size_t start = (first + j * LanesPerVector) * layout.lineStride;
+            const Lanes* vector = out.get() + j;
+            for (std::size_t i = 0; i < n; ++i, vector += BlockVectors) {
+                const Lanes filtered = *vector;
+                const std::size_t at = start + i * layout.sampleStride;
+                if (parts == LanesPerVector) {
+                    store(at, filtered[0]);
+                    store(at + layout.lineStride, filtered[1]);
+                    store(at + 2 * layout.lineStride, filtered[2]);
+                    store(at + 3 * layout.lineStride, filtered[3]);
+                } else {
+                    for (std::size_t part = 0; part < parts; ++part) {
+                        store(at + part * layout.lineStride, filtered[part]);
+                    }
+                }
             }
         }
     });
@@ -185,25 +209,21 @@ void computeGradientMagnitude(const std::uint8_t* in, std::size_t width, std::si
     std::vector<float> squares(count);
 
     // Along x: the derivative along the rows, smoothed along the columns, squared.
-    filterRows(derivative, in, width, height, [&](std::size_t y, const double* row) {
-        std::copy(row, row + width, derived.begin() + static_cast<std::ptrdiff_t>(y * width));
-    });
-    filterColumns(smoothing, derived.data(), width, height, [&](std::size_t i, double value) {
+    const LineLayout rows = rowsOf(width, height);
+    const LineLayout columns = columnsOf(width, height);
+    filterLines(derivative, in, rows, [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
+    filterLines(smoothing, derived.data(), columns, [&](std::size_t i, double value) {
         const double smoothed = static_cast<float>(value);
         squares[i] = static_cast<float>(0.0f + smoothed * smoothed);
     });
 
     // Along y: the derivative along the columns, smoothed along the rows; the squares summed
     // and their root taken.
-    filterColumns(derivative, in, width, height,
-                  [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
-    filterRows(smoothing, derived.data(), width, height, [&](std::size_t y, const double* row) {
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t i = y * width + x;
-            const double smoothed = static_cast<float>(row[x]);
-            const float sum = static_cast<float>(static_cast<double>(squares[i]) + smoothed * smoothed);
-            store(i, static_cast<float>(std::sqrt(static_cast<double>(sum))));
-        }
+    filterLines(derivative, in, columns, [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
+    filterLines(smoothing, derived.data(), rows, [&](std::size_t i, double value) {
+        const double smoothed = static_cast<float>(value);
+        const float sum = static_cast<float>(static_cast<double>(squares[i]) + smoothed * smoothed);
+        store(i, static_cast<float>(std::sqrt(static_cast<double>(sum))));
     });
 }
 
