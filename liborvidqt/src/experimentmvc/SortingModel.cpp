@@ -118,8 +118,8 @@ void SortingModel::renumberPositions()
     std::vector<std::pair<QModelIndex, QString>> writes;
     for (int row = 0; row < rowCount(); ++row) {
         const auto proxyRow = index(row, 0);
-        const int children = rowCount(proxyRow);
         if (source->rowCount(mapToSource(proxyRow)) > 0) {
+            const int children = rowCount(proxyRow);
             for (int child = 0; child < children; ++child) {
                 writes.emplace_back(mapToSource(index(child, PositionColumn, proxyRow)),
                                     QString("%1-%2").arg(row).arg(child));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <set>
 #include <thread>
@@ -142,7 +143,13 @@ TEST(ExperimentModel, ChamberPooledChamberAndPoolingRowsShowTheirValues)
     EXPECT_EQ(table.poolingCell(0, nbNeg).data().userType(), QMetaType::ULongLong);
     EXPECT_EQ(table.poolingCell(0, nbNeg).data().toULongLong(), count(1, nbNeg) + count(2, nbNeg));
     EXPECT_EQ(table.poolingCell(0, nbPos).data().toULongLong(), count(1, nbPos) + count(2, nbPos));
+    EXPECT_EQ(count(1, nbPos), 15u);
+    EXPECT_EQ(count(2, nbNeg), 5u);
     EXPECT_FALSE(table.poolingCell(0, 18).data().isValid()) << "no pooled separability";
+    // Poisson over the pooled counts: -ln(10 / 50) against chamber 0's -ln(5 / 10).
+    const double single = table.chamberCell(0, 15).data().toDouble();
+    ASSERT_GT(single, 0.0);
+    EXPECT_NEAR(table.poolingCell(0, 15).data().toDouble() / single, std::log(5.0) / std::log(2.0), 1e-3);
     EXPECT_TRUE(table.chamberCell(0, 21).data().toString().endsWith(" %"));
 }
 

@@ -3,6 +3,8 @@
 #include "datamodelsupport/ChamberBuilder.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 
+#include "liborvidqt/zoning/PosNegThreshold.h"
+
 #include <string>
 
 namespace Vostra::TestSupport {
@@ -24,6 +26,12 @@ ExperimentTable::ExperimentTable(const TableSetup& setup) : m_data_set(std::make
                                   .droplets(10 * (number + 1))
                                   .build());
     }
+    // Values from 5 on are positive: chamber n has 5 negatives and 10 n + 5 positives.
+    Zoning::PosNegThreshold thresholds(channels, setup.chambers, true);
+    for (const auto channel : channels) {
+        thresholds.setChannelThreshold(channel, 5);
+    }
+    experiment.resetZoning(thresholds);
     for (std::size_t p = 0; p < setup.populations.size(); ++p) {
         auto& population = experiment.population(experiment.addPopulation());
         population.name = QString("P%1").arg(p);

@@ -1,6 +1,7 @@
 #pragma once
 // A data set for the experiment-table tests: chambers "C1-A<n+1>" with sample "S<n+1>" and
-// 10 x (n + 1) droplets over channels 0 and 2, given poolings and populations, and the
+// 10 x (n + 1) droplets of values 0, 1, 2, ... in channels 0 and 2, thresholds of 5 (so 5
+// negatives and 10 n + 5 positives), given poolings and populations, and the
 // table chain (model, sorting, views) over it. Install the user service before building:
 // the validity columns exist only in a regulated run.
 

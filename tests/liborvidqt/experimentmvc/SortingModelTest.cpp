@@ -113,6 +113,22 @@ TEST(SortingModel, SortingRewritesThePositions)
     EXPECT_EQ(table.sorting().index(1, 0, pooling).data().toString(), "C1-A6_S6");
 }
 
+TEST(SortingModel, AConcentrationSortIsKeptInThePositions)
+{
+    const auto session = ServiceSession::research();
+    // Chamber n: 5 negatives among 10 (n + 1) droplets, so the concentration grows with n
+    // (-ln(5 / droplets) per droplet volume).
+    ExperimentTable table(TableSetup{4});
+    const int concentration = 8 + 6 + 1;
+    table.sorting().sort(concentration, Qt::DescendingOrder);
+    const QStringList descending{"C1-A4_S4", "C1-A3_S3", "C1-A2_S2", "C1-A1_S1"};
+    EXPECT_EQ(table.sortedNames(), descending);
+    EXPECT_GT(table.sorting().index(0, concentration).data().toDouble(),
+              table.sorting().index(1, concentration).data().toDouble());
+    table.sorting().enforceSortOnPosition();
+    EXPECT_EQ(table.sortedNames(), descending);
+}
+
 TEST(SortingModel, MovingRowsSwapsPositions)
 {
     const auto session = ServiceSession::research();
