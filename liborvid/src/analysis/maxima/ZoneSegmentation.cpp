@@ -4,16 +4,15 @@
 #include "liborvid/analysis/maxima/GradientMagnitude.h"
 #include "liborvid/analysis/maxima/GreyMedian.h"
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
+#include "liborvid/analysis/maxima/RegionalMinima.h"
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
 
 #include <itkAddImageFilter.h>
 #include <itkBinaryThresholdImageFilter.h>
 #include <itkChangeLabelImageFilter.h>
-#include <itkConnectedComponentImageFilter.h>
 #include <itkImage.h>
 #include <itkImageRegionConstIterator.h>
-#include <itkRegionalMinimaImageFilter.h>
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -130,22 +129,12 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
             return std::make_pair(first, second);
         });
 
-    // Markers: the regional minima of the median-filtered image, one label per region.
-    LabelItkImage::Pointer markers;
-    ItkLabel n = 0;
-    {
-        auto minima = itk::RegionalMinimaImageFilter<GreyImage, GreyImage>::New();
-        minima->SetInput(median(inverted, medianRadius));
-        minima->SetFullyConnected(fullyConnected);
-
-        auto components = itk::ConnectedComponentImageFilter<GreyImage, LabelItkImage>::New();
-        components->SetInput(minima->GetOutput());
-        components->SetFullyConnected(fullyConnected);
-        components->Update();
-        n = narrow<ItkLabel>(components->GetObjectCount());
-        markers = components->GetOutput();
-        markers->DisconnectPipeline();
-    }
+    // Markers: the regional minima of the median-filtered image, one label per minimum.
+    LabelItkImage::Pointer markers = LabelItkImage::New();
+    markers->SetRegions(inverted->GetLargestPossibleRegion());
+    markers->Allocate();
+    const ItkLabel n = labelRegionalMinima(median(inverted, medianRadius)->GetBufferPointer(), image.width(),
+                                           image.height(), fullyConnected, markers->GetBufferPointer());
     const ItkLabel background = n + 1;
 
     // The three floods share their working memory; the label filters write over their inputs.
