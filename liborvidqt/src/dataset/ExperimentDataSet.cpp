@@ -59,7 +59,7 @@ ExperimentDataSet::ExperimentDataSet(QObject* parent)
     : QObject(parent), m_models(nullptr), m_writer(std::make_unique<ZvrFileWriter>())
 {
     m_statistics_computer = new PopulationStatisticsComputer(this, this);
-    m_models = new DropletModelSet(this, this);
+    m_models = new DropletModelSet(this);
     connect(this, &ExperimentDataSet::zoningApplied, this, [this] {
         if (gsl::narrow<int>(Zoning::zoneCount(m_experiment->zoning())) != zoneModel()->rowCount()) {
             zoneModel()->reset();

@@ -238,10 +238,16 @@ TEST_F(RecordEditsTest, PoolingAuditTexts)
     loadChambers(3);
     dataSet.createPooling({LibOrvid::Index(0), LibOrvid::Index(2)});
     dataSet.deletePooling(0);
-    const auto messages = auditMessages(dataSet);
-    ASSERT_GE(messages.size(), 2u);
-    EXPECT_EQ(messages[messages.size() - 2], L"New pooling has been created with chambers:\n-A1\n-A3");
-    EXPECT_EQ(messages.back(), L"Pooling has been deleted for chambers:\n-A1\n-A3");
+    // The table renumbers the positions before each entry, with entries of its own.
+    std::vector<std::wstring> poolingMessages;
+    for (const auto& message : auditMessages(dataSet)) {
+        if (message.find(L"ooling") != std::wstring::npos) {
+            poolingMessages.push_back(message);
+        }
+    }
+    EXPECT_EQ(poolingMessages, (std::vector<std::wstring>{L"New pooling has been created with chambers:\n-A1\n-A3",
+                                                          L"Pooling has been deleted for chambers:\n-A1\n-A3"}));
+    EXPECT_EQ(auditMessages(dataSet).back(), poolingMessages.back());
 }
 
 TEST_F(RecordEditsTest, ExclusionPolygonsAreAuditedWithTheCounts)

@@ -144,6 +144,8 @@ TEST_F(DataSetTest, SelectionIsStoredAndTurnedIntoChambers)
 {
     auto experiment = experimentOf({{}, {}, {}, {}});
     dataSet.setExperiment(contentOf(std::move(experiment)));
+    // As after opening: the table in position order, so the pooling row follows chamber 0.
+    dataSet.triggerExperimentLoadedOrAdded();
     dataSet.createPooling({LibOrvid::Index(1), LibOrvid::Index(2)});
     const QList<LibOrvidQt::ExperimentMvc::SortedIndex> rows{LibOrvidQt::ExperimentMvc::SortedIndex(0),
                                                               LibOrvidQt::ExperimentMvc::SortedIndex(1)};

@@ -66,6 +66,9 @@ public:
     DropletModelSet& models() { return *m_models; }
     PopulationModel* populationModel() const { return m_models->populationModel(); }
     ZoneModel* zoneModel() const { return m_models->zoneModel(); }
+    ExperimentMvc::DataFilterModel* dataFilterModel() const { return m_models->dataFilterModel(); }
+    ExperimentMvc::ChamberNameFilterModel* chamberNameFilterModel() const { return m_models->chamberNameFilterModel(); }
+    ExperimentMvc::ResultsFilterModel* resultsFilterModel() const { return m_models->resultsFilterModel(); }
 
 signals:
     void experimentNameChanged(QString name);
