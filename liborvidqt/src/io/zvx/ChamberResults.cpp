@@ -184,6 +184,17 @@ Data::ChannelSamples checkChamberForm(const std::wstring& xml, const Data::Exper
     return samples;
 }
 
+std::vector<std::size_t> chamberImageNumbers(const std::vector<std::size_t>& channelIds,
+                                             const ExperimentFormSummary& form)
+{
+    const bool legacyImages = form.isVersionOne && form.fluorophoreCount == 3;
+    std::vector<std::size_t> numbers;
+    for (const auto channel : channelIds) {
+        numbers.push_back(legacyImages ? channel / 2 + 1 : channel + 1);
+    }
+    return numbers;
+}
+
 std::vector<QImage> readChamberPngImages(ZvxArchive& archive, const QString& chipId, const QString& folderName,
                                          const std::vector<std::size_t>& imageNumbers)
 {
@@ -224,11 +235,7 @@ void readAnalysisResults(ZvxArchive& archive, Data::Experiment& experiment, cons
             names.push_back(name);
         }
     }
-    const bool legacyImages = form.isVersionOne && form.fluorophoreCount == 3;
-    std::vector<std::size_t> imageNumbers;
-    for (const auto channel : experiment.channelIds()) {
-        imageNumbers.push_back(legacyImages ? channel / 2 + 1 : channel + 1);
-    }
+    const auto imageNumbers = chamberImageNumbers(experiment.channelIds(), form);
     for (const auto& name : sortChamberEntriesByChipPosition(archive, names)) {
         const QStringList parts = name.split(QLatin1Char('\\'));
         const QString folder = parts[0] + QLatin1Char('\\') + parts[1];

@@ -3,6 +3,7 @@
 #include "liborvidqt/compensation/CompensationJson.h"
 #include "liborvidqt/io/PlotSetsJson.h"
 #include "liborvidqt/io/ZoningAndPopulationsJson.h"
+#include "liborvidqt/io/zvx/ChamberArchiveImages.h"
 #include "liborvidqt/io/zvx/ChamberResults.h"
 #include "libutils/RuntimeError.h"
 
@@ -204,8 +205,7 @@ bool findChamberInArchive(const QString& path, const std::wstring& fullId)
         if (!name.startsWith(prefix) || !name.endsWith(QStringLiteral("_1.tif"))) {
             continue;
         }
-        const QString form = name.left(name.lastIndexOf(QLatin1Char('\\'))) + QStringLiteral("\\ChamberForm.xml");
-        if (archive->hasEntry(form) && readChamberComment(archive->readText(form).toStdWString()) != parts[2]) {
+        if (!chamberFolderHasComment(*archive, name.left(name.lastIndexOf(QLatin1Char('\\'))), parts[2])) {
             continue;
         }
         return true;

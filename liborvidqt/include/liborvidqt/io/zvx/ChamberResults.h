@@ -34,6 +34,11 @@ QStringList sortChamberEntriesByChipPosition(ZvxArchive& archive, const QStringL
 // "Chamber datas incompatible with experiment: <form text>" otherwise.
 Data::ChannelSamples checkChamberForm(const std::wstring& xml, const Data::Experiment& experiment);
 
+// The image number n of each channel's "_<n>.png" and "_<n>.tif": the channel + 1, or in a
+// version-1 form of three fluorophores (channels 0, 2, 4) the channel / 2 + 1.
+std::vector<std::size_t> chamberImageNumbers(const std::vector<std::size_t>& channelIds,
+                                             const ExperimentFormSummary& form);
+
 // The chamber's images, one per image number (n of "<chip>_<folder>_<n>.png", direct children
 // of the folder only), in the order given: a missing image leaves a null image in its place
 // when a later one exists, and is left out at the end; an entry that does not decode gives a

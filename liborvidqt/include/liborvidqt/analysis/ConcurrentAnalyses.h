@@ -1,0 +1,27 @@
+#pragma once
+// How many chamber analyses may run side by side on this machine.
+
+#include <boost/optional.hpp>
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Vostra::LibOrvidQt {
+
+// What one chamber analysis of a full-size chamber peaks at, with its images and droplets.
+constexpr std::uint64_t bytesPerChamberAnalysis = std::uint64_t{1} << 30;
+
+// At most `cores`, at most as many as fit into `availableBytes` at `bytesPerAnalysis` each
+// (no memory bound without a figure), and at least one.
+std::size_t concurrentAnalysisBound(std::size_t cores, const boost::optional<std::uint64_t>& availableBytes,
+                                    std::uint64_t bytesPerAnalysis = bytesPerChamberAnalysis);
+
+// The "MemAvailable:" line of a /proc/meminfo text, in bytes; none without one.
+boost::optional<std::uint64_t> memAvailableBytes(const QByteArray& meminfo);
+
+// The bound for this machine: its ideal thread count and /proc/meminfo.
+std::size_t machineConcurrentAnalysisBound();
+
+} // namespace Vostra::LibOrvidQt

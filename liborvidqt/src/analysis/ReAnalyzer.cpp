@@ -1,0 +1,186 @@
+#include "liborvidqt/analysis/ReAnalyzer.h"
+
+#include "liborvidqt/analysis/ZephralVexor.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidqt/io/zvx/ChamberArchiveImages.h"
+#include "liborvidqt/io/zvx/ZvxArchive.h"
+#include "liborvidqt/zoning/Zoning.h"
+#include "libutils/Contract.h"
+#include "libutils/Log.h"
+#include "libutils/RuntimeError.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace Vostra::LibOrvidQt {
+
+namespace Analysis = LibOrvid::Analysis;
+
+namespace {
+
+std::runtime_error missingExperimentForm(const QString& path)
+{
+    return std::runtime_error(("Unable to find experiment form in " + path).toStdString());
+}
+
+// The quality report reads the reference channel's statistics and two of its quality values.
+bool hasReferenceChannelResults(const StatisticsByChannel& statistics, const Analysis::QualityCriteria& criteria,
+                                std::size_t reference)
+{
+    const auto values = criteria.values().find(reference);
+    return statistics.count(reference) != 0 && values != criteria.values().end() &&
+           values->second.count(L"qc_focus") != 0 && values->second.count(L"qc_saturated_drop_number") != 0;
+}
+
+// The zoning of one chamber of `zoning`.
+Zoning::Zoning zoningOfChamber(Zoning::Zoning zoning, std::size_t chamber)
+{
+    for (std::size_t position = Zoning::chamberCount(zoning); position-- > 0;) {
+        if (position != chamber) {
+            Zoning::removeChamber(zoning, position);
+        }
+    }
+    return zoning;
+}
+
+} // namespace
+
+ReAnalyzer::ReAnalyzer(Data::ExperimentDataSet* data_set, std::size_t chamber, QObject* parent)
+    : QObject(parent), m_data_set(data_set), m_chamber(chamber), m_config(data_set->config()),
+      m_runner(new ZephralVexor(this, m_config))
+{
+    connect(m_runner, &ZephralVexor::starting, this, &ReAnalyzer::starting);
+    connect(m_runner, &ZephralVexor::newStep, this, &ReAnalyzer::newStep);
+    connect(m_runner, &ZephralVexor::done, this, &ReAnalyzer::onDone, Qt::DirectConnection);
+    connect(m_runner, &ZephralVexor::error, this, &ReAnalyzer::error);
+}
+
+ReAnalyzer::~ReAnalyzer() = default;
+
+void ReAnalyzer::setConfig(Analysis::Config config)
+{
+    m_config = std::move(config);
+}
+
+const Data::Chamber& ReAnalyzer::currentChamber() const
+{
+    return m_data_set->experiment().chamber(LibOrvid::Index(m_chamber));
+}
+
+QString ReAnalyzer::archivePath() const
+{
+    return m_data_set->chamberSource(chamberName());
+}
+
+QString ReAnalyzer::chamberName() const
+{
+    return QString::fromStdWString(currentChamber().fullId());
+}
+
+const Data::ExperimentDetails& ReAnalyzer::experimentDetails() const
+{
+    return m_data_set->experimentDetails(LibOrvid::Index(m_chamber));
+}
+
+QString ReAnalyzer::checkedArchivePath() const
+{
+    const QString stored = archivePath();
+    const QFileInfo file(stored);
+    const QString canonical = file.canonicalFilePath();
+    if (stored.isEmpty() || canonical.isEmpty() || !QFileInfo(canonical).isFile() ||
+        QFileInfo(canonical).suffix().compare(QStringLiteral("zvx"), Qt::CaseInsensitive) != 0) {
+        throw missingExperimentForm(stored);
+    }
+    return canonical;
+}
+
+bool ReAnalyzer::start()
+{
+    m_images.clear();
+    m_statistics.clear();
+    m_quality_criteria = Analysis::QualityCriteria();
+    m_quality = Analysis::ChamberQuality();
+    Analysis::ChipAllChannels channels;
+    try {
+        const QString path = checkedArchivePath();
+        m_runner->reset(m_config);
+        channels = extractImages(path);
+    } catch (const std::exception& failure) {
+        LibUtils::log(L"Re-analysis of " + chamberName().toStdWString() + L" not started: " +
+                          QString::fromUtf8(failure.what()).toStdWString(),
+                      LibUtils::Info);
+        emit error(QString::fromUtf8(failure.what()));
+        return false;
+    }
+    m_runner->run(std::move(channels));
+    return true;
+}
+
+Analysis::ChipAllChannels ReAnalyzer::extractImages(const QString& path)
+{
+    std::unique_ptr<IO::ZvxArchive> archive;
+    try {
+        archive = std::make_unique<IO::ZvxArchive>(path);
+    } catch (const std::exception& failure) {
+        LibUtils::log(L"==> Unable to open file " + path.toStdWString() + L" : " +
+                          QString::fromUtf8(failure.what()).toStdWString(),
+                      LibUtils::Debug);
+        throw missingExperimentForm(path);
+    }
+    const auto& chamber = currentChamber();
+    auto read = IO::readChamberArchiveImages(*archive, chamber.chipId(), chamber.chamberId(),
+                                             chamber.chamberContext(), m_data_set->channelIds());
+    m_images = std::move(read.displayImages);
+    return std::move(read.channels);
+}
+
+void ReAnalyzer::onDone(StatisticsByChannel statistics, const Analysis::QualityCriteria& quality_criteria,
+                        const Analysis::DropletContainer_t& /*droplets: the runner keeps them*/)
+{
+    if (!hasReferenceChannelResults(statistics, quality_criteria, m_config.m_reference_channel)) {
+        LibUtils::log(L"Re-analysis of " + chamberName().toStdWString() + L": no result for the reference channel " +
+                          std::to_wstring(m_config.m_reference_channel),
+                      LibUtils::Info);
+        emit error(tr("Unable to perform analysis, try a new configuration file."));
+        return;
+    }
+    m_statistics = std::move(statistics);
+    m_quality_criteria = quality_criteria;
+    m_quality = Analysis::QualityReport(m_statistics.at(m_config.m_reference_channel), m_quality_criteria, m_config)
+                    .toChamberQuality();
+    emit done();
+}
+
+Data::Chamber ReAnalyzer::buildChamber(const std::wstring& source, std::vector<QImage> images,
+                                       Analysis::ChamberQuality quality, Data::ExperimentDetails details) const
+{
+    const auto& current = currentChamber();
+    Data::ArtifactPositions artifacts;
+    for (const auto& position : m_runner->artifactPositions()) {
+        artifacts.emplace_back(LibUtils::narrow<std::int64_t>(position.x()), LibUtils::narrow<std::int64_t>(position.y()));
+    }
+    Data::Chamber chamber(current.chipId(), current.chamberId(), current.sampleName(), current.chamberContext(),
+                          m_runner->validDroplets(), current.channelSamples(), std::move(artifacts), std::move(images),
+                          source, std::move(quality), std::move(details));
+    chamber.setValidity(current.validity());
+    return chamber;
+}
+
+Data::Experiment ReAnalyzer::buildResultExperiment() const
+{
+    const auto& loaded = m_data_set->experiment();
+    Data::Experiment experiment(loaded.name(), loaded.channels(), loaded.scanningParameters(), std::wstring(), m_config,
+                                std::wstring(), boost::none);
+    experiment.addChamber(buildChamber(loaded.path(), m_images, m_quality, experimentDetails()));
+    experiment.resetZoning(zoningOfChamber(loaded.zoning(), m_chamber));
+    for (std::size_t position = 0; position < loaded.populationCount(); ++position) {
+        const Population::Index index(position);
+        experiment.population(experiment.addPopulation()) = loaded.population(index);
+    }
+    return experiment;
+}
+
+} // namespace Vostra::LibOrvidQt

@@ -1,0 +1,82 @@
+#include "zvxsupport/GeneratedChamberArchive.h"
+
+#include "liborvid/analysis/ConfigWriter.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <stdexcept>
+
+namespace Vostra::TestSupport::Zvx {
+
+namespace {
+
+std::vector<std::size_t> channelsOf(const ChamberGen::ChamberSpec& spec)
+{
+    std::vector<std::size_t> channels;
+    for (std::size_t channel = 0; channel < spec.channels.size(); ++channel) {
+        channels.push_back(channel);
+    }
+    return channels;
+}
+
+std::vector<LibOrvid::Droplet> madeUpDroplets(const std::vector<std::size_t>& channels)
+{
+    std::vector<LibOrvid::Droplet> droplets;
+    for (int i = 0; i < 12; ++i) {
+        LibOrvid::Droplet droplet;
+        droplet.position = LibUtils::Point<std::int32_t, 2>(10 * i, 5);
+        for (const auto channel : channels) {
+            droplet.fluorescence[channel] = i % 3 == 0 ? 9000 : 1500;
+        }
+        droplets.push_back(std::move(droplet));
+    }
+    return droplets;
+}
+
+} // namespace
+
+std::string generatedChamberLabel(std::size_t n)
+{
+    return std::string(1, static_cast<char>('A' + n % 8)) + std::to_string(n / 8 + 1);
+}
+
+void addGeneratedChamber(ZvxArchiveBuilder& builder, const ChamberEntries& entries,
+                         const ChamberGen::GeneratedChamber& chamber)
+{
+    builder.addChamber(entries);
+    const std::string folderName = entries.label + "_" + entries.sampleId;
+    const std::string base = entries.chip + "\\" + folderName + "\\" + entries.chip + "_" + folderName + "_";
+    for (std::size_t channel = 0; channel < chamber.images.size(); ++channel) {
+        std::vector<unsigned char> encoded;
+        if (!cv::imencode(".tif", chamber.images[channel], encoded)) {
+            throw std::runtime_error("the chamber image does not encode");
+        }
+        builder.add(QString::fromStdString(base + std::to_string(channel + 1) + ".tif"),
+                    QByteArray(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size())));
+    }
+}
+
+ZvxArchiveBuilder generatedChamberArchive(const ChamberGen::ChamberSpec& spec, std::size_t chamberCount)
+{
+    const auto channels = channelsOf(spec);
+    ZvxArchiveBuilder builder;
+    builder.addCurrentForms(channels);
+    builder.add(QStringLiteral("config.yaml"), LibOrvid::Analysis::configToYaml(ChamberGen::configFor(spec)));
+    builder.addChip("CHIP", 1);
+    for (std::size_t n = 0; n < chamberCount; ++n) {
+        ChamberGen::ChamberSpec chamberSpec = spec;
+        chamberSpec.seed = spec.seed + n;
+        const std::string label = generatedChamberLabel(n);
+        chamberSpec.chamberName = std::wstring(label.begin(), label.end());
+        ChamberEntries entries;
+        entries.chip = "CHIP";
+        entries.label = label;
+        entries.sampleId = "S" + std::to_string(n + 1);
+        entries.channels = channels;
+        entries.droplets = madeUpDroplets(channels);
+        addGeneratedChamber(builder, entries, ChamberGen::generateChamber(chamberSpec));
+    }
+    return builder;
+}
+
+} // namespace Vostra::TestSupport::Zvx
