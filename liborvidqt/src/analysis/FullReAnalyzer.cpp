@@ -152,7 +152,9 @@ void FullReAnalyzer::onAnalyzerDone(int index)
         emit done();
         return;
     }
-    startNextChamber();
+    // Queued behind the deletion of the finished analyzer, so that its images and droplets are
+    // freed before the next chamber's are read.
+    QMetaObject::invokeMethod(this, [this] { startNextChamber(); }, Qt::QueuedConnection);
 }
 
 Data::Experiment FullReAnalyzer::buildExperiment()
