@@ -69,17 +69,6 @@ public:
     void schedule(pplx::TaskProc_t procedure, void* parameter) override { procedure(parameter); }
 };
 
-// The replies whose reading still throws instead of giving an error value: a body whose
-// Content-Type is not textual (the HTTP library's exception), a reason phrase that is no UTF-8.
-template <class Read> void readTolerating(Read read)
-{
-    try {
-        read();
-    } catch (const web::http::http_exception&) {
-    } catch (const std::range_error&) {
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -93,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Reply reply = parseReply(Vostra::Fuzz::inputText(data, size));
     const web::http::http_response response = responseOf(reply);
 
-    readTolerating([&] {
+    {
         const auto validated = validateResponse(response).get();
         require(validated.has_value() == (reply.status == web::http::status_codes::OK),
                 "only a reply of status 200 is valid");
@@ -101,12 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(validated || validated.error().code == ErrorCodes::Generic ||
                     validated.error().code == ErrorCodes::RequestFailed,
                 "a refused reply gives code 0, or 15 for a body that cannot be read");
-    });
-    readTolerating([&] {
-        if (const auto json = extractJson(response).get()) {
-            require(!errorResponseText(*json).empty(), "an error body has a text");
-        }
-    });
-    readTolerating([&] { extractString(response).get(); });
+    }
+    if (const auto json = extractJson(response).get()) {
+        require(!errorResponseText(*json).empty(), "an error body has a text");
+    }
+    extractString(response).get();
     return 0;
 }
