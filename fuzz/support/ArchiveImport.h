@@ -3,10 +3,10 @@
 // process's own temporary folder (the import reads a path) and imported from there.
 
 #include "liborvidqt/io/zvx/ZvxImport.h"
-#include "libutils/RuntimeError.h"
 
 #include <QTemporaryDir>
 
+#include <exception>
 #include <functional>
 
 namespace Vostra::Fuzz {
@@ -19,8 +19,10 @@ inline const QString& archivePath()
     return path;
 }
 
-// Writes the archive with `write` (false: it could not be written) and imports it; a refusal
-// is a RuntimeError, and anything else escapes to the fuzzer.
+// Writes the archive with `write` (false: it could not be written) and imports it. The import
+// refuses an archive with an exception: a RuntimeError, or the JSON reader's or the standard
+// conversions' own error where the format says so. A broken contract ends the process (the
+// fuzzer keeps the input).
 inline void importArchive(const std::function<bool(const QString& path)>& write)
 {
     if (!write(archivePath())) {
@@ -28,7 +30,7 @@ inline void importArchive(const std::function<bool(const QString& path)>& write)
     }
     try {
         LibOrvidQt::IO::importZvxArchive(archivePath());
-    } catch (const LibUtils::RuntimeError&) {
+    } catch (const std::exception&) {
     }
 }
 

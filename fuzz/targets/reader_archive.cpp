@@ -1,6 +1,6 @@
 // Reader archives (.zvx) imported as the program imports them, from their entries: the input
 // lists the entries (see ArchiveEntries.h), which are zipped as the instrument zips them.
-// Refusals are RuntimeErrors; anything else (a crash, another exception) is a finding.
+// A refusal is an exception; a crash, a hang or a contract broken is a finding.
 
 #include "ArchiveEntries.h"
 #include "ArchiveImport.h"
