@@ -183,3 +183,16 @@ TEST_F(ArchiveTest, RawChannelImagesAreCheckedFromTheirHeader)
     EXPECT_EQ(refusal([&] { readArchivedChannelImage(archive, chip, QStringLiteral("c\\A1_S1\\c_A1_S1_2.tif"), 3, true); }),
               "Image too large: c\\A1_S1\\c_A1_S1_2.tif");
 }
+
+// The analysis reads the chamber name (and so whether the chamber is mirrored) from the image's
+// file name: a sample id in the folder's name that looks like a chamber name is no part of it.
+TEST_F(ArchiveTest, TheChamberNameOfARawImageComesFromItsFileName)
+{
+    const QString entry = QStringLiteral("CHIP\\A1_B2_x\\CHIP_A1_B2_x_1.tif");
+    ZvxArchiveBuilder builder;
+    builder.add(entry, greyPng(3, 2, 7));
+    ZvxArchive archive(write(builder));
+    Vostra::LibOrvid::Analysis::ChipAllChannels chip;
+    readArchivedChannelImage(archive, chip, entry, 1, false);
+    EXPECT_EQ(chip.chamberName(), L"A1");
+}

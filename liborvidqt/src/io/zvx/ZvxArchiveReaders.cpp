@@ -79,7 +79,11 @@ void readArchivedChannelImage(ZvxArchive& archive, LibOrvid::Analysis::ChipAllCh
     if (image.mat().empty()) {
         throw LibUtils::RuntimeError((QStringLiteral("Unable to decode image ") + entryName).toStdWString());
     }
-    chip.addChannelImage(channelImageName(entryName, fluorophoreCount, isVersionOne), std::move(image));
+    // Stored with "/" between the folders, so that the file name the analysis reads the chamber
+    // name from is the entry's last component on every system.
+    const auto name = channelImageName(entryName, fluorophoreCount, isVersionOne);
+    chip.addChannelImage(QString::fromStdWString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdWString(),
+                         std::move(image));
 }
 
 } // namespace Vostra::LibOrvidQt::IO

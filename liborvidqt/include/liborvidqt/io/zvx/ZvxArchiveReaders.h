@@ -39,7 +39,7 @@ boost::optional<LibElectronicRecords::RegulatoryData> readArchiveRegulatoryData(
 std::wstring channelImageName(const QString& entryName, std::size_t fluorophoreCount, bool isVersionOne);
 
 // Decodes the entry (its dimensions checked from its header first) and adds it to `chip`
-// under channelImageName. RuntimeError naming the entry for an image that is too large or does
+// under channelImageName, with "/" as the folder separator. RuntimeError naming the entry for an image that is too large or does
 // not decode.
 void readArchivedChannelImage(ZvxArchive& archive, LibOrvid::Analysis::ChipAllChannels& chip, const QString& entryName,
                               std::size_t fluorophoreCount, bool isVersionOne);
