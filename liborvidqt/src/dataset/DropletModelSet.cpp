@@ -1,5 +1,7 @@
 #include "liborvidqt/dataset/DropletModelSet.h"
 
+#include "KeptTableOrder.h"
+
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/experimentmvc/ChamberNameFilterModel.h"
 #include "liborvidqt/experimentmvc/DataFilterModel.h"
@@ -35,6 +37,8 @@ DropletModelSet::DropletModelSet(ExperimentDataSet* dataSet)
     connect(m_experiment_model, &ExperimentMvc::ExperimentModel::valueModified, dataSet,
             &ExperimentDataSet::onPopulationUpdated);
 }
+
+DropletModelSet::~DropletModelSet() = default;
 
 void DropletModelSet::beginInsertChambers(std::size_t firstRow, std::size_t count)
 {
@@ -126,7 +130,11 @@ void DropletModelSet::beginRemoveChambers(const LibOrvid::Index& lowest, const L
 {
     VEXOR_EXPECTS(m_removal == Removal::None);
     VEXOR_EXPECTS(lowest.chamberNumber() <= highest.chamberNumber());
-    if (dissolvesPooling(lowest, highest)) {
+    if (m_kept_order || dissolvesPooling(lowest, highest)) {
+        // Once reset under the lock the table is in no sorted order until it is sorted again,
+        // and only the positions keep the order: every later group of the removal is a reset
+        // as well, so that removed rows do not renumber from the unsorted rows.
+        m_kept_order = std::make_unique<KeptTableOrder>(m_data_set->experiment());
         m_removal = Removal::Reset;
         m_experiment_model->beginReset();
     } else {
@@ -144,10 +152,22 @@ void DropletModelSet::endRemoveChambers()
     } else {
         m_experiment_model->endReset();
         // Removed rows renumber the positions; a reset has to do so itself.
-        m_sorting_model->renumberPositions();
+        m_kept_order->writeInto(*m_experiment_model, m_data_set->experiment());
     }
     if (std::exchange(m_reset_pending, false)) {
         resetModels(std::exchange(m_renumber_pending, false));
+    }
+}
+
+void DropletModelSet::finishRemoval()
+{
+    if (!std::exchange(m_kept_order, nullptr)) {
+        return;
+    }
+    if (m_sorting_model->sortColumn() >= 0) {
+        // The sort in force, on rows that can be read again.
+        m_sorting_model->invalidate();
+        m_sorting_model->renumberPositions();
     }
 }
 

@@ -423,6 +423,7 @@ void ExperimentDataSet::removeCurrentSelection()
         m_selection.clear();
         m_experiment->setModified();
     }
+    m_models->finishRemoval();
     emit experimentNameChanged(displayedExperimentName());
     emitAxisUpdated();
 }

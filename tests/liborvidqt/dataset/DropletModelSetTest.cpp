@@ -33,7 +33,14 @@ QAbstractItemModel* sourceOf(const QAbstractItemModel* view)
 }
 
 struct ModelSetTest : ::testing::Test {
-    ModelSetTest() { LibOrvidQt::Data::registerDataSetMetaTypes(); }
+    explicit ModelSetTest(bool regulated = false)
+        : session(regulated ? TestSupport::ServiceSession::regulated() : TestSupport::ServiceSession::research())
+    {
+        if (regulated) {
+            session.loginWithAllPermissions(L"admin");
+        }
+        LibOrvidQt::Data::registerDataSetMetaTypes();
+    }
 
     QAbstractItemModel* sortingModel() const { return sourceOf(dataSet.chamberNameFilterModel()); }
     QAbstractItemModel* experimentModel() const { return sourceOf(sortingModel()); }
@@ -105,6 +112,8 @@ struct ModelSetTest : ::testing::Test {
         }
         EXPECT_EQ(chambersSeen, dataSet.chamberCount());
     }
+    // Through every structural edit of the data set, with the results view's first columns.
+    void runStructuralEdits(int firstResultColumns);
     void select(std::vector<LibOrvid::Index> chambers)
     {
         QList<SortedIndex> rows;
@@ -114,12 +123,17 @@ struct ModelSetTest : ::testing::Test {
         dataSet.onChamberSelectionChanged(rows);
     }
 
-    TestSupport::ServiceSession session = TestSupport::ServiceSession::research();
+    // Before the data set: the table's first columns follow the service.
+    TestSupport::ServiceSession session;
     ExperimentDataSet dataSet;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 
-TEST_F(ModelSetTest, EveryModelStaysConsistentThroughTheStructuralEdits)
+struct RegulatedModelSetTest : ModelSetTest {
+    RegulatedModelSetTest() : ModelSetTest(true) {}
+};
+
+void ModelSetTest::runStructuralEdits(int firstResultColumns)
 {
     watchEveryModel();
     load(6);
@@ -130,7 +144,8 @@ TEST_F(ModelSetTest, EveryModelStaysConsistentThroughTheStructuralEdits)
     expectPositionsFollowTheRows();
 
     dataSet.addPopulation();
-    EXPECT_EQ(dataSet.resultsFilterModel()->columnCount(), 3 + 2 * 8);
+    EXPECT_EQ(dataSet.resultsFilterModel()->columnCount(), firstResultColumns + 2 * 8);
+    EXPECT_EQ(dataSet.dataFilterModel()->columnCount(), 7 + 2 * 3);
     EXPECT_EQ(dataSet.populationModel()->rowCount(), 2);
 
     dataSet.addExperiment(contentOf(chambers(2, L"C2")));
@@ -142,13 +157,11 @@ TEST_F(ModelSetTest, EveryModelStaysConsistentThroughTheStructuralEdits)
     EXPECT_EQ(table(), "S2[C1-A3_S3 C1-A2_S2] C2-A2_S2 C2-A1_S1 C1-A6_S6 C1-A5_S5 C1-A4_S4 C1-A1_S1");
     expectPositionsFollowTheRows();
 
-    // A pooled chamber and its unpooled neighbour: the pooling of two dissolves, which resets
-    // the table under the write lock, where no value can be read to sort by: the rows come
-    // back in chamber order, and the positions follow them.
+    // A pooled chamber and its unpooled neighbour: the pooling of two dissolves.
     select({LibOrvid::Index(2), LibOrvid::Index(3)});
     dataSet.removeCurrentSelection();
     EXPECT_EQ(dataSet.experiment().poolingCount(), 0u);
-    EXPECT_EQ(table(), "C1-A1_S1 C1-A2_S2 C1-A5_S5 C1-A6_S6 C2-A1_S1 C2-A2_S2");
+    EXPECT_EQ(table(), "C2-A2_S2 C2-A1_S1 C1-A6_S6 C1-A5_S5 C1-A2_S2 C1-A1_S1");
     expectPositionsFollowTheRows();
 
     // One chamber of a pooling of three: two stay pooled.
@@ -166,18 +179,35 @@ TEST_F(ModelSetTest, EveryModelStaysConsistentThroughTheStructuralEdits)
     expectPositionsFollowTheRows();
 }
 
-TEST_F(ModelSetTest, ARemovalThatDissolvesAPoolingIsOneResetAndResetsAskedMeanwhileFollowIt)
+TEST_F(ModelSetTest, EveryModelStaysConsistentThroughTheStructuralEdits)
 {
-    load(4);
+    runStructuralEdits(3);
+}
+
+TEST_F(RegulatedModelSetTest, EveryModelStaysConsistentThroughTheStructuralEdits)
+{
+    runStructuralEdits(5);
+}
+
+TEST_F(ModelSetTest, ARemovalThatDissolvesAPoolingResetsTheTableAndKeepsTheUsersOrder)
+{
+    load(5);
     dataSet.createPooling({LibOrvid::Index(1), LibOrvid::Index(2)});
+    dataSet.dataFilterModel()->sort(0, Qt::DescendingOrder);
+    dataSet.updateSorting();
+    ASSERT_EQ(table(), "S2[C1-A3_S3 C1-A2_S2] C1-A5_S5 C1-A4_S4 C1-A1_S1");
     std::string notices;
     QObject::connect(experimentModel(), &QAbstractItemModel::modelAboutToBeReset, [&] { notices += "("; });
     QObject::connect(experimentModel(), &QAbstractItemModel::modelReset, [&] { notices += ")"; });
     QObject::connect(experimentModel(), &QAbstractItemModel::rowsAboutToBeRemoved, [&] { notices += "-"; });
-    select({LibOrvid::Index(2)});
+
+    // Chamber A3 dissolves the pooling: a reset, then the reset that the pooling's change
+    // asked for while the chamber went; chamber A1 after it is a reset as well, as the rows
+    // are in no sorted order until the lock is free.
+    select({LibOrvid::Index(2), LibOrvid::Index(0)});
     dataSet.removeCurrentSelection();
-    EXPECT_EQ(notices, "()()") << "the pooling's change signal comes while the chamber goes";
-    EXPECT_EQ(table(), "C1-A1_S1 C1-A2_S2 C1-A4_S4");
+    EXPECT_EQ(notices, "()()()");
+    EXPECT_EQ(table(), "C1-A2_S2 C1-A5_S5 C1-A4_S4") << "A2 in the pooling's place";
     expectPositionsFollowTheRows();
 }
 

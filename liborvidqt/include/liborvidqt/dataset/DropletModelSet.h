@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Vostra::LibOrvidQt {
@@ -30,6 +31,7 @@ namespace Vostra::LibOrvidQt::Data {
 
 class Experiment;
 class ExperimentDataSet;
+class KeptTableOrder;
 
 // The experiment table model with its sorting model and three column views (data, chamber
 // names, results), the population model and the zone model, all children of this object.
@@ -40,6 +42,7 @@ class DropletModelSet : public QObject {
 public:
     // The data set also becomes the parent.
     explicit DropletModelSet(ExperimentDataSet* dataSet);
+    ~DropletModelSet() override;
 
     // New top-level rows after the last one. An empty insertion announces nothing.
     void beginInsertChambers(std::size_t firstRow, std::size_t count);
@@ -54,10 +57,14 @@ public:
     void endRemovePopulation();
     // The rows of one removal group (consecutive chambers that share their pooling or share
     // having none). A removal that leaves its pooling with fewer than two chambers dissolves
-    // the pooling, which changes the rows around it: the table is reset instead, and its
-    // positions renumbered. Resets asked for while the removal is open follow its end.
+    // the pooling, which changes the rows around it: the table is reset instead, and the
+    // positions of the rows left keep their order. Resets asked for while the removal is
+    // open follow its end.
     void beginRemoveChambers(const LibOrvid::Index& lowest, const LibOrvid::Index& highest);
     void endRemoveChambers();
+    // Once the data set has released its lock after removing chambers: a table that was reset
+    // is sorted again as it was.
+    void finishRemoval();
     // Resets the experiment table (renumbering the chamber positions from the current order
     // when asked) and the zone model.
     void resetModels(bool renumber);
@@ -101,6 +108,8 @@ private:
     bool m_column_reset = false;
     Removal m_removal = Removal::None;
     bool m_reset_pending = false;
+    // Taken at a removal's reset, until the table is sorted again.
+    std::unique_ptr<KeptTableOrder> m_kept_order;
     bool m_renumber_pending = false;
 };
 
