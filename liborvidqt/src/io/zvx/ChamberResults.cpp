@@ -1,15 +1,20 @@
 #include "liborvidqt/io/zvx/ChamberResults.h"
 
+#include "ChamberFolderEntries.h"
 #include "ImageHeader.h"
 #include "liborvidqt/io/zvx/FormNumbers.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
 #include "libutils/RuntimeError.h"
+#include "pipeline/ParallelLoop.h"
+
+#include <QThreadPool>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace Vostra::LibOrvidQt::IO {
 
@@ -154,18 +159,34 @@ std::map<std::size_t, std::uint64_t> readFluorescence(const nlohmann::json& fluo
     return fluorescence;
 }
 
-QStringList sortChamberEntriesByChipPosition(ZvxArchive& archive, const QStringList& names)
+namespace {
+
+using ChipPositions = std::map<QString, ChipPosition>;
+
+QString chipFolderOf(const QString& entryName)
 {
-    std::map<QString, std::uint64_t> chipPositions;
-    std::vector<std::pair<std::uint64_t, QString>> keyed;
+    return entryName.section(QLatin1Char('\\'), 0, 0);
+}
+
+// The ChipDetails.xml of every chip folder that holds one of the entries, each read once.
+ChipPositions readChipPositions(ZvxArchive& archive, const QStringList& names)
+{
+    ChipPositions positions;
     for (const auto& name : names) {
-        const QString chip = name.section(QLatin1Char('\\'), 0, 0);
-        auto found = chipPositions.find(chip);
-        if (found == chipPositions.end()) {
-            const auto position = readChipDetailsXml(wide(archive.readText(chip + QStringLiteral("\\ChipDetails.xml"))));
-            found = chipPositions.emplace(chip, position.chipPositionNo).first;
+        const QString chip = chipFolderOf(name);
+        if (positions.count(chip) == 0) {
+            positions.emplace(chip, readChipDetailsXml(wide(archive.readText(chip + QStringLiteral("\\ChipDetails.xml")))));
         }
-        keyed.emplace_back(found->second, name);
+    }
+    return positions;
+}
+
+QStringList sortedByChipPosition(const QStringList& names, const ChipPositions& positions)
+{
+    std::vector<std::pair<std::uint64_t, QString>> keyed;
+    keyed.reserve(static_cast<std::size_t>(names.size()));
+    for (const auto& name : names) {
+        keyed.emplace_back(positions.at(chipFolderOf(name)).chipPositionNo, name);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList sorted;
@@ -173,6 +194,114 @@ QStringList sortChamberEntriesByChipPosition(ZvxArchive& archive, const QStringL
         sorted.push_back(std::move(entry.second));
     }
     return sorted;
+}
+
+QString chamberImageEntry(const QString& chipId, const QString& folderName, std::size_t number)
+{
+    return chipId + QLatin1Char('\\') + folderName + QLatin1Char('\\') + chipId + QLatin1Char('_') + folderName +
+           QLatin1Char('_') + QString::number(number) + QStringLiteral(".png");
+}
+
+// Null for bytes that do not decode; RuntimeError naming the entry for too many pixels.
+QImage decodeChamberImage(const QByteArray& bytes, const QString& name)
+{
+    const auto size = encodedImageSize(bytes);
+    if (!size) {
+        return {};
+    }
+    if (size->width() > maximumArchiveImageSide || size->height() > maximumArchiveImageSide) {
+        refuse(L"Image too large: " + wide(name));
+    }
+    return QImage::fromData(bytes).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// One image per number, in the order given; a missing image is a null image when a later one
+// exists and is left out at the end. `imageBytes(name)` gives the entry's bytes, none when
+// the folder lacks it.
+template <class ImageBytes>
+std::vector<QImage> chamberImages(const QString& chipId, const QString& folderName,
+                                  const std::vector<std::size_t>& imageNumbers, ImageBytes&& imageBytes)
+{
+    std::vector<QImage> images;
+    std::size_t present = 0;
+    for (const auto number : imageNumbers) {
+        const QString name = chamberImageEntry(chipId, folderName, number);
+        const auto& bytes = imageBytes(name);
+        if (!bytes) {
+            images.emplace_back();
+            continue;
+        }
+        images.push_back(decodeChamberImage(*bytes, name));
+        present = images.size();
+    }
+    images.resize(present);
+    return images;
+}
+
+// One chamber folder: the entry names of its results and forms, and the numbers of the
+// images it pairs with the experiment's channels.
+struct ChamberFolder {
+    ChamberFolder(const QString& resultsEntry, const std::vector<std::size_t>& numbers)
+        : resultsName(resultsEntry),
+          chip(resultsEntry.section(QLatin1Char('\\'), 0, 0)),
+          name(resultsEntry.section(QLatin1Char('\\'), 1, 1)),
+          path(chip + QLatin1Char('\\') + name),
+          imageNumbers(numbers)
+    {
+    }
+
+    // The entries in the order the chamber is built from them.
+    ChamberFolderEntries read(ZvxArchive& archive) const
+    {
+        ChamberFolderEntries entries;
+        entries.read(archive, path + QStringLiteral("\\ChamberForm.xml"));
+        entries.read(archive, resultsName);
+        for (const auto number : imageNumbers) {
+            entries.readIfPresent(archive, chamberImageEntry(chip, name, number));
+        }
+        entries.read(archive, path + QStringLiteral("\\AnalysisResults.xml"));
+        return entries;
+    }
+
+    Data::Chamber build(ChamberFolderEntries& entries, const Data::Experiment& experiment, const QString& archivePath,
+                        Data::ExperimentDetails details, const ChipPosition& chipPosition) const
+    {
+        const auto chamberForm = wide(QString::fromUtf8(entries.nextRequired()));
+        auto samples = checkChamberForm(chamberForm, experiment);
+        auto comment = readChamberComment(chamberForm);
+        auto sampleId = readChamberSampleId(chamberForm);
+        const QByteArray& results = entries.nextRequired();
+        auto images = chamberImages(chip, name, imageNumbers,
+                                    [&](const QString&) -> const boost::optional<QByteArray>& { return entries.next(); });
+        auto quality = readDisplayResultsXml(wide(QString::fromUtf8(entries.nextRequired())));
+        details.chipPositionNo = chipPosition.chipPositionNo;
+        details.holderPositionNo = chipPosition.holderPositionNo;
+        auto droplets = std::vector<LibOrvid::Droplet>();
+        auto artifacts = Data::ArtifactPositions();
+        {
+            const auto document = parseAnalysisResults(results);
+            artifacts = readDropletArtifacts(document);
+            droplets = readDropletData(document);
+        }
+        requireExperimentChannels(droplets, experiment.channelIds(), resultsName);
+        const QString label = name.section(QLatin1Char('_'), 0, 0);
+        return Data::Chamber(wide(chip), wide(label), std::move(sampleId), std::move(comment), std::move(droplets),
+                             std::move(samples), std::move(artifacts), std::move(images), wide(archivePath),
+                             std::move(quality), std::move(details));
+    }
+
+    QString resultsName;
+    QString chip;
+    QString name;
+    QString path;
+    std::vector<std::size_t> imageNumbers;
+};
+
+} // namespace
+
+QStringList sortChamberEntriesByChipPosition(ZvxArchive& archive, const QStringList& names)
+{
+    return sortedByChipPosition(names, readChipPositions(archive, names));
 }
 
 Data::ChannelSamples checkChamberForm(const std::wstring& xml, const Data::Experiment& experiment)
@@ -198,29 +327,11 @@ std::vector<std::size_t> chamberImageNumbers(const std::vector<std::size_t>& cha
 std::vector<QImage> readChamberPngImages(ZvxArchive& archive, const QString& chipId, const QString& folderName,
                                          const std::vector<std::size_t>& imageNumbers)
 {
-    const QString base = chipId + QLatin1Char('\\') + folderName + QLatin1Char('\\') + chipId + QLatin1Char('_') +
-                         folderName + QLatin1Char('_');
-    std::vector<QImage> images;
-    std::size_t present = 0;
-    for (const auto number : imageNumbers) {
-        const QString name = base + QString::number(number) + QStringLiteral(".png");
-        if (!archive.hasEntry(name)) {
-            images.emplace_back();
-            continue;
-        }
-        const QByteArray bytes = archive.readBytes(name);
-        QImage image;
-        if (const auto size = encodedImageSize(bytes)) {
-            if (size->width() > maximumArchiveImageSide || size->height() > maximumArchiveImageSide) {
-                refuse(L"Image too large: " + wide(name));
-            }
-            image = QImage::fromData(bytes).convertToFormat(QImage::Format_Grayscale8);
-        }
-        images.push_back(std::move(image));
-        present = images.size();
-    }
-    images.resize(present);
-    return images;
+    boost::optional<QByteArray> bytes;
+    return chamberImages(chipId, folderName, imageNumbers, [&](const QString& name) -> const boost::optional<QByteArray>& {
+        bytes = archive.hasEntry(name) ? boost::make_optional(archive.readBytes(name)) : boost::none;
+        return bytes;
+    });
 }
 
 void readAnalysisResults(ZvxArchive& archive, Data::Experiment& experiment, const QString& archivePath,
@@ -236,29 +347,31 @@ void readAnalysisResults(ZvxArchive& archive, Data::Experiment& experiment, cons
         }
     }
     const auto imageNumbers = chamberImageNumbers(experiment.channelIds(), form);
-    for (const auto& name : sortChamberEntriesByChipPosition(archive, names)) {
-        const QStringList parts = name.split(QLatin1Char('\\'));
-        const QString folder = parts[0] + QLatin1Char('\\') + parts[1];
-        const auto chamberForm = wide(archive.readText(folder + QStringLiteral("\\ChamberForm.xml")));
-        auto samples = checkChamberForm(chamberForm, experiment);
-        auto comment = readChamberComment(chamberForm);
-        auto sampleId = readChamberSampleId(chamberForm);
-        const QByteArray results = archive.readBytes(name);
-        auto images = readChamberPngImages(archive, parts[0], parts[1], imageNumbers);
-        auto quality = readDisplayResultsXml(wide(archive.readText(folder + QStringLiteral("\\AnalysisResults.xml"))));
-        const auto chip = readChipDetailsXml(wide(archive.readText(parts[0] + QStringLiteral("\\ChipDetails.xml"))));
-        auto chamberDetails = details;
-        chamberDetails.chipPositionNo = chip.chipPositionNo;
-        chamberDetails.holderPositionNo = chip.holderPositionNo;
-        const auto document = parseAnalysisResults(results);
-        auto artifacts = readDropletArtifacts(document);
-        auto droplets = readDropletData(document);
-        requireExperimentChannels(droplets, experiment.channelIds(), name);
-        const QString label = parts[1].section(QLatin1Char('_'), 0, 0);
-        experiment.addChamber(Data::Chamber(wide(parts[0]), wide(label), std::move(sampleId), std::move(comment),
-                                            std::move(droplets), std::move(samples), std::move(artifacts),
-                                            std::move(images), wide(archivePath), std::move(quality),
-                                            std::move(chamberDetails)));
+    const auto chips = readChipPositions(archive, names);
+    std::vector<ChamberFolder> folders;
+    for (const auto& name : sortedByChipPosition(names, chips)) {
+        folders.emplace_back(name, imageNumbers);
+    }
+    // The archive is read here, a batch of chambers at a time, and the chambers of a batch are
+    // parsed and decoded on the thread pool; a batch bounds the bytes held at once. A failed
+    // read ends the batch: that chamber then fails in its turn, after the chambers before it.
+    const auto batchSize = static_cast<std::size_t>(2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    for (std::size_t first = 0; first < folders.size();) {
+        std::vector<ChamberFolderEntries> entries;
+        while (first + entries.size() < folders.size() && entries.size() < batchSize &&
+               (entries.empty() || !entries.back().readFailed())) {
+            entries.push_back(folders[first + entries.size()].read(archive));
+        }
+        std::vector<std::optional<Data::Chamber>> chambers(entries.size());
+        DropletPipeline::forEachPositionInParallel(entries.size(), [&](std::size_t i) {
+            const auto& folder = folders[first + i];
+            chambers[i].emplace(folder.build(entries[i], experiment, archivePath, details, chips.at(folder.chip)));
+            entries[i] = {};
+        });
+        for (auto& chamber : chambers) {
+            experiment.addChamber(std::move(*chamber));
+        }
+        first += entries.size();
     }
 }
 

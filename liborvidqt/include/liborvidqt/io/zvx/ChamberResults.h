@@ -21,9 +21,11 @@
 
 namespace Vostra::LibOrvidQt::IO {
 
-// Adds one chamber per entry ending with "AnalysisResults.json", in chip-position order. Every
-// fault ends the call with an exception (the experiment then holds the chambers added so far,
-// and the import discards it).
+// Adds one chamber per entry ending with "AnalysisResults.json", in chip-position order. The
+// archive is read on the calling thread; the chambers are parsed and their images decoded on
+// Qt's global thread pool. Every fault ends the call with the exception the first faulty
+// chamber meets, as if the chambers were read one after the other (the experiment then holds
+// some of the chambers before it, and the import discards it).
 void readAnalysisResults(ZvxArchive& archive, Data::Experiment& experiment, const QString& archivePath,
                          const Data::ExperimentDetails& details, const ExperimentFormSummary& form);
 
