@@ -1,5 +1,6 @@
 // Import of a reader archive of 48 chambers in three channels, 20,000 droplets and three
-// 512 x 512 images per chamber. Run several times: the minimum and the median are reported.
+// 512 x 512 images per chamber. Run several times: the minimum and the median are reported,
+// the wall time and the CPU time of all threads.
 
 #include "benchsupport/PeakMemory.h"
 
@@ -70,5 +71,6 @@ BENCHMARK(importArchive)
     ->Repetitions(5)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK_MAIN();

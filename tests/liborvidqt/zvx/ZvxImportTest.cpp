@@ -315,3 +315,76 @@ TEST_F(ImportTest, ChambersAreFoundByTheirFirstRawImage)
     EXPECT_FALSE(findChamberInArchive(path, L"no chamber"));
     EXPECT_FALSE(findChamberInArchive(m_dir.filePath(QStringLiteral("missing.zvx")), L"CHIP-A1_x"));
 }
+
+namespace {
+
+enum class Fault { None, BadJson, NoDisplayResults, BadJsonAndNoDisplayResults };
+
+// Forty chambers of one channel on two chips listed in reverse chip order: chamber i (in chip
+// order) has i + 1 droplets at x = i, an image of level i and the fault given for it.
+ZvxArchiveBuilder manyChambers(const std::map<int, Fault>& faults = {})
+{
+    ZvxArchiveBuilder builder;
+    builder.addCurrentForms({0}).addChip("CHIP2", 2).addChip("CHIP1", 1);
+    for (int listed = 0; listed < 40; ++listed) {
+        const int i = (listed + 20) % 40;
+        ChamberEntries entries = chamber(i < 20 ? "CHIP1" : "CHIP2", std::string(1, static_cast<char>('A' + i % 8)) +
+                                                                         std::to_string(i / 8 + 1),
+                                         {0}, i);
+        entries.sampleId = "S" + std::to_string(i);
+        entries.droplets.assign(static_cast<std::size_t>(i + 1), droplet(i, 0, {{0, 7}}));
+        const auto fault = faults.count(i) ? faults.at(i) : Fault::None;
+        const QString folder = QString::fromStdString(entries.chip + "\\" + entries.label + "_" + entries.sampleId + "\\");
+        if (fault == Fault::BadJson || fault == Fault::BadJsonAndNoDisplayResults) {
+            // The first of two entries with one name is the one read.
+            builder.add(folder + "AnalysisResults.json", std::string("{"));
+        }
+        if (fault == Fault::NoDisplayResults || fault == Fault::BadJsonAndNoDisplayResults) {
+            builder.add(folder + "ChamberForm.xml",
+                        chamberFormXml(FormVersion::Two, currentChamberChannels({0}), &entries.sampleId, nullptr));
+            builder.add(folder + "AnalysisResults.json", analysisResultsJson(entries.droplets));
+        } else {
+            builder.addChamber(entries);
+        }
+    }
+    return builder;
+}
+
+} // namespace
+
+TEST_F(ImportTest, ManyChambersKeepTheirOrderDropletsAndImages)
+{
+    const auto content = importZvxArchive(write(manyChambers()));
+    const auto& chambers = content.experiment.chambers();
+    ASSERT_EQ(chambers.size(), 40u);
+    for (int i = 0; i < 40; ++i) {
+        const auto& chamber = *chambers[static_cast<std::size_t>(i)];
+        EXPECT_EQ(chamber.sampleName(), L"S" + std::to_wstring(i));
+        ASSERT_EQ(chamber.dropletCount(), static_cast<std::size_t>(i + 1));
+        EXPECT_EQ(chamber.droplets().back().position[0], i);
+        EXPECT_EQ(qGray(chamber.image(0).pixel(0, 0)), i);
+        EXPECT_EQ(chamber.details().chipPositionNo, i < 20 ? 1u : 2u);
+    }
+}
+
+TEST_F(ImportTest, TheFirstFaultyChamberInChipOrderGivesTheFailure)
+{
+    const std::string missingD1 = "Missing archive entry CHIP1\\D1_S3\\AnalysisResults.xml";
+    const std::string missingG5 = "Missing archive entry CHIP2\\G5_S38\\AnalysisResults.xml";
+    struct Case {
+        std::map<int, Fault> faults;
+        std::string expected; // the start of the message
+    };
+    const std::vector<Case> cases{
+        {{{3, Fault::BadJson}, {30, Fault::NoDisplayResults}}, "[json.exception.parse_error"},
+        {{{3, Fault::NoDisplayResults}, {30, Fault::BadJson}}, missingD1},
+        // Within a chamber its results form is read before its droplets are parsed.
+        {{{3, Fault::BadJsonAndNoDisplayResults}}, missingD1},
+        {{{38, Fault::NoDisplayResults}, {39, Fault::BadJson}}, missingG5},
+        {{{39, Fault::BadJson}}, "[json.exception.parse_error"},
+    };
+    for (const auto& c : cases) {
+        const auto message = failure([&] { importZvxArchive(write(manyChambers(c.faults), QStringLiteral("bad.zvx"))); });
+        EXPECT_EQ(message.rfind(c.expected, 0), 0u) << message;
+    }
+}

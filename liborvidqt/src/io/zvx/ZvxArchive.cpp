@@ -10,7 +10,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <vector>
 
 namespace Vostra::LibOrvidQt::IO {
 
@@ -110,26 +109,26 @@ QByteArray ZvxArchive::readBytes(const QString& name)
     if (!file.open(QIODevice::ReadOnly)) {
         refuse(QStringLiteral("Unable to read archive entry ") + name);
     }
-    // Inflating stops one byte past the declared size: an entry that inflates to more than its
-    // directory says is refused without being inflated further.
-    const std::int64_t limit = found->declaredSize;
-    QByteArray bytes;
-    bytes.reserve(static_cast<int>(limit));
-    constexpr qint64 chunkSize = 1 << 16;
-    std::vector<char> chunk(chunkSize);
+    // The entry inflates straight into its buffer, never more than the declared size: one
+    // byte beyond it refuses the entry without inflating further.
+    const auto limit = static_cast<qint64>(found->declaredSize);
+    QByteArray bytes(static_cast<int>(limit), Qt::Uninitialized);
+    qint64 total = 0;
     for (;;) {
-        const qint64 read = file.read(chunk.data(), chunkSize);
+        char beyond = 0;
+        const qint64 read = total < limit ? file.read(bytes.data() + total, limit - total) : file.read(&beyond, 1);
         if (read < 0) {
             refuse(QStringLiteral("Unable to read archive entry ") + name);
         }
         if (read == 0) {
             break;
         }
-        if (bytes.size() + read > limit) {
+        if (total == limit) {
             refuse(QStringLiteral("Archive entry larger than declared: ") + name);
         }
-        bytes.append(chunk.data(), static_cast<int>(read));
+        total += read;
     }
+    bytes.truncate(static_cast<int>(total));
     file.close();
     if (file.getZipError() != UNZ_OK) {
         refuse(QStringLiteral("Unable to read archive entry ") + name);
