@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sstream>
+
 using namespace Vostra::LibOrvidQt::IO;
 using namespace Vostra::TestSupport::Zvx;
 using Vostra::LibOrvid::Droplet;
@@ -387,4 +389,88 @@ TEST_F(ImportTest, TheFirstFaultyChamberInChipOrderGivesTheFailure)
         const auto message = failure([&] { importZvxArchive(write(manyChambers(c.faults), QStringLiteral("bad.zvx"))); });
         EXPECT_EQ(message.rfind(c.expected, 0), 0u) << message;
     }
+}
+
+TEST(AnalysisResultsJson, TheOnePassReaderAgreesWithTheDocumentReaders)
+{
+    // Usual texts, read in one pass, and texts of every other form, which the document
+    // readers decide: each must give the same droplets, artefacts or failure either way.
+    const std::vector<std::string> texts{
+        R"({"data":{"version":2,"droplets":[{"x":1,"y":2,"fluo":{"0":3,"2":4}}],"artifacts":[{"x":5,"y":6}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"2":1,"0":5,"1":7}},{"x":0,"y":0,"fluo":{"0":1}}],"version":1}})",
+        R"({"data":{"droplets":[{"fluo":{"1":2},"y":-3,"x":4.7}],"version":1.9}})",
+        R"({"meta":{"a":[1,{"b":2}]},"data":{"extra":[[],{}],"droplets":[{"x":1,"id":{"q":[1]},"y":2,"fluo":null}],)"
+        R"("artifacts":[{"r":"s","x":1,"y":1}]},"more":null})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"1":4,"01":3}},{"x":1,"y":2,"fluo":{}}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{" 7":1,"3x":2,"1234567890":3}}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"4294967296":2}}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"a":2}}]}})",
+        R"({"data":{"droplets":[{"x":"a","y":1e20,"fluo":null}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":1e20,"fluo":null}]}})",
+        R"({"data":{"droplets":[{"x":true,"y":2147483648,"fluo":null}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"0":-1}}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"0":1.5e30,"1":"a"}}]}})",
+        R"({"data":{"droplets":[{"x":"a","y":2,"fluo":null}],"artifacts":[{"x":-1,"y":0}]}})",
+        R"({"data":{"version":-1,"droplets":[{"x":1,"y":2,"fluo":null}]}})",
+        R"({"data":{"version":-1,"droplets":[]}})",
+        R"({"data":{"version":"2","droplets":[]}})",
+        // Members met twice: the document keeps the later one.
+        R"({"data":{"droplets":[{"x":"bad","x":1,"y":2,"fluo":null}]}})",
+        R"({"data":{"droplets":"no"},"data":{"droplets":[]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"1":5,"1":6}}]}})",
+        R"({"data":{"version":-1,"version":1,"droplets":[{"x":1,"y":2,"fluo":{"0":1,"1":1,"2":1}}]}})",
+        // Missing members and members of other kinds.
+        R"({"data":{"droplets":[{"y":2,"fluo":null}]}})",
+        R"({"data":{"droplets":[{"x":"a","fluo":null}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2}]}})",
+        R"({"data":{"artifacts":[{"x":1}],"droplets":[]}})",
+        R"({"data":{"version":1}})",
+        R"({"droplets":[]})",
+        R"({"data":[]})",
+        R"({"data":{"droplets":{}}})",
+        R"({"data":{"droplets":[1]}})",
+        R"({"data":{"droplets":[{"x":[1],"y":2,"fluo":null}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":[]}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":5}]}})",
+        R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"0":{"v":1}}}]}})",
+        R"({"data":{"droplets":[],"artifacts":null}})",
+        R"({"data":{"version":{},"droplets":[]}})",
+        R"([{"data":{"droplets":[]}}])",
+        // Syntax.
+        R"({"data":{"droplets":[}})",
+        R"({"data":{"droplets":[]}} x)",
+        R"(/* c */ {"data":{"droplets":[]}})",
+        "",
+    };
+    const auto outcome = [](auto&& read) {
+        try {
+            const auto data = read();
+            std::ostringstream text;
+            for (const auto& [x, y] : data.artifacts) {
+                text << "a" << x << "," << y << ";";
+            }
+            for (const auto& d : data.droplets) {
+                text << "d" << d.position[0] << "," << d.position[1];
+                for (const auto& [channel, value] : d.fluorescence) {
+                    text << " " << channel << ":" << value;
+                }
+                text << ";";
+            }
+            return text.str();
+        } catch (const std::exception& error) {
+            return std::string("failure: ") + error.what();
+        }
+    };
+    for (const auto& text : texts) {
+        const QByteArray bytes = QByteArray::fromStdString(text);
+        const auto byDocument = outcome([&] {
+            const auto document = parseAnalysisResults(bytes);
+            auto artifacts = readDropletArtifacts(document);
+            return ChamberDropletData{std::move(artifacts), readDropletData(document)};
+        });
+        EXPECT_EQ(outcome([&] { return readChamberDropletData(bytes); }), byDocument) << text;
+    }
+    // The usual text of a droplet, worked out by hand.
+    EXPECT_EQ(outcome([&] { return readChamberDropletData(QByteArray::fromStdString(texts[1])); }),
+              "d1,2 0:5 2:7 4:1;d0,0 0:1;");
 }

@@ -1,8 +1,9 @@
 #include "liborvidqt/io/zvx/ChamberResults.h"
 
+#include "AnalysisResultsStream.h"
+#include "AnalysisResultsValues.h"
 #include "ChamberFolderEntries.h"
 #include "ImageHeader.h"
-#include "liborvidqt/io/zvx/FormNumbers.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
 #include "libutils/RuntimeError.h"
 #include "pipeline/ParallelLoop.h"
@@ -12,8 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace Vostra::LibOrvidQt::IO {
@@ -34,42 +33,9 @@ const json& member(const json& object, const char* key)
     return object.at(key);
 }
 
-// A JSON number as an integer in [minimum, maximum], fractions cut toward zero; the JSON
-// library's type error for anything but a number.
-template <class T> T integerIn(const json& value, const char* what)
-{
-    long double number = 0;
-    if (value.is_number_unsigned()) {
-        number = static_cast<long double>(value.get<std::uint64_t>());
-    } else if (value.is_number_integer()) {
-        number = static_cast<long double>(value.get<std::int64_t>());
-    } else if (value.is_number_float()) {
-        number = std::trunc(static_cast<long double>(value.get<double>()));
-    } else {
-        return value.get<T>();
-    }
-    if (!(number >= static_cast<long double>(std::numeric_limits<T>::min()) &&
-          number <= static_cast<long double>(std::numeric_limits<T>::max()))) {
-        refuse(L"Invalid analysis results: " + QString::fromUtf8(what).toStdWString() + L" out of range");
-    }
-    if (value.is_number_unsigned()) {
-        return static_cast<T>(value.get<std::uint64_t>());
-    }
-    if (value.is_number_integer()) {
-        return static_cast<T>(value.get<std::int64_t>());
-    }
-    return static_cast<T>(number);
-}
-
 const json& dataOf(const json& document)
 {
     return member(document, "data");
-}
-
-std::int64_t versionOf(const json& data)
-{
-    const auto found = data.find("version");
-    return found == data.end() ? 1 : integerIn<std::int64_t>(*found, "version");
 }
 
 std::wstring wide(const QString& text)
@@ -108,8 +74,8 @@ Data::ArtifactPositions readDropletArtifacts(const nlohmann::json& document)
         return positions;
     }
     for (const auto& artifact : found->get_ref<const json::array_t&>()) {
-        positions.emplace_back(integerIn<std::uint32_t>(member(artifact, "x"), "artifact x"),
-                               integerIn<std::uint32_t>(member(artifact, "y"), "artifact y"));
+        const auto& x = member(artifact, "x");
+        positions.push_back(AnalysisResultsValues::artifactPosition(x, member(artifact, "y")));
     }
     return positions;
 }
@@ -118,17 +84,16 @@ std::vector<LibOrvid::Droplet> readDropletData(const nlohmann::json& document)
 {
     const auto& data = dataOf(document);
     const auto& droplets = member(data, "droplets").get_ref<const json::array_t&>();
-    const auto version = versionOf(data);
-    if (version < 0 && !droplets.empty()) {
-        refuse(L"Invalid analysis results: negative version");
-    }
+    const auto version = data.find("version");
+    const auto versionNumber =
+        AnalysisResultsValues::dropletDataVersion(version == data.end() ? nullptr : &*version, !droplets.empty());
     std::vector<LibOrvid::Droplet> result;
     result.reserve(droplets.size());
     for (const auto& droplet : droplets) {
         LibOrvid::Droplet read;
-        read.position = LibUtils::Point<std::int32_t, 2>(integerIn<std::int32_t>(member(droplet, "x"), "droplet x"),
-                                                         integerIn<std::int32_t>(member(droplet, "y"), "droplet y"));
-        read.fluorescence = readFluorescence(member(droplet, "fluo"), version);
+        const auto& x = member(droplet, "x");
+        read.position = AnalysisResultsValues::dropletPosition(x, member(droplet, "y"));
+        read.fluorescence = readFluorescence(member(droplet, "fluo"), versionNumber);
         result.push_back(std::move(read));
     }
     return result;
@@ -144,6 +109,16 @@ std::vector<LibOrvid::Droplet> readDropletData(const std::string& text)
     return readDropletData(json::parse(text, nullptr, true, false));
 }
 
+ChamberDropletData readChamberDropletData(const QByteArray& text)
+{
+    if (auto streamed = streamAnalysisResults(text)) {
+        return std::move(*streamed);
+    }
+    const auto document = parseAnalysisResults(text);
+    auto artifacts = readDropletArtifacts(document);
+    return {std::move(artifacts), readDropletData(document)};
+}
+
 std::map<std::size_t, std::uint64_t> readFluorescence(const nlohmann::json& fluo, std::int64_t version)
 {
     std::map<std::size_t, std::uint64_t> fluorescence;
@@ -151,10 +126,9 @@ std::map<std::size_t, std::uint64_t> readFluorescence(const nlohmann::json& fluo
         return fluorescence;
     }
     const auto& members = fluo.get_ref<const json::object_t&>();
-    const bool renumber = version == 1 && members.size() == 3;
+    const bool renumber = AnalysisResultsValues::renumbersChannels(version, members.size());
     for (const auto& [key, value] : members) {
-        const std::size_t channel = formStoul(QString::fromStdString(key).toStdWString());
-        fluorescence[renumber ? 2 * channel : channel] = integerIn<std::uint64_t>(value, "fluorescence");
+        AnalysisResultsValues::addFluorescence(fluorescence, key, value, renumber);
     }
     return fluorescence;
 }
@@ -276,13 +250,7 @@ struct ChamberFolder {
         auto quality = readDisplayResultsXml(wide(QString::fromUtf8(entries.nextRequired())));
         details.chipPositionNo = chipPosition.chipPositionNo;
         details.holderPositionNo = chipPosition.holderPositionNo;
-        auto droplets = std::vector<LibOrvid::Droplet>();
-        auto artifacts = Data::ArtifactPositions();
-        {
-            const auto document = parseAnalysisResults(results);
-            artifacts = readDropletArtifacts(document);
-            droplets = readDropletData(document);
-        }
+        auto [artifacts, droplets] = readChamberDropletData(results);
         requireExperimentChannels(droplets, experiment.channelIds(), resultsName);
         const QString label = name.section(QLatin1Char('_'), 0, 0);
         return Data::Chamber(wide(chip), wide(label), std::move(sampleId), std::move(comment), std::move(droplets),

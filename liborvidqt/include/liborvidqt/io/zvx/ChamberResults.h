@@ -57,6 +57,14 @@ Data::ArtifactPositions readDropletArtifacts(const nlohmann::json& document);
 std::vector<LibOrvid::Droplet> readDropletData(const nlohmann::json& document);
 Data::ArtifactPositions readDropletArtifacts(const std::string& text);
 std::vector<LibOrvid::Droplet> readDropletData(const std::string& text);
+struct ChamberDropletData {
+    Data::ArtifactPositions artifacts;
+    std::vector<LibOrvid::Droplet> droplets;
+};
+// The artefacts and the droplets of "AnalysisResults.json", with the results and failures of
+// readDropletArtifacts and then readDropletData of the parsed text. A text of the usual form
+// is read in one pass without building its document.
+ChamberDropletData readChamberDropletData(const QByteArray& text);
 // One "fluo" value: null gives no fluorescence; in version 1 an object of exactly three
 // members has its channel numbers doubled.
 std::map<std::size_t, std::uint64_t> readFluorescence(const nlohmann::json& fluo, std::int64_t version);
