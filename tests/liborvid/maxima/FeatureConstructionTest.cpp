@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 using namespace Vostra::LibOrvid::Analysis::Maxima;
 using Vostra::LibUtils::SizePoint;
@@ -20,7 +24,82 @@ std::vector<SizePoint> rectangle(std::size_t x0, std::size_t y0, std::size_t wid
     return pixels;
 }
 
+// The box search step by step: the coordinates as doubles, their extents at each angle, the
+// whole list turned by pi/8 between the angles.
+Vostra::LibImageProcessing::OrientedBox boxTurningTheList(const std::vector<SizePoint>& pixels)
+{
+    const double pi = 3.14159265359;
+    std::vector<double> xs, ys;
+    for (const auto& p : pixels) {
+        xs.push_back(static_cast<double>(p.x()));
+        ys.push_back(static_cast<double>(p.y()));
+    }
+    Vostra::LibImageProcessing::OrientedBox box;
+    box.width = box.length = std::numeric_limits<double>::max();
+    for (double a = 0.0; a < pi / 2; a += pi / 8) {
+        const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+        const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+        const double dx = *maxX - *minX;
+        const double dy = *maxY - *minY;
+        const double shorter = std::min(dx, dy);
+        const double longer = dx >= dy ? dx : dy;
+        if (shorter < box.width || (shorter == box.width && longer > box.length)) {
+            box.width = shorter;
+            box.length = longer;
+            box.angle = a;
+        }
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const double x = xs[i];
+            const double y = ys[i];
+            xs[i] = std::cos(pi / 8) * x - std::sin(pi / 8) * y;
+            ys[i] = std::cos(pi / 8) * y + std::sin(pi / 8) * x;
+        }
+    }
+    return box;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 } // namespace
+
+// Random discs, bars and scattered pixels, near the origin and far from it: the box of the
+// list turned step by step, bit for bit.
+TEST(FeatureConstruction, BoxIsTheOneOfTheListTurnedStepByStep)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int zone = 0; zone < 300; ++zone) {
+        const auto originX = static_cast<std::size_t>(unit(random) * (zone % 2 ? 5000.0 : 20.0));
+        const auto originY = static_cast<std::size_t>(unit(random) * (zone % 3 ? 4000.0 : 20.0));
+        std::vector<SizePoint> pixels;
+        const int kind = zone % 3;
+        const double r = 1.0 + 15.0 * unit(random);
+        for (std::size_t y = 0; y < 40; ++y) {
+            for (std::size_t x = 0; x < 40; ++x) {
+                const double dx = static_cast<double>(x) - 20.0;
+                const double dy = static_cast<double>(y) - 20.0;
+                const bool inside = kind == 0   ? dx * dx + dy * dy <= r * r
+                                    : kind == 1 ? std::abs(dx * std::sin(r) - dy * std::cos(r)) < 1.5 && dx * dx + dy * dy < 300
+                                                : unit(random) < 0.05;
+                if (inside) {
+                    pixels.emplace_back(originX + x, originY + y);
+                }
+            }
+        }
+        if (pixels.empty()) {
+            continue;
+        }
+        const auto expected = boxTurningTheList(pixels);
+        const auto actual = featureFromPixels(pixels).box;
+        EXPECT_TRUE(sameBits(actual.width, expected.width) && sameBits(actual.length, expected.length) &&
+                    sameBits(actual.angle, expected.angle))
+            << "zone " << zone << ": " << actual.width << " " << actual.length << " " << actual.angle << " vs "
+            << expected.width << " " << expected.length << " " << expected.angle;
+    }
+}
 
 TEST(FeatureConstruction, SinglePixelHasAZeroBoxAtTheFirstAngle)
 {

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -22,38 +23,60 @@ namespace {
 constexpr double pi = 3.14159265359;
 constexpr int perimeterBorder = 10;
 
-// The narrowest extent of the pixels among the turns 0, pi/8, 2 pi/8 and 3 pi/8.
+// The narrowest extent of the pixels among the turns 0, pi/8, 2 pi/8 and 3 pi/8. Each pixel
+// is turned by pi/8 after each angle, the turns accumulating, as when the whole list is
+// turned in place between the angles; the extents of every angle are gathered in one pass.
 void searchBox(const std::vector<SizePoint>& pixels, OrientedBox& box)
 {
-    std::vector<double> xs(pixels.size());
-    std::vector<double> ys(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        xs[i] = static_cast<double>(pixels[i].x());
-        ys[i] = static_cast<double>(pixels[i].y());
+    const double step = pi / 8;
+    constexpr std::size_t mostAngles = 8;
+    std::array<double, mostAngles> angles{};
+    std::size_t count = 0;
+    for (double angle = 0.0; angle < pi / 2 && count < mostAngles; angle += step) {
+        angles[count++] = angle;
+    }
+    const double c = std::cos(step);
+    const double s = std::sin(step);
+    // The first smallest and the last largest coordinate, as std::minmax_element picks them.
+    std::array<double, mostAngles> minX, maxX, minY, maxY;
+    minX.fill(std::numeric_limits<double>::infinity());
+    minY.fill(std::numeric_limits<double>::infinity());
+    maxX.fill(-std::numeric_limits<double>::infinity());
+    maxY.fill(-std::numeric_limits<double>::infinity());
+    for (const SizePoint& p : pixels) {
+        double x = static_cast<double>(p.x());
+        double y = static_cast<double>(p.y());
+        for (std::size_t k = 0; k < count; ++k) {
+            if (x < minX[k]) {
+                minX[k] = x;
+            }
+            if (!(x < maxX[k])) {
+                maxX[k] = x;
+            }
+            if (y < minY[k]) {
+                minY[k] = y;
+            }
+            if (!(y < maxY[k])) {
+                maxY[k] = y;
+            }
+            const double turnedX = c * x - s * y;
+            const double turnedY = c * y + s * x;
+            x = turnedX;
+            y = turnedY;
+        }
     }
     double bestWidth = std::numeric_limits<double>::max();
     double bestLength = std::numeric_limits<double>::max();
     double bestAngle = 0.0;
-    const double step = pi / 8;
-    const double c = std::cos(step);
-    const double s = std::sin(step);
-    for (double angle = 0.0; angle < pi / 2; angle += step) {
-        const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
-        const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
-        const double dx = *maxX - *minX;
-        const double dy = *maxY - *minY;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double dx = maxX[k] - minX[k];
+        const double dy = maxY[k] - minY[k];
         const double shorter = std::min(dx, dy);
         const double longer = dx >= dy ? dx : dy;
         if (shorter < bestWidth || (shorter == bestWidth && longer > bestLength)) {
             bestWidth = shorter;
             bestLength = longer;
-            bestAngle = angle;
-        }
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            const double x = xs[i];
-            const double y = ys[i];
-            xs[i] = c * x - s * y;
-            ys[i] = c * y + s * x;
+            bestAngle = angles[k];
         }
     }
     box.width = bestWidth;
