@@ -158,6 +158,10 @@ TEST_F(ChamberReAnalysis, onlyTheChambersOwnImagesAreUsedAndDisplayImagesBecomeG
     open(writeArchive(builder));
     ASSERT_EQ(m_data_set.chamberCount(), 2u);
     ASSERT_EQ(m_data_set.experiment().chambers()[1]->fullId(), L"CHIP-A1");
+    // Thresholds of its own, which the preview's one chamber takes.
+    LibOrvidQt::Zoning::PosNegThreshold zoning(m_data_set.experiment().channelIds(), 2, false);
+    zoning.setThreshold(0, 1, 777);
+    m_data_set.experiment().resetZoning(zoning);
 
     ReAnalyzer analyzer(&m_data_set, 1, nullptr);
     analyzer.setConfig(ChamberGen::configFor(m_spec));
@@ -171,6 +175,8 @@ TEST_F(ChamberReAnalysis, onlyTheChambersOwnImagesAreUsedAndDisplayImagesBecomeG
     }
     EXPECT_EQ(qGray(analyzer.images()[0].pixel(0, 0)), qGray(qRgb(200, 40, 10)));
     EXPECT_EQ(qGray(analyzer.images()[1].pixel(0, 0)), 77);
+    const auto preview = analyzer.buildResultExperiment();
+    EXPECT_EQ(boost::get<LibOrvidQt::Zoning::PosNegThreshold>(preview.zoning()).thresholdsOfChamber(0).at(0), 777u);
 }
 
 // Every archive that cannot give the chamber's images ends the start with one error signal.
