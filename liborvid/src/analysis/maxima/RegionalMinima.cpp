@@ -53,16 +53,21 @@ std::uint32_t labelRegionalMinima(const std::uint8_t* grey, std::size_t width, s
     const std::uint8_t* levels = image.levels.data();
     std::uint8_t* reached = image.reached.data();
 
+    // Unless the image is flat, a plateau of the brightest level has a darker neighbour: it is
+    // no minimum and need not be gathered (the large background of a chamber image).
+    const bool flat = std::all_of(grey, grey + count, [first = grey[0]](std::uint8_t g) { return g == first; });
+    const std::uint8_t brightest = std::numeric_limits<std::uint8_t>::max();
+
     // The pixels of the plateau being gathered; it is its own queue.
     std::vector<PixelIndex> plateau;
     std::uint32_t n = 0;
     for (std::size_t y = 0; y < height; ++y) {
         for (std::size_t x = 0; x < width; ++x) {
             const std::size_t start = image.at(x, y);
-            if (reached[start]) {
+            const std::uint8_t level = levels[start];
+            if (reached[start] || (level == brightest && !flat)) {
                 continue;
             }
-            const std::uint8_t level = levels[start];
             bool minimum = true;
             plateau.assign(1, static_cast<PixelIndex>(start));
             reached[start] = 1;
