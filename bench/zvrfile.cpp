@@ -1,5 +1,7 @@
 // Opening and saving a large experiment file: 48 chambers of 20,000 droplets in 3 channels,
-// each chamber with its three generated channel images.
+// each chamber with its three generated channel images. Time is wall-clock time, CPU the
+// time of all the process's threads; held_MiB is the memory resident before the operation,
+// peak_MiB the peak during it.
 #include "benchsupport/PeakMemory.h"
 #include "chambergen/ChamberGenerator.h"
 #include "libelectronicrecords/RuoService.h"
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -64,14 +67,24 @@ Experiment largeExperiment()
     return experiment;
 }
 
+// The saved experiment is held for the saves only: the openings start without it.
 struct Fixture {
-    Fixture() : experiment(largeExperiment()), path(folder.filePath(QStringLiteral("bench.zvr")))
+    Fixture() : path(folder.filePath(QStringLiteral("bench.zvr")))
     {
         LibElectronicRecords::userService = &research;
         LibElectronicRecords::fileService = &research;
     }
+    Experiment& experiment()
+    {
+        if (!saved) {
+            saved = std::make_unique<Experiment>(largeExperiment());
+        }
+        return *saved;
+    }
+    void save() { LibOrvidQt::IO::ZvrFileReadWrite::write(experiment(), {L"", LibOrvid::Compensation(3)}, polygons, path); }
+
     LibElectronicRecords::RuoService research;
-    Experiment experiment;
+    std::unique_ptr<Experiment> saved;
     QTemporaryDir folder;
     QString path;
     const std::vector<std::vector<LibUtils::Polygon>> polygons = std::vector<std::vector<LibUtils::Polygon>>(chambers);
@@ -83,29 +96,52 @@ Fixture& fixture()
     return instance;
 }
 
+// Memory held before the operation and the peak during it.
+void reportMemory(benchmark::State& state, double heldMiB)
+{
+    state.counters["held_MiB"] = heldMiB;
+    BenchSupport::reportPeakMemory(state);
+}
+
 void BM_SaveExperimentFile(benchmark::State& state)
 {
     Fixture& f = fixture();
+    f.experiment();
+    const double held = BenchSupport::residentMiB();
+    BenchSupport::resetPeakResident();
     for (auto _ : state) {
-        LibOrvidQt::IO::ZvrFileReadWrite::write(f.experiment, {L"", LibOrvid::Compensation(3)}, f.polygons, f.path);
+        f.save();
     }
     state.counters["file_MiB"] = static_cast<double>(QFileInfo(f.path).size()) / (1 << 20);
-    BenchSupport::reportPeakMemory(state);
+    reportMemory(state, held);
 }
-BENCHMARK(BM_SaveExperimentFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_SaveExperimentFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_OpenExperimentFile(benchmark::State& state)
 {
     Fixture& f = fixture();
     if (!QFileInfo::exists(f.path)) {
-        LibOrvidQt::IO::ZvrFileReadWrite::write(f.experiment, {L"", LibOrvid::Compensation(3)}, f.polygons, f.path);
+        f.save();
     }
+    f.saved.reset();
+    const double held = BenchSupport::residentMiB();
+    BenchSupport::resetPeakResident();
     for (auto _ : state) {
         benchmark::DoNotOptimize(LibOrvidQt::IO::ZvrFileReadWrite::read(f.path));
     }
-    BenchSupport::reportPeakMemory(state);
+    reportMemory(state, held);
 }
-BENCHMARK(BM_OpenExperimentFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_OpenExperimentFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <algorithm>
+
 namespace Vostra::LibOrvidQt::IO {
 
 namespace {
@@ -40,7 +42,19 @@ tl::expected<std::wstring, std::wstring> fileChecksum(const std::wstring& path)
 
 std::wstring bufferChecksum(const QByteArray& bytes)
 {
-    return hexText(QCryptographicHash::hash(bytes, QCryptographicHash::Md5));
+    return bufferChecksum(bytes.constData(), bytes.size());
+}
+
+std::wstring bufferChecksum(const char* data, std::int64_t size)
+{
+    VEXOR_EXPECTS(size >= 0);
+    // The hash takes at most 2 GiB at once.
+    constexpr std::int64_t piece = std::int64_t{1} << 30;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (std::int64_t at = 0; at < size; at += piece) {
+        hash.addData(data + at, static_cast<int>(std::min(piece, size - at)));
+    }
+    return hexText(hash.result());
 }
 
 } // namespace Vostra::LibOrvidQt::IO

@@ -2,8 +2,10 @@
 
 #include "io/zvr/BlockRecords.h"
 #include "io/zvr/ExperimentBody.h"
-#include "io/zvr/PngStream.h"
+#include "io/zvr/FileBytes.h"
+#include "io/zvr/MemoryDevice.h"
 #include "io/zvr/StreamInput.h"
+#include "io/zvr/StreamVersion.h"
 #include "liborvid/analysis/ConfigReader.h"
 #include "liborvid/analysis/ConfigWriter.h"
 #include "liborvidqt/compensation/CompensationJson.h"
@@ -13,10 +15,9 @@
 #include "libutils/Log.h"
 #include "libutils/RuntimeError.h"
 
-#include <QBuffer>
 #include <QDataStream>
-#include <QFile>
 #include <QTime>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sstream>
 
@@ -25,13 +26,6 @@ namespace Vostra::LibOrvidQt::IO {
 using namespace Zvr;
 
 namespace {
-
-// Every experiment file is a data stream of Qt 5.4's form (version 16); the byte order stays
-// big-endian and doubles stay 8 bytes.
-void setStreamVersion(QDataStream& stream)
-{
-    stream.setVersion(QDataStream::Qt_5_4);
-}
 
 std::wstring elapsedText(const QTime& start)
 {
@@ -60,27 +54,11 @@ void upgradeFromOldFormat(Data::Experiment& experiment, bool channelsRenumbered)
     experiment.setConfig(config);
 }
 
-QByteArray readWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw LibUtils::RuntimeError(L"Unable to open file " + path.toStdWString());
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw LibUtils::RuntimeError(L"Unable to open file " + path.toStdWString() + L": " +
-                                     file.errorString().toStdWString());
-    }
-    return bytes;
-}
-
-Data::ExperimentContent parseFile(const QByteArray& bytes, const QString& path, const QTime& start)
+Data::ExperimentContent parseBytes(const FileBytes& bytes, const QString& path, const QTime& start)
 {
     try {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QDataStream stream(&buffer);
+        MemoryDevice device(bytes.data(), bytes.size());
+        QDataStream stream(&device);
         Data::ExperimentContent content = ZvrFileReadWrite::readStream(stream);
         content.experiment.setPath(path.toStdWString());
         content.experiment.setModified(false);
@@ -91,32 +69,60 @@ Data::ExperimentContent parseFile(const QByteArray& bytes, const QString& path, 
     }
 }
 
+// Parses a stream whose device is a MemoryDevice.
+Data::ExperimentContent readFromMemory(QDataStream& stream);
+
 } // namespace
 
 Data::ExperimentContent ZvrFileReadWrite::read(const QString& path)
 {
     LibUtils::log(L"Loading experiment " + path.toStdWString(), 2);
     const QTime start = QTime::currentTime();
-    return parseFile(readWholeFile(path), path, start);
+    const FileBytes bytes(path, FileBytes::Kind::Mapped);
+    return parseBytes(bytes, path, start);
 }
 
 ChecksummedContent ZvrFileReadWrite::readWithChecksum(const QString& path)
 {
     LibUtils::log(L"Loading experiment " + path.toStdWString(), 2);
     const QTime start = QTime::currentTime();
-    const QByteArray bytes = readWholeFile(path);
-    return {parseFile(bytes, path, start), bufferChecksum(bytes)};
+    const FileBytes bytes(path, FileBytes::Kind::PrivateCopy);
+    // The copy does not change: it is hashed while it is parsed.
+    QFuture<std::wstring> checksum =
+        QtConcurrent::run([&bytes] { return bufferChecksum(bytes.data(), bytes.size()); });
+    try {
+        Data::ExperimentContent content = parseBytes(bytes, path, start);
+        return {std::move(content), checksum.result()};
+    } catch (...) {
+        checksum.waitForFinished();
+        throw;
+    }
 }
 
 Data::ExperimentContent ZvrFileReadWrite::readStream(QDataStream& stream)
 {
-    setStreamVersion(stream);
+    QIODevice* device = stream.device();
+    VEXOR_EXPECTS(device != nullptr);
+    if (dynamic_cast<MemoryDevice*>(device) != nullptr) {
+        return readFromMemory(stream);
+    }
+    const QByteArray bytes = device->readAll();
+    MemoryDevice memory(bytes.constData(), bytes.size());
+    QDataStream memoryStream(&memory);
+    return readFromMemory(memoryStream);
+}
+
+namespace {
+
+Data::ExperimentContent readFromMemory(QDataStream& stream)
+{
+    setFileStreamVersion(stream);
     const std::uint64_t version = readUInt64(stream, "format version");
     LibUtils::log(L"zvr version : " + std::to_wstring(version), 2);
-    if (version < oldestVersion) {
+    if (version < ZvrFileReadWrite::oldestVersion) {
         throw LibUtils::RuntimeError(L"format is too old : " + std::to_wstring(version));
     }
-    if (version > currentVersion) {
+    if (version > ZvrFileReadWrite::currentVersion) {
         throw LibUtils::RuntimeError(L"Software version too old to read this file.");
     }
     const QString configText = readQString(stream, "configuration");
@@ -152,16 +158,17 @@ Data::ExperimentContent ZvrFileReadWrite::readStream(QDataStream& stream)
     return Data::ExperimentContent(std::move(experiment), std::move(compensation), std::move(polygons));
 }
 
+} // namespace
+
 void ZvrFileReadWrite::writeStream(QDataStream& stream, const Data::Experiment& experiment,
                                    const LibOrvid::CompensationWithName& compensation,
                                    const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons)
 {
-    setStreamVersion(stream);
-    const auto encodedImages = encodeChamberImages(experiment.chambers());
+    setFileStreamVersion(stream);
     stream << static_cast<qint64>(currentVersion)
            << QString::fromStdString(LibOrvid::Analysis::configToYaml(experiment.config()))
            << QString::fromStdWString(experiment.config().name);
-    writeBody(stream, experiment, encodedImages);
+    writeBody(stream, experiment);
     stream << QString::fromStdWString(compensation.name)
            << QString::fromStdString(LibOrvid::compensationToJson(compensation.compensation));
     writeExclusionPolygons(stream, exclusionPolygons);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <string>
 
 class QIODevice;
@@ -21,5 +22,7 @@ tl::expected<std::wstring, std::wstring> fileChecksum(const std::wstring& path);
 
 // The bytes held in memory: for a file read once, hashed and parsed from the same buffer.
 std::wstring bufferChecksum(const QByteArray& bytes);
+// The same for bytes of any size.
+std::wstring bufferChecksum(const char* data, std::int64_t size);
 
 } // namespace Vostra::LibOrvidQt::IO

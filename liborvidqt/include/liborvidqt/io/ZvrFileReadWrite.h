@@ -30,10 +30,11 @@ public:
     static constexpr std::uint64_t currentVersion = 23;
     static constexpr std::uint64_t oldestVersion = 15;
 
-    // The file is read into memory once and parsed from there.
+    // The file is mapped into memory and parsed in place, its images decoded on all cores.
     static Data::ExperimentContent read(const QString& path);
     // As read, with the checksum of the bytes parsed, for the check against the checksum
-    // registered in regulated mode.
+    // registered in regulated mode: the file is read once into memory of its own, which is
+    // hashed while it is parsed.
     static ChecksummedContent readWithChecksum(const QString& path);
     // Parses a whole file from the stream, whose device must hold nothing else after it
     // (its version is set here). Failures are RuntimeErrors without the file's context.
@@ -46,7 +47,8 @@ public:
     static void write(Data::Experiment& experiment, const LibOrvid::CompensationWithName& compensation,
                       const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons, const QString& path);
     // The whole file in the current format onto the stream's device (its version is set
-    // here); the chamber images are encoded on all cores first. RuntimeError when a chamber
+    // here); the chamber records and images are coded on all cores while earlier chambers
+    // are written. RuntimeError when a chamber
     // cannot be written or the device refuses the bytes.
     static void writeStream(QDataStream& stream, const Data::Experiment& experiment,
                             const LibOrvid::CompensationWithName& compensation,

@@ -3,10 +3,14 @@
 #include "io/zvr/ChannelRecords.h"
 #include "io/zvr/PngStream.h"
 #include "io/zvr/StreamInput.h"
+#include "io/zvr/StreamVersion.h"
 #include "liborvid/analysis/ChipType.h"
 #include "liborvidqt/data/Channels.h"
 #include "libutils/RuntimeError.h"
 
+#include <QBuffer>
+
+#include <algorithm>
 #include <limits>
 
 namespace Vostra::LibOrvidQt::IO {
@@ -19,6 +23,21 @@ QString qText(const std::wstring& text)
 {
     return QString::fromStdWString(text);
 }
+
+// A data stream of the file's settings writing into bytes in memory.
+class RecordStream {
+public:
+    explicit RecordStream(QByteArray& bytes) : m_buffer(&bytes), m_stream(&m_buffer)
+    {
+        m_buffer.open(QIODevice::WriteOnly);
+        Zvr::setFileStreamVersion(m_stream);
+    }
+    QDataStream& stream() { return m_stream; }
+
+private:
+    QBuffer m_buffer;
+    QDataStream m_stream;
+};
 
 void writeSamples(QDataStream& stream, const Data::ChannelSamples& samples)
 {
@@ -135,52 +154,61 @@ const std::vector<QString>& validityStatusNames()
     return names;
 }
 
-std::vector<QByteArray> encodedChamberImages(const Data::Chamber& chamber)
+std::vector<const QImage*> chamberImagesToWrite(const Data::Chamber& chamber)
 {
-    std::vector<QByteArray> encoded;
+    std::vector<const QImage*> images;
     if (chamber.images().empty()) {
-        return encoded;
+        return images;
     }
     for (const auto& sample : chamber.channelSamples()) {
         if (!chamber.hasImage(sample.first)) {
             throw LibUtils::RuntimeError(L"Chamber " + chamber.fullId() + L" has no image of channel " +
                                          std::to_wstring(sample.first));
         }
-        encoded.push_back(encodePng(chamber.image(sample.first)));
+        images.push_back(&chamber.image(sample.first));
     }
-    return encoded;
+    return images;
 }
 
-void writeChamber(QDataStream& stream, const Data::Chamber& chamber, const std::vector<QByteArray>& encodedImages)
+CodedChamberRecord codeChamberRecord(const Data::Chamber& chamber)
 {
     const auto& names = validityStatusNames();
     if (chamber.validity() < 0 || static_cast<std::size_t>(chamber.validity()) >= names.size()) {
         throw LibUtils::RuntimeError(L"Chamber " + chamber.fullId() + L" has an invalid validity status " +
                                      std::to_wstring(chamber.validity()));
     }
-    stream << qText(chamber.chipId()) << qText(chamber.chamberId()) << qText(chamber.sampleName())
-           << qText(chamber.chamberContext());
-    writeSamples(stream, chamber.channelSamples());
+    CodedChamberRecord record;
+    // Texts, samples, droplets (68 bytes each in three channels), artefacts, position, source.
+    record.head.reserve(static_cast<int>(
+        std::min<std::size_t>(4096 + chamber.dropletCount() * (20 + 16 * chamber.channelSamples().size()),
+                              std::numeric_limits<int>::max())));
+    {
+        RecordStream head(record.head);
+        QDataStream& stream = head.stream();
+        stream << qText(chamber.chipId()) << qText(chamber.chamberId()) << qText(chamber.sampleName())
+               << qText(chamber.chamberContext());
+        writeSamples(stream, chamber.channelSamples());
 
-    stream << static_cast<qint64>(chamber.dropletCount());
-    for (const LibOrvid::Droplet& droplet : chamber.droplets()) {
-        stream << static_cast<qint64>(droplet.position[0]) << static_cast<qint64>(droplet.position[1]);
-        writeChannelValueMap(stream, droplet.fluorescence);
+        stream << static_cast<qint64>(chamber.dropletCount());
+        for (const LibOrvid::Droplet& droplet : chamber.droplets()) {
+            stream << static_cast<qint64>(droplet.position[0]) << static_cast<qint64>(droplet.position[1]);
+            writeChannelValueMap(stream, droplet.fluorescence);
+        }
+        stream << static_cast<qint64>(chamber.artifacts().size());
+        for (const auto& artifact : chamber.artifacts()) {
+            stream << static_cast<qint64>(artifact.first) << static_cast<qint64>(artifact.second);
+        }
+        stream << static_cast<quint64>(chamber.position()) << static_cast<quint64>(chamber.subPosition())
+               << qText(chamber.source()) << static_cast<qint64>(chamberImagesToWrite(chamber).size());
     }
-    stream << static_cast<qint64>(chamber.artifacts().size());
-    for (const auto& artifact : chamber.artifacts()) {
-        stream << static_cast<qint64>(artifact.first) << static_cast<qint64>(artifact.second);
+    {
+        RecordStream tail(record.tail);
+        QDataStream& stream = tail.stream();
+        writeExperimentDetails(stream, chamber.details());
+        writeQuality(stream, chamber.quality());
+        stream << names[static_cast<std::size_t>(chamber.validity())];
     }
-    stream << static_cast<quint64>(chamber.position()) << static_cast<quint64>(chamber.subPosition())
-           << qText(chamber.source());
-
-    stream << static_cast<qint64>(encodedImages.size());
-    for (const QByteArray& png : encodedImages) {
-        stream.writeRawData(png.constData(), png.size());
-    }
-    writeExperimentDetails(stream, chamber.details());
-    writeQuality(stream, chamber.quality());
-    stream << names[static_cast<std::size_t>(chamber.validity())];
+    return record;
 }
 
 ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version)

@@ -32,12 +32,18 @@ struct ChamberRecord {
     int validity = 0;
 };
 
-// The PNG files of the chamber's images, one per channel of its samples in ascending order;
-// none for a chamber without any image. RuntimeError when only some channels have one.
-std::vector<QByteArray> encodedChamberImages(const Data::Chamber& chamber);
+// The chamber's images in the record's order, one per channel of its samples in ascending
+// order; none for a chamber without any image. RuntimeError when only some channels have one.
+std::vector<const QImage*> chamberImagesToWrite(const Data::Chamber& chamber);
 
-// One record of the current format, with the images as `encodedChamberImages` gives them.
-void writeChamber(QDataStream& stream, const Data::Chamber& chamber, const std::vector<QByteArray>& encodedImages);
+// A record of the current format in its coded parts: the elements before the images, then
+// those after them. The images go between the two as PNG files (encodePng).
+struct CodedChamberRecord {
+    QByteArray head;
+    QByteArray tail;
+};
+// RuntimeError for a chamber the format cannot hold.
+CodedChamberRecord codeChamberRecord(const Data::Chamber& chamber);
 
 // One record of format `version` (15 to 23). RuntimeError for a record that the data model
 // cannot hold or that the stream does not complete.

@@ -2,6 +2,7 @@
 
 #include "io/zvr/BlockRecords.h"
 #include "io/zvr/ChamberRecord.h"
+#include "io/zvr/ChamberRecordWriter.h"
 #include "io/zvr/ChannelRecords.h"
 #include "io/zvr/PngStream.h"
 #include "io/zvr/StreamInput.h"
@@ -123,8 +124,7 @@ BodyRead readBody(QDataStream& stream, std::uint64_t version)
     return body;
 }
 
-void writeBody(QDataStream& stream, const Data::Experiment& experiment,
-               const std::vector<std::vector<QByteArray>>& encodedImages)
+void writeBody(QDataStream& stream, const Data::Experiment& experiment)
 {
     stream << QString::fromStdWString(experiment.name());
     writeChannelMap(stream, experiment.channels());
@@ -132,9 +132,7 @@ void writeBody(QDataStream& stream, const Data::Experiment& experiment,
     stream << QString::fromStdWString(experiment.comment());
     writeRegulatoryData(stream, experiment.regulatoryData());
     stream << static_cast<qint64>(experiment.chamberCount());
-    for (std::size_t i = 0; i < experiment.chamberCount(); ++i) {
-        writeChamber(stream, *experiment.chambers()[i], encodedImages[i]);
-    }
+    writeChamberRecords(stream, experiment.chambers());
     writeZoningRecord(stream, Zoning::Zoning(experiment.thresholds()));
     writeZoningRecord(stream, experiment.zoning());
     writePopulations(stream, experiment);

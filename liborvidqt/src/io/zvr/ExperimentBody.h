@@ -4,11 +4,9 @@
 
 #include "liborvidqt/data/Experiment.h"
 
-#include <QByteArray>
 #include <QDataStream>
 
 #include <cstdint>
-#include <vector>
 
 namespace Vostra::LibOrvidQt::IO {
 
@@ -21,9 +19,7 @@ struct BodyRead {
 // The body of format `version`. The configuration stays the default one.
 BodyRead readBody(QDataStream& stream, std::uint64_t version);
 
-// The body in the current format, with each chamber's images as encodeChamberImages gives
-// them.
-void writeBody(QDataStream& stream, const Data::Experiment& experiment,
-               const std::vector<std::vector<QByteArray>>& encodedImages);
+// The body in the current format.
+void writeBody(QDataStream& stream, const Data::Experiment& experiment);
 
 } // namespace Vostra::LibOrvidQt::IO

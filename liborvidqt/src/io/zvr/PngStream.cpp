@@ -1,15 +1,12 @@
 #include "io/zvr/PngStream.h"
 
-#include "io/zvr/ChamberRecord.h"
-#include "io/zvr/StreamInput.h"
+#include "io/zvr/MemoryDevice.h"
+#include "io/zvr/ParallelWork.h"
+#include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
 
-#include <QBuffer>
-#include <QtConcurrent/QtConcurrentMap>
-
-#include <atomic>
-#include <exception>
-#include <mutex>
+#include <cstring>
+#include <limits>
 
 namespace Vostra::LibOrvidQt::IO {
 
@@ -18,9 +15,15 @@ using namespace Zvr;
 namespace {
 
 constexpr char pngSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr qint64 signatureBytes = 8;
+// Length and type before a chunk's data, its CRC after.
+constexpr qint64 chunkHeadBytes = 8;
+constexpr qint64 chunkCrcBytes = 4;
 // Well beyond any chamber image (a full chip is some 3000 x 3000 pixels).
 constexpr std::uint64_t maximumPixels = std::uint64_t{1} << 28;
 constexpr std::uint32_t maximumChunkLength = 0x7fffffff;
+// The decoder takes a file of at most this many bytes.
+constexpr qint64 maximumFileBytes = std::numeric_limits<int>::max();
 
 std::uint32_t bigEndian32(const char* bytes)
 {
@@ -28,95 +31,67 @@ std::uint32_t bigEndian32(const char* bytes)
     return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
 }
 
-void readRaw(QDataStream& stream, QByteArray& into, std::uint64_t count)
+[[noreturn]] void cutShort()
 {
-    checkedCount(stream, count, 1, "image");
-    const int at = into.size();
-    into.resize(at + static_cast<int>(count));
-    if (stream.readRawData(into.data() + at, static_cast<int>(count)) != static_cast<int>(count)) {
-        throw LibUtils::RuntimeError(L"image is damaged or cut short");
-    }
+    throw LibUtils::RuntimeError(L"image is damaged or cut short");
 }
 
-void checkHeader(const QByteArray& header)
+[[noreturn]] void notPng()
 {
-    const std::uint64_t width = bigEndian32(header.constData() + 16);
-    const std::uint64_t height = bigEndian32(header.constData() + 20);
+    throw LibUtils::RuntimeError(L"image is not a PNG file");
+}
+
+// The header chunk's data: width and height first.
+void checkHeader(const char* data)
+{
+    const std::uint64_t width = bigEndian32(data);
+    const std::uint64_t height = bigEndian32(data + 4);
     if (width == 0 || height == 0 || width * height > maximumPixels) {
         throw LibUtils::RuntimeError(L"Invalid image size " + std::to_wstring(width) + L" x " +
                                      std::to_wstring(height));
     }
 }
 
-// Runs `work` for every index below `count` on the global pool; rethrows the first failure.
-template <class Work> void forEachOnAllCores(std::size_t count, Work work)
-{
-    std::vector<std::size_t> indexes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        indexes[i] = i;
-    }
-    std::mutex mutex;
-    std::exception_ptr failure;
-    QtConcurrent::blockingMap(indexes, [&](std::size_t index) {
-        try {
-            work(index);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!failure) {
-                failure = std::current_exception();
-            }
-        }
-    });
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
-
 } // namespace
-
-QByteArray encodePng(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG", 80)) {
-        throw LibUtils::RuntimeError(L"Unable to encode a chamber image as PNG");
-    }
-    return bytes;
-}
 
 QByteArray readPng(QDataStream& stream)
 {
-    QByteArray bytes;
-    readRaw(stream, bytes, 8);
-    if (bytes != QByteArray(pngSignature, 8)) {
-        throw LibUtils::RuntimeError(L"image is not a PNG file");
+    auto* device = dynamic_cast<MemoryDevice*>(stream.device());
+    VEXOR_EXPECTS(device != nullptr);
+    const qint64 start = device->pos();
+    const qint64 left = device->size() - start;
+    const char* file = device->data() + start;
+    if (left < signatureBytes) {
+        cutShort();
     }
-    bool first = true;
-    for (;;) {
-        const int chunk = bytes.size();
-        readRaw(stream, bytes, 8);
-        const std::uint32_t length = bigEndian32(bytes.constData() + chunk);
-        const QByteArray type = bytes.mid(chunk + 4, 4);
-        if (length > maximumChunkLength || (first && (type != "IHDR" || length != 13))) {
-            throw LibUtils::RuntimeError(L"image is not a PNG file");
+    if (std::memcmp(file, pngSignature, signatureBytes) != 0) {
+        notPng();
+    }
+    qint64 at = signatureBytes;
+    for (bool first = true;; first = false) {
+        if (left - at < chunkHeadBytes) {
+            cutShort();
         }
-        readRaw(stream, bytes, std::uint64_t{length} + 4);
+        const std::uint32_t length = bigEndian32(file + at);
+        const char* type = file + at + 4;
+        if (length > maximumChunkLength || (first && (std::memcmp(type, "IHDR", 4) != 0 || length != 13))) {
+            notPng();
+        }
+        if (left - at - chunkHeadBytes < qint64{length} + chunkCrcBytes) {
+            cutShort();
+        }
         if (first) {
-            checkHeader(bytes);
-            first = false;
+            checkHeader(file + at + chunkHeadBytes);
         }
-        if (type == "IEND") {
-            return bytes;
+        at += chunkHeadBytes + length + chunkCrcBytes;
+        if (at > maximumFileBytes) {
+            throw LibUtils::RuntimeError(L"image file is too large");
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            device->seek(start + at);
+            return device->view(start, at);
         }
     }
-}
-
-std::vector<std::vector<QByteArray>> encodeChamberImages(const Data::ChamberList& chambers)
-{
-    std::vector<std::vector<QByteArray>> encoded(chambers.size());
-    forEachOnAllCores(chambers.size(), [&](std::size_t i) { encoded[i] = encodedChamberImages(*chambers[i]); });
-    return encoded;
 }
 
 std::vector<std::vector<QImage>> decodePngFiles(const std::vector<std::vector<QByteArray>>& files)

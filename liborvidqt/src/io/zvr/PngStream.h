@@ -2,8 +2,6 @@
 // Chamber images as the experiment file holds them: complete PNG files one after the other,
 // each delimited only by its own end chunk.
 
-#include "liborvidqt/data/Experiment.h"
-
 #include <QByteArray>
 #include <QDataStream>
 #include <QImage>
@@ -16,16 +14,17 @@ namespace Vostra::LibOrvidQt::IO {
 // Signature, header chunk and end chunk.
 constexpr std::uint64_t pngMinimumBytes = 8 + 25 + 12;
 
-// The image as a PNG file, saved with the quality 80.
+// The image as a PNG file. Grey images (8 or 16 bits, the chamber images) are coded for
+// speed: every row against the row above and Huffman coding alone, which on noisy camera
+// images costs a few percent of size against the slowest levels. Other formats are saved by
+// Qt with the quality 80.
 QByteArray encodePng(const QImage& image);
 
-// The bytes of one PNG file from the stream, found by walking its chunks up to the end
-// chunk. RuntimeError for anything but a PNG file, or for one whose header asks for an
-// image larger than a chamber image can be.
+// The bytes of one PNG file at the stream's position, found by walking its chunks up to the
+// end chunk; the stream moves past them. The stream reads a Zvr::MemoryDevice (contract), and
+// the result shares that device's bytes. RuntimeError for anything but a PNG file, or for one
+// whose header asks for an image larger than a chamber image can be.
 QByteArray readPng(QDataStream& stream);
-
-// For every chamber, the PNG files of its images, encoded on all cores.
-std::vector<std::vector<QByteArray>> encodeChamberImages(const Data::ChamberList& chambers);
 
 // Decodes every file on all cores, keeping the nesting. RuntimeError naming the first
 // file that does not decode.
