@@ -15,9 +15,10 @@ std::wstring withContext(std::wstring text, const std::wstring& context)
     return text;
 }
 
-std::map<std::size_t, QImage> imagesByChannel(const ChannelSamples& channelSamples, std::vector<QImage> images)
+template <class Image>
+std::map<std::size_t, ChamberImage> imagesByChannel(const ChannelSamples& channelSamples, std::vector<Image> images)
 {
-    std::map<std::size_t, QImage> result;
+    std::map<std::size_t, ChamberImage> result;
     auto image = images.begin();
     for (auto channel = channelSamples.begin(); channel != channelSamples.end() && image != images.end();
          ++channel, ++image) {
@@ -65,7 +66,12 @@ const QImage& Chamber::image(std::size_t channel) const
 {
     const auto found = m_images.find(channel);
     VEXOR_EXPECTS(found != m_images.end());
-    return found->second;
+    return found->second.image();
+}
+
+void Chamber::setImages(std::vector<ChamberImage> images)
+{
+    m_images = imagesByChannel(m_channel_samples, std::move(images));
 }
 
 void Chamber::setChannelSample(std::size_t channel, ChannelSample sample)

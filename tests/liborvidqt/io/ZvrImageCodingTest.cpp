@@ -4,6 +4,7 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,70 @@ TEST(ZvrImages, AChamberThatCannotBeWrittenFarDownTheListFailsTheWrite)
     images[count - 2] = QImage();
     EXPECT_THROW(zvrBytes(experimentOfImages(images), {L"", Vostra::LibOrvid::Compensation(1)}, Polygons(count)),
                  Vostra::LibUtils::RuntimeError);
+}
+
+// The PNG files of an experiment file in their order, each from its signature to the end
+// of its end chunk.
+std::vector<QByteArray> pngFilesIn(const QByteArray& file)
+{
+    const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray end = QByteArray::fromHex("0000000049454e44ae426082");
+    std::vector<QByteArray> files;
+    for (int at = file.indexOf(signature); at >= 0; at = file.indexOf(signature, at + 1)) {
+        files.push_back(file.mid(at, file.indexOf(end, at) + end.size() - at));
+    }
+    return files;
+}
+
+std::uint32_t pngCrc(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xffffffffU;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320U & (0U - (crc & 1U)));
+        }
+    }
+    return crc ^ 0xffffffffU;
+}
+
+// The fixture's images were saved by Qt with its own settings: saving the opened file again
+// must not code them anew.
+TEST(ZvrImages, ImagesOfAnOpenedFileAreSavedAgainAsTheyWereStored)
+{
+    const QByteArray original = ZvrFixture::smallFile(23, 2, true);
+    ASSERT_EQ(pngFilesIn(original).size(), 3U);
+    const auto content = parseZvr(original);
+    EXPECT_EQ(pngFilesIn(zvrBytes(content.experiment, content.compensation, content.exclusionPolygons)), pngFilesIn(original));
+    EXPECT_FALSE(content.experiment.chambers()[0]->image(2).isNull());
+}
+
+TEST(ZvrImages, AnImageChunkThatFailsItsChecksumIsRefusedWhenTheFileIsOpened)
+{
+    QByteArray file = ZvrFixture::smallFile(23, 0, true);
+    const int data = file.indexOf("IDAT", file.indexOf("IDAT") + 1) + 6;
+    file[data] = static_cast<char>(file[data] ^ 0x10);
+    try {
+        parseZvr(file);
+        FAIL() << "read";
+    } catch (const Vostra::LibUtils::RuntimeError& error) {
+        EXPECT_EQ(error.wideMessage(), L"Image 2 of chamber 1 is damaged");
+    }
+}
+
+// Images are decoded when first shown: data that passes the checksums but does not decode
+// opens as a null image.
+TEST(ZvrImages, AnImageWithIntactChunksThatDoesNotDecodeOpensAsANullImage)
+{
+    QByteArray file = ZvrFixture::smallFile(23, 0, true);
+    const int type = file.indexOf("IDAT");
+    const auto length = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(file.constData() + type - 4));
+    file.replace(type + 4, static_cast<int>(length), QByteArray(static_cast<int>(length), '\x55'));
+    const quint32 crc = qToBigEndian(pngCrc(file.mid(type, static_cast<int>(length) + 4)));
+    file.replace(type + 4 + static_cast<int>(length), 4, QByteArray(reinterpret_cast<const char*>(&crc), 4));
+    const auto content = parseZvr(file);
+    EXPECT_TRUE(content.experiment.chambers()[0]->image(0).isNull());
+    EXPECT_FALSE(content.experiment.chambers()[0]->image(2).isNull());
 }
 
 } // namespace

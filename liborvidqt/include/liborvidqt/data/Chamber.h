@@ -2,6 +2,7 @@
 
 #include "liborvid/analysis/DataModelDroplet.h"
 #include "liborvid/analysis/QualityReport.h"
+#include "liborvidqt/data/ChamberImage.h"
 #include "liborvidqt/data/ChannelSample.h"
 #include "liborvidqt/data/ExperimentDetails.h"
 
@@ -60,9 +61,12 @@ public:
     const ArtifactPositions& artifacts() const { return m_artifacts; }
 
     bool hasImage(std::size_t channel) const { return m_images.count(channel) != 0; }
-    // The image of a channel that has one (contract).
+    // The image of a channel that has one (contract); an image read from an experiment file
+    // is decoded on the first call.
     const QImage& image(std::size_t channel) const;
-    const std::map<std::size_t, QImage>& images() const { return m_images; }
+    const std::map<std::size_t, ChamberImage>& images() const { return m_images; }
+    // Replaces the images, given as to the constructor.
+    void setImages(std::vector<ChamberImage> images);
 
     const LibOrvid::Analysis::ChamberQuality& quality() const { return m_quality; }
 
@@ -93,7 +97,7 @@ private:
     std::wstring m_chamber_context;
     std::vector<LibOrvid::Droplet> m_droplets;
     ArtifactPositions m_artifacts;
-    std::map<std::size_t, QImage> m_images;
+    std::map<std::size_t, ChamberImage> m_images;
     LibOrvid::Analysis::ChamberQuality m_quality;
     std::wstring m_sample_name;
     ChannelSamples m_channel_samples;

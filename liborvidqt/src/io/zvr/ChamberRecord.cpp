@@ -154,9 +154,9 @@ const std::vector<QString>& validityStatusNames()
     return names;
 }
 
-std::vector<const QImage*> chamberImagesToWrite(const Data::Chamber& chamber)
+std::vector<const Data::ChamberImage*> chamberImagesToWrite(const Data::Chamber& chamber)
 {
-    std::vector<const QImage*> images;
+    std::vector<const Data::ChamberImage*> images;
     if (chamber.images().empty()) {
         return images;
     }
@@ -165,7 +165,7 @@ std::vector<const QImage*> chamberImagesToWrite(const Data::Chamber& chamber)
             throw LibUtils::RuntimeError(L"Chamber " + chamber.fullId() + L" has no image of channel " +
                                          std::to_wstring(sample.first));
         }
-        images.push_back(&chamber.image(sample.first));
+        images.push_back(&chamber.images().at(sample.first));
     }
     return images;
 }
@@ -248,12 +248,13 @@ ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version)
     return record;
 }
 
-Data::Chamber makeChamber(ChamberRecord&& record, std::vector<QImage>&& images)
+Data::Chamber makeChamber(ChamberRecord&& record, std::vector<Data::ChamberImage>&& images)
 {
     Data::Chamber chamber(std::move(record.chipId), std::move(record.chamberId), std::move(record.sampleName),
                           std::move(record.chamberContext), std::move(record.droplets), std::move(record.samples),
-                          std::move(record.artifacts), std::move(images), std::move(record.source),
+                          std::move(record.artifacts), std::vector<QImage>(), std::move(record.source),
                           std::move(record.quality), std::move(record.details));
+    chamber.setImages(std::move(images));
     chamber.setPosition(record.group);
     chamber.setSubPosition(record.rank);
     chamber.setValidity(record.validity);

@@ -25,7 +25,8 @@ struct ChamberRecord {
     std::uint64_t group = 0;
     std::uint64_t rank = 0;
     std::wstring source;
-    // One PNG file per channel of `samples` in ascending order, or none.
+    // One PNG file per channel of `samples` in ascending order, or none; they share the
+    // bytes of the stream's device.
     std::vector<QByteArray> encodedImages;
     Data::ExperimentDetails details;
     LibOrvid::Analysis::ChamberQuality quality;
@@ -34,7 +35,7 @@ struct ChamberRecord {
 
 // The chamber's images in the record's order, one per channel of its samples in ascending
 // order; none for a chamber without any image. RuntimeError when only some channels have one.
-std::vector<const QImage*> chamberImagesToWrite(const Data::Chamber& chamber);
+std::vector<const Data::ChamberImage*> chamberImagesToWrite(const Data::Chamber& chamber);
 
 // A record of the current format in its coded parts: the elements before the images, then
 // those after them. The images go between the two as PNG files (encodePng).
@@ -49,8 +50,8 @@ CodedChamberRecord codeChamberRecord(const Data::Chamber& chamber);
 // cannot hold or that the stream does not complete.
 ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version);
 
-// The chamber of a record, given its decoded images.
-Data::Chamber makeChamber(ChamberRecord&& record, std::vector<QImage>&& images);
+// The chamber of a record, given its images.
+Data::Chamber makeChamber(ChamberRecord&& record, std::vector<Data::ChamberImage>&& images);
 
 void writeExperimentDetails(QDataStream& stream, const Data::ExperimentDetails& details);
 Data::ExperimentDetails readExperimentDetails(QDataStream& stream, std::uint64_t version);

@@ -50,14 +50,18 @@ struct PendingChamber {
 
 PendingChamber startChamber(const Data::Chamber& chamber)
 {
-    const std::vector<const QImage*> images = chamberImagesToWrite(chamber);
+    const std::vector<const Data::ChamberImage*> images = chamberImagesToWrite(chamber);
     PendingChamber pending;
     pending.record = startCoding([&chamber] {
         CodedChamberRecord record = codeChamberRecord(chamber);
         return std::vector<QByteArray>{std::move(record.head), std::move(record.tail)};
     });
-    for (const QImage* image : images) {
-        pending.images.push_back(startCoding([image] { return std::vector<QByteArray>{encodePng(*image)}; }));
+    for (const Data::ChamberImage* image : images) {
+        pending.images.push_back(startCoding([image] {
+            // An image read from a file and never decoded is written as it was read.
+            const QByteArray& stored = image->storedPng();
+            return std::vector<QByteArray>{stored.isNull() ? encodePng(image->image()) : stored};
+        }));
     }
     return pending;
 }

@@ -37,7 +37,7 @@ void readChambers(QDataStream& stream, std::uint64_t version, Data::Experiment& 
         }
         encodedImages.push_back(std::move(records.back().encodedImages));
     }
-    std::vector<std::vector<QImage>> images = decodePngFiles(encodedImages);
+    std::vector<std::vector<Data::ChamberImage>> images = storePngFiles(encodedImages);
     encodedImages.clear();
     for (std::uint64_t i = 0; i < count; ++i) {
         experiment.addChamber(makeChamber(std::move(records[i]), std::move(images[i])));

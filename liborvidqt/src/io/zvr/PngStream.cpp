@@ -5,6 +5,8 @@
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <limits>
 
@@ -52,6 +54,23 @@ void checkHeader(const char* data)
     }
 }
 
+// Every chunk of a file that readPng delimited against its checksum.
+bool chunksAreIntact(const QByteArray& file)
+{
+    const char* bytes = file.constData();
+    for (qint64 at = signatureBytes; at < file.size();) {
+        const std::uint32_t length = bigEndian32(bytes + at);
+        const char* typeAndData = bytes + at + 4;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typeAndData), static_cast<uInt>(length) + 4));
+        if (crc != bigEndian32(typeAndData + 4 + length)) {
+            return false;
+        }
+        at += chunkHeadBytes + length + chunkCrcBytes;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray readPng(QDataStream& stream)
@@ -94,24 +113,24 @@ QByteArray readPng(QDataStream& stream)
     }
 }
 
-std::vector<std::vector<QImage>> decodePngFiles(const std::vector<std::vector<QByteArray>>& files)
+std::vector<std::vector<Data::ChamberImage>> storePngFiles(const std::vector<std::vector<QByteArray>>& files)
 {
     std::vector<std::pair<std::size_t, std::size_t>> places;
-    std::vector<std::vector<QImage>> images(files.size());
+    std::vector<std::vector<Data::ChamberImage>> images(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        images[i].resize(files[i].size());
+        images[i].resize(files[i].size(), Data::ChamberImage(QImage()));
         for (std::size_t j = 0; j < files[i].size(); ++j) {
             places.emplace_back(i, j);
         }
     }
     forEachOnAllCores(places.size(), [&](std::size_t k) {
         const auto [chamber, image] = places[k];
-        QImage decoded = QImage::fromData(files[chamber][image], "PNG");
-        if (decoded.isNull()) {
-            throw LibUtils::RuntimeError(L"Unable to decode image " + std::to_wstring(image + 1) + L" of chamber " +
-                                         std::to_wstring(chamber + 1));
+        const QByteArray& file = files[chamber][image];
+        if (!chunksAreIntact(file)) {
+            throw LibUtils::RuntimeError(L"Image " + std::to_wstring(image + 1) + L" of chamber " +
+                                         std::to_wstring(chamber + 1) + L" is damaged");
         }
-        images[chamber][image] = std::move(decoded);
+        images[chamber][image] = Data::ChamberImage::fromPng(QByteArray(file.constData(), file.size()));
     });
     return images;
 }

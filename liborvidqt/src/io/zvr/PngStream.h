@@ -2,6 +2,8 @@
 // Chamber images as the experiment file holds them: complete PNG files one after the other,
 // each delimited only by its own end chunk.
 
+#include "liborvidqt/data/ChamberImage.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QImage>
@@ -26,8 +28,9 @@ QByteArray encodePng(const QImage& image);
 // whose header asks for an image larger than a chamber image can be.
 QByteArray readPng(QDataStream& stream);
 
-// Decodes every file on all cores, keeping the nesting. RuntimeError naming the first
-// file that does not decode.
-std::vector<std::vector<QImage>> decodePngFiles(const std::vector<std::vector<QByteArray>>& files);
+// The files as chamber images of their own (copied, decoded when first shown), keeping the
+// nesting; the checksums of their chunks are tested on all cores. RuntimeError naming the
+// first file with a damaged chunk.
+std::vector<std::vector<Data::ChamberImage>> storePngFiles(const std::vector<std::vector<QByteArray>>& files);
 
 } // namespace Vostra::LibOrvidQt::IO
