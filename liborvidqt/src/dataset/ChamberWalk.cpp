@@ -24,7 +24,7 @@ public:
             m_uses[zone] = 1;
         }
     }
-    bool usesAny(const std::vector<std::uint64_t>& zones) const
+    bool usesAny(const LibOrvid::ZoneList& zones) const
     {
         return std::any_of(zones.begin(), zones.end(),
                            [this](std::uint64_t zone) { return zone < m_uses.size() && m_uses[zone] != 0; });

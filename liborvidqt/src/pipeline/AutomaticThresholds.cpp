@@ -8,6 +8,7 @@
 #include "libutils/MapAccess.h"
 #include "pipeline/ParallelLoop.h"
 
+#include <boost/container/flat_map.hpp>
 #include <gsl/narrow>
 
 #include <algorithm>
@@ -75,36 +76,54 @@ compensatedFluorescenceValues(const Data::Experiment& experiment,
 {
     const auto& chambers = experiment.chambers();
     VEXOR_EXPECTS(exclusionPolygons.empty() || exclusionPolygons.size() == chambers.size());
-    using ValuesByChannel = std::map<std::size_t, std::vector<double>>;
-    ValuesByChannel empty;
-    for (const auto channel : channels) {
-        empty[channel];
-    }
-    std::vector<ValuesByChannel> perChamber(chambers.size(), empty);
     const std::vector<LibUtils::Polygon> noPolygons;
+    const auto polygonsOf = [&](std::size_t chamber) -> const std::vector<LibUtils::Polygon>& {
+        return exclusionPolygons.empty() ? noPolygons : exclusionPolygons[chamber];
+    };
+
+    // First how many kept droplets of each chamber carry each channel, so that every chamber
+    // then writes its values straight to their place in the result.
+    using Counts = boost::container::flat_map<std::size_t, std::size_t>;
+    std::vector<Counts> counts(chambers.size());
     DropletPipeline::forEachPositionInParallel(chambers.size(), [&](std::size_t chamber) {
-        const auto& polygons = exclusionPolygons.empty() ? noPolygons : exclusionPolygons[chamber];
-        auto& values = perChamber[chamber];
-        for (auto& [channel, list] : values) {
-            list.reserve(chambers[chamber]->dropletCount());
-        }
         for (const auto& droplet : chambers[chamber]->droplets()) {
-            if (isExcluded(droplet, polygons)) {
-                continue;
-            }
-            for (const auto& [channel, value] : compensation.apply(droplet.fluorescence)) {
-                values[channel].push_back(static_cast<double>(value));
+            if (!isExcluded(droplet, polygonsOf(chamber))) {
+                for (const auto& entry : droplet.fluorescence) {
+                    ++counts[chamber][entry.first];
+                }
             }
         }
     });
-    ValuesByChannel result = std::move(empty);
-    for (auto& values : perChamber) {
-        for (auto& [channel, list] : values) {
-            auto& target = result[channel];
-            target.insert(target.end(), list.begin(), list.end());
-            list = {};
+    Counts totals;
+    for (const auto channel : channels) {
+        totals[channel];
+    }
+    // Where each chamber's values of a channel begin.
+    std::vector<Counts> offsets(chambers.size());
+    for (std::size_t chamber = 0; chamber < chambers.size(); ++chamber) {
+        for (const auto& [channel, count] : counts[chamber]) {
+            offsets[chamber][channel] = totals[channel];
+            totals[channel] += count;
         }
     }
+    std::map<std::size_t, std::vector<double>> result;
+    for (const auto& [channel, total] : totals) {
+        result[channel].resize(total);
+    }
+
+    DropletPipeline::forEachPositionInParallel(chambers.size(), [&](std::size_t chamber) {
+        boost::container::flat_map<std::size_t, double*> next;
+        for (const auto& [channel, offset] : offsets[chamber]) {
+            next[channel] = result.at(channel).data() + offset;
+        }
+        for (const auto& droplet : chambers[chamber]->droplets()) {
+            if (!isExcluded(droplet, polygonsOf(chamber))) {
+                for (const auto& [channel, value] : compensation.apply(droplet.fluorescence)) {
+                    *next.at(channel)++ = static_cast<double>(value);
+                }
+            }
+        }
+    });
     return result;
 }
 
@@ -113,13 +132,12 @@ computeAutomaticThresholds(const Data::Experiment& experiment,
                            const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons,
                            const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels)
 {
-    // One channel after the other: OpenCV spreads each clustering over its own workers.
     // Only the listed channels: the threshold set built from the result covers those alone.
     const auto values = compensatedFluorescenceValues(experiment, exclusionPolygons, compensation, channels);
-    // One channel per task. OpenCV lends its own workers to one clustering at a time and runs
-    // the others on their task's thread, so the two pools do not multiply.
+    // One channel per task, on OpenCV's workers: each clustering then runs on its task's
+    // thread, and no second pool competes with OpenCV's for the cores.
     std::vector<std::size_t> thresholds(channels.size());
-    DropletPipeline::forEachPositionInParallel(channels.size(), [&](std::size_t position) {
+    DropletPipeline::forEachPositionOnOpenCvWorkers(channels.size(), [&](std::size_t position) {
         thresholds[position] = kMeansThreshold(values.at(channels[position]));
     });
     std::map<std::size_t, std::size_t> result;

@@ -14,11 +14,17 @@ namespace Vostra::LibOrvidQt::DropletPipeline {
 SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t position)
     : m_input(&input), m_position(position)
 {
-    const FilterModel& filter = input.input().input();
+    const CompensationModel& compensation = input.input();
+    const FilterModel& filter = compensation.input();
     m_droplets.reserve(gsl::narrow<std::size_t>(filteredDropletCount(filter)));
-    const auto [first, last] = input.range();
-    for (auto droplet = first; droplet != last; ++droplet) {
-        m_droplets.push_back(*droplet);
+    // The walk of the zoning stage's range, with each droplet built in place in the buffer.
+    const Compensator compensator = compensation.compensator();
+    const ZoneClassifier classifier = input.classifier();
+    const auto [first, last] = filter.range();
+    for (auto raw = first; raw != last; ++raw) {
+        LibOrvid::Droplet compensated{raw->position, compensator(raw->fluorescence)};
+        auto zones = classifier(compensated);
+        m_droplets.emplace_back(std::move(compensated), std::move(zones));
     }
 }
 
@@ -125,11 +131,8 @@ BufferList BufferModel::buffers() const
 
 void BufferModel::publish(std::shared_ptr<AggregatorModel> list)
 {
-    auto replaced = std::atomic_exchange(&m_buffers, std::move(list));
-    // Nobody can load the replaced list any more; a count of one means no reader holds it.
-    if (replaced.use_count() == 1) {
-        forEachPositionInParallel(replaced->size(), [&](std::size_t position) { replaced->m_buffers[position].reset(); });
-    }
+    // The replaced list is freed here unless a reader still holds it.
+    std::atomic_exchange(&m_buffers, std::move(list));
 }
 
 } // namespace Vostra::LibOrvidQt::DropletPipeline

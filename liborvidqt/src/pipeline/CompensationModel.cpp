@@ -2,8 +2,17 @@
 
 namespace Vostra::LibOrvidQt::DropletPipeline {
 
-CompensationModel::CompensationModel(FilterModel& input)
-    : TransformationModel(input), m_transformation([](const LibOrvid::Droplet& droplet) { return droplet; })
+Compensator::Compensator(const LibOrvid::Compensation& compensation)
+    : m_compensation(std::make_shared<const LibOrvid::Compensation>(compensation))
+{
+}
+
+LibOrvid::FluorescenceMap Compensator::operator()(const LibOrvid::FluorescenceMap& values) const
+{
+    return m_compensation ? m_compensation->apply(values) : values;
+}
+
+CompensationModel::CompensationModel(FilterModel& input) : TransformationModel(input)
 {
     m_input_connection = input.connectChanged([this] { notifyChanged(); });
 }
@@ -13,10 +22,15 @@ CompensationModel::~CompensationModel() = default;
 void CompensationModel::setCompensation(const LibOrvid::Compensation& compensation)
 {
     m_compensation = compensation;
-    m_transformation = [matrix = compensation](const LibOrvid::Droplet& droplet) {
-        return LibOrvid::Droplet{droplet.position, matrix.apply(droplet.fluorescence)};
-    };
+    m_compensator = Compensator(compensation);
     notifyChanged();
+}
+
+CompensationModel::Function CompensationModel::transformation() const
+{
+    return [compensator = m_compensator](const LibOrvid::Droplet& droplet) {
+        return LibOrvid::Droplet{droplet.position, compensator(droplet.fluorescence)};
+    };
 }
 
 } // namespace Vostra::LibOrvidQt::DropletPipeline

@@ -1,64 +1,65 @@
 #include "liborvidqt/pipeline/ZoningModel.h"
 
 #include "libutils/Contract.h"
-#include "libutils/MapAccess.h"
 
-
+#include <stdexcept>
 #include <utility>
 
 namespace Vostra::LibOrvidQt::DropletPipeline {
 
-namespace {
-
-LibOrvid::DropletWithZones withZones(LibOrvid::Droplet&& droplet, std::vector<std::uint64_t> zones)
+ZoneClassifier::ZoneClassifier(std::shared_ptr<const Zoning::Zoning> zoning, std::size_t chamber)
+    : m_zoning(std::move(zoning)), m_chamber(chamber)
 {
-    LibOrvid::DropletWithZones result;
-    result.position = droplet.position;
-    result.fluorescence = std::move(droplet.fluorescence);
-    result.zones = std::move(zones);
-    return result;
-}
-
-// Channel id and threshold of one chamber, in ascending channel order: position p is bit p of
-// the zone code.
-using ChannelThresholds = std::vector<std::pair<std::size_t, std::size_t>>;
-
-ZoningModel::Function thresholdTransformation(const Zoning::PosNegThreshold& zoning, std::size_t chamber)
-{
-    ChannelThresholds thresholds;
-    for (const auto& entry : zoning.thresholdsOfChamber(chamber)) {
-        thresholds.push_back(entry);
+    VEXOR_EXPECTS(m_zoning != nullptr);
+    const auto* thresholds = boost::get<Zoning::PosNegThreshold>(m_zoning.get());
+    // A threshold zoning that lacks the chamber goes through the zone test, which reports the
+    // broken contract at the first droplet, as it would for any other zoning.
+    m_by_code = thresholds != nullptr && chamber < thresholds->chamberCount();
+    if (m_by_code) {
+        // zoneCount() is 2^n and checks that every bit fits the code.
+        (void)thresholds->zoneCount();
+        for (const auto& entry : thresholds->thresholdsOfChamber(chamber)) {
+            m_thresholds.push_back(entry);
+        }
+    } else {
+        m_zones = Zoning::zoneIds(*m_zoning);
     }
-    // zoneCount() is 2^n and checks that every bit fits the code.
-    (void)zoning.zoneCount();
-    return [thresholds](LibOrvid::Droplet droplet) {
-        std::uint64_t code = 0;
-        std::uint64_t bit = 1;
-        for (const auto& [channel, threshold] : thresholds) {
-            if (LibUtils::valueAt(droplet.fluorescence, channel) >= threshold) {
-                code |= bit;
-            }
-            bit <<= 1U;
-        }
-        return withZones(std::move(droplet), {code});
-    };
 }
 
-ZoningModel::Function zoneTestTransformation(std::shared_ptr<const Zoning::Zoning> zoning, std::size_t chamber)
+std::uint64_t ZoneClassifier::zoneCode(const LibOrvid::FluorescenceMap& values) const
 {
-    auto zones = Zoning::zoneIds(*zoning);
-    return [zoning = std::move(zoning), zones = std::move(zones), chamber](LibOrvid::Droplet droplet) {
-        std::vector<std::uint64_t> containing;
-        for (const auto zone : zones) {
-            if (Zoning::isInZone(*zoning, zone, chamber, droplet)) {
-                containing.push_back(zone);
-            }
+    // Both lists ascend by channel: one walk over the droplet's values.
+    std::uint64_t code = 0;
+    std::uint64_t bit = 1;
+    auto value = values.begin();
+    for (const auto& [channel, threshold] : m_thresholds) {
+        while (value != values.end() && value->first < channel) {
+            ++value;
         }
-        return withZones(std::move(droplet), std::move(containing));
-    };
+        if (value == values.end() || value->first != channel) {
+            throw std::out_of_range("invalid map<K, T> key");
+        }
+        if (value->second >= threshold) {
+            code |= bit;
+        }
+        bit <<= 1U;
+    }
+    return code;
 }
 
-} // namespace
+LibOrvid::ZoneList ZoneClassifier::operator()(const LibOrvid::Droplet& droplet) const
+{
+    if (m_by_code) {
+        return {zoneCode(droplet.fluorescence)};
+    }
+    LibOrvid::ZoneList containing;
+    for (const auto zone : m_zones) {
+        if (Zoning::isInZone(*m_zoning, zone, m_chamber, droplet)) {
+            containing.push_back(zone);
+        }
+    }
+    return containing;
+}
 
 ZoningModel::ZoningModel(CompensationModel& input, LibOrvid::Index chamber)
     : TransformationModel(input), m_chamber(std::move(chamber))
@@ -80,19 +81,17 @@ void ZoningModel::decrementChamberIndex()
     m_chamber = LibOrvid::Index(m_chamber.chamberNumber() - 1, m_chamber.secondPart());
 }
 
+ZoneClassifier ZoningModel::classifier() const
+{
+    return m_zoning ? ZoneClassifier(m_zoning, m_chamber.chamberNumber()) : ZoneClassifier();
+}
+
 ZoningModel::Function ZoningModel::transformation() const
 {
-    if (!m_zoning) {
-        return [](LibOrvid::Droplet droplet) { return withZones(std::move(droplet), {}); };
-    }
-    const std::size_t chamber = m_chamber.chamberNumber();
-    const auto* thresholds = boost::get<Zoning::PosNegThreshold>(m_zoning.get());
-    if (thresholds != nullptr && chamber < thresholds->chamberCount()) {
-        return thresholdTransformation(*thresholds, chamber);
-    }
-    // Also a threshold zoning that lacks the chamber: the zone test reports the broken
-    // contract at the first droplet, as it would for any other zoning.
-    return zoneTestTransformation(m_zoning, chamber);
+    return [classifier = classifier()](LibOrvid::Droplet droplet) {
+        auto zones = classifier(droplet);
+        return LibOrvid::DropletWithZones(std::move(droplet), std::move(zones));
+    };
 }
 
 } // namespace Vostra::LibOrvidQt::DropletPipeline

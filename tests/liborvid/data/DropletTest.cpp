@@ -62,12 +62,12 @@ TEST(AnalysisDropletDeath, missingChannelEndsTheProcess)
 TEST(DropletWithZones, copiesTheDropletAndTakesTheZones)
 {
     Vostra::LibOrvid::Droplet droplet{{12, -3}, {{0u, 700u}}};
-    std::vector<std::uint64_t> zones{4u, 9u};
+    Vostra::LibOrvid::ZoneList zones{4u, 9u};
     const DropletWithZones zoned(droplet, std::move(zones));
     EXPECT_TRUE(zones.empty());
     EXPECT_EQ(zoned.position, droplet.position);
     EXPECT_EQ(zoned.fluorescence, droplet.fluorescence);
-    EXPECT_EQ(zoned.zones, (std::vector<std::uint64_t>{4u, 9u}));
+    EXPECT_EQ(zoned.zones, (Vostra::LibOrvid::ZoneList{4u, 9u}));
 }
 
 TEST(QualityCriteria, setOverwritesAndGetRequiresBothKeys)
@@ -80,4 +80,24 @@ TEST(QualityCriteria, setOverwritesAndGetRequiresBothKeys)
     EXPECT_EQ(criteria.get(0, L"qc_dynamic_range_ratio"), 2.0);
     EXPECT_DEATH(criteria.get(2, L"qc_focus"), "precondition");
     EXPECT_DEATH(criteria.get(1, L"qc_total_drop_number"), "precondition");
+}
+
+TEST(FluorescenceMap, keepsChannelsInOrderAndRefusesAMissingOneWithTheMapText)
+{
+    Vostra::LibOrvid::FluorescenceMap values;
+    for (const std::size_t channel : {7u, 0u, 4u, 2u, 5u, 1u, 3u}) {
+        values[channel] = 10 * channel;
+    }
+    std::vector<std::size_t> order;
+    for (const auto& [channel, value] : values) {
+        order.push_back(channel);
+        EXPECT_EQ(value, 10 * channel);
+    }
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 7}));
+    try {
+        (void)values.at(6);
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "invalid map<K, T> key");
+    }
 }

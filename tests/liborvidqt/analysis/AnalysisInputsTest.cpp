@@ -89,7 +89,7 @@ TEST(AnalysisState, validDropletsAndArtefactsSplitTheAnalysedObjects)
     ASSERT_EQ(valid.size(), 2u);
     EXPECT_EQ(valid[0].position.x(), 101);
     EXPECT_EQ(valid[0].position.y(), 202);
-    EXPECT_EQ(valid[0].fluorescence, (std::map<std::size_t, std::uint64_t>{{0, 3}, {2, 7}}));
+    EXPECT_EQ(valid[0].fluorescence, (Vostra::LibOrvid::FluorescenceMap{{0, 3}, {2, 7}}));
     EXPECT_EQ(valid[1].fluorescence.at(0), 1u);
     EXPECT_EQ(state.artifactPositions(),
               (std::vector<Vostra::LibUtils::SizePoint>{{105, 206}, {109, 210}})); // status 0 is neither

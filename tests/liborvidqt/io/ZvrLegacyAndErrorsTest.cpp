@@ -53,7 +53,7 @@ TEST_P(LegacyRenumbering, AppliesToExactlyTheOldThreeChannelSet)
     EXPECT_EQ(sampleIds, c.read);
     // Values stay with their channels: the last stored channel keeps the last value.
     EXPECT_EQ(chamber.droplets()[0].fluorescence.at(c.read.back()), 1000 + c.read.size() - 1);
-    EXPECT_EQ(chamber.droplets()[1].fluorescence, (std::map<std::size_t, std::uint64_t>{{0, 5}, {1, 6}}))
+    EXPECT_EQ(chamber.droplets()[1].fluorescence, (Vostra::LibOrvid::FluorescenceMap{{0, 5}, {1, 6}}))
         << "each droplet is renumbered on its own keys";
     EXPECT_EQ(experiment.thresholds().channels(), c.read);
     if (c.version >= 16) {

@@ -38,7 +38,7 @@ bool isWhole(const std::vector<LibOrvid::DropletWithZones>& droplets)
         return true;
     }
     const auto zones = droplets.front().zones;
-    if (!(zones.empty() || zones == std::vector<std::uint64_t>{0} || zones == std::vector<std::uint64_t>{7})) {
+    if (!(zones.empty() || zones == Vostra::LibOrvid::ZoneList{0} || zones == Vostra::LibOrvid::ZoneList{7})) {
         return false;
     }
     return std::all_of(droplets.begin(), droplets.end(), [&](const auto& droplet) { return droplet.zones == zones; });

@@ -3,6 +3,13 @@
 #include "PipelineTestSupport.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidqt/pipeline/DropletPipelines.h"
+#include "liborvidqt/zoning/Polygons.h"
+#include "liborvidqt/zoning/PosNegThreshold.h"
+
+#include <QPolygonF>
+#include <QRectF>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -136,8 +143,8 @@ TEST(DropletPipelines, CompensationAndZoningRebuildOnceAndLeaveUpdatesOn)
     thresholds.setChannelThreshold(0, 0);
     fixture.pipelines.enableUpdates();
     const auto zoned = fixture.pipelines.buffers();
-    EXPECT_EQ(zoned->droplets(2)[24].zones, std::vector<std::uint64_t>{3}); // 112 >= 50, 224 >= 120
-    EXPECT_EQ(zoned->droplets(0)[0].zones, std::vector<std::uint64_t>{0});
+    EXPECT_EQ(zoned->droplets(2)[24].zones, Vostra::LibOrvid::ZoneList{3}); // 112 >= 50, 224 >= 120
+    EXPECT_EQ(zoned->droplets(0)[0].zones, Vostra::LibOrvid::ZoneList{0});
     for (std::size_t chamber = 0; chamber < 3; ++chamber) {
         for (const auto& processed : zoned->droplets(chamber)) {
             EXPECT_EQ(processed.zones.size(), 1u);
@@ -169,8 +176,8 @@ TEST(DropletPipelines, RemovingAChamberShiftsTheLaterChainsWithoutRebuilding)
 
     // Rebuilt, the moved chamber still classifies with its own thresholds (all positive).
     fixture.pipelines.enableUpdates();
-    EXPECT_EQ(fixture.pipelines.buffers()->droplets(1)[0].zones, std::vector<std::uint64_t>{7});
-    EXPECT_EQ(fixture.pipelines.buffers()->droplets(0)[0].zones, std::vector<std::uint64_t>{0});
+    EXPECT_EQ(fixture.pipelines.buffers()->droplets(1)[0].zones, Vostra::LibOrvid::ZoneList{7});
+    EXPECT_EQ(fixture.pipelines.buffers()->droplets(0)[0].zones, Vostra::LibOrvid::ZoneList{0});
 }
 
 TEST(DropletPipelines, ClearKeepsCompensationAndSwitch)
@@ -202,4 +209,52 @@ TEST(DropletPipelinesDeathTest, PositionsOutsideTheListEndTheProcess)
     EXPECT_DEATH(ThreeChambers().pipelines.addExclusionPolygon(3, squarePolygon(0, 0, 1, 1)), "precondition");
     EXPECT_DEATH(ThreeChambers().pipelines.removeChamber(3), "precondition");
     EXPECT_DEATH((void)ThreeChambers().pipelines.removedDropletCount(5), "precondition");
+}
+
+// The buffers are built in place, not through the chain's lazy range; both must give the same
+// droplets, whatever the chain holds.
+TEST(DropletPipelines, BuffersHoldWhatTheChainsRangeYields)
+{
+    TestSupport::ExperimentBuilder builder;
+    builder.chambers(3).dropletsPerChamber(400).channels({0, 2, 4}).spillover(0, 2, 0.2).seed(7);
+    builder.exclusion(1, squarePolygon(10, 10, 60, 60));
+    const auto chambers = builder.buildChambers();
+    DropletPipelines pipelines;
+    builder.fill(pipelines, chambers);
+    pipelines.setCompensation({L"spill", LibOrvid::Compensation({1, 0.2, 0, 0, 1, 0, 0, 0, 1, 100, 100, 100})});
+
+    LibOrvidQt::Zoning::PosNegThreshold thresholds({0, 2, 4}, 3, false);
+    thresholds.setThreshold(0, 1, 2000);
+    thresholds.setThreshold(2, 1, 3000);
+    LibOrvidQt::Zoning::Polygons polygons({0, 2, 4}, 3, true);
+    polygons.addZone(0, 2, QPolygonF(QRectF(0, 0, 3000, 3000)));
+    polygons.addZone(0, 2, QPolygonF(QRectF(1000, 1000, 9000, 9000)));
+    for (const LibOrvidQt::Zoning::Zoning& zoning :
+         {LibOrvidQt::Zoning::Zoning(thresholds), LibOrvidQt::Zoning::Zoning(polygons)}) {
+        pipelines.setZoning(zoning);
+        const auto buffers = pipelines.buffers();
+        std::vector<LibOrvid::ZoneList> zoneLists;
+        for (std::size_t chamber = 0; chamber < chambers.size(); ++chamber) {
+            const auto [first, last] = pipelines.bufferModel().input(chamber).range();
+            std::vector<LibOrvid::DropletWithZones> walked;
+            for (auto position = first; position != last; ++position) {
+                walked.push_back(*position);
+            }
+            const auto& buffered = buffers->droplets(chamber);
+            for (const auto& droplet : walked) {
+                if (std::find(zoneLists.begin(), zoneLists.end(), droplet.zones) == zoneLists.end()) {
+                    zoneLists.push_back(droplet.zones);
+                }
+            }
+            ASSERT_EQ(buffered.size(), walked.size()) << "chamber " << chamber;
+            for (std::size_t i = 0; i < walked.size(); ++i) {
+                EXPECT_EQ(buffered[i].position, walked[i].position);
+                EXPECT_EQ(buffered[i].fluorescence, walked[i].fluorescence);
+                EXPECT_EQ(buffered[i].zones, walked[i].zones);
+            }
+        }
+        // The zoning sorted the droplets into different zones.
+        EXPECT_GT(zoneLists.size(), 2u);
+    }
+    EXPECT_GT(pipelines.removedDropletCount(1), 0);
 }

@@ -171,7 +171,7 @@ TEST(ZoningStage, ThresholdZoningGivesEachDropletItsZoneCode)
     const auto out = chain.output();
     ASSERT_EQ(out.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(out[i].zones, std::vector<std::uint64_t>{cases[i].zone}) << "case " << i;
+        EXPECT_EQ(out[i].zones, Vostra::LibOrvid::ZoneList{cases[i].zone}) << "case " << i;
         // The same answer as testing every zone.
         for (std::size_t zone = 0; zone < 8; ++zone) {
             EXPECT_EQ(thresholds.isInZone(zone, 0, droplets[i]), zone == cases[i].zone);
@@ -193,10 +193,10 @@ TEST(ZoningStage, ZoneTestSeesCompensatedValuesOfItsOwnChamber)
     CompensationModel compensation(area);
     ZoningModel zoning(compensation, LibOrvid::Index(1));
     zoning.setZoning(std::make_shared<const LibOrvidQt::Zoning::Zoning>(thresholds));
-    EXPECT_EQ((*zoning.range().first).zones, std::vector<std::uint64_t>{1});
+    EXPECT_EQ((*zoning.range().first).zones, Vostra::LibOrvid::ZoneList{1});
     // Compensated to 950: below chamber 1's threshold.
     compensation.setCompensation(spilloverOneIntoZero());
-    EXPECT_EQ((*zoning.range().first).zones, std::vector<std::uint64_t>{0});
+    EXPECT_EQ((*zoning.range().first).zones, Vostra::LibOrvid::ZoneList{0});
 }
 
 TEST(ZoningStage, PolygonZonesListEveryContainingZoneInZoneOrder)
@@ -209,10 +209,10 @@ TEST(ZoningStage, PolygonZonesListEveryContainingZoneInZoneOrder)
                  droplet(0, 0, {120, 505, 505})});
     chain.zoning.setZoning(std::make_shared<const LibOrvidQt::Zoning::Zoning>(polygons));
     const auto out = chain.output();
-    EXPECT_EQ(out[0].zones, (std::vector<std::uint64_t>{0, 2}));
-    EXPECT_EQ(out[1].zones, (std::vector<std::uint64_t>{0}));
+    EXPECT_EQ(out[0].zones, (Vostra::LibOrvid::ZoneList{0, 2}));
+    EXPECT_EQ(out[1].zones, (Vostra::LibOrvid::ZoneList{0}));
     EXPECT_TRUE(out[2].zones.empty());
-    EXPECT_EQ(out[3].zones, (std::vector<std::uint64_t>{1}));
+    EXPECT_EQ(out[3].zones, (Vostra::LibOrvid::ZoneList{1}));
 }
 
 TEST(ZoningStage, MissingChannelValueLeavesTheWalkAsOutOfRange)
@@ -238,10 +238,10 @@ TEST(ZoningStage, DecrementedIndexTakesEffectWithoutNewZoning)
     CompensationModel compensation(area);
     ZoningModel zoning(compensation, LibOrvid::Index(1));
     zoning.setZoning(std::make_shared<const LibOrvidQt::Zoning::Zoning>(thresholds));
-    EXPECT_EQ((*zoning.range().first).zones, std::vector<std::uint64_t>{0});
+    EXPECT_EQ((*zoning.range().first).zones, Vostra::LibOrvid::ZoneList{0});
     zoning.decrementChamberIndex();
     EXPECT_EQ(zoning.chamberIndex().chamberNumber(), 0u);
-    EXPECT_EQ((*zoning.range().first).zones, std::vector<std::uint64_t>{1});
+    EXPECT_EQ((*zoning.range().first).zones, Vostra::LibOrvid::ZoneList{1});
     ::testing::FLAGS_gtest_death_test_style = "threadsafe"; // other tests started Qt's workers
     EXPECT_DEATH(zoning.decrementChamberIndex(), "precondition");
 }

@@ -121,7 +121,7 @@ TEST(TemplateRoundTrip, ATemplateImportsAsTheExperimentItDescribes)
     }
     ASSERT_EQ(chambers[0]->dropletCount(), 2u);
     EXPECT_EQ(chambers[0]->droplets()[1].position[1], -4);
-    EXPECT_EQ(chambers[0]->droplets()[1].fluorescence, (std::map<std::size_t, std::uint64_t>{{0, 500}, {2, 501}, {4, 502}}));
+    EXPECT_EQ(chambers[0]->droplets()[1].fluorescence, (Vostra::LibOrvid::FluorescenceMap{{0, 500}, {2, 501}, {4, 502}}));
     EXPECT_EQ(chambers[2]->droplets()[0].fluorescence.at(4), 42u);
 
     // Forms and details.

@@ -9,7 +9,7 @@ namespace {
 using namespace Vostra::LibOrvidQt::Zoning;
 using Vostra::LibOrvid::Droplet;
 
-Droplet dropletWith(std::map<std::size_t, std::uint64_t> values)
+Droplet dropletWith(Vostra::LibOrvid::FluorescenceMap values)
 {
     return Droplet{{0, 0}, std::move(values)};
 }
@@ -96,7 +96,7 @@ TEST(PosNegThreshold, DropletsLieInTheZoneOfTheirPositiveChannels)
 {
     const auto zoning = threeChannelsThreeChambers(); // chamber 1: 1000, 2000, 3000
     const struct {
-        std::map<std::size_t, std::uint64_t> values;
+        Vostra::LibOrvid::FluorescenceMap values;
         std::size_t zone;
     } cases[] = {
         {{{0, 999}, {2, 1999}, {4, 2999}}, 0},

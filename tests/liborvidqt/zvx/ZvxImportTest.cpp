@@ -21,7 +21,7 @@ using Vostra::LibUtils::RuntimeError;
 
 namespace {
 
-Droplet droplet(int x, int y, std::map<std::size_t, std::uint64_t> fluorescence)
+Droplet droplet(int x, int y, Vostra::LibOrvid::FluorescenceMap fluorescence)
 {
     Droplet d;
     d.position = Vostra::LibUtils::Point<std::int32_t, 2>(x, y);
@@ -38,7 +38,7 @@ ChamberEntries chamber(const std::string& chip, const std::string& label, std::v
     entries.channels = std::move(channels);
     entries.imageLevel = level;
     for (int i = 0; i < 4; ++i) {
-        std::map<std::size_t, std::uint64_t> fluorescence;
+        Vostra::LibOrvid::FluorescenceMap fluorescence;
         for (const auto c : entries.channels) {
             fluorescence[c] = static_cast<std::uint64_t>(i < 2 ? 100 : 5000);
         }
@@ -149,8 +149,8 @@ TEST_F(ImportTest, LegacyThreeChannelArchiveIsRenumbered)
     EXPECT_EQ(experiment.config().name, L"config.yaml");
     const auto& droplets = experiment.chambers()[0]->droplets();
     ASSERT_EQ(droplets.size(), 2u);
-    EXPECT_EQ(droplets[0].fluorescence, (std::map<std::size_t, std::uint64_t>{{0, 5}, {2, 6}, {4, 7}}));
-    EXPECT_EQ(droplets[1].fluorescence, (std::map<std::size_t, std::uint64_t>{{0, 415}, {2, 8}, {4, 1}}));
+    EXPECT_EQ(droplets[0].fluorescence, (Vostra::LibOrvid::FluorescenceMap{{0, 5}, {2, 6}, {4, 7}}));
+    EXPECT_EQ(droplets[1].fluorescence, (Vostra::LibOrvid::FluorescenceMap{{0, 415}, {2, 8}, {4, 1}}));
     EXPECT_EQ(droplets[1].position[0], 3);
     EXPECT_EQ(droplets[1].position[1], -4);
     EXPECT_EQ(qGray(experiment.chambers()[0]->image(4).pixel(0, 0)), 60);
@@ -284,10 +284,10 @@ TEST(AnalysisResultsJson, DropletsAndArtifacts)
     }
     const auto legacy = readDropletData(
         std::string(R"({"data":{"droplets":[{"x":1,"y":2,"fluo":{"0":1,"1":2}},{"x":1,"y":2,"fluo":null}]}})"));
-    EXPECT_EQ(legacy[0].fluorescence, (std::map<std::size_t, std::uint64_t>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(legacy[0].fluorescence, (Vostra::LibOrvid::FluorescenceMap{{0, 1}, {1, 2}}));
     EXPECT_TRUE(legacy[1].fluorescence.empty());
     const auto droplets = readDropletData(std::string(R"({"data":{"version":2,"droplets":[{"x":1,"y":2,"fluo":{"01":3,"1":4,"2":5}}]}})"));
-    EXPECT_EQ(droplets[0].fluorescence, (std::map<std::size_t, std::uint64_t>{{1, 4}, {2, 5}}));
+    EXPECT_EQ(droplets[0].fluorescence, (Vostra::LibOrvid::FluorescenceMap{{1, 4}, {2, 5}}));
     const auto artifacts = readDropletArtifacts(std::string(R"({"data":{"droplets":[],"artifacts":[{"x":3,"y":4}]}})"));
     EXPECT_EQ(artifacts, (Vostra::LibOrvidQt::Data::ArtifactPositions{{3, 4}}));
 }

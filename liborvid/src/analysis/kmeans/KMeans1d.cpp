@@ -4,7 +4,10 @@
 
 #include <opencv2/core.hpp>
 
+#include <boost/optional.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -21,6 +24,48 @@ constexpr std::uint64_t kRandomSeed = 0x5eed5eedULL;
 // cluster left empty with a point of another one, which splits identical values (all
 // values equal, or fewer distinct values than clusters) into clusters that are not
 // intervals; such a cluster is dropped instead and takes no number.
+// The common case, without the lookup of every value: when the value ranges of the raw
+// clusters do not overlap, equal values already share their label and ordering the clusters
+// by their smallest value orders them as their first occurrences would. Nothing when they
+// overlap (or a value is not a number).
+boost::optional<std::vector<std::size_t>> renumberedDisjoint(const cv::Mat& data, const cv::Mat& rawLabels,
+                                                             std::size_t k)
+{
+    std::vector<float> lowest(k, std::numeric_limits<float>::infinity());
+    std::vector<float> highest(k, -std::numeric_limits<float>::infinity());
+    const int rows = data.rows;
+    for (int row = 0; row < rows; ++row) {
+        const float value = data.at<float>(row);
+        if (std::isnan(value)) {
+            return boost::none;
+        }
+        const auto label = static_cast<std::size_t>(rawLabels.at<int>(row));
+        lowest[label] = std::min(lowest[label], value);
+        highest[label] = std::max(highest[label], value);
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t label = 0; label < k; ++label) {
+        if (lowest[label] <= highest[label]) {
+            order.push_back(label);
+        }
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lowest[a] < lowest[b]; });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (!(highest[order[i - 1]] < lowest[order[i]])) {
+            return boost::none;
+        }
+    }
+    std::vector<std::size_t> number(k);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        number[order[i]] = i;
+    }
+    std::vector<std::size_t> labels(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        labels[static_cast<std::size_t>(row)] = number[static_cast<std::size_t>(rawLabels.at<int>(row))];
+    }
+    return labels;
+}
+
 std::vector<std::size_t> renumbered(const std::vector<double>& values, const cv::Mat& data, const cv::Mat& rawLabels)
 {
     std::vector<int> raw(values.size());
@@ -74,7 +119,8 @@ KMeans1d::KMeans1d(const std::vector<double>& values, std::size_t k, std::size_t
     cv::kmeans(data, clusters, rawLabels,
                cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, rounds, epsilon), rounds,
                cv::KMEANS_PP_CENTERS, centres);
-    labels = renumbered(values, data, rawLabels);
+    auto disjoint = renumberedDisjoint(data, rawLabels, k);
+    labels = disjoint ? std::move(*disjoint) : renumbered(values, data, rawLabels);
 }
 
 std::vector<double> KMeans1d::thresholds() const

@@ -1,13 +1,13 @@
 #pragma once
 // Spillover compensation of the fluorescence channels of an experiment.
 
+#include "liborvid/analysis/DataModelDroplet.h"
 #include "libutils/Pimpl.h"
 
 #include <QMetaType>
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace Vostra::LibOrvid {
 // The fluorescence of one droplet in one channel.
 using Fluorescence_t = std::uint64_t;
 // A droplet's fluorescence by channel id; "channel i" below is the i-th key in ascending order.
-using FluorescenceByChannel = std::map<std::size_t, Fluorescence_t>;
+using FluorescenceByChannel = FluorescenceMap;
 
 // The spillover of k channels: a k x k coefficient matrix C whose column b is the signal of
 // fluorophore b in every channel relative to its own channel, the inverse of C, and a

@@ -87,8 +87,7 @@ public:
     BufferList buffers() const;
 
 private:
-    // Publishes the list; when no reader holds the list it replaces, that list's buffers are
-    // freed one chamber per task.
+    // Publishes the list.
     void publish(std::shared_ptr<AggregatorModel> list);
 
     std::vector<ZoningModel*> m_inputs;

@@ -5,7 +5,24 @@
 #include "liborvidqt/pipeline/FilterModel.h"
 #include "liborvidqt/pipeline/TransformationModel.h"
 
+#include <memory>
+
 namespace Vostra::LibOrvidQt::DropletPipeline {
+
+// What the stage does to one droplet's values: a small value that a walk keeps, sharing its
+// own copy of the matrix.
+class Compensator {
+public:
+    // Leaves the values as they are.
+    Compensator() = default;
+    explicit Compensator(const LibOrvid::Compensation& compensation);
+
+    // The compensated values of `values`.
+    LibOrvid::FluorescenceMap operator()(const LibOrvid::FluorescenceMap& values) const;
+
+private:
+    std::shared_ptr<const LibOrvid::Compensation> m_compensation;
+};
 
 class CompensationModel : public TransformationModel<FilterModel, LibOrvid::Droplet> {
 public:
@@ -17,11 +34,13 @@ public:
     // The new transformation holds its own copy of the matrix; fires the change signal.
     void setCompensation(const LibOrvid::Compensation& compensation);
 
-    Function transformation() const override { return m_transformation; }
+    // The transformation in force, for walks that build droplets in place.
+    const Compensator& compensator() const { return m_compensator; }
+    Function transformation() const override;
 
 private:
     LibOrvid::Compensation m_compensation;
-    Function m_transformation;
+    Compensator m_compensator;
     boost::signals2::scoped_connection m_input_connection;
 };
 

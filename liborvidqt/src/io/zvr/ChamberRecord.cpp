@@ -87,7 +87,7 @@ std::vector<LibOrvid::Droplet> readDroplets(QDataStream& stream, std::uint64_t v
         const std::int32_t x = readCoordinate(stream);
         const std::int32_t y = readCoordinate(stream);
         droplet.position = LibUtils::Point<std::int32_t, 2>(x, y);
-        droplet.fluorescence = readChannelValueMap(stream, "droplet fluorescence");
+        droplet.fluorescence = readFluorescenceMap(stream, "droplet fluorescence");
         if (version < 20) {
             droplet.fluorescence = renumberLegacyChannels(std::move(droplet.fluorescence));
         }

@@ -48,7 +48,9 @@ Data::ChannelMap readChannelMap(QDataStream& stream, std::uint64_t version)
     return channels;
 }
 
-void writeChannelValueMap(QDataStream& stream, const ChannelValueMap& values)
+namespace {
+
+template <class Map> void writeValueMap(QDataStream& stream, const Map& values)
 {
     stream << static_cast<quint32>(values.size());
     for (auto entry = values.rbegin(); entry != values.rend(); ++entry) {
@@ -56,15 +58,37 @@ void writeChannelValueMap(QDataStream& stream, const ChannelValueMap& values)
     }
 }
 
-ChannelValueMap readChannelValueMap(QDataStream& stream, const char* what)
+template <class Map> Map readValueMap(QDataStream& stream, const char* what)
 {
-    ChannelValueMap values;
+    Map values;
     const std::uint64_t count = readListCount(stream, 16, what);
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t id = readUInt64(stream, what);
         values[static_cast<std::size_t>(id)] = readUInt64(stream, what);
     }
     return values;
+}
+
+} // namespace
+
+void writeChannelValueMap(QDataStream& stream, const ChannelValueMap& values)
+{
+    writeValueMap(stream, values);
+}
+
+void writeChannelValueMap(QDataStream& stream, const LibOrvid::FluorescenceMap& values)
+{
+    writeValueMap(stream, values);
+}
+
+ChannelValueMap readChannelValueMap(QDataStream& stream, const char* what)
+{
+    return readValueMap<ChannelValueMap>(stream, what);
+}
+
+LibOrvid::FluorescenceMap readFluorescenceMap(QDataStream& stream, const char* what)
+{
+    return readValueMap<LibOrvid::FluorescenceMap>(stream, what);
 }
 
 } // namespace Vostra::LibOrvidQt::IO

@@ -2,6 +2,7 @@
 // The channel-keyed elements of the experiment file: the channel map, the channel value maps
 // of droplets and exposure times, and the renumbering of old three-channel files.
 
+#include "liborvid/analysis/DataModelDroplet.h"
 #include "liborvidqt/data/Experiment.h"
 #include "liborvidqt/io/LegacyColorIds.h"
 
@@ -24,7 +25,7 @@ const std::array<std::size_t, 3>& legacyChannelIds();
 // Exactly the three ids 0, 1 and 2.
 bool isLegacyChannelSet(const std::vector<std::size_t>& channels);
 
-template <class Value> std::vector<std::size_t> channelKeys(const std::map<std::size_t, Value>& map)
+template <class Map> std::vector<std::size_t> channelKeys(const Map& map)
 {
     std::vector<std::size_t> keys;
     keys.reserve(map.size());
@@ -36,12 +37,12 @@ template <class Value> std::vector<std::size_t> channelKeys(const std::map<std::
 
 // The map with the ids 0, 1, 2 made 0, 2, 4 when those are exactly its ids; any other map
 // as it is.
-template <class Value> std::map<std::size_t, Value> renumberLegacyChannels(std::map<std::size_t, Value> map)
+template <class Map> Map renumberLegacyChannels(Map map)
 {
     if (!isLegacyChannelSet(channelKeys(map))) {
         return map;
     }
-    std::map<std::size_t, Value> renumbered;
+    Map renumbered;
     for (auto& entry : map) {
         renumbered.emplace(legacyChannelIds()[entry.first], std::move(entry.second));
     }
@@ -53,6 +54,9 @@ Data::ChannelMap readChannelMap(QDataStream& stream, std::uint64_t version);
 
 // Qt's map form of 64-bit ids and values, largest id first.
 void writeChannelValueMap(QDataStream& stream, const ChannelValueMap& values);
+void writeChannelValueMap(QDataStream& stream, const LibOrvid::FluorescenceMap& values);
 ChannelValueMap readChannelValueMap(QDataStream& stream, const char* what);
+// A droplet's fluorescence in the same form.
+LibOrvid::FluorescenceMap readFluorescenceMap(QDataStream& stream, const char* what);
 
 } // namespace Vostra::LibOrvidQt::IO

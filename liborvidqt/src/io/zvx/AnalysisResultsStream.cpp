@@ -148,7 +148,7 @@ public:
         const auto version = Values::dropletDataVersion(m_hasVersion ? &m_version : nullptr, !m_data.droplets.empty());
         for (auto& droplet : m_data.droplets) {
             if (Values::renumbersChannels(version, droplet.fluorescence.size())) {
-                std::map<std::size_t, std::uint64_t> renumbered;
+                LibOrvid::FluorescenceMap renumbered;
                 for (const auto& [channel, value] : droplet.fluorescence) {
                     renumbered.emplace_hint(renumbered.end(), 2 * channel, value);
                 }

@@ -99,7 +99,7 @@ std::uint64_t fluorescenceValue(const json& value)
     return integerIn<std::uint64_t>(value, "fluorescence");
 }
 
-void addFluorescence(std::map<std::size_t, std::uint64_t>& fluorescence, const std::string& key, const json& value,
+void addFluorescence(LibOrvid::FluorescenceMap& fluorescence, const std::string& key, const json& value,
                      bool renumber)
 {
     const std::size_t channel = fluorescenceChannel(key);

@@ -31,7 +31,7 @@ std::size_t fluorescenceChannel(const std::string& key);
 // A "fluo" value: an unsigned 64-bit integer, fractions cut toward zero.
 std::uint64_t fluorescenceValue(const nlohmann::json& value);
 // One "fluo" member, converted key first; a later value of the channel wins.
-void addFluorescence(std::map<std::size_t, std::uint64_t>& fluorescence, const std::string& key,
+void addFluorescence(LibOrvid::FluorescenceMap& fluorescence, const std::string& key,
                      const nlohmann::json& value, bool renumber);
 
 } // namespace Vostra::LibOrvidQt::IO::AnalysisResultsValues

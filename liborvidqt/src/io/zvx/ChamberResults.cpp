@@ -119,9 +119,9 @@ ChamberDropletData readChamberDropletData(const QByteArray& text)
     return {std::move(artifacts), readDropletData(document)};
 }
 
-std::map<std::size_t, std::uint64_t> readFluorescence(const nlohmann::json& fluo, std::int64_t version)
+LibOrvid::FluorescenceMap readFluorescence(const nlohmann::json& fluo, std::int64_t version)
 {
-    std::map<std::size_t, std::uint64_t> fluorescence;
+    LibOrvid::FluorescenceMap fluorescence;
     if (fluo.is_null()) {
         return fluorescence;
     }

@@ -67,6 +67,6 @@ struct ChamberDropletData {
 ChamberDropletData readChamberDropletData(const QByteArray& text);
 // One "fluo" value: null gives no fluorescence; in version 1 an object of exactly three
 // members has its channel numbers doubled.
-std::map<std::size_t, std::uint64_t> readFluorescence(const nlohmann::json& fluo, std::int64_t version);
+LibOrvid::FluorescenceMap readFluorescence(const nlohmann::json& fluo, std::int64_t version);
 
 } // namespace Vostra::LibOrvidQt::IO
