@@ -250,6 +250,22 @@ TEST_F(ImportTest, FailuresStopTheImport)
               0u);
 }
 
+// The compensation has one row per scanned channel and is applied to the droplets' channels:
+// an archive whose scanning form lists other channels fails before any chamber is read.
+TEST_F(ImportTest, AScanningFormOfOtherChannelsThanTheExperimentFormFails)
+{
+    const std::vector<std::vector<std::size_t>> scannedChannels{{0, 2, 4}, {0}, {0, 4}};
+    for (const auto& scanned : scannedChannels) {
+        ZvxArchiveBuilder builder;
+        builder.add(QStringLiteral("ExperimentForm.xml"), experimentFormXml(FormVersion::Two, currentFluorophores({0, 2})))
+            .add(QStringLiteral("ScanningForm.xml"), scanningFormXml(FormVersion::Two, currentScanChannels(scanned)))
+            .addChip("CHIP", 1)
+            .addChamber(chamber("CHIP", "A1", {0, 2}, 10));
+        EXPECT_EQ(failure([&] { importZvxArchive(write(builder)); }), "Scanning form channels incompatible with experiment")
+            << scanned.size() << " scanned channels";
+    }
+}
+
 TEST(AnalysisResultsJson, DropletsAndArtifacts)
 {
     struct Case {

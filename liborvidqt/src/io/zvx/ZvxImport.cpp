@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -41,6 +42,18 @@ Data::ChannelMap channelMapOf(const ExperimentFormContent& form)
         channels[channel] = {fluorophore.name, fluorophore.targetId, fluorophore.colorId, fluorophore.colorName};
     }
     return channels;
+}
+
+// The compensation has one row per scanned channel and is applied to droplets of the experiment's
+// channels: a scanning form of other channels than the experiment form makes no experiment.
+void requireScannedChannelsOfExperiment(const ExperimentFormContent& form, const LibOrvid::ScanningParameters& scanning)
+{
+    const bool same = std::equal(form.fluorophores.begin(), form.fluorophores.end(), scanning.exposureTimes.begin(),
+                                 scanning.exposureTimes.end(),
+                                 [](const auto& fluorophore, const auto& exposure) { return fluorophore.first == exposure.first; });
+    if (!same) {
+        throw LibUtils::RuntimeError(L"Scanning form channels incompatible with experiment");
+    }
 }
 
 } // namespace
@@ -160,6 +173,7 @@ Data::ExperimentContent importZvxArchive(const QString& path)
     applyExperimentFormToConfig(config, form, summary);
     auto records = readArchiveRegulatoryData(archive);
     auto scanning = readScanningFormXml(scanningFormText);
+    requireScannedChannelsOfExperiment(form, scanning);
 
     Data::Experiment experiment(experimentNameOf(path).toStdWString(), channelMapOf(form), scanning, form.comments,
                                 config, path.toStdWString(), std::move(records));
