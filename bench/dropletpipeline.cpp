@@ -1,8 +1,10 @@
 // The droplet pipeline on a large generated experiment (48 chambers of 20,000 droplets in six
 // channels, with spillover): the full rebuild after a zoning change, the rebuild after an
 // exclusion polygon in one chamber, and the automatic thresholds of all six channels. Besides
-// the wall time each reports the CPU time of all threads per iteration and the peak memory.
+// the wall time each reports the CPU time of all threads and the page faults per iteration, and
+// the peak memory.
 
+#include "benchsupport/PageFaults.h"
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/ProcessCpuTime.h"
 #include "datamodelsupport/ExperimentBuilder.h"
@@ -83,12 +85,14 @@ void BM_RebuildAfterZoningChange(benchmark::State& state)
     const auto high = thresholds(4500);
     bool flip = false;
     const BenchSupport::ProcessCpuTime cpu;
+    const BenchSupport::PageFaults faults;
     for (auto _ : state) {
         data.pipelines.setZoning(flip ? low : high);
         flip = !flip;
     }
     state.counters["droplets"] = static_cast<double>(data.pipelines.buffers()->dropletCount());
     cpu.report(state);
+    faults.report(state);
     BenchSupport::reportPeakMemory(state);
 }
 BENCHMARK(BM_RebuildAfterZoningChange)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -98,12 +102,14 @@ void BM_ExclusionInOneChamber(benchmark::State& state)
     auto& data = loaded();
     std::size_t chamber = 0;
     const BenchSupport::ProcessCpuTime cpu;
+    const BenchSupport::PageFaults faults;
     for (auto _ : state) {
         data.pipelines.clearExclusionPolygons(chamber);
         data.pipelines.addExclusionPolygon(chamber, TestSupport::squarePolygon(20, 20, 80, 80));
         chamber = (chamber + 1) % 48;
     }
     cpu.report(state);
+    faults.report(state);
     BenchSupport::reportPeakMemory(state);
 }
 BENCHMARK(BM_ExclusionInOneChamber)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -116,11 +122,13 @@ void BM_AutomaticThresholds(benchmark::State& state)
         exclusions[chamber] = data.pipelines.exclusionPolygons(chamber);
     }
     const BenchSupport::ProcessCpuTime cpu;
+    const BenchSupport::PageFaults faults;
     for (auto _ : state) {
         benchmark::DoNotOptimize(LibOrvidQt::computeAutomaticThresholds(data.experiment, exclusions,
                                                                         spilloverCompensation(), channels));
     }
     cpu.report(state);
+    faults.report(state);
     BenchSupport::reportPeakMemory(state);
 }
 BENCHMARK(BM_AutomaticThresholds)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -130,11 +138,13 @@ void BM_CompensatedValues(benchmark::State& state)
 {
     auto& data = loaded();
     const BenchSupport::ProcessCpuTime cpu;
+    const BenchSupport::PageFaults faults;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             LibOrvidQt::compensatedFluorescenceValues(data.experiment, {}, spilloverCompensation(), channels));
     }
     cpu.report(state);
+    faults.report(state);
     BenchSupport::reportPeakMemory(state);
 }
 BENCHMARK(BM_CompensatedValues)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -144,10 +154,12 @@ void BM_KMeansThresholdOneChannel(benchmark::State& state)
     auto& data = loaded();
     const auto values = LibOrvidQt::compensatedFluorescenceValues(data.experiment, {}, spilloverCompensation(), {0});
     const BenchSupport::ProcessCpuTime cpu;
+    const BenchSupport::PageFaults faults;
     for (auto _ : state) {
         benchmark::DoNotOptimize(LibOrvidQt::kMeansThreshold(values.at(0)));
     }
     cpu.report(state);
+    faults.report(state);
     BenchSupport::reportPeakMemory(state);
 }
 BENCHMARK(BM_KMeansThresholdOneChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
