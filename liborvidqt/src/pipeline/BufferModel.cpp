@@ -1,8 +1,8 @@
 #include "liborvidqt/pipeline/BufferModel.h"
 
 #include "libutils/Contract.h"
+#include "pipeline/BufferRecycler.h"
 #include "pipeline/ParallelLoop.h"
-
 
 #include <gsl/narrow>
 
@@ -11,12 +11,13 @@
 
 namespace Vostra::LibOrvidQt::DropletPipeline {
 
-SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t position)
-    : m_input(&input), m_position(position)
+SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t position,
+                                     std::vector<LibOrvid::DropletWithZones> storage)
+    : m_input(&input), m_position(position), m_droplets(std::move(storage))
 {
     const CompensationModel& compensation = input.input();
     const FilterModel& filter = compensation.input();
-    m_droplets.reserve(gsl::narrow<std::size_t>(filteredDropletCount(filter)));
+    m_droplets.clear();
     // The walk of the zoning stage's range, with each droplet built in place in the buffer.
     const Compensator compensator = compensation.compensator();
     const ZoneClassifier classifier = input.classifier();
@@ -52,17 +53,20 @@ std::size_t AggregatorModel::dropletCount() const
                            [](std::size_t sum, const auto& buffer) { return sum + buffer->droplets().size(); });
 }
 
-BufferModel::BufferModel() : m_buffers(std::make_shared<AggregatorModel>()) {}
+BufferModel::BufferModel()
+    : m_buffers(std::make_shared<AggregatorModel>()), m_recycler(std::make_shared<BufferRecycler>())
+{
+}
 
 BufferModel::~BufferModel() = default;
 
 void BufferModel::addInput(ZoningModel& input)
 {
-    const std::uint64_t position = m_inputs.size();
-    auto buffer = std::make_shared<const SimpleModelBuffer>(input, position);
+    auto buffer = build(input, m_inputs.size());
     auto list = std::make_shared<AggregatorModel>(*buffers());
     list->add(std::move(buffer));
     m_inputs.push_back(&input);
+    m_recycler->setLimit(m_inputs.size());
     m_connections.emplace_back(input.connectChanged([this, changed = &input] {
         if (!m_enabled) {
             return;
@@ -83,6 +87,7 @@ void BufferModel::removeInput(std::size_t position)
     m_connections.erase(m_connections.begin() + offset);
     m_inputs.erase(m_inputs.begin() + offset);
     publish(std::move(list));
+    m_recycler->setLimit(m_inputs.size());
 }
 
 void BufferModel::clear()
@@ -90,6 +95,7 @@ void BufferModel::clear()
     m_connections.clear();
     m_inputs.clear();
     publish(std::make_shared<AggregatorModel>());
+    m_recycler->setLimit(0);
 }
 
 void BufferModel::update()
@@ -99,7 +105,7 @@ void BufferModel::update()
     }
     std::vector<std::shared_ptr<const SimpleModelBuffer>> built(m_inputs.size());
     forEachPositionInParallel(built.size(), [&](std::size_t position) {
-        built[position] = std::make_shared<const SimpleModelBuffer>(*m_inputs[position], position);
+        built[position] = build(*m_inputs[position], position);
     });
     auto list = std::make_shared<AggregatorModel>();
     for (auto& buffer : built) {
@@ -111,7 +117,7 @@ void BufferModel::update()
 void BufferModel::updateChamber(std::size_t position)
 {
     VEXOR_EXPECTS(position < m_inputs.size());
-    auto buffer = std::make_shared<const SimpleModelBuffer>(*m_inputs[position], position);
+    auto buffer = build(*m_inputs[position], position);
     auto list = std::make_shared<AggregatorModel>(*buffers());
     VEXOR_EXPECTS(position < list->size());
     list->m_buffers[position] = std::move(buffer);
@@ -122,6 +128,22 @@ const ZoningModel& BufferModel::input(std::size_t position) const
 {
     VEXOR_EXPECTS(position < m_inputs.size());
     return *m_inputs[position];
+}
+
+std::shared_ptr<const SimpleModelBuffer> BufferModel::build(const ZoningModel& input, std::size_t position) const
+{
+    const auto count = gsl::narrow<std::size_t>(filteredDropletCount(input.input().input()));
+    auto storage = m_recycler->take(count);
+    storage.reserve(count);
+    auto buffer = std::make_unique<SimpleModelBuffer>(input, position, std::move(storage));
+    // The last holder of the buffer may be any thread, and may let it go after the model has gone.
+    return std::shared_ptr<SimpleModelBuffer>(
+        buffer.release(), [recycler = std::weak_ptr<BufferRecycler>(m_recycler)](SimpleModelBuffer* released) {
+            if (const auto keeper = recycler.lock()) {
+                keeper->give(std::move(released->m_droplets));
+            }
+            delete released;
+        });
 }
 
 BufferList BufferModel::buffers() const

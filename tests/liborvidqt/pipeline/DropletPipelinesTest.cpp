@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,26 @@ struct ThreeChambers {
     std::vector<std::unique_ptr<LibOrvidQt::Data::Chamber>> chambers;
     DropletPipelines pipelines;
 };
+
+// Thresholds of 0 put every droplet in zone 7, higher ones than every value in zone 0.
+LibOrvidQt::Zoning::PosNegThreshold uniformThresholds(std::size_t value)
+{
+    LibOrvidQt::Zoning::PosNegThreshold thresholds({0, 1, 2}, 3, true);
+    for (const std::size_t channel : {0, 1, 2}) {
+        thresholds.setChannelThreshold(channel, value);
+    }
+    return thresholds;
+}
+
+// Where the droplets of the list's buffers lie.
+std::set<const LibOrvid::DropletWithZones*> memoryOf(const LibOrvidQt::DropletPipeline::BufferList& list)
+{
+    std::set<const LibOrvid::DropletWithZones*> memory;
+    for (std::size_t chamber = 0; chamber < list->size(); ++chamber) {
+        memory.insert(list->droplets(chamber).data());
+    }
+    return memory;
+}
 
 LibOrvid::CompensationWithName halvingSpillover()
 {
@@ -105,6 +126,40 @@ TEST(DropletPipelines, ExclusionRebuildsOnlyItsChamber)
     // A reader that kept the old list still sees the old buffer, whole.
     EXPECT_EQ(before->droplets(2).size(), 25u);
     EXPECT_EQ(after->droplets(2).size(), 16u);
+}
+
+TEST(DropletPipelines, RebuildsReuseTheMemoryOfBuffersNobodyHoldsAndNeverOfHeldOnes)
+{
+    ThreeChambers fixture;
+    const auto held = fixture.pipelines.buffers();
+    const std::vector<LibOrvid::DropletWithZones> heldDroplets = held->droplets(1);
+    const auto heldMemory = memoryOf(held);
+
+    fixture.pipelines.setZoning(uniformThresholds(0));
+    const auto first = memoryOf(fixture.pipelines.buffers());
+    // Built while the first list is still published.
+    fixture.pipelines.setZoning(uniformThresholds(1000));
+    const auto second = memoryOf(fixture.pipelines.buffers());
+    // The first list was released once the second was published.
+    fixture.pipelines.setZoning(uniformThresholds(0));
+    const auto third = fixture.pipelines.buffers();
+
+    EXPECT_EQ(memoryOf(third), first);
+    for (const auto* memory : heldMemory) {
+        EXPECT_EQ(first.count(memory) + second.count(memory), 0u);
+    }
+    // The reused memory holds the new droplets only; the held list is as it was.
+    for (std::size_t chamber = 0; chamber < 3; ++chamber) {
+        ASSERT_EQ(third->droplets(chamber).size(), 25u);
+        for (const auto& processed : third->droplets(chamber)) {
+            EXPECT_EQ(processed.zones, Vostra::LibOrvid::ZoneList{7});
+        }
+    }
+    ASSERT_EQ(held->droplets(1).size(), heldDroplets.size());
+    for (std::size_t i = 0; i < heldDroplets.size(); ++i) {
+        EXPECT_EQ(held->droplets(1)[i].fluorescence, heldDroplets[i].fluorescence);
+        EXPECT_TRUE(held->droplets(1)[i].zones.empty());
+    }
 }
 
 TEST(DropletPipelines, DisabledUpdatesDeferChangesUntilEnabled)

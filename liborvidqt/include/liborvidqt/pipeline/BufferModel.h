@@ -4,7 +4,8 @@
 //
 // Readers never see a buffer change or go away under them: buffers are immutable once built,
 // every rebuild publishes a fresh list, and a reader that holds a list (a shared pointer)
-// keeps its buffers alive however the pipeline moves on.
+// keeps its buffers alive however the pipeline moves on. The memory of a buffer that nobody
+// holds any more is reused by a later one.
 
 #include "liborvidqt/pipeline/ZoningModel.h"
 
@@ -18,8 +19,11 @@ namespace Vostra::LibOrvidQt::DropletPipeline {
 // The processed droplets of one chamber, in the order of its raw droplet list.
 class SimpleModelBuffer : private etl::utils::noncopyable {
 public:
-    // Walks the input's chain once: exclusion test, compensation, zoning.
-    SimpleModelBuffer(const ZoningModel& input, std::uint64_t position);
+    // Walks the input's chain once: exclusion test, compensation, zoning. The droplets go to
+    // `storage`, whose own droplets are dropped first and whose memory is reused (room reserved
+    // for the chamber's droplets saves its growing).
+    SimpleModelBuffer(const ZoningModel& input, std::uint64_t position,
+                      std::vector<LibOrvid::DropletWithZones> storage);
 
     const ZoningModel& input() const { return *m_input; }
     // The chamber's position when the buffer was built.
@@ -27,6 +31,8 @@ public:
     const std::vector<LibOrvid::DropletWithZones>& droplets() const { return m_droplets; }
 
 private:
+    friend class BufferModel;
+
     const ZoningModel* m_input;
     std::uint64_t m_position;
     std::vector<LibOrvid::DropletWithZones> m_droplets;
@@ -52,6 +58,8 @@ private:
 
 // A published list of chamber buffers.
 using BufferList = std::shared_ptr<const AggregatorModel>;
+
+class BufferRecycler;
 
 // Keeps one buffer per chamber's zoning stage and rebuilds them when a stage changes.
 //
@@ -87,12 +95,18 @@ public:
     BufferList buffers() const;
 
 private:
+    // A fresh buffer of the chamber, in memory of a released buffer where there is one; when
+    // the last holder lets it go, its memory returns to the recycler.
+    std::shared_ptr<const SimpleModelBuffer> build(const ZoningModel& input, std::size_t position) const;
     // Publishes the list.
     void publish(std::shared_ptr<AggregatorModel> list);
 
     std::vector<ZoningModel*> m_inputs;
     std::vector<boost::signals2::scoped_connection> m_connections;
     std::shared_ptr<AggregatorModel> m_buffers;
+    // Keeps the storage of up to one replaced buffer per chamber; shared with the buffers, which
+    // may outlive the model.
+    std::shared_ptr<BufferRecycler> m_recycler;
     bool m_enabled = true;
 };
 
