@@ -149,22 +149,15 @@ void SortingModel::swapPositions(const QModelIndex& a, const QModelIndex& b)
 
 void SortingModel::moveRowDown(LibOrvidQt::ExperimentMvc::SortedIndex row)
 {
-    QModelIndex parent;
-    if (row.parentRow()) {
-        parent = SortedIndex(*row.parentRow()).toModelIndex(this);
-        if (!parent.isValid()) {
-            return;
-        }
-    }
-    const auto count = static_cast<std::uint64_t>(rowCount(parent));
-    if (row.row() + 1 >= count) {
-        return;
-    }
-    const int at = static_cast<int>(row.row());
-    swapPositions(index(at, PositionColumn, parent), index(at + 1, PositionColumn, parent));
+    moveRowBy(row, 1);
 }
 
 void SortingModel::moveRowUp(LibOrvidQt::ExperimentMvc::SortedIndex row)
+{
+    moveRowBy(row, -1);
+}
+
+void SortingModel::moveRowBy(const SortedIndex& row, int step)
 {
     QModelIndex parent;
     if (row.parentRow()) {
@@ -174,11 +167,15 @@ void SortingModel::moveRowUp(LibOrvidQt::ExperimentMvc::SortedIndex row)
         }
     }
     const auto count = static_cast<std::uint64_t>(rowCount(parent));
-    if (row.row() == 0 || row.row() >= count) {
+    if (row.row() >= count) {
         return;
     }
     const int at = static_cast<int>(row.row());
-    swapPositions(index(at, PositionColumn, parent), index(at - 1, PositionColumn, parent));
+    const int target = at + step;
+    if (target < 0 || static_cast<std::uint64_t>(target) >= count) {
+        return;
+    }
+    swapPositions(index(at, PositionColumn, parent), index(target, PositionColumn, parent));
 }
 
 SortedIndex SortingModel::sortedIndexOf(const LibOrvid::Index& chamber) const

@@ -52,6 +52,9 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // Swaps the row with the one `step` rows below it (above for a negative step), when both
+    // are rows of the same parent.
+    void moveRowBy(const SortedIndex& row, int step);
     void swapPositions(const QModelIndex& a, const QModelIndex& b);
     void sortOnPosition();
 
