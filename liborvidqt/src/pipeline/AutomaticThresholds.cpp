@@ -3,6 +3,7 @@
 #include "liborvid/analysis/KMeans1d.h"
 #include "liborvidqt/data/Experiment.h"
 #include "liborvidqt/pipeline/DropletPipelines.h"
+#include "liborvidqt/pipeline/FilterModel.h"
 #include "liborvidqt/pipeline/MultiChamberDropletIterator.h"
 #include "libutils/Contract.h"
 #include "libutils/MapAccess.h"
@@ -16,6 +17,8 @@
 
 namespace Vostra::LibOrvidQt {
 
+using DropletPipeline::AreaFilterModel;
+
 namespace {
 
 std::size_t roundedThreshold(double value)
@@ -26,12 +29,6 @@ std::size_t roundedThreshold(double value)
         throw gsl::narrowing_error{};
     }
     return static_cast<std::size_t>(rounded);
-}
-
-bool isExcluded(const LibOrvid::Droplet& droplet, const std::vector<LibUtils::Polygon>& polygons)
-{
-    return std::any_of(polygons.begin(), polygons.end(),
-                       [&](const LibUtils::Polygon& polygon) { return polygon.contains(droplet.position); });
 }
 
 } // namespace
@@ -87,7 +84,7 @@ compensatedFluorescenceValues(const Data::Experiment& experiment,
     std::vector<Counts> counts(chambers.size());
     DropletPipeline::forEachPositionInParallel(chambers.size(), [&](std::size_t chamber) {
         for (const auto& droplet : chambers[chamber]->droplets()) {
-            if (!isExcluded(droplet, polygonsOf(chamber))) {
+            if (!AreaFilterModel::isExcluded(droplet, polygonsOf(chamber))) {
                 for (const auto& entry : droplet.fluorescence) {
                     ++counts[chamber][entry.first];
                 }
@@ -117,7 +114,7 @@ compensatedFluorescenceValues(const Data::Experiment& experiment,
             next[channel] = result.at(channel).data() + offset;
         }
         for (const auto& droplet : chambers[chamber]->droplets()) {
-            if (!isExcluded(droplet, polygonsOf(chamber))) {
+            if (!AreaFilterModel::isExcluded(droplet, polygonsOf(chamber))) {
                 for (const auto& [channel, value] : compensation.apply(droplet.fluorescence)) {
                     *next.at(channel)++ = static_cast<double>(value);
                 }

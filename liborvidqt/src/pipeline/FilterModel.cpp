@@ -57,7 +57,7 @@ std::int64_t filteredDropletCount(const FilterModel& model)
 }
 
 AreaFilterModel::AreaFilterModel(const RawDataModel& input)
-    : FilterModel(input, [this](const LibOrvid::Droplet& droplet) { return passes(droplet); })
+    : FilterModel(input, [this](const LibOrvid::Droplet& droplet) { return !isExcluded(droplet, m_polygons); })
 {
 }
 
@@ -74,10 +74,10 @@ void AreaFilterModel::addPolygon(LibUtils::Polygon polygon)
     notifyChanged();
 }
 
-bool AreaFilterModel::passes(const LibOrvid::Droplet& droplet) const
+bool AreaFilterModel::isExcluded(const LibOrvid::Droplet& droplet, const std::vector<LibUtils::Polygon>& polygons)
 {
-    return std::none_of(m_polygons.begin(), m_polygons.end(),
-                        [&](const LibUtils::Polygon& polygon) { return polygon.contains(droplet.position); });
+    return std::any_of(polygons.begin(), polygons.end(),
+                       [&](const LibUtils::Polygon& polygon) { return polygon.contains(droplet.position); });
 }
 
 } // namespace Vostra::LibOrvidQt::DropletPipeline

@@ -77,10 +77,11 @@ public:
     // In the order of addition.
     const std::vector<LibUtils::Polygon>& polygons() const { return m_polygons; }
 
+    // The exclusion test: a polygon strictly contains the droplet's position (edges and
+    // vertices are outside).
+    static bool isExcluded(const LibOrvid::Droplet& droplet, const std::vector<LibUtils::Polygon>& polygons);
+
 private:
-    // A droplet fails when a polygon strictly contains its position (edges and vertices are
-    // outside).
-    bool passes(const LibOrvid::Droplet& droplet) const;
 
     std::vector<LibUtils::Polygon> m_polygons;
 };
