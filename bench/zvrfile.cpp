@@ -9,6 +9,7 @@
 #include "liborvidqt/data/Channels.h"
 #include "liborvidqt/io/ZvrFileReadWrite.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -142,6 +143,30 @@ BENCHMARK(BM_OpenExperimentFile)
     ->Repetitions(5)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The coding of one full-size image, which the save does once per image on the pool: a file
+// of one chamber with one channel and no droplets, written to memory.
+void BM_WriteOneChamberImage(benchmark::State& state)
+{
+    LibOrvidQt::Data::ChannelMap channelMap{{0, {L"F", L"T", LibOrvidQt::channelColorIds().at(0),
+                                                 LibOrvidQt::channelColorNames().at(0)}}};
+    LibOrvid::ScanningParameters scanning;
+    scanning.exposureTimes[0] = 100;
+    Experiment experiment(L"Bench", channelMap, scanning, L"", {}, L"", boost::none);
+    experiment.addChamber(LibOrvidQt::Data::Chamber(L"C", L"A", L"S", L"", {}, {{0, {}}}, {}, {generatedImages()[0]},
+                                                    L"", {L"Green", {}}, {}));
+    const std::vector<std::vector<LibUtils::Polygon>> polygons(1);
+    QByteArray bytes;
+    for (auto _ : state) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        LibOrvidQt::IO::ZvrFileReadWrite::writeStream(stream, experiment, {L"", LibOrvid::Compensation(1)}, polygons);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_WriteOneChamberImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 

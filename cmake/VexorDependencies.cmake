@@ -10,8 +10,10 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network Sv
 find_package(Eigen3 REQUIRED)
 # Reader archives (.zvx) are zip files.
 find_package(QuaZip-Qt5 REQUIRED)
-# The chamber images of experiment files are coded as PNG with libpng's own settings.
+# The chamber images of experiment files are read with libpng; the project's own PNG writer
+# takes its checksums from zlib.
 find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(cpprestsdk REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(PkgConfig REQUIRED)

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +82,52 @@ TEST(ZvrImages, EveryImageFormatComesBackWithItsPixelsAndGreyDepth)
         const QImage& read = content.experiment.chambers()[0]->image(0);
         EXPECT_EQ(read.format(), c.readAs) << c.name;
         EXPECT_EQ(read.convertToFormat(c.image.format()), c.image) << c.name;
+    }
+}
+
+// Noise over every level, or a level alone when `spread` is 0.
+QImage greyImage(int width, int height, QImage::Format format, std::uint32_t spread, std::uint32_t seed)
+{
+    QImage image(width, height, format);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t level = spread == 0 ? 0x1234 : random() % spread;
+            if (format == QImage::Format_Grayscale16) {
+                reinterpret_cast<std::uint16_t*>(image.scanLine(y))[x] = static_cast<std::uint16_t>(level);
+            } else {
+                image.scanLine(y)[x] = static_cast<uchar>(level);
+            }
+        }
+    }
+    return image;
+}
+
+// Grey images are written by our own PNG coder: the file's reader and Qt's PNG reader both
+// give back every pixel, whatever the shape, across blocks of the coder and data chunks.
+TEST(ZvrImages, GreyImagesOfEveryShapeComeBackPixelForPixel)
+{
+    using F = QImage;
+    struct Case {
+        const char* name;
+        QImage image;
+    };
+    const Case cases[] = {
+        {"one 8-bit pixel", greyImage(1, 1, F::Format_Grayscale8, 256, 1)},
+        {"one 16-bit pixel", greyImage(1, 1, F::Format_Grayscale16, 65536, 2)},
+        {"odd 8-bit width, rows padded in memory", greyImage(7, 5, F::Format_Grayscale8, 256, 3)},
+        {"odd 16-bit width", greyImage(13, 3, F::Format_Grayscale16, 65536, 4)},
+        {"one level only", greyImage(40, 30, F::Format_Grayscale16, 0, 5)},
+        {"several coder blocks, two data chunks", greyImage(1201, 500, F::Format_Grayscale16, 65536, 6)},
+        {"camera-like noise in several blocks", greyImage(999, 301, F::Format_Grayscale16, 300, 7)},
+        {"one row longer than a coder block", greyImage(70001, 2, F::Format_Grayscale16, 4096, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto content = roundTrip(experimentOfImages({c.image}));
+        const Data::ChamberImage& read = content.experiment.chambers()[0]->images().at(0);
+        EXPECT_EQ(read.image(), c.image);
+        EXPECT_EQ(QImage::fromData(read.storedPng(), "PNG").convertToFormat(c.image.format()), c.image);
     }
 }
 

@@ -1,83 +1,125 @@
-// encodePng: grey images through libpng with fast settings, other formats through Qt.
+// encodePng: grey images by our own PNG writer, other formats through Qt.
 #include "io/zvr/PngStream.h"
 
+#include "libutils/HuffmanDeflater.h"
 #include "libutils/RuntimeError.h"
 
 #include <QBuffer>
+#include <QtEndian>
 
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <csetjmp>
+#include <cstring>
+#include <vector>
 
 namespace Vostra::LibOrvidQt::IO {
 
 namespace {
 
-// IDAT chunks of a megabyte: few chunks for the reader to walk.
-constexpr png_size_t compressionBufferBytes = png_size_t{1} << 20;
+// Filtered bytes per deflate block: large enough that the block's code costs little, small
+// enough to stay in the core's cache between counting and coding.
+constexpr std::size_t deflateBlockBytes = std::size_t{1} << 17;
+// Data chunks of about a megabyte: few chunks for the reader to walk.
+constexpr std::size_t dataChunkBytes = std::size_t{1} << 20;
 
-void appendToBytes(png_structp png, png_bytep data, png_size_t length)
+constexpr char pngSignature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+enum FilterType : std::uint8_t { filterNone = 0, filterUp = 2 };
+
+void appendBigEndian(QByteArray& bytes, std::uint32_t value)
 {
-    auto* bytes = static_cast<QByteArray*>(png_get_io_ptr(png));
-    bytes->append(reinterpret_cast<const char*>(data), static_cast<int>(length));
+    const std::uint32_t bigEndian = qToBigEndian(value);
+    bytes.append(reinterpret_cast<const char*>(&bigEndian), sizeof bigEndian);
 }
 
-void noFlush(png_structp) {}
-
-void ignoreWarning(png_structp, png_const_charp) {}
-
-[[noreturn]] void leaveOnError(png_structp png, png_const_charp)
+// Length, type, data and the checksum of type and data.
+void appendChunk(QByteArray& png, const char (&type)[5], const std::uint8_t* data, std::size_t size)
 {
-    png_longjmp(png, 1);
+    appendBigEndian(png, static_cast<std::uint32_t>(size));
+    const int typeStart = png.size();
+    png.append(type, 4);
+    png.append(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(png.constData() + typeStart);
+    appendBigEndian(png, static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), typeAndData, 4 + size)));
 }
 
-void writeRows(png_structp png, const QImage& image)
+void appendHeader(QByteArray& png, const QImage& image, int bitDepth)
 {
-    for (int row = 0; row < image.height(); ++row) {
-        png_write_row(png, image.constScanLine(row));
+    std::uint8_t header[13];
+    qToBigEndian(static_cast<std::uint32_t>(image.width()), header);
+    qToBigEndian(static_cast<std::uint32_t>(image.height()), header + 4);
+    header[8] = static_cast<std::uint8_t>(bitDepth);
+    header[9] = 0;  // grey
+    header[10] = 0; // deflate
+    header[11] = 0; // the five filter types
+    header[12] = 0; // not interlaced
+    appendChunk(png, "IHDR", header, sizeof header);
+}
+
+// A row as the file holds it: its filter type, then every byte less the one above it (none
+// above the first row), 16-bit samples with their high byte first.
+void filterRow(const QImage& image, int row, int bitDepth, std::uint8_t* out)
+{
+    const std::size_t bytes = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(bitDepth / 8);
+    const uchar* samples = image.constScanLine(row);
+    std::uint8_t* filtered = out + 1;
+    if (row == 0) {
+        out[0] = filterNone;
+        std::memcpy(filtered, samples, bytes);
+    } else {
+        out[0] = filterUp;
+        const uchar* above = image.constScanLine(row - 1);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            filtered[i] = static_cast<std::uint8_t>(samples[i] - above[i]);
+        }
     }
-}
-
-// libpng leaves this frame by longjmp on failure: nothing here has a destructor.
-bool writeGreyPng(png_structp png, png_infop info, const QImage& image, int bitDepth)
-{
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
-    }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
-                 bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_compression_strategy(png, Z_HUFFMAN_ONLY);
-    png_set_compression_buffer_size(png, compressionBufferBytes);
-    png_write_info(png, info);
+    // Byte by byte the difference of swapped samples is the swapped difference.
     if (bitDepth == 16 && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        png_set_swap(png);
+        for (std::size_t i = 0; i < bytes; i += 2) {
+            std::uint16_t sample;
+            std::memcpy(&sample, filtered + i, 2);
+            sample = static_cast<std::uint16_t>((sample << 8) | (sample >> 8));
+            std::memcpy(filtered + i, &sample, 2);
+        }
     }
-    writeRows(png, image);
-    png_write_end(png, info);
-    return true;
+}
+
+// The image data: the filtered rows, coded a block of rows at a time, in data chunks.
+void appendImageData(QByteArray& png, const QImage& image, int bitDepth)
+{
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(bitDepth / 8);
+    std::vector<std::uint8_t> block(deflateBlockBytes + rowBytes);
+    std::size_t blockFill = 0;
+    LibUtils::HuffmanDeflater deflater;
+    const auto codeBlock = [&] {
+        deflater.addBlock(block.data(), blockFill);
+        blockFill = 0;
+        if (deflater.byteCount() >= dataChunkBytes) {
+            appendChunk(png, "IDAT", deflater.bytes(), deflater.byteCount());
+            deflater.clearBytes();
+        }
+    };
+    for (int row = 0; row < image.height(); ++row) {
+        filterRow(image, row, bitDepth, block.data() + blockFill);
+        blockFill += rowBytes;
+        if (blockFill >= deflateBlockBytes) {
+            codeBlock();
+        }
+    }
+    codeBlock();
+    deflater.finish();
+    appendChunk(png, "IDAT", deflater.bytes(), deflater.byteCount());
 }
 
 QByteArray encodeGreyPng(const QImage& image, int bitDepth)
 {
-    QByteArray bytes;
-    bytes.reserve(static_cast<int>(std::min<qsizetype>(image.sizeInBytes() + image.height() + 4096, 0x7fffffff)));
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveOnError, ignoreWarning);
-    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-    bool written = false;
-    if (info != nullptr) {
-        png_set_write_fn(png, &bytes, appendToBytes, noFlush);
-        written = writeGreyPng(png, info, image, bitDepth);
-    }
-    png_destroy_write_struct(&png, &info);
-    if (!written) {
-        throw LibUtils::RuntimeError(L"Unable to encode a chamber image as PNG");
-    }
-    return bytes;
+    QByteArray png;
+    png.reserve(static_cast<int>(std::min<qsizetype>(image.sizeInBytes() + image.height() + 4096, 0x7fffffff)));
+    png.append(pngSignature, sizeof pngSignature);
+    appendHeader(png, image, bitDepth);
+    appendImageData(png, image, bitDepth);
+    appendChunk(png, "IEND", nullptr, 0);
+    return png;
 }
 
 } // namespace
