@@ -1,5 +1,6 @@
 #include "liborvid/analysis/maxima/FeatureConstruction.h"
 
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <opencv2/core/utility.hpp>
@@ -142,51 +143,141 @@ Feature featureFromPixels(std::vector<SizePoint> pixels)
     return feature;
 }
 
-std::vector<Feature> featuresFromLabels(const LabelImage& image)
+namespace {
+
+// Where a label lies: its pixel count and the box around its pixels.
+struct LabelExtent {
+    std::size_t count = 0;
+    std::size_t minX = std::numeric_limits<std::size_t>::max();
+    std::size_t maxX = 0;
+    std::size_t minY = std::numeric_limits<std::size_t>::max();
+    std::size_t maxY = 0;
+
+    void add(std::size_t x, std::size_t y)
+    {
+        ++count;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+
+    void add(const LabelExtent& other)
+    {
+        count += other.count;
+        minX = std::min(minX, other.minX);
+        maxX = std::max(maxX, other.maxX);
+        minY = std::min(minY, other.minY);
+        maxY = std::max(maxY, other.maxY);
+    }
+
+    std::size_t boxArea() const { return (maxX - minX + 1) * (maxY - minY + 1); }
+};
+
+// The extents of the labels 0 to maxLabel, gathered by bands of rows on the worker threads.
+template <class Label>
+std::vector<LabelExtent> labelExtents(const Label* labels, std::size_t width, std::size_t height, std::size_t maxLabel)
 {
-    VEXOR_EXPECTS(image.labels.size() == image.width * image.height);
-    // Labels are small consecutive numbers in practice; gather them by a counting pass
-    // then, for arbitrary label values, through an ordered map.
-    const std::uint64_t maxLabel =
-        image.labels.empty() ? 0 : *std::max_element(image.labels.begin(), image.labels.end());
-    std::vector<std::vector<SizePoint>> zones;
-    if (maxLabel <= image.labels.size()) {
-        std::vector<std::size_t> counts(maxLabel + 1, 0);
-        for (const auto label : image.labels) {
-            ++counts[label];
+    const std::size_t bands = std::min<std::size_t>(height, 8);
+    std::vector<std::vector<LabelExtent>> byBand(bands);
+    LibImageProcessing::parallelFor(bands, [&](std::size_t band) {
+        std::vector<LabelExtent>& extents = byBand[band];
+        extents.resize(maxLabel + 1);
+        for (std::size_t y = height * band / bands; y < height * (band + 1) / bands; ++y) {
+            const Label* row = labels + y * width;
+            for (std::size_t x = 0; x < width; ++x) {
+                extents[row[x]].add(x, y);
+            }
         }
-        zones.resize(maxLabel + 1);
+    });
+    std::vector<LabelExtent> extents = std::move(byBand.front());
+    for (std::size_t band = 1; band < bands; ++band) {
         for (std::size_t label = 0; label <= maxLabel; ++label) {
-            zones[label].reserve(counts[label]);
-        }
-        std::size_t i = 0;
-        for (std::size_t y = 0; y < image.height; ++y) {
-            for (std::size_t x = 0; x < image.width; ++x, ++i) {
-                zones[image.labels[i]].emplace_back(x, y);
-            }
-        }
-    } else {
-        std::map<std::uint64_t, std::vector<SizePoint>> byLabel;
-        std::size_t i = 0;
-        for (std::size_t y = 0; y < image.height; ++y) {
-            for (std::size_t x = 0; x < image.width; ++x, ++i) {
-                byLabel[image.labels[i]].emplace_back(x, y);
-            }
-        }
-        for (auto& entry : byLabel) {
-            zones.push_back(std::move(entry.second));
+            extents[label].add(byBand[band][label]);
         }
     }
-    zones.erase(std::remove_if(zones.begin(), zones.end(), [](const auto& zone) { return zone.empty(); }), zones.end());
-    // Each zone is measured on its own, on OpenCV's worker threads.
-    std::vector<Feature> features(zones.size());
-    cv::parallel_for_(cv::Range(0, narrow<int>(zones.size())), [&](const cv::Range& range) {
+    return extents;
+}
+
+// The pixels of one label in row-major order, gathered from the box around them.
+template <class Label>
+std::vector<SizePoint> labelPixels(const Label* labels, std::size_t width, Label label, const LabelExtent& extent)
+{
+    std::vector<SizePoint> pixels;
+    pixels.reserve(extent.count);
+    for (std::size_t y = extent.minY; y <= extent.maxY; ++y) {
+        const Label* row = labels + y * width;
+        for (std::size_t x = extent.minX; x <= extent.maxX; ++x) {
+            if (row[x] == label) {
+                pixels.emplace_back(x, y);
+            }
+        }
+    }
+    return pixels;
+}
+
+// Labels are small consecutive numbers in practice: each zone is gathered from its box, and
+// measured, on the worker threads. Arbitrary label values go through an ordered map.
+template <class Label>
+std::vector<Feature> featuresOfLabels(const Label* labels, std::size_t width, std::size_t height)
+{
+    const std::size_t count = width * height;
+    const std::uint64_t maxLabel = count == 0 ? 0 : *std::max_element(labels, labels + count);
+    if (maxLabel > count) {
+        std::map<std::uint64_t, std::vector<SizePoint>> byLabel;
+        std::size_t i = 0;
+        for (std::size_t y = 0; y < height; ++y) {
+            for (std::size_t x = 0; x < width; ++x, ++i) {
+                byLabel[labels[i]].emplace_back(x, y);
+            }
+        }
+        std::vector<Feature> features;
+        for (auto& entry : byLabel) {
+            features.push_back(featureFromPixels(std::move(entry.second)));
+        }
+        return features;
+    }
+    if (count == 0) {
+        return {};
+    }
+    const std::vector<LabelExtent> extents = labelExtents(labels, width, height, maxLabel);
+    std::vector<Label> present;
+    for (std::size_t label = 0; label <= maxLabel; ++label) {
+        if (extents[label].count > 0) {
+            present.push_back(static_cast<Label>(label));
+        }
+    }
+    // The largest zones first (the background spans the chamber), so that none is left to
+    // measure alone at the end.
+    std::vector<std::size_t> order(present.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return extents[present[a]].boxArea() > extents[present[b]].boxArea();
+    });
+    std::vector<Feature> features(present.size());
+    cv::parallel_for_(cv::Range(0, narrow<int>(order.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            features[k] = featureFromPixels(std::move(zones[k]));
+            const std::size_t k = order[static_cast<std::size_t>(i)];
+            features[k] = featureFromPixels(labelPixels(labels, width, present[k], extents[present[k]]));
         }
     });
     return features;
+}
+
+} // namespace
+
+std::vector<Feature> featuresFromLabels(const LabelImage& image)
+{
+    VEXOR_EXPECTS(image.labels.size() == image.width * image.height);
+    return featuresOfLabels(image.labels.data(), image.width, image.height);
+}
+
+std::vector<Feature> featuresFromLabels(const std::uint32_t* labels, std::size_t width, std::size_t height)
+{
+    VEXOR_EXPECTS(labels || width * height == 0);
+    return featuresOfLabels(labels, width, height);
 }
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima

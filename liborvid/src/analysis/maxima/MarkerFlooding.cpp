@@ -28,14 +28,20 @@ public:
     {
         const std::size_t count = m_stride * (in.height + 2);
         VEXOR_EXPECTS(count < std::numeric_limits<PixelIndex>::max());
-        m_cells.assign(count, border);
+        // Each cell written once: a first flood finds no pages to fill twice.
+        m_cells.resize(count);
+        std::fill_n(m_cells.begin(), m_stride + 1, border);
         for (std::size_t y = 0; y < m_height; ++y) {
             Cell* row = &m_cells[index(0, y)];
             const std::size_t start = y * m_width;
             for (std::size_t x = 0; x < m_width; ++x) {
                 row[x] = Cell{in.markers[start + x], in.grey[start + x], false};
             }
+            // The right border of this row and the left one of the next.
+            row[m_width] = border;
+            row[m_width + 1] = border;
         }
+        std::fill(m_cells.end() - static_cast<std::ptrdiff_t>(m_stride), m_cells.end(), border);
     }
 
     std::size_t stride() const { return m_stride; }

@@ -8,11 +8,6 @@
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
 
-#include <itkAddImageFilter.h>
-#include <itkBinaryThresholdImageFilter.h>
-#include <itkChangeLabelImageFilter.h>
-#include <itkImage.h>
-#include <itkImageRegionConstIterator.h>
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -27,30 +22,22 @@ namespace Vostra::LibOrvid::Analysis::Maxima {
 
 using LibImageProcessing::Feature;
 using LibImageProcessing::Image;
-using LibUtils::narrow;
 
 namespace {
 
-using GreyImage = itk::Image<unsigned char, 2>;
+using GreyLevels = std::vector<std::uint8_t>;
 // 32 bits hold every label of an image of fewer than 2^32 - 1 pixels and halve the
-// memory the watershed passes walk through; the labels are widened on the way out.
-using ItkLabel = std::uint32_t;
-using LabelItkImage = itk::Image<ItkLabel, 2>;
+// memory the watershed passes walk through.
+using Labels = std::vector<std::uint32_t>;
 
 // The inverted image in 8 bits (rounded, saturated): bright droplets become dark basins.
-GreyImage::Pointer invertedGreyImage(const Image& image)
+GreyLevels invertedGreyImage(const Image& image)
 {
     cv::Mat grey;
     invert(image).mat().convertTo(grey, CV_8U, 255.0);
-    auto result = GreyImage::New();
-    GreyImage::SizeType size;
-    size[0] = image.width();
-    size[1] = image.height();
-    result->SetRegions(GreyImage::RegionType(size));
-    result->Allocate();
-    unsigned char* buffer = result->GetBufferPointer();
+    GreyLevels result(image.width() * image.height());
     for (int row = 0; row < grey.rows; ++row) {
-        std::memcpy(buffer + static_cast<std::size_t>(row) * image.width(), grey.ptr<unsigned char>(row),
+        std::memcpy(result.data() + static_cast<std::size_t>(row) * image.width(), grey.ptr<unsigned char>(row),
                     image.width());
     }
     return result;
@@ -58,127 +45,125 @@ GreyImage::Pointer invertedGreyImage(const Image& image)
 
 // The magnitude of the gradient of the image smoothed by a recursive Gaussian of that
 // sigma, saturated to 8 bits.
-GreyImage::Pointer gradientMagnitude(const GreyImage* image, double sigma)
+GreyLevels gradientMagnitude(const GreyLevels& image, std::size_t width, std::size_t height, double sigma)
 {
-    auto result = GreyImage::New();
-    result->SetRegions(image->GetLargestPossibleRegion());
-    result->Allocate();
-    const auto size = image->GetLargestPossibleRegion().GetSize();
-    Maxima::gradientMagnitude(image->GetBufferPointer(), result->GetBufferPointer(), size[0], size[1], sigma);
+    GreyLevels result(image.size());
+    Maxima::gradientMagnitude(image.data(), result.data(), width, height, sigma);
     return result;
 }
 
-// ITK's median of that radius, computed by OpenCV's median blur.
-GreyImage::Pointer median(const GreyImage* image, std::size_t radius)
-{
-    auto result = GreyImage::New();
-    result->SetRegions(image->GetLargestPossibleRegion());
-    result->Allocate();
-    const auto size = image->GetLargestPossibleRegion().GetSize();
-    greyMedian(image->GetBufferPointer(), result->GetBufferPointer(), size[0], size[1], radius);
-    return result;
-}
+// The three floods of a segmentation over images of one size, with labels in two buffers
+// that take turns as the markers and the result of a flood.
+class ZoneFlooding {
+public:
+    ZoneFlooding(std::size_t width, std::size_t height, bool fullyConnected)
+        : m_width(width), m_height(height), m_fullyConnected(fullyConnected)
+    {
+    }
 
-// The watershed from markers of ITK's morphological filter, computed by the project's own
-// flooding on the images' buffers.
-LabelItkImage::Pointer watershed(MarkerFlooding& flooding, const GreyImage* image, const LabelItkImage* markers,
-                                 bool fullyConnected, bool markLines)
-{
-    auto result = LabelItkImage::New();
-    result->SetRegions(markers->GetLargestPossibleRegion());
-    result->Allocate();
-    const auto size = markers->GetLargestPossibleRegion().GetSize();
-    flooding.flood({image->GetBufferPointer(), markers->GetBufferPointer(), size[0], size[1]},
-                   {fullyConnected, markLines}, result->GetBufferPointer());
-    return result;
-}
+    // The markers: 1 to n for the n regional minima of the median-filtered image, and the
+    // background, n + 1, for the watershed lines between the basins of `inverted`.
+    void markBasinsAndLines(const GreyLevels& inverted, std::size_t medianRadius)
+    {
+        m_markers.resize(m_width * m_height);
+        {
+            GreyLevels median(inverted.size());
+            greyMedian(inverted.data(), median.data(), m_width, m_height, medianRadius);
+            m_background =
+                labelRegionalMinima(median.data(), m_width, m_height, m_fullyConnected, m_markers.data()) + 1;
+        }
+        flood(inverted, m_markers, true, m_flooded);
+        // The lines join the markers: no marker lies on a line.
+        for (std::size_t i = 0; i < m_markers.size(); ++i) {
+            m_markers[i] = m_flooded[i] == 0 ? m_background : m_markers[i];
+        }
+    }
 
-// a + b, written over a.
-LabelItkImage::Pointer addInto(LabelItkImage::Pointer a, const LabelItkImage* b)
+    // The basins of the gradient flooded from the markers and the lines; of the background,
+    // only the lines are kept as markers for the next flood.
+    void floodZones(const GreyLevels& gradient)
+    {
+        flood(gradient, m_markers, false, m_flooded);
+        for (std::size_t i = 0; i < m_flooded.size(); ++i) {
+            const bool line = m_markers[i] == m_background;
+            m_flooded[i] = m_flooded[i] == m_background && !line ? 0 : m_flooded[i];
+        }
+    }
+
+    // The zones grown over the background of the gradient of the gradient; written over
+    // the markers, which the last flood no longer needs.
+    Labels floodBackground(const GreyLevels& gradient)
+    {
+        flood(gradient, m_flooded, false, m_markers);
+        m_flooded = Labels();
+        return std::move(m_markers);
+    }
+
+private:
+    void flood(const GreyLevels& grey, const Labels& markers, bool markLines, Labels& result)
+    {
+        result.resize(m_width * m_height);
+        m_flooding.flood({grey.data(), markers.data(), m_width, m_height}, {m_fullyConnected, markLines},
+                         result.data());
+    }
+
+    std::size_t m_width;
+    std::size_t m_height;
+    bool m_fullyConnected;
+    std::uint32_t m_background = 0;
+    // The floods share their working memory.
+    MarkerFlooding m_flooding;
+    Labels m_markers;
+    Labels m_flooded;
+};
+
+// The final labels of the three watershed passes, row-major: 1 to n for the n maxima, n + 1
+// for the background.
+Labels zoneLabels(const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected)
 {
-    auto filter = itk::AddImageFilter<LabelItkImage, LabelItkImage, LabelItkImage>::New();
-    filter->SetInput1(a);
-    filter->SetInput2(b);
-    filter->InPlaceOn();
-    a = nullptr;
-    filter->Update();
-    LabelItkImage::Pointer result = filter->GetOutput();
-    result->DisconnectPipeline();
-    return result;
+    if (!(sigma > 0.0) || !std::isfinite(sigma)) {
+        throw LibUtils::RuntimeError(L"Invalid m_segmentation_sigma: " + std::to_wstring(sigma));
+    }
+    const std::size_t width = image.width();
+    const std::size_t height = image.height();
+    // Labels and the flooding's pixel indices (with a border of one pixel) are 32 bits.
+    if ((width + 2) * (height + 2) >= std::numeric_limits<std::uint32_t>::max()) {
+        throw LibUtils::RuntimeError(L"Image too large for zone segmentation");
+    }
+    const GreyLevels inverted = invertedGreyImage(image);
+
+    // The two gradient images depend on the inverted image only: they are computed while
+    // the markers and the first watershed are. (The future waits for them when it goes.)
+    std::future<std::pair<GreyLevels, GreyLevels>> gradients =
+        std::async(std::launch::async, [&inverted, width, height, sigma] {
+            GreyLevels first = gradientMagnitude(inverted, width, height, sigma);
+            GreyLevels second = gradientMagnitude(first, width, height, sigma);
+            return std::make_pair(std::move(first), std::move(second));
+        });
+
+    ZoneFlooding flooding(width, height, fullyConnected);
+    flooding.markBasinsAndLines(inverted, medianRadius);
+    const auto [gradient1, gradient2] = gradients.get();
+    flooding.floodZones(gradient1);
+    return flooding.floodBackground(gradient2);
 }
 
 } // namespace
 
 LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected)
 {
-    if (!(sigma > 0.0) || !std::isfinite(sigma)) {
-        throw LibUtils::RuntimeError(L"Invalid m_segmentation_sigma: " + std::to_wstring(sigma));
-    }
-    // Labels and the flooding's pixel indices (with a border of one pixel) are 32 bits.
-    if ((image.width() + 2) * (image.height() + 2) >= std::numeric_limits<ItkLabel>::max()) {
-        throw LibUtils::RuntimeError(L"Image too large for zone segmentation");
-    }
-    const GreyImage::Pointer inverted = invertedGreyImage(image);
-
-    // The two gradient images depend on the inverted image only: they are computed while
-    // the markers and the first watershed are.
-    std::future<std::pair<GreyImage::Pointer, GreyImage::Pointer>> gradients =
-        std::async(std::launch::async, [inverted, sigma] {
-            GreyImage::Pointer first = gradientMagnitude(inverted, sigma);
-            GreyImage::Pointer second = gradientMagnitude(first, sigma);
-            return std::make_pair(first, second);
-        });
-
-    // Markers: the regional minima of the median-filtered image, one label per minimum.
-    LabelItkImage::Pointer markers = LabelItkImage::New();
-    markers->SetRegions(inverted->GetLargestPossibleRegion());
-    markers->Allocate();
-    const ItkLabel n = labelRegionalMinima(median(inverted, medianRadius)->GetBufferPointer(), image.width(),
-                                           image.height(), fullyConnected, markers->GetBufferPointer());
-    const ItkLabel background = n + 1;
-
-    // The three floods share their working memory; the label filters write over their inputs.
-    MarkerFlooding flooding;
-
-    // The watershed lines between the basins of the inverted image form one background marker.
-    LabelItkImage::Pointer lines;
-    {
-        auto threshold = itk::BinaryThresholdImageFilter<LabelItkImage, LabelItkImage>::New();
-        threshold->SetInput(watershed(flooding, inverted, markers, fullyConnected, true));
-        threshold->SetUpperThreshold(0);
-        threshold->SetInsideValue(background);
-        threshold->SetOutsideValue(0);
-        threshold->InPlaceOn();
-        threshold->Update();
-        lines = threshold->GetOutput();
-        lines->DisconnectPipeline();
-    }
-
-    const auto [gradient1, gradient2] = gradients.get();
-    LabelItkImage::Pointer zones;
-    {
-        auto clear = itk::ChangeLabelImageFilter<LabelItkImage, LabelItkImage>::New();
-        clear->SetInput(watershed(flooding, gradient1, addInto(std::move(markers), lines), fullyConnected, false));
-        clear->SetChange(background, 0);
-        clear->InPlaceOn();
-        clear->Update();
-        LabelItkImage::Pointer cleared = clear->GetOutput();
-        cleared->DisconnectPipeline();
-        zones = addInto(std::move(cleared), lines);
-    }
-    const LabelItkImage::Pointer last = watershed(flooding, gradient2, zones, fullyConnected, false);
-
+    const Labels labels = zoneLabels(image, medianRadius, sigma, fullyConnected);
     LabelImage result;
     result.width = image.width();
     result.height = image.height();
-    const ItkLabel* buffer = last->GetBufferPointer();
-    result.labels.assign(buffer, buffer + result.width * result.height);
+    result.labels.assign(labels.begin(), labels.end());
     return result;
 }
 
 std::vector<Feature> segmentZones(const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected)
 {
-    return featuresFromLabels(segmentZoneLabels(image, medianRadius, sigma, fullyConnected));
+    const Labels labels = zoneLabels(image, medianRadius, sigma, fullyConnected);
+    return featuresFromLabels(labels.data(), image.width(), image.height());
 }
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima

@@ -36,4 +36,8 @@ LibImageProcessing::Feature featureFromPixels(std::vector<LibUtils::SizePoint> p
 // row-major order.
 std::vector<LibImageProcessing::Feature> featuresFromLabels(const LabelImage& labels);
 
+// The same of width * height labels, row-major.
+std::vector<LibImageProcessing::Feature> featuresFromLabels(const std::uint32_t* labels, std::size_t width,
+                                                            std::size_t height);
+
 } // namespace Vostra::LibOrvid::Analysis::Maxima
