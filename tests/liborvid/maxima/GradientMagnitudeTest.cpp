@@ -1,8 +1,8 @@
 #include "liborvid/analysis/maxima/GradientMagnitude.h"
+#include "itksupport/ItkImages.h"
 #include "libutils/RuntimeError.h"
 
 #include <itkGradientMagnitudeRecursiveGaussianImageFilter.h>
-#include <itkImage.h>
 #include <opencv2/core.hpp>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <vector>
 
 using namespace Vostra::LibOrvid::Analysis::Maxima;
+using Vostra::TestSupport::itkImageOf;
+using Vostra::TestSupport::pixelsOf;
 
 namespace {
 
@@ -24,19 +26,11 @@ using RealImage = itk::Image<float, 2>;
 std::vector<float> itkGradient(const std::vector<std::uint8_t>& grey, std::size_t width, std::size_t height,
                                double sigma)
 {
-    auto image = GreyImage::New();
-    GreyImage::SizeType size;
-    size[0] = width;
-    size[1] = height;
-    image->SetRegions(size);
-    image->Allocate();
-    std::copy(grey.begin(), grey.end(), image->GetBufferPointer());
     auto filter = itk::GradientMagnitudeRecursiveGaussianImageFilter<GreyImage, RealImage>::New();
-    filter->SetInput(image);
+    filter->SetInput(itkImageOf(grey, width, height));
     filter->SetSigma(sigma);
     filter->Update();
-    const float* out = filter->GetOutput()->GetBufferPointer();
-    return {out, out + width * height};
+    return pixelsOf(filter->GetOutput());
 }
 
 std::vector<float> gradient(const std::vector<std::uint8_t>& grey, std::size_t width, std::size_t height,

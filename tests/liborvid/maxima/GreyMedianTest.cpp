@@ -1,6 +1,7 @@
 #include "liborvid/analysis/maxima/GreyMedian.h"
 
-#include <itkImage.h>
+#include "itksupport/ItkImages.h"
+
 #include <itkMedianImageFilter.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 using namespace Vostra::LibOrvid::Analysis::Maxima;
+using Vostra::TestSupport::itkImageOf;
+using Vostra::TestSupport::pixelsOf;
 
 namespace {
 
@@ -20,21 +23,13 @@ using GreyImage = itk::Image<std::uint8_t, 2>;
 std::vector<std::uint8_t> itkMedian(const std::vector<std::uint8_t>& grey, std::size_t width, std::size_t height,
                                     std::size_t radius)
 {
-    auto image = GreyImage::New();
-    GreyImage::SizeType size;
-    size[0] = width;
-    size[1] = height;
-    image->SetRegions(size);
-    image->Allocate();
-    std::copy(grey.begin(), grey.end(), image->GetBufferPointer());
     auto filter = itk::MedianImageFilter<GreyImage, GreyImage>::New();
-    filter->SetInput(image);
+    filter->SetInput(itkImageOf(grey, width, height));
     GreyImage::SizeType r;
     r.Fill(radius);
     filter->SetRadius(r);
     filter->Update();
-    const std::uint8_t* out = filter->GetOutput()->GetBufferPointer();
-    return {out, out + width * height};
+    return pixelsOf(filter->GetOutput());
 }
 
 struct Shape {

@@ -1,7 +1,8 @@
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
 
+#include "itksupport/ItkImages.h"
+
 #include <itkConnectedComponentImageFilter.h>
-#include <itkImage.h>
 #include <itkMorphologicalWatershedFromMarkersImageFilter.h>
 #include <itkRegionalMinimaImageFilter.h>
 #include <opencv2/imgproc.hpp>
@@ -14,6 +15,8 @@
 #include <vector>
 
 using namespace Vostra::LibOrvid::Analysis::Maxima;
+using Vostra::TestSupport::itkImageOf;
+using Vostra::TestSupport::pixelsOf;
 
 namespace {
 
@@ -27,29 +30,15 @@ struct Field {
     std::vector<std::uint32_t> markers;
 };
 
-template <class Pixel>
-typename itk::Image<Pixel, 2>::Pointer itkImageOf(const std::vector<Pixel>& pixels, const Field& f)
-{
-    auto image = itk::Image<Pixel, 2>::New();
-    typename itk::Image<Pixel, 2>::SizeType size;
-    size[0] = f.width;
-    size[1] = f.height;
-    image->SetRegions(size);
-    image->Allocate();
-    std::copy(pixels.begin(), pixels.end(), image->GetBufferPointer());
-    return image;
-}
-
 std::vector<std::uint32_t> itkWatershed(const Field& f, const FloodingOptions& options)
 {
     auto filter = itk::MorphologicalWatershedFromMarkersImageFilter<GreyImage, LabelImage>::New();
-    filter->SetInput(itkImageOf(f.grey, f));
-    filter->SetMarkerImage(itkImageOf(f.markers, f));
+    filter->SetInput(itkImageOf(f.grey, f.width, f.height));
+    filter->SetMarkerImage(itkImageOf(f.markers, f.width, f.height));
     filter->SetFullyConnected(options.fullyConnected);
     filter->SetMarkWatershedLine(options.markWatershedLines);
     filter->Update();
-    const std::uint32_t* out = filter->GetOutput()->GetBufferPointer();
-    return {out, out + f.width * f.height};
+    return pixelsOf(filter->GetOutput());
 }
 
 // One flooding for every test: each flood must leave nothing behind for the next one, of
@@ -93,14 +82,13 @@ Field basinField(std::size_t width, std::size_t height, unsigned seed)
     f.grey.assign(grey.datastart, grey.dataend);
 
     auto minima = itk::RegionalMinimaImageFilter<GreyImage, GreyImage>::New();
-    minima->SetInput(itkImageOf(f.grey, f));
+    minima->SetInput(itkImageOf(f.grey, f.width, f.height));
     minima->SetFullyConnected(true);
     auto components = itk::ConnectedComponentImageFilter<GreyImage, LabelImage>::New();
     components->SetInput(minima->GetOutput());
     components->SetFullyConnected(true);
     components->Update();
-    const std::uint32_t* labels = components->GetOutput()->GetBufferPointer();
-    f.markers.assign(labels, labels + width * height);
+    f.markers = pixelsOf(components->GetOutput());
     return f;
 }
 

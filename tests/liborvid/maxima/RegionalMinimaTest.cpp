@@ -1,7 +1,8 @@
 #include "liborvid/analysis/maxima/RegionalMinima.h"
 
+#include "itksupport/ItkImages.h"
+
 #include <itkConnectedComponentImageFilter.h>
-#include <itkImage.h>
 #include <itkRegionalMinimaImageFilter.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 using namespace Vostra::LibOrvid::Analysis::Maxima;
+using Vostra::TestSupport::itkImageOf;
+using Vostra::TestSupport::pixelsOf;
 
 namespace {
 
@@ -27,22 +30,14 @@ struct Labelled {
 // components, as the segmentation used them.
 Labelled itkMinima(const std::vector<std::uint8_t>& grey, std::size_t width, std::size_t height, bool fully)
 {
-    auto image = GreyImage::New();
-    GreyImage::SizeType size;
-    size[0] = width;
-    size[1] = height;
-    image->SetRegions(size);
-    image->Allocate();
-    std::copy(grey.begin(), grey.end(), image->GetBufferPointer());
     auto minima = itk::RegionalMinimaImageFilter<GreyImage, GreyImage>::New();
-    minima->SetInput(image);
+    minima->SetInput(itkImageOf(grey, width, height));
     minima->SetFullyConnected(fully);
     auto components = itk::ConnectedComponentImageFilter<GreyImage, LabelImage>::New();
     components->SetInput(minima->GetOutput());
     components->SetFullyConnected(fully);
     components->Update();
-    const std::uint32_t* out = components->GetOutput()->GetBufferPointer();
-    return {{out, out + width * height}, static_cast<std::uint32_t>(components->GetObjectCount())};
+    return {pixelsOf(components->GetOutput()), static_cast<std::uint32_t>(components->GetObjectCount())};
 }
 
 Labelled ownMinima(const std::vector<std::uint8_t>& grey, std::size_t width, std::size_t height, bool fully)
