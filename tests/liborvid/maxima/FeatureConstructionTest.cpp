@@ -162,3 +162,46 @@ TEST(FeaturesFromLabels, OneFeaturePerLabelInAscendingLabelOrderWithRowMajorPixe
         EXPECT_EQ(features[2].area, 4.0);
     }
 }
+
+TEST(FeaturesFromLabels, ZonesThatInterleaveGiveTheFeaturesOfTheirOwnPixelsInBothLabelWidths)
+{
+    // Zones scattered over bands of rows and over each other's boxes (labels drawn at random,
+    // some skipped, 0 among them); each feature must be the one of its label's pixels in
+    // row-major order, gathered naively.
+    struct Shape {
+        std::size_t width, height;
+        std::uint32_t labels;
+    };
+    const Shape shapes[] = {{1, 1, 1}, {1, 23, 3}, {29, 1, 4}, {37, 29, 6}, {64, 130, 40}};
+    std::mt19937 random(11);
+    for (const Shape& shape : shapes) {
+        std::uniform_int_distribution<std::uint32_t> label(0, shape.labels);
+        std::vector<std::uint32_t> labels(shape.width * shape.height);
+        for (auto& l : labels) {
+            l = label(random);
+            l = l == 2 ? 1 : l;
+        }
+        std::vector<std::vector<SizePoint>> naive(shape.labels + 1);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            naive[labels[i]].emplace_back(i % shape.width, i / shape.width);
+        }
+        std::vector<Vostra::LibImageProcessing::Feature> expected;
+        for (const auto& pixels : naive) {
+            if (!pixels.empty()) {
+                expected.push_back(featureFromPixels(pixels));
+            }
+        }
+        const auto narrow = featuresFromLabels(labels.data(), shape.width, shape.height);
+        const auto wide = featuresFromLabels(LabelImage{shape.width, shape.height, {labels.begin(), labels.end()}});
+        for (const auto* features : {&narrow, &wide}) {
+            SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height);
+            ASSERT_EQ(features->size(), expected.size());
+            for (std::size_t k = 0; k < expected.size(); ++k) {
+                EXPECT_EQ((*features)[k].pixels, expected[k].pixels) << "zone " << k;
+                EXPECT_EQ((*features)[k].perimeter, expected[k].perimeter) << "zone " << k;
+                EXPECT_EQ((*features)[k].box.width, expected[k].box.width) << "zone " << k;
+                EXPECT_EQ((*features)[k].box.center, expected[k].box.center) << "zone " << k;
+            }
+        }
+    }
+}
