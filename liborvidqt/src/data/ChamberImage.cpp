@@ -1,10 +1,14 @@
 #include "liborvidqt/data/ChamberImage.h"
 
+#include "libutils/Contract.h"
+
 #include <mutex>
 
 namespace Vostra::LibOrvidQt::Data {
 
 struct ChamberImage::Shared {
+    // Keeps the bytes that `png` shows.
+    std::shared_ptr<const char[]> memory;
     QByteArray png;
     std::once_flag decoded;
     QImage image;
@@ -18,10 +22,12 @@ ChamberImage::ChamberImage(QImage image) : m_shared(std::make_shared<Shared>())
 
 ChamberImage::ChamberImage(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 
-ChamberImage ChamberImage::fromPng(QByteArray png)
+ChamberImage ChamberImage::fromPng(std::shared_ptr<const char[]> memory, qint64 offset, int size)
 {
+    VEXOR_EXPECTS(memory != nullptr && offset >= 0 && size > 0);
     auto shared = std::make_shared<Shared>();
-    shared->png = std::move(png);
+    shared->png = QByteArray::fromRawData(memory.get() + offset, size);
+    shared->memory = std::move(memory);
     return ChamberImage(std::move(shared));
 }
 

@@ -54,10 +54,10 @@ void upgradeFromOldFormat(Data::Experiment& experiment, bool channelsRenumbered)
     experiment.setConfig(config);
 }
 
-Data::ExperimentContent parseBytes(const FileBytes& bytes, const QString& path, const QTime& start)
+Data::ExperimentContent parseBytes(const SharedBytes& bytes, const QString& path, const QTime& start)
 {
     try {
-        MemoryDevice device(bytes.data(), bytes.size());
+        MemoryDevice device(bytes);
         QDataStream stream(&device);
         Data::ExperimentContent content = ZvrFileReadWrite::readStream(stream);
         content.experiment.setPath(path.toStdWString());
@@ -78,16 +78,15 @@ Data::ExperimentContent ZvrFileReadWrite::read(const QString& path)
 {
     LibUtils::log(L"Loading experiment " + path.toStdWString(), 2);
     const QTime start = QTime::currentTime();
-    const FileBytes bytes(path, FileBytes::Kind::Mapped);
-    return parseBytes(bytes, path, start);
+    return parseBytes(readFileBytes(path), path, start);
 }
 
 ChecksummedContent ZvrFileReadWrite::readWithChecksum(const QString& path)
 {
     LibUtils::log(L"Loading experiment " + path.toStdWString(), 2);
     const QTime start = QTime::currentTime();
-    const FileBytes bytes(path, FileBytes::Kind::PrivateCopy);
-    // The copy does not change: it is hashed while it is parsed.
+    const SharedBytes bytes = readFileBytes(path);
+    // The bytes do not change: they are hashed while they are parsed.
     QFuture<std::wstring> checksum =
         QtConcurrent::run([&bytes] { return bufferChecksum(bytes.data(), bytes.size()); });
     try {
@@ -106,8 +105,7 @@ Data::ExperimentContent ZvrFileReadWrite::readStream(QDataStream& stream)
     if (dynamic_cast<MemoryDevice*>(device) != nullptr) {
         return readFromMemory(stream);
     }
-    const QByteArray bytes = device->readAll();
-    MemoryDevice memory(bytes.constData(), bytes.size());
+    MemoryDevice memory(SharedBytes(device->readAll()));
     QDataStream memoryStream(&memory);
     return readFromMemory(memoryStream);
 }

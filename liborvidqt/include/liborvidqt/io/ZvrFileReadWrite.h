@@ -30,11 +30,13 @@ public:
     static constexpr std::uint64_t currentVersion = 23;
     static constexpr std::uint64_t oldestVersion = 15;
 
-    // The file is mapped into memory and parsed in place, its images decoded on all cores.
+    // The file is read once into memory of its own (large files in slices on all cores) and
+    // parsed there; the chamber images keep their stored bytes in that memory, decoded when
+    // first shown.
     static Data::ExperimentContent read(const QString& path);
     // As read, with the checksum of the bytes parsed, for the check against the checksum
-    // registered in regulated mode: the file is read once into memory of its own, which is
-    // hashed while it is parsed.
+    // registered in regulated mode: the memory the file was read into is hashed while it is
+    // parsed.
     static ChecksummedContent readWithChecksum(const QString& path);
     // Parses a whole file from the stream, whose device must hold nothing else after it
     // (its version is set here). Failures are RuntimeErrors without the file's context.

@@ -240,7 +240,7 @@ ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version)
                                      std::to_wstring(record.samples.size()) + L" channels");
     }
     for (std::uint64_t i = 0; i < imageCount; ++i) {
-        record.encodedImages.push_back(readPng(stream));
+        record.images.push_back(readPng(stream));
     }
     record.details = readExperimentDetails(stream, version);
     record.quality = readQuality(stream);
@@ -248,13 +248,13 @@ ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version)
     return record;
 }
 
-Data::Chamber makeChamber(ChamberRecord&& record, std::vector<Data::ChamberImage>&& images)
+Data::Chamber makeChamber(ChamberRecord&& record)
 {
     Data::Chamber chamber(std::move(record.chipId), std::move(record.chamberId), std::move(record.sampleName),
                           std::move(record.chamberContext), std::move(record.droplets), std::move(record.samples),
                           std::move(record.artifacts), std::vector<QImage>(), std::move(record.source),
                           std::move(record.quality), std::move(record.details));
-    chamber.setImages(std::move(images));
+    chamber.setImages(std::move(record.images));
     chamber.setPosition(record.group);
     chamber.setSubPosition(record.rank);
     chamber.setValidity(record.validity);

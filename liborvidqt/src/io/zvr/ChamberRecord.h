@@ -13,7 +13,7 @@
 namespace Vostra::LibOrvidQt::IO {
 
 // A chamber record as read, its images still encoded: the images of all chambers are
-// decoded side by side once the records are read.
+// checked side by side once the records are read.
 struct ChamberRecord {
     std::wstring chipId;
     std::wstring chamberId;
@@ -25,9 +25,9 @@ struct ChamberRecord {
     std::uint64_t group = 0;
     std::uint64_t rank = 0;
     std::wstring source;
-    // One PNG file per channel of `samples` in ascending order, or none; they share the
-    // bytes of the stream's device.
-    std::vector<QByteArray> encodedImages;
+    // One image per channel of `samples` in ascending order, or none, as the stored PNG
+    // files in the stream's device; their chunks are not checked yet.
+    std::vector<Data::ChamberImage> images;
     Data::ExperimentDetails details;
     LibOrvid::Analysis::ChamberQuality quality;
     int validity = 0;
@@ -50,8 +50,8 @@ CodedChamberRecord codeChamberRecord(const Data::Chamber& chamber);
 // cannot hold or that the stream does not complete.
 ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version);
 
-// The chamber of a record, given its images.
-Data::Chamber makeChamber(ChamberRecord&& record, std::vector<Data::ChamberImage>&& images);
+// The chamber of a record.
+Data::Chamber makeChamber(ChamberRecord&& record);
 
 void writeExperimentDetails(QDataStream& stream, const Data::ExperimentDetails& details);
 Data::ExperimentDetails readExperimentDetails(QDataStream& stream, std::uint64_t version);

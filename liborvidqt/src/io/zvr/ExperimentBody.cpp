@@ -27,20 +27,19 @@ void readChambers(QDataStream& stream, std::uint64_t version, Data::Experiment& 
     const std::uint64_t count = readInt64Count(stream, chamberRecordMinimumBytes, "chamber");
     std::vector<ChamberRecord> records;
     records.reserve(count);
-    std::vector<std::vector<QByteArray>> encodedImages;
-    encodedImages.reserve(count);
+    std::vector<std::vector<Data::ChamberImage>> images;
+    images.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
         records.push_back(readChamberRecord(stream, version));
         if (!experiment.hasSameChannels(records.back().samples)) {
             throw LibUtils::RuntimeError(L"Chamber " + std::to_wstring(i + 1) +
                                          L" has other channels than the experiment");
         }
-        encodedImages.push_back(std::move(records.back().encodedImages));
+        images.push_back(records.back().images);
     }
-    std::vector<std::vector<Data::ChamberImage>> images = storePngFiles(encodedImages);
-    encodedImages.clear();
+    checkStoredPngFiles(images);
     for (std::uint64_t i = 0; i < count; ++i) {
-        experiment.addChamber(makeChamber(std::move(records[i]), std::move(images[i])));
+        experiment.addChamber(makeChamber(std::move(records[i])));
     }
 }
 

@@ -1,9 +1,9 @@
 #include "io/zvr/PngStream.h"
 
 #include "io/zvr/MemoryDevice.h"
-#include "io/zvr/ParallelWork.h"
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
+#include "pipeline/ParallelLoop.h"
 
 #include <zlib.h>
 
@@ -73,13 +73,13 @@ bool chunksAreIntact(const QByteArray& file)
 
 } // namespace
 
-QByteArray readPng(QDataStream& stream)
+Data::ChamberImage readPng(QDataStream& stream)
 {
     auto* device = dynamic_cast<MemoryDevice*>(stream.device());
     VEXOR_EXPECTS(device != nullptr);
     const qint64 start = device->pos();
     const qint64 left = device->size() - start;
-    const char* file = device->data() + start;
+    const char* file = device->bytes().data() + start;
     if (left < signatureBytes) {
         cutShort();
     }
@@ -108,31 +108,26 @@ QByteArray readPng(QDataStream& stream)
         }
         if (std::memcmp(type, "IEND", 4) == 0) {
             device->seek(start + at);
-            return device->view(start, at);
+            return Data::ChamberImage::fromPng(device->bytes().memory(), start, static_cast<int>(at));
         }
     }
 }
 
-std::vector<std::vector<Data::ChamberImage>> storePngFiles(const std::vector<std::vector<QByteArray>>& files)
+void checkStoredPngFiles(const std::vector<std::vector<Data::ChamberImage>>& images)
 {
     std::vector<std::pair<std::size_t, std::size_t>> places;
-    std::vector<std::vector<Data::ChamberImage>> images(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        images[i].resize(files[i].size(), Data::ChamberImage(QImage()));
-        for (std::size_t j = 0; j < files[i].size(); ++j) {
-            places.emplace_back(i, j);
+    for (std::size_t chamber = 0; chamber < images.size(); ++chamber) {
+        for (std::size_t image = 0; image < images[chamber].size(); ++image) {
+            places.emplace_back(chamber, image);
         }
     }
-    forEachOnAllCores(places.size(), [&](std::size_t k) {
+    DropletPipeline::forEachPositionInParallel(places.size(), [&](std::size_t k) {
         const auto [chamber, image] = places[k];
-        const QByteArray& file = files[chamber][image];
-        if (!chunksAreIntact(file)) {
+        if (!chunksAreIntact(images[chamber][image].storedPng())) {
             throw LibUtils::RuntimeError(L"Image " + std::to_wstring(image + 1) + L" of chamber " +
                                          std::to_wstring(chamber + 1) + L" is damaged");
         }
-        images[chamber][image] = Data::ChamberImage::fromPng(QByteArray(file.constData(), file.size()));
     });
-    return images;
 }
 
 } // namespace Vostra::LibOrvidQt::IO

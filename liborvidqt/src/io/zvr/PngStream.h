@@ -22,15 +22,15 @@ constexpr std::uint64_t pngMinimumBytes = 8 + 25 + 12;
 // Qt with the quality 80.
 QByteArray encodePng(const QImage& image);
 
-// The bytes of one PNG file at the stream's position, found by walking its chunks up to the
-// end chunk; the stream moves past them. The stream reads a Zvr::MemoryDevice (contract), and
-// the result shares that device's bytes. RuntimeError for anything but a PNG file, or for one
-// whose header asks for an image larger than a chamber image can be.
-QByteArray readPng(QDataStream& stream);
+// The PNG file at the stream's position, found by walking its chunks up to the end chunk,
+// as a chamber image decoded when first shown; the stream moves past it. The stream reads a
+// Zvr::MemoryDevice (contract), and the image keeps that device's bytes instead of a copy.
+// The chunks' checksums are left to checkStoredPngFiles. RuntimeError for anything but a
+// PNG file, or for one whose header asks for an image larger than a chamber image can be.
+Data::ChamberImage readPng(QDataStream& stream);
 
-// The files as chamber images of their own (copied, decoded when first shown), keeping the
-// nesting; the checksums of their chunks are tested on all cores. RuntimeError naming the
-// first file with a damaged chunk.
-std::vector<std::vector<Data::ChamberImage>> storePngFiles(const std::vector<std::vector<QByteArray>>& files);
+// Tests the checksum of every chunk of the stored images (per chamber), on all cores.
+// RuntimeError naming the first file with a damaged chunk.
+void checkStoredPngFiles(const std::vector<std::vector<Data::ChamberImage>>& images);
 
 } // namespace Vostra::LibOrvidQt::IO
