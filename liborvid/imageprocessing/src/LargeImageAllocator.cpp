@@ -3,10 +3,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/core/core_c.h> // CV_AUTOSTEP, the step that callers leave to the allocator
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdint>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -17,50 +13,6 @@ namespace {
 
 // allocatorFlags_ of a buffer that is a mapping of its own.
 constexpr int kOwnMapping = 1;
-
-std::size_t pageBytes()
-{
-    static const std::size_t bytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return bytes;
-}
-
-std::uintptr_t roundUp(std::uintptr_t value, std::size_t multiple)
-{
-    return (value + multiple - 1) / multiple * multiple;
-}
-
-std::size_t mappingLength(std::size_t bytes)
-{
-    return roundUp(bytes, pageBytes());
-}
-
-// `bytes` (at least one page) on a fresh anonymous mapping that starts on a huge page.
-uchar* mapHugePageBuffer(std::size_t bytes)
-{
-    if (bytes > std::numeric_limits<std::size_t>::max() - 2 * LargeImageAllocator::kHugePageBytes) {
-        CV_Error_(cv::Error::StsNoMem, ("Failed to allocate %zu bytes", bytes));
-    }
-    const std::size_t length = mappingLength(bytes);
-    // The mapping starts on a page: this much more holds a huge-page-aligned start.
-    const std::size_t reserved = length + LargeImageAllocator::kHugePageBytes - pageBytes();
-    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        CV_Error_(cv::Error::StsNoMem, ("Failed to allocate %zu bytes", bytes));
-    }
-    const auto first = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = roundUp(first, LargeImageAllocator::kHugePageBytes);
-    const std::uintptr_t end = start + length;
-    if (start > first) {
-        munmap(mapped, start - first);
-    }
-    if (first + reserved > end) {
-        munmap(reinterpret_cast<void*>(end), first + reserved - end);
-    }
-    auto* buffer = reinterpret_cast<uchar*>(start);
-    // Refused where the kernel has no transparent huge pages: small pages serve as well.
-    madvise(buffer, length, MADV_HUGEPAGE);
-    return buffer;
-}
 
 } // namespace
 
@@ -86,7 +38,10 @@ cv::UMatData* LargeImageAllocator::allocate(int dims, const int* sizes, int type
         u->data = u->origdata = static_cast<uchar*>(data);
         u->flags |= cv::UMatData::USER_ALLOCATED;
     } else if (total >= kLargeBufferBytes) {
-        u->data = u->origdata = mapHugePageBuffer(total);
+        u->data = u->origdata = static_cast<uchar*>(allocateLargeBuffer(total));
+        if (!u->data) {
+            CV_Error_(cv::Error::StsNoMem, ("Failed to allocate %zu bytes", total));
+        }
         u->allocatorFlags_ = kOwnMapping;
     } else {
         u->data = u->origdata = static_cast<uchar*>(cv::fastMalloc(total));
@@ -109,7 +64,7 @@ void LargeImageAllocator::deallocate(cv::UMatData* data) const
     CV_Assert(data->refcount == 0);
     if (!(data->flags & cv::UMatData::USER_ALLOCATED)) {
         if (data->allocatorFlags_ & kOwnMapping) {
-            munmap(data->origdata, mappingLength(data->size));
+            releaseLargeBuffer(data->origdata, data->size);
         } else {
             cv::fastFree(data->origdata);
         }

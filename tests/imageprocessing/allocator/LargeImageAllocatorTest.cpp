@@ -1,3 +1,4 @@
+#include "imageprocessing/LargeBuffer.h"
 #include "imageprocessing/LargeImageAllocator.h"
 
 #include <gtest/gtest.h>
@@ -282,3 +283,34 @@ TEST(LargeImageAllocator, InstallsOneAllocatorForTheProcess)
 }
 
 } // namespace
+
+TEST(LargeVector, LargeBuffersGetHugePageMappingsOfTheirOwnAndKeepTheirValuesAsTheyGrow)
+{
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    }
+    using Vostra::LibImageProcessing::LargeVector;
+    LargeVector<std::uint32_t> small(1000, 7);
+    LargeVector<std::uint32_t> grown;
+    for (std::uint32_t i = 0; i < kLarge / sizeof(std::uint32_t) + 1; ++i) {
+        grown.push_back(i);
+    }
+    const std::uintptr_t start = addressOf(grown.data());
+    EXPECT_EQ(start % kHugePage, 0u);
+    const std::optional<Mapping> mapping = mappingHolding(start);
+    ASSERT_TRUE(mapping.has_value());
+    EXPECT_TRUE(mapping->has("hg"));
+    EXPECT_GE(mapping->end, addressOf(grown.data() + grown.size()));
+    bool kept = true;
+    for (std::uint32_t i = 0; i < grown.size(); ++i) {
+        kept = kept && grown[i] == i;
+    }
+    EXPECT_TRUE(kept);
+    const std::optional<Mapping> smallMapping = mappingHolding(addressOf(small.data()));
+    ASSERT_TRUE(smallMapping.has_value());
+    EXPECT_FALSE(smallMapping->has("hg"));
+
+    grown = LargeVector<std::uint32_t>();
+    const std::optional<Mapping> after = mappingHolding(start);
+    EXPECT_FALSE(after.has_value() && after->has("hg"));
+}

@@ -1,5 +1,6 @@
 #include "liborvid/analysis/maxima/GradientMagnitude.h"
 
+#include "imageprocessing/LargeBuffer.h"
 #include "imageprocessing/Parallel.h"
 #include "libutils/RuntimeError.h"
 
@@ -205,8 +206,8 @@ void computeGradientMagnitude(const std::uint8_t* in, std::size_t width, std::si
 
     // Each pass stores floats, as the float images between ITK's filters do.
     const std::size_t count = width * height;
-    std::vector<float> derived(count);
-    std::vector<float> squares(count);
+    LibImageProcessing::LargeVector<float> derived(count);
+    LibImageProcessing::LargeVector<float> squares(count);
 
     // Along x: the derivative along the rows, smoothed along the columns, squared.
     const LineLayout rows = rowsOf(width, height);

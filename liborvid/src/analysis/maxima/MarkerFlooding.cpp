@@ -15,6 +15,7 @@ namespace {
 using PixelIndex = std::uint32_t;
 
 using Cell = MarkerFlooding::Cell;
+using Cells = LibImageProcessing::LargeVector<Cell>;
 
 // The image in cells with a border of one cell all round, so that every pixel of the image
 // has all its neighbours in the buffer; the border cells hold what the flood must see
@@ -23,7 +24,7 @@ using Cell = MarkerFlooding::Cell;
 // the label, the grey level and the queued mark of a pixel.
 class PaddedCells {
 public:
-    PaddedCells(std::vector<Cell>& cells, const FloodingInput& in, const Cell& border)
+    PaddedCells(Cells& cells, const FloodingInput& in, const Cell& border)
         : m_width(in.width), m_height(in.height), m_stride(in.width + 2), m_cells(cells)
     {
         const std::size_t count = m_stride * (in.height + 2);
@@ -75,7 +76,7 @@ private:
     std::size_t m_width;
     std::size_t m_height;
     std::size_t m_stride;
-    std::vector<Cell>& m_cells;
+    Cells& m_cells;
 };
 
 // The steps from a cell to its neighbours in the order ITK's shaped neighbourhood iterators
@@ -114,7 +115,7 @@ private:
 // flood's memory; they are empty when the flood ends.
 class HierarchicalQueue {
 public:
-    using Levels = std::array<std::vector<PixelIndex>, std::numeric_limits<std::uint8_t>::max() + 1>;
+    using Levels = std::array<LibImageProcessing::LargeVector<PixelIndex>, std::numeric_limits<std::uint8_t>::max() + 1>;
 
     explicit HierarchicalQueue(Levels& levels) : m_levels(levels) {}
 
@@ -127,7 +128,7 @@ public:
     template <class Serve> void drain(Serve&& serve)
     {
         for (std::size_t level = 0; level < m_levels.size(); ++level) {
-            std::vector<PixelIndex>& queue = m_levels[level];
+            LibImageProcessing::LargeVector<PixelIndex>& queue = m_levels[level];
             // By index: serving may push to this very queue.
             for (std::size_t i = 0; i < queue.size(); ++i) {
                 serve(static_cast<std::uint8_t>(level), queue[i]);

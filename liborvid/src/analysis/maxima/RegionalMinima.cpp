@@ -1,5 +1,6 @@
 #include "liborvid/analysis/maxima/RegionalMinima.h"
 
+#include "imageprocessing/LargeBuffer.h"
 #include "libutils/Contract.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ struct PaddedImage {
     std::size_t at(std::size_t x, std::size_t y) const { return (y + 1) * stride + x + 1; }
 
     std::size_t stride;
-    std::vector<std::uint8_t> levels;
-    std::vector<std::uint8_t> reached;
+    LibImageProcessing::LargeVector<std::uint8_t> levels;
+    LibImageProcessing::LargeVector<std::uint8_t> reached;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
 
 #include "imageprocessing/ImageOperations.h"
+#include "imageprocessing/LargeBuffer.h"
 #include "liborvid/analysis/maxima/GradientMagnitude.h"
 #include "liborvid/analysis/maxima/GreyMedian.h"
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
@@ -25,10 +26,11 @@ using LibImageProcessing::Image;
 
 namespace {
 
-using GreyLevels = std::vector<std::uint8_t>;
+// Chamber-sized buffers, on huge pages where the kernel has them.
+using GreyLevels = LibImageProcessing::LargeVector<std::uint8_t>;
 // 32 bits hold every label of an image of fewer than 2^32 - 1 pixels and halve the
 // memory the watershed passes walk through.
-using Labels = std::vector<std::uint32_t>;
+using Labels = LibImageProcessing::LargeVector<std::uint32_t>;
 
 // The inverted image in 8 bits (rounded, saturated): bright droplets become dark basins.
 GreyLevels invertedGreyImage(const Image& image)

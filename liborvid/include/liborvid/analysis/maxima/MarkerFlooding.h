@@ -4,6 +4,8 @@
 // ITK's MorphologicalWatershedFromMarkersImageFilter, label for label, computed on plain
 // row-major buffers in a fraction of its time.
 
+#include "imageprocessing/LargeBuffer.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +47,8 @@ private:
     void floodWithLines(const FloodingInput& input, bool fullyConnected, std::uint32_t* labels);
     void floodWithoutLines(const FloodingInput& input, bool fullyConnected, std::uint32_t* labels);
 
-    std::vector<Cell> m_cells;
-    std::array<std::vector<std::uint32_t>, 256> m_queues;
+    LibImageProcessing::LargeVector<Cell> m_cells;
+    std::array<LibImageProcessing::LargeVector<std::uint32_t>, 256> m_queues;
 };
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima
