@@ -154,7 +154,7 @@ void ZephralVexor::connectContinuations()
     connect(&step1Watcher, &QFutureWatcherBase::finished, &step1Watcher,
             wrapLambdaForException(
                 [this] {
-                    chamberLocation = step1Watcher.result();
+                    chamberLocation = std::move(*step1Watcher.result());
                     startStep2();
                 },
                 *this, message));
@@ -201,7 +201,8 @@ void ZephralVexor::startStep1()
         Analysis::refuseUnusableChannelImages(chip, config.m_reference_channel);
         Steps::FindChamberPosition step(stepLog, maskGenerators, qualityCriteria);
         announceStep(step);
-        return step.run(chip.image(config.m_reference_channel), config, chip.chamberName());
+        return std::make_shared<Analysis::ChamberLocatorResult>(
+            step.run(chip.image(config.m_reference_channel), config, chip.chamberName()));
     });
 }
 

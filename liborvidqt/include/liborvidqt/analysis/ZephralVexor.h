@@ -78,10 +78,11 @@ private:
     LibOrvid::Analysis::Config config;
     std::wostringstream stepLog;
     std::optional<std::wstring> neuralNetworksFolderOverride;
-    QFutureWatcher<LibOrvid::Analysis::ChamberLocatorResult> step1Watcher;
+    // Steps 1, 3 and 4 hand their large results over in shared pointers: a future copies its
+    // result into its store and out again, and would keep its own copy (step 1's full-size
+    // chamber mask, every zone's pixels) as long as the runner lives.
+    QFutureWatcher<std::shared_ptr<LibOrvid::Analysis::ChamberLocatorResult>> step1Watcher;
     QFutureWatcher<std::pair<double, LibUtils::SizePoint>> step2Watcher;
-    // Steps 3 and 4 hand their large results over in shared pointers: a future copies its
-    // result into its store and out again, which would copy every zone's pixels twice.
     QFutureWatcher<std::shared_ptr<std::vector<LibImageProcessing::Feature>>> step3Watcher;
     QFutureWatcher<std::shared_ptr<LibOrvid::Analysis::DropletContainer_t>> step4Watcher;
     QFutureWatcher<ClassMaps> step5Watcher;

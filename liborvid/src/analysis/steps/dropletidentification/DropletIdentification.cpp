@@ -1,7 +1,6 @@
 #include "liborvid/analysis/steps/dropletidentification/DropletIdentification.h"
 
 #include "liborvid/analysis/DropletStatus.h"
-#include "liborvid/analysis/chipmasks/MaskDrawing.h"
 #include "liborvid/analysis/steps/dropletidentification/ClassicKernels.h"
 #include "liborvid/analysis/steps/dropletidentification/DensityMaps.h"
 #include "liborvid/analysis/steps/dropletidentification/DropletGeometry.h"
@@ -21,11 +20,6 @@ namespace {
 using LibImageProcessing::Image;
 using LibUtils::SizePoint;
 
-void paint(Image& map, const Droplet& droplet, double value)
-{
-    Masks::setPixels(map, droplet.pixels, static_cast<double>(static_cast<float>(value)));
-}
-
 // The points of the disc of radius R around the droplet's centre that lie in the image.
 template <class Reduce> void overDisc(const Image& image, const Droplet& droplet, double radius, Reduce&& reduce)
 {
@@ -37,9 +31,9 @@ template <class Reduce> void overDisc(const Image& image, const Droplet& droplet
     }
 }
 
-bool exceeds(const Image& map, const Droplet& droplet, double limit)
+bool exceeds(const CentreValues& map, std::size_t droplet, double limit)
 {
-    return map.at(droplet.center()) > limit;
+    return static_cast<double>(map[droplet]) > limit;
 }
 
 void rejectWhen(bool failed, Droplet& droplet, DropletStatus status)
@@ -80,7 +74,7 @@ DropletContainer_t DropletIdentification::run(const ChamberLocatorResult& chambe
 {
     return identify(
         chip, [&] { computeClassicMaps(chamberPosition, cropOrigin, chip); },
-        [&](Droplet& droplet) { checkClassicMeasures(droplet); });
+        [&](std::size_t droplet) { checkClassicMeasures(droplet); });
 }
 
 void DropletIdentification::computeClassicMaps(const ChamberLocatorResult& chamberPosition,
@@ -111,17 +105,18 @@ void DropletIdentification::measureProfiles(const ChipAllChannels& chip)
 {
     DropletMaps& m = *maps;
     // A map is made (and read by its check) only when its limit is configured.
-    const auto zerosWhen = [](const auto& limit, const SizePoint& size) {
-        return limit ? Image::filled(size, 0.0) : Image();
-    };
-    m.atypicity = zerosWhen(config.m_max_drop_atypicity, m.chamberSize);
-    m.symmetryError = zerosWhen(config.m_max_symmetry_error, m.chamberSize);
-    m.domeError = zerosWhen(config.m_max_dome_error, m.chamberSize);
-    m.regionAbnormality = config.m_max_region_abnormality ? emptyCentreMap(m.chamberSize) : Image();
     if (!config.m_max_drop_atypicity && !config.m_max_region_abnormality && !config.m_max_symmetry_error &&
         !config.m_max_dome_error) {
         return;
     }
+    const CentrePixels& centres = *m.centrePixels;
+    const auto emptyWhen = [&centres](const auto& limit) {
+        return limit ? centres.emptyMap() : CentrePixels::PaintedMap();
+    };
+    CentrePixels::PaintedMap atypicity = emptyWhen(config.m_max_drop_atypicity);
+    CentrePixels::PaintedMap symmetryError = emptyWhen(config.m_max_symmetry_error);
+    CentrePixels::PaintedMap domeError = emptyWhen(config.m_max_dome_error);
+    Image regionAbnormality = config.m_max_region_abnormality ? emptyCentreMap(m.chamberSize) : Image();
     // Read by the profile measures only.
     m.signal = signalImage(chip, config);
     VEXOR_EXPECTS(m.signal.width() > 0 && m.signal.height() > 0);
@@ -131,27 +126,37 @@ void DropletIdentification::measureProfiles(const ChipAllChannels& chip)
     const double r2 = d / 3.0;
     const Image kernel = domeKernel(r1);
     const ProfileContext context{m.signal, config};
-    for (const auto& droplet : droplets) {
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        const Droplet& droplet = droplets[i];
         if (!isCandidate(droplet)) {
             continue;
         }
         const ProfileMeasure measure = profileMeasures(context, droplet, kernel, r1, r2);
         if (config.m_max_drop_atypicity) {
-            paint(m.atypicity, droplet, (measure.symmetry + measure.dome) / 2.0);
+            centres.paint(atypicity, i, (measure.symmetry + measure.dome) / 2.0);
         }
         if (config.m_max_region_abnormality) {
-            markCentre(m.regionAbnormality, droplet.center(), static_cast<float>(measure.symmetry));
+            markCentre(regionAbnormality, droplet.center(), static_cast<float>(measure.symmetry));
         }
         if (config.m_max_symmetry_error) {
-            paint(m.symmetryError, droplet, measure.symmetry);
+            centres.paint(symmetryError, i, measure.symmetry);
         }
         if (config.m_max_dome_error) {
-            paint(m.domeError, droplet, measure.dome);
+            centres.paint(domeError, i, measure.dome);
         }
+    }
+    if (config.m_max_drop_atypicity) {
+        m.atCentre.atypicity = centres.atCentres(atypicity);
+    }
+    if (config.m_max_symmetry_error) {
+        m.atCentre.symmetryError = centres.atCentres(symmetryError);
+    }
+    if (config.m_max_dome_error) {
+        m.atCentre.domeError = centres.atCentres(domeError);
     }
     if (config.m_max_region_abnormality) {
         // A neighbourhood average of the symmetry measure, on the scale of the density maps.
-        m.regionAbnormality = wideDensity(m.regionAbnormality, d);
+        m.atCentre.regionAbnormality = valuesAtCentres(wideDensity(regionAbnormality, d), droplets, isCandidate);
     }
 }
 
@@ -175,7 +180,8 @@ void DropletIdentification::computeCoalescence(const ChipAllChannels& chip)
 
     const Image rim = subtract(add(opened, opened), add(eroded, image));
     const Image closedRim = erode(dilate(rim, r), r);
-    maps->coalescence = add(coalescence, threshold(closedRim, config.m_coalescences_min_boundary_threshold));
+    maps->atCentre.coalescence = valuesAtCentres(
+        add(coalescence, threshold(closedRim, config.m_coalescences_min_boundary_threshold)), droplets, isCandidate);
 }
 
 Image DropletIdentification::internalRegularityFiltered(const ChipAllChannels& chip) const
@@ -197,29 +203,31 @@ Image DropletIdentification::externalRegularityFiltered(const ChipAllChannels& c
 void DropletIdentification::computeInternalRegularity(const Image& filtered)
 {
     DropletMaps& m = *maps;
-    m.internalRegularity = Image::filled(m.chamberSize, 0.0);
+    CentrePixels::PaintedMap regularity = m.centrePixels->emptyMap();
     const double radius = config.m_internal_regularity_radius_percentage * dropletDiameter();
-    for (const auto& droplet : droplets) {
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
         double sum = 0.0;
-        overDisc(filtered, droplet, radius, [&](double v) { sum += v; });
-        paint(m.internalRegularity, droplet, sum);
+        overDisc(filtered, droplets[i], radius, [&](double v) { sum += v; });
+        m.centrePixels->paint(regularity, i, sum);
     }
+    m.atCentre.internalRegularity = m.centrePixels->atCentres(regularity);
 }
 
 void DropletIdentification::computeExternalRegularity(const Image& filtered)
 {
     DropletMaps& m = *maps;
-    m.externalRegularity = Image::filled(m.chamberSize, 0.0);
+    CentrePixels::PaintedMap regularity = m.centrePixels->emptyMap();
     const double radius = config.m_external_regularity_radius_percentage * dropletDiameter() * 0.5;
-    for (const auto& droplet : droplets) {
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
         double sum = 0.0;
         double count = 0.0;
-        overDisc(filtered, droplet, radius, [&](double v) {
+        overDisc(filtered, droplets[i], radius, [&](double v) {
             sum += v;
             count += 1.0;
         });
-        paint(m.externalRegularity, droplet, sum / count);
+        m.centrePixels->paint(regularity, i, sum / count);
     }
+    m.atCentre.externalRegularity = m.centrePixels->atCentres(regularity);
 }
 
 void DropletIdentification::computeOil(const ChipAllChannels& chip)
@@ -233,35 +241,36 @@ void DropletIdentification::computeOil(const ChipAllChannels& chip)
     const std::size_t r = config.m_oil_radius;
     const Image opening = dilate(erode(raw, r), r);
     const Image closing = erode(dilate(raw, r), r);
-    m.oil = threshold(divide(opening, closing), *config.m_oil_min_threshold);
+    m.atCentre.oil =
+        valuesAtCentres(threshold(divide(opening, closing), *config.m_oil_min_threshold), droplets, isCandidate);
 }
 
-void DropletIdentification::checkClassicMeasures(Droplet& droplet) const
+void DropletIdentification::checkClassicMeasures(std::size_t i)
 {
-    const DropletMaps& m = *maps;
+    const MapsAtCentres& m = maps->atCentre;
     if (config.m_max_drop_atypicity) {
-        rejectWhen(exceeds(m.atypicity, droplet, *config.m_max_drop_atypicity), droplet, DropletStatus::Atypical);
+        rejectWhen(exceeds(m.atypicity, i, *config.m_max_drop_atypicity), droplets[i], DropletStatus::Atypical);
     }
     if (config.m_max_region_abnormality) {
-        rejectWhen(exceeds(m.regionAbnormality, droplet, *config.m_max_region_abnormality), droplet,
+        rejectWhen(exceeds(m.regionAbnormality, i, *config.m_max_region_abnormality), droplets[i],
                    DropletStatus::AbnormalRegion);
     }
     if (config.m_coalescences_removal_radius) {
-        rejectWhen(exceeds(m.coalescence, droplet, 0.5), droplet, DropletStatus::Coalescence);
+        rejectWhen(exceeds(m.coalescence, i, 0.5), droplets[i], DropletStatus::Coalescence);
     }
-    rejectWhen(exceeds(m.internalRegularity, droplet, config.m_internal_regularity_threshold), droplet,
+    rejectWhen(exceeds(m.internalRegularity, i, config.m_internal_regularity_threshold), droplets[i],
                DropletStatus::InternalIrregularity);
-    rejectWhen(exceeds(m.externalRegularity, droplet, config.m_external_regularity_threshold), droplet,
+    rejectWhen(exceeds(m.externalRegularity, i, config.m_external_regularity_threshold), droplets[i],
                DropletStatus::ExternalIrregularity);
     if (config.m_max_symmetry_error) {
-        rejectWhen(exceeds(m.symmetryError, droplet, *config.m_max_symmetry_error), droplet,
+        rejectWhen(exceeds(m.symmetryError, i, *config.m_max_symmetry_error), droplets[i],
                    DropletStatus::SymmetryError);
     }
     if (config.m_max_dome_error) {
-        rejectWhen(exceeds(m.domeError, droplet, *config.m_max_dome_error), droplet, DropletStatus::DomeError);
+        rejectWhen(exceeds(m.domeError, i, *config.m_max_dome_error), droplets[i], DropletStatus::DomeError);
     }
     if (config.m_oil_min_threshold) {
-        rejectWhen(exceeds(m.oil, droplet, *config.m_oil_min_threshold), droplet, DropletStatus::Oil);
+        rejectWhen(exceeds(m.oil, i, *config.m_oil_min_threshold), droplets[i], DropletStatus::Oil);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "liborvid/analysis/chipmasks/MaskDrawing.h"
 #include "liborvid/analysis/steps/ImagePreTreatment.h"
 #include "liborvid/analysis/steps/dropletidentification/BinaryMorphology.h"
+#include "liborvid/analysis/steps/dropletidentification/CentrePixels.h"
 #include "liborvid/analysis/steps/dropletidentification/ChannelMeasure.h"
 #include "liborvid/analysis/steps/dropletidentification/DensityMaps.h"
 #include "liborvid/analysis/steps/dropletidentification/DropletGeometry.h"
@@ -120,7 +121,7 @@ double DropletIdentificationBase::dropletDiameter() const
 
 DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& chip,
                                                        const std::function<void()>& prepare,
-                                                       const std::function<void(Droplet&)>& ownChecks,
+                                                       const std::function<void(std::size_t)>& ownChecks,
                                                        const std::function<void()>& afterChecks)
 {
     logBegin();
@@ -129,17 +130,17 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
     checkShapes(imageSize);
     measureFluorescence(chip);
     prepare();
-    for (auto& droplet : droplets) {
-        if (!isCandidate(droplet) || checkMask(droplet)) {
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        if (!isCandidate(droplets[i]) || checkMask(i)) {
             continue;
         }
-        checkFluorescenceRange(droplet);
-        checkSaturation(droplet);
-        checkMinDensity(droplet);
-        checkMaxDensity(droplet);
-        checkBoundary(droplet);
-        checkArtefacts(droplet);
-        ownChecks(droplet);
+        checkFluorescenceRange(i);
+        checkSaturation(i);
+        checkMinDensity(i);
+        checkMaxDensity(i);
+        checkBoundary(i);
+        checkArtefacts(i);
+        ownChecks(i);
     }
     if (afterChecks) {
         afterChecks();
@@ -213,6 +214,7 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
         }
     }
 
+    m.centrePixels.emplace(droplets, s);
     m.centres = emptyCentreMap(s);
     for (const auto& droplet : droplets) {
         if (isCandidate(droplet)) {
@@ -221,9 +223,15 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
     }
     VEXOR_EXPECTS(m.centres.width() > 0);
 
+    // The checks read the density maps at droplet centres only; the focus measure may read
+    // the wide one as a mask.
     m.density = wideDensity(m.centres, d);
     cropToSize(m.density, workingImage(chip, config.m_reference_channel).size());
-    m.localDensity = localDensity(m.centres, d);
+    m.atCentre.density = valuesAtCentres(m.density, droplets, isCandidate);
+    if (!config.m_normalized_focus || config.m_min_post_analysis_density) {
+        m.density = Image();
+    }
+    m.atCentre.localDensity = valuesAtCentres(localDensity(m.centres, d), droplets, isCandidate);
 
     if (!config.m_remove_zephral_boundary && !config.m_remove_pillars_boundary) {
         m.presence = Image::filled(reducedTimesFive, 1.0);
@@ -232,12 +240,13 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
         computeBoundaryMap();
     }
 
-    m.saturation = zerosOfSize(s);
-    for (const auto& droplet : droplets) {
-        if (isCandidate(droplet) && hasSaturatedPixel(droplet, chip)) {
-            Masks::setPixels(m.saturation, droplet.pixels, 1.0);
+    CentrePixels::PaintedMap saturation = m.centrePixels->emptyMap();
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        if (isCandidate(droplets[i]) && hasSaturatedPixel(droplets[i], chip)) {
+            m.centrePixels->paint(saturation, i, 1.0);
         }
     }
+    m.atCentre.saturation = m.centrePixels->atCentres(saturation);
 
     // Read only when artefacts reject their neighbours.
     if (config.m_artefact_dilatation_drop_nb > 0.0) {
@@ -275,8 +284,9 @@ void DropletIdentificationBase::computeBoundaryMap()
     m.boundary = LibImageProcessing::threshold(m.boundary + m.pillarDiscs, 0.5);
 }
 
-bool DropletIdentificationBase::checkMask(Droplet& droplet) const
+bool DropletIdentificationBase::checkMask(std::size_t i)
 {
+    Droplet& droplet = droplets[i];
     if (maps->chamberMask.at(droplet.center()) < 0.5) {
         reject(droplet, DropletStatus::Excluded);
         return true;
@@ -284,8 +294,9 @@ bool DropletIdentificationBase::checkMask(Droplet& droplet) const
     return false;
 }
 
-void DropletIdentificationBase::checkFluorescenceRange(Droplet& droplet) const
+void DropletIdentificationBase::checkFluorescenceRange(std::size_t i)
 {
+    Droplet& droplet = droplets[i];
     for (const auto& [channel, range] : config.channels) {
         const double value = droplet.channelFluorescence(channel);
         if ((range.m_drop_fluo_min && value < *range.m_drop_fluo_min) ||
@@ -296,32 +307,33 @@ void DropletIdentificationBase::checkFluorescenceRange(Droplet& droplet) const
     }
 }
 
-void DropletIdentificationBase::checkSaturation(Droplet& droplet)
+void DropletIdentificationBase::checkSaturation(std::size_t i)
 {
-    if (maps->saturation.at(droplet.center()) == 1.0) {
+    if (maps->atCentre.saturation[i] == 1.0F) {
         ++saturatedCount;
         if (config.m_saturation_removal) {
-            reject(droplet, DropletStatus::Saturated);
+            reject(droplets[i], DropletStatus::Saturated);
         }
     }
 }
 
-void DropletIdentificationBase::checkMinDensity(Droplet& droplet) const
+void DropletIdentificationBase::checkMinDensity(std::size_t i)
 {
-    if (maps->density.at(droplet.center()) < config.m_min_drop_density) {
-        reject(droplet, DropletStatus::DensityTooLow);
+    if (static_cast<double>(maps->atCentre.density[i]) < config.m_min_drop_density) {
+        reject(droplets[i], DropletStatus::DensityTooLow);
     }
 }
 
-void DropletIdentificationBase::checkMaxDensity(Droplet& droplet) const
+void DropletIdentificationBase::checkMaxDensity(std::size_t i)
 {
-    if (maps->localDensity.at(droplet.center()) > config.m_max_drop_density) {
-        reject(droplet, DropletStatus::DensityTooHigh);
+    if (static_cast<double>(maps->atCentre.localDensity[i]) > config.m_max_drop_density) {
+        reject(droplets[i], DropletStatus::DensityTooHigh);
     }
 }
 
-void DropletIdentificationBase::checkBoundary(Droplet& droplet) const
+void DropletIdentificationBase::checkBoundary(std::size_t i)
 {
+    Droplet& droplet = droplets[i];
     const Image& boundary = maps->boundary;
     // A pixel beyond the map (which can be up to two pixels smaller than the chamber) lies
     // at the chamber's edge, so it counts as outside the allowed region.
@@ -333,10 +345,10 @@ void DropletIdentificationBase::checkBoundary(Droplet& droplet) const
     }
 }
 
-void DropletIdentificationBase::checkArtefacts(Droplet& droplet) const
+void DropletIdentificationBase::checkArtefacts(std::size_t i)
 {
-    if (config.m_artefact_dilatation_drop_nb > 0.0 && maps->artefacts.at(droplet.center()) > 0.5) {
-        reject(droplet, DropletStatus::NearArtefact);
+    if (config.m_artefact_dilatation_drop_nb > 0.0 && maps->artefacts.at(droplets[i].center()) > 0.5) {
+        reject(droplets[i], DropletStatus::NearArtefact);
     }
 }
 

@@ -167,7 +167,8 @@ DropletContainer_t DropletIdentificationWithCNN::run(const ChamberLocatorResult&
     batch.values.reserve(batchSize * patchValueCount());
     return identify(
         chip, [&] { prepareMaps(chamberPosition, cropOrigin, chip); },
-        [&](Droplet& droplet) {
+        [&](std::size_t i) {
+            Droplet& droplet = droplets[i];
             if (droplet.isValid()) {
                 std::vector<float> patch = dropletPatch(chip, droplet);
                 if (!patch.empty()) {

@@ -33,7 +33,7 @@ public:
 
     // The classic checks of a droplet that passed the mask check, in their fixed order;
     // each failing check overwrites the status.
-    void checkClassicMeasures(Droplet& droplet) const;
+    void checkClassicMeasures(std::size_t droplet);
 };
 
 // The image the profile measures read: the working image of the reference channel, or with

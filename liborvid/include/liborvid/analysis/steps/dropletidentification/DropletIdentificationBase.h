@@ -43,15 +43,16 @@ public:
     void prepareMaps(const ChamberLocatorResult& chamberPosition, const LibUtils::SizePoint& cropOrigin,
                      const ChipAllChannels& chip);
 
+    // The checks of the droplet with this index in `droplets`.
     // True when the droplet's centre lies outside the chamber mask (it then gets status 2).
-    bool checkMask(Droplet& droplet) const;
-    void checkFluorescenceRange(Droplet& droplet) const;
+    bool checkMask(std::size_t droplet);
+    void checkFluorescenceRange(std::size_t droplet);
     // Counts a saturated droplet; rejects it only when saturated droplets are removed.
-    void checkSaturation(Droplet& droplet);
-    void checkMinDensity(Droplet& droplet) const;
-    void checkMaxDensity(Droplet& droplet) const;
-    void checkBoundary(Droplet& droplet) const;
-    void checkArtefacts(Droplet& droplet) const;
+    void checkSaturation(std::size_t droplet);
+    void checkMinDensity(std::size_t droplet);
+    void checkMaxDensity(std::size_t droplet);
+    void checkBoundary(std::size_t droplet);
+    void checkArtefacts(std::size_t droplet);
     // Status 17 for every droplet below 50000 pixels where too few valid droplets remain.
     void checkPostAnalysisDensity(const LibUtils::SizePoint& imageSize);
     // "qc_total_drop_number", "qc_saturated_drop_number" and "qc_focus" under the reference channel.
@@ -65,12 +66,13 @@ public:
 
 protected:
     // The run common to both variants: `prepare` computes the maps (prepareMaps included),
-    // `ownChecks` runs the variant's checks on each droplet that passed the mask check. The
-    // droplets are handed over to the caller, leaving `droplets` empty. Maps that no check
-    // of the configuration reads are left empty. `afterChecks`, when given, runs once after
-    // the last droplet's checks, before the post-analysis density check.
+    // `ownChecks` runs the variant's checks on each droplet that passed the mask check (given
+    // by its index in `droplets`). The droplets are handed over to the caller, leaving
+    // `droplets` empty. Maps that no check of the configuration reads are left empty.
+    // `afterChecks`, when given, runs once after the last droplet's checks, before the
+    // post-analysis density check.
     DropletContainer_t identify(const ChipAllChannels& chip, const std::function<void()>& prepare,
-                                const std::function<void(Droplet&)>& ownChecks,
+                                const std::function<void(std::size_t)>& ownChecks,
                                 const std::function<void()>& afterChecks = {});
 
     // The nominal droplet diameter in pixels.
