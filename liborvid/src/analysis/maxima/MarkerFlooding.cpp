@@ -14,16 +14,15 @@ namespace {
 
 using PixelIndex = std::uint32_t;
 
-using Cell = MarkerFlooding::Cell;
-using Cells = LibImageProcessing::LargeVector<Cell>;
-
 // The image in cells with a border of one cell all round, so that every pixel of the image
 // has all its neighbours in the buffer; the border cells hold what the flood must see
 // beyond the edge. The cells are the flood's memory, laid out anew for each image. The
 // flood visits pixels in grey-level order all over the image: one cache line then serves
 // the label, the grey level and the queued mark of a pixel.
-class PaddedCells {
+template <class Cell> class PaddedCells {
 public:
+    using Cells = LibImageProcessing::LargeVector<Cell>;
+
     PaddedCells(Cells& cells, const FloodingInput& in, const Cell& border)
         : m_width(in.width), m_height(in.height), m_stride(in.width + 2), m_cells(cells)
     {
@@ -65,7 +64,7 @@ public:
             const Cell* row = &m_cells[index(0, y)];
             std::uint32_t* out = labels + y * m_width;
             for (std::size_t x = 0; x < m_width; ++x) {
-                out[x] = row[x].label;
+                out[x] = row[x].label();
             }
         }
     }
@@ -115,7 +114,7 @@ private:
 // flood's memory; they are empty when the flood ends.
 class HierarchicalQueue {
 public:
-    using Levels = std::array<LibImageProcessing::LargeVector<PixelIndex>, std::numeric_limits<std::uint8_t>::max() + 1>;
+    using Levels = MarkerFlooding::Queues;
 
     explicit HierarchicalQueue(Levels& levels) : m_levels(levels) {}
 
@@ -141,27 +140,25 @@ private:
     Levels& m_levels;
 };
 
-} // namespace
-
 // Meyer's flooding: the queue holds unlabelled pixels next to the flood; a pixel whose
 // labelled neighbours disagree becomes a line pixel (0) and does not spread. Beyond the
-// edge: no label, already queued.
-void MarkerFlooding::floodWithLines(const FloodingInput& in, bool fullyConnected, std::uint32_t* labels)
+// edge (the border cells): no label, already queued.
+template <class Cell>
+void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues, bool fullyConnected)
 {
-    PaddedCells cells(m_cells, in, Cell{0, 0, true});
     const Neighbourhood neighbours(cells.stride(), fullyConnected);
-    HierarchicalQueue queue(m_queues);
+    HierarchicalQueue queue(queues);
     cells.forEachPixel([&](PixelIndex pixel) {
         Cell& cell = cells[pixel];
-        if (cell.label == 0) {
+        if (cell.label() == 0) {
             return;
         }
-        cell.queued = true;
+        cell.setQueued();
         neighbours.forEach(pixel, [&](PixelIndex q) {
             Cell& neighbour = cells[q];
-            if (!neighbour.queued && neighbour.label == 0) {
-                queue.push(neighbour.grey, q);
-                neighbour.queued = true;
+            if (!neighbour.queued() && neighbour.label() == 0) {
+                queue.push(neighbour.grey(), q);
+                neighbour.setQueued();
             }
             return true;
         });
@@ -170,7 +167,7 @@ void MarkerFlooding::floodWithLines(const FloodingInput& in, bool fullyConnected
         std::uint32_t label = 0;
         bool collision = false;
         neighbours.forEach(pixel, [&](PixelIndex q) {
-            const std::uint32_t other = cells[q].label;
+            const std::uint32_t other = cells[q].label();
             if (other != 0) {
                 if (label != 0 && other != label) {
                     collision = true;
@@ -183,54 +180,70 @@ void MarkerFlooding::floodWithLines(const FloodingInput& in, bool fullyConnected
         if (collision) {
             return;
         }
-        cells[pixel].label = label;
+        cells[pixel].setLabel(label);
         neighbours.forEach(pixel, [&](PixelIndex q) {
             Cell& neighbour = cells[q];
-            if (!neighbour.queued) {
-                queue.pushFrom(level, neighbour.grey, q);
-                neighbour.queued = true;
+            if (!neighbour.queued()) {
+                queue.pushFrom(level, neighbour.grey(), q);
+                neighbour.setQueued();
             }
             return true;
         });
     });
-    cells.writeLabels(labels);
 }
 
 // Beucher's flooding: the queue holds labelled pixels at the edge of the flood; each hands
-// its label to the unlabelled neighbours it reaches. Beyond the edge: a label no marker
-// has, which nothing overwrites.
-void MarkerFlooding::floodWithoutLines(const FloodingInput& in, bool fullyConnected, std::uint32_t* labels)
+// its label to the unlabelled neighbours it reaches. Beyond the edge (the border cells): a
+// label no marker has, which nothing overwrites.
+template <class Cell>
+void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues, bool fullyConnected)
 {
-    PaddedCells cells(m_cells, in, Cell{std::numeric_limits<std::uint32_t>::max(), 0, false});
     const Neighbourhood neighbours(cells.stride(), fullyConnected);
-    HierarchicalQueue queue(m_queues);
+    HierarchicalQueue queue(queues);
     cells.forEachPixel([&](PixelIndex pixel) {
         const Cell& cell = cells[pixel];
-        if (cell.label == 0) {
+        if (cell.label() == 0) {
             return;
         }
         bool besideUnmarked = false;
         neighbours.forEach(pixel, [&](PixelIndex q) {
-            besideUnmarked = cells[q].label == 0;
+            besideUnmarked = cells[q].label() == 0;
             return !besideUnmarked;
         });
         if (besideUnmarked) {
-            queue.push(cell.grey, pixel);
+            queue.push(cell.grey(), pixel);
         }
     });
     queue.drain([&](std::uint8_t level, PixelIndex pixel) {
-        const std::uint32_t label = cells[pixel].label;
+        const std::uint32_t label = cells[pixel].label();
         neighbours.forEach(pixel, [&](PixelIndex q) {
             Cell& neighbour = cells[q];
-            if (neighbour.label == 0) {
-                neighbour.label = label;
-                queue.pushFrom(level, neighbour.grey, q);
+            if (neighbour.label() == 0) {
+                neighbour.setLabel(label);
+                queue.pushFrom(level, neighbour.grey(), q);
             }
             return true;
         });
     });
-    cells.writeLabels(labels);
 }
+
+// The flood of `in` in cells of that layout, its labels written to `labels`.
+template <class Cell>
+void floodIn(LibImageProcessing::LargeVector<Cell>& memory, MarkerFlooding::Queues& queues, const FloodingInput& in,
+             const FloodingOptions& options, std::uint32_t* labels)
+{
+    if (options.markWatershedLines) {
+        PaddedCells<Cell> cells(memory, in, Cell(0, 0, true));
+        floodWithLines(cells, queues, options.fullyConnected);
+        cells.writeLabels(labels);
+    } else {
+        PaddedCells<Cell> cells(memory, in, Cell(Cell::largestLabel, 0, false));
+        floodWithoutLines(cells, queues, options.fullyConnected);
+        cells.writeLabels(labels);
+    }
+}
+
+} // namespace
 
 void MarkerFlooding::flood(const FloodingInput& input, const FloodingOptions& options, std::uint32_t* labels)
 {
@@ -238,10 +251,15 @@ void MarkerFlooding::flood(const FloodingInput& input, const FloodingOptions& op
         return;
     }
     VEXOR_EXPECTS(input.grey && input.markers && labels);
-    if (options.markWatershedLines) {
-        floodWithLines(input, options.fullyConnected, labels);
+    // Half the memory to walk through when every label fits the packed cells (and leaves
+    // their largest for the border).
+    const std::uint32_t largest = *std::max_element(input.markers, input.markers + input.width * input.height);
+    if (largest < PackedCell::largestLabel) {
+        m_wideCells = {};
+        floodIn(m_packedCells, m_queues, input, options, labels);
     } else {
-        floodWithoutLines(input, options.fullyConnected, labels);
+        m_packedCells = {};
+        floodIn(m_wideCells, m_queues, input, options, labels);
     }
 }
 

@@ -36,19 +36,52 @@ public:
     // no flood reaches get 0. (width + 2) * (height + 2) must be below 2^32 - 1.
     void flood(const FloodingInput& input, const FloodingOptions& options, std::uint32_t* labels);
 
-    // What the flood reads and writes of one pixel, side by side in memory.
-    struct Cell {
-        std::uint32_t label = 0;
-        std::uint8_t grey = 0;
-        bool queued = false;
+    // What the flood reads and writes of one pixel, side by side in memory: its label, grey
+    // level and queued mark. Any label fits the wide cell; the packed one, half its size,
+    // holds labels below 2^23, those of nearly every image.
+    struct WideCell {
+        static constexpr std::uint32_t largestLabel = ~std::uint32_t{0};
+
+        WideCell() = default;
+        WideCell(std::uint32_t label, std::uint8_t grey, bool queued) : m_label(label), m_grey(grey), m_queued(queued) {}
+        std::uint32_t label() const { return m_label; }
+        std::uint8_t grey() const { return m_grey; }
+        bool queued() const { return m_queued; }
+        void setLabel(std::uint32_t label) { m_label = label; }
+        void setQueued() { m_queued = true; }
+
+    private:
+        std::uint32_t m_label = 0;
+        std::uint8_t m_grey = 0;
+        bool m_queued = false;
     };
 
-private:
-    void floodWithLines(const FloodingInput& input, bool fullyConnected, std::uint32_t* labels);
-    void floodWithoutLines(const FloodingInput& input, bool fullyConnected, std::uint32_t* labels);
+    struct PackedCell {
+        static constexpr std::uint32_t largestLabel = (std::uint32_t{1} << 23) - 1;
 
-    LibImageProcessing::LargeVector<Cell> m_cells;
-    std::array<LibImageProcessing::LargeVector<std::uint32_t>, 256> m_queues;
+        PackedCell() = default;
+        PackedCell(std::uint32_t label, std::uint8_t grey, bool queued)
+            : m_bits(label | (queued ? queuedBit : 0u) | (std::uint32_t{grey} << 24))
+        {
+        }
+        std::uint32_t label() const { return m_bits & largestLabel; }
+        std::uint8_t grey() const { return static_cast<std::uint8_t>(m_bits >> 24); }
+        bool queued() const { return (m_bits & queuedBit) != 0; }
+        void setLabel(std::uint32_t label) { m_bits = (m_bits & ~largestLabel) | label; }
+        void setQueued() { m_bits |= queuedBit; }
+
+    private:
+        static constexpr std::uint32_t queuedBit = std::uint32_t{1} << 23;
+        std::uint32_t m_bits = 0;
+    };
+
+    // The flood's queues, one per grey level.
+    using Queues = std::array<LibImageProcessing::LargeVector<std::uint32_t>, 256>;
+
+private:
+    LibImageProcessing::LargeVector<WideCell> m_wideCells;
+    LibImageProcessing::LargeVector<PackedCell> m_packedCells;
+    Queues m_queues;
 };
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima
