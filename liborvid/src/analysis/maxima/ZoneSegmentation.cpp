@@ -1,9 +1,9 @@
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
 
-#include "imageprocessing/ImageOperations.h"
 #include "imageprocessing/LargeBuffer.h"
 #include "liborvid/analysis/maxima/GradientMagnitude.h"
 #include "liborvid/analysis/maxima/GreyMedian.h"
+#include "liborvid/analysis/maxima/InvertedGrey.h"
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
 #include "liborvid/analysis/maxima/RegionalMinima.h"
 #include "libutils/Contract.h"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <future>
 #include <limits>
 #include <string>
@@ -32,16 +31,11 @@ using GreyLevels = LibImageProcessing::LargeVector<std::uint8_t>;
 // memory the watershed passes walk through.
 using Labels = LibImageProcessing::LargeVector<std::uint32_t>;
 
-// The inverted image in 8 bits (rounded, saturated): bright droplets become dark basins.
+// The inverted image in 8 bits: bright droplets become dark basins.
 GreyLevels invertedGreyImage(const Image& image)
 {
-    cv::Mat grey;
-    invert(image).mat().convertTo(grey, CV_8U, 255.0);
     GreyLevels result(image.width() * image.height());
-    for (int row = 0; row < grey.rows; ++row) {
-        std::memcpy(result.data() + static_cast<std::size_t>(row) * image.width(), grey.ptr<unsigned char>(row),
-                    image.width());
-    }
+    invertedGreyLevels(image, result.data());
     return result;
 }
 
