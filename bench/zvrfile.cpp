@@ -166,7 +166,11 @@ void BM_WriteOneChamberImage(benchmark::State& state)
     }
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_WriteOneChamberImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WriteOneChamberImage)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

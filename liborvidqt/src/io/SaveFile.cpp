@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Vostra::LibOrvidQt::IO {
@@ -29,6 +30,26 @@ bool removePath(const QString& path)
 {
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
 }
+
+// A descriptor of the file at `path`, or -1 when there is none: while it is open the file's
+// pages and blocks stay allocated after its last name goes.
+int holdFile(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// Closing the last hold on a large file without a name frees its pages and blocks, which
+// takes a while (a second or more for gigabytes): that happens on a thread of its own, after
+// the save is done. Should the process end first, the system frees the file all the same.
+void releaseInBackground(int descriptor)
+{
+    if (descriptor >= 0) {
+        std::thread([descriptor] { ::close(descriptor); }).detach();
+    }
+}
+
+// The bytes written so far are handed to the disk in steps of this size.
+constexpr qint64 writeBackStep = qint64{64} << 20;
 
 } // namespace
 
@@ -68,6 +89,20 @@ bool SaveFile::openNew()
     return false;
 }
 
+qint64 SaveFile::writeData(const char* data, qint64 length)
+{
+    const qint64 written = QFile::writeData(data, length);
+#ifdef __linux__
+    // Only a hint: the commit's fsync still makes every byte durable.
+    const qint64 end = pos();
+    if (written > 0 && end - m_written_back >= writeBackStep) {
+        ::sync_file_range(handle(), m_written_back, end - m_written_back, SYNC_FILE_RANGE_WRITE);
+        m_written_back = end;
+    }
+#endif
+    return written;
+}
+
 bool SaveFile::commit()
 {
     const QString temporary_path = fileName();
@@ -76,11 +111,16 @@ bool SaveFile::commit()
         return false;
     }
     close();
+    const int replaced = holdFile(m_target_path);
     if (std::rename(QFile::encodeName(temporary_path).constData(), QFile::encodeName(m_target_path).constData()) != 0) {
         m_commit_error = QStringLiteral(": %1; the new content is kept in %2").arg(lastSystemError(), temporary_path);
+        if (replaced >= 0) {
+            ::close(replaced);
+        }
         m_settled = true;
         return false;
     }
+    releaseInBackground(replaced);
     m_settled = true;
     setFileName(m_target_path);
     syncFolderOf(m_target_path);
@@ -141,7 +181,9 @@ bool PreviousTarget::restore()
 void PreviousTarget::discard()
 {
     if (m_active && !m_kept_path.isEmpty()) {
+        const int kept = holdFile(m_kept_path);
         removePath(m_kept_path);
+        releaseInBackground(kept);
     }
     m_active = false;
     m_kept_path.clear();

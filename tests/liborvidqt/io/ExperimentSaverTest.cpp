@@ -94,6 +94,37 @@ TEST_F(SaveFixture, ResearchSavesLeaveOnlyTheTargetAndReplaceIt)
     EXPECT_TRUE(services->registered.empty());
 }
 
+// Content beyond the step at which written bytes are handed to the disk, written piece by
+// piece over a target of the same size: every byte arrives, and the replaced file, released
+// after the save, leaves nothing beside the target.
+TEST_F(SaveFixture, LargeContentWrittenInPiecesReplacesALargeTarget)
+{
+    QByteArray content(70 << 20, '\0');
+    for (int i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>((i >> 20) ^ (i & 0xff));
+    }
+    for (const bool regulated : {false, true}) {
+        SCOPED_TRACE(regulated ? "regulated" : "research");
+        install(regulated);
+        writeBytes(target(), QByteArray(content.size(), 'o'));
+        ExperimentSaver saver([this] { return uid; }, [this](const std::wstring& value) { uid = value; });
+        const auto result = saver
+                                .saveFile(target(),
+                                          [&content](QIODevice* device) -> tl::expected<void, std::wstring> {
+                                              for (int at = 0; at < content.size(); at += 1 << 20) {
+                                                  if (device->write(content.mid(at, 1 << 20)) != 1 << 20) {
+                                                      return tl::make_unexpected(std::wstring(L"short write"));
+                                                  }
+                                              }
+                                              return {};
+                                          })
+                                .get();
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(readAll(target()) == content);
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+    }
+}
+
 TEST_F(SaveFixture, AFolderThatCannotBeWrittenIsNamedAndTheTargetKept)
 {
     const QString unreachable = folder.filePath(QStringLiteral("missing/run.zvr"));

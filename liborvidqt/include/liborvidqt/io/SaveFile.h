@@ -32,9 +32,15 @@ public:
     // After a failed commit: the reason and where the new content was kept.
     const QString& commitError() const { return m_commit_error; }
 
+protected:
+    // Writes, and every few tens of megabytes starts the system writing the bytes so far to
+    // disk, so that the commit has little left to wait for.
+    qint64 writeData(const char* data, qint64 length) override;
+
 private:
     QString m_target_path;
     QString m_commit_error;
+    qint64 m_written_back = 0;
     bool m_settled = false;
 };
 

@@ -32,15 +32,29 @@ void appendBigEndian(QByteArray& bytes, std::uint32_t value)
     bytes.append(reinterpret_cast<const char*>(&bigEndian), sizeof bigEndian);
 }
 
-// Length, type, data and the checksum of type and data.
+// A chunk is opened with its type and a length still to be filled in; the data follows; the
+// chunk is closed with its length and the checksum of type and data. Where the chunk starts.
+int openChunk(QByteArray& png, const char (&type)[5])
+{
+    const int start = png.size();
+    appendBigEndian(png, 0);
+    png.append(type, 4);
+    return start;
+}
+
+void closeChunk(QByteArray& png, int start)
+{
+    const auto dataLength = static_cast<std::uint32_t>(png.size() - start - 8);
+    qToBigEndian(dataLength, png.data() + start);
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(png.constData() + start + 4);
+    appendBigEndian(png, static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), typeAndData, 4 + dataLength)));
+}
+
 void appendChunk(QByteArray& png, const char (&type)[5], const std::uint8_t* data, std::size_t size)
 {
-    appendBigEndian(png, static_cast<std::uint32_t>(size));
-    const int typeStart = png.size();
-    png.append(type, 4);
+    const int start = openChunk(png, type);
     png.append(reinterpret_cast<const char*>(data), static_cast<int>(size));
-    const auto* typeAndData = reinterpret_cast<const Bytef*>(png.constData() + typeStart);
-    appendBigEndian(png, static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), typeAndData, 4 + size)));
+    closeChunk(png, start);
 }
 
 void appendHeader(QByteArray& png, const QImage& image, int bitDepth)
@@ -84,31 +98,36 @@ void filterRow(const QImage& image, int row, int bitDepth, std::uint8_t* out)
     }
 }
 
-// The image data: the filtered rows, coded a block of rows at a time, in data chunks.
+// The image data: the filtered rows, coded a block of rows at a time, in data chunks. The
+// coded bytes are taken after every block, so that the coder's buffer stays in the cache.
 void appendImageData(QByteArray& png, const QImage& image, int bitDepth)
 {
     const std::size_t rowBytes = 1 + static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(bitDepth / 8);
     std::vector<std::uint8_t> block(deflateBlockBytes + rowBytes);
     std::size_t blockFill = 0;
     LibUtils::HuffmanDeflater deflater;
-    const auto codeBlock = [&] {
-        deflater.addBlock(block.data(), blockFill);
-        blockFill = 0;
-        if (deflater.byteCount() >= dataChunkBytes) {
-            appendChunk(png, "IDAT", deflater.bytes(), deflater.byteCount());
-            deflater.clearBytes();
-        }
+    int chunk = openChunk(png, "IDAT");
+    const auto takeCodedBytes = [&] {
+        png.append(reinterpret_cast<const char*>(deflater.bytes()), static_cast<int>(deflater.byteCount()));
+        deflater.clearBytes();
     };
     for (int row = 0; row < image.height(); ++row) {
         filterRow(image, row, bitDepth, block.data() + blockFill);
         blockFill += rowBytes;
         if (blockFill >= deflateBlockBytes) {
-            codeBlock();
+            deflater.addBlock(block.data(), blockFill);
+            blockFill = 0;
+            takeCodedBytes();
+            if (static_cast<std::size_t>(png.size() - chunk) >= dataChunkBytes) {
+                closeChunk(png, chunk);
+                chunk = openChunk(png, "IDAT");
+            }
         }
     }
-    codeBlock();
+    deflater.addBlock(block.data(), blockFill);
     deflater.finish();
-    appendChunk(png, "IDAT", deflater.bytes(), deflater.byteCount());
+    takeCodedBytes();
+    closeChunk(png, chunk);
 }
 
 QByteArray encodeGreyPng(const QImage& image, int bitDepth)
