@@ -92,13 +92,17 @@ std::string jsonReport(const AnalysisResults& results)
             quality["rows"].push_back({{"name", row.name}, {"flag", row.flag}, {"value", row.value}});
         }
     }
-    json droplets = json::array();
+    // The droplets are written one by one rather than held as one document: a chamber's
+    // droplets as JSON values take far more memory than their text. The members come in the
+    // order in which the document would print them (its keys sorted).
+    std::string text = "{\"chamber\":" + json(LibUtils::wideToUtf8(results.chamberName)).dump() +
+                       ",\"channels\":" + channels.dump() + ",\"droplets\":[";
     std::size_t next = 0;
     for (const auto& analysed : results.droplets) {
         if (!analysed.isValid()) {
             continue;
         }
-        const LibOrvid::Droplet& droplet = results.validDroplets.at(next++);
+        const LibOrvid::Droplet& droplet = results.validDroplets.at(next);
         json fluorescence = json::object();
         json classes = json::object();
         for (const auto& [channel, value] : droplet.fluorescence) {
@@ -107,16 +111,17 @@ std::string jsonReport(const AnalysisResults& results)
         for (const auto& [channel, value] : analysed.classes) {
             classes[std::to_string(channel)] = className(value);
         }
-        droplets.push_back({{"x", droplet.position.x()},
-                            {"y", droplet.position.y()},
-                            {"fluorescence", fluorescence},
-                            {"class", classes}});
+        if (next++ > 0) {
+            text += ',';
+        }
+        text += json{{"x", droplet.position.x()},
+                     {"y", droplet.position.y()},
+                     {"fluorescence", fluorescence},
+                     {"class", classes}}
+                    .dump();
     }
-    const json report = {{"chamber", LibUtils::wideToUtf8(results.chamberName)},
-                         {"channels", channels},
-                         {"quality", quality},
-                         {"droplets", droplets}};
-    return report.dump();
+    text += "],\"quality\":" + quality.dump() + '}';
+    return text;
 }
 
 } // namespace Vostra::Analyse

@@ -216,7 +216,10 @@ void ZephralVexor::startStep2()
         }
         Steps::ImagePreTreatment step(stepLog, qualityCriteria, config);
         announceStep(step);
-        return step.run(chip, chamberLocation);
+        const auto result = step.run(chip, chamberLocation);
+        // From here on only the cropped mask is read: the full-size one goes.
+        chamberLocation.chamberMask = LibImageProcessing::Image();
+        return result;
     });
 }
 

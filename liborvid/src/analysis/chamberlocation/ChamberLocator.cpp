@@ -102,17 +102,18 @@ ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) con
         blurred = threshold(blurred, low + (high - low) * *m_config.m_chamber_location_binary_threshold);
     }
 
-    const bool simplified = m_config.m_simplified_ilvo_chamber_mask;
-    Image padded = padToSize(m0, m_image, simplified ? BorderMode::Replicate : BorderMode::Constant);
-    if (simplified) {
-        blurred = invert(blurred);
-        padded = invert(padded);
-    }
-
     // A mask as wide (or high) as the image fits only at 0 in that direction: search that
     // one column (row) rather than an empty range.
     const SizePoint limit{std::max<std::size_t>(absoluteDifference(m0.width(), blurred.width()), 1),
                           std::max<std::size_t>(absoluteDifference(m0.height(), blurred.height()), 1)};
+
+    const bool simplified = m_config.m_simplified_ilvo_chamber_mask;
+    Image padded = padToSize(m0, m_image, simplified ? BorderMode::Replicate : BorderMode::Constant);
+    m0 = Image(); // only its padded copy is read from here on, during the correlation's peak
+    if (simplified) {
+        blurred = invert(blurred);
+        padded = invert(padded);
+    }
     const PhaseShift shift = phaseCorrelate(std::move(blurred), std::move(padded), limit, false);
 
     SizePoint t{narrow<std::size_t>(shift.x), narrow<std::size_t>(shift.y)};

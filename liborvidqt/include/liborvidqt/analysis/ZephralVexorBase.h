@@ -37,6 +37,7 @@ public:
     QualityCriteria qualityCriteria;
     // Where the chamber crop of step 2 starts in the full image.
     LibUtils::SizePoint imageOffset;
+    // Step 1's result; its full-size chamber mask is released once step 2 has cropped it.
     ChamberLocatorResult chamberLocation;
     DropletContainer_t droplets;
 };
