@@ -1,6 +1,7 @@
 #include "io/zvr/ChamberRecord.h"
 
 #include "io/zvr/ChannelRecords.h"
+#include "io/zvr/MemoryInput.h"
 #include "io/zvr/PngStream.h"
 #include "io/zvr/StreamInput.h"
 #include "io/zvr/StreamVersion.h"
@@ -70,28 +71,32 @@ Data::ChannelSamples readSamples(QDataStream& stream)
     return samples;
 }
 
-std::int32_t readCoordinate(QDataStream& stream)
+std::int32_t readCoordinate(MemoryInput& input)
 {
-    const std::int64_t value = readInt64(stream, "droplet");
+    const std::int64_t value = readInt64(input, "droplet");
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
         throw LibUtils::RuntimeError(L"Invalid droplet position " + std::to_wstring(value));
     }
     return static_cast<std::int32_t>(value);
 }
 
+// Read from the device's memory: through the stream, the values of a large file's droplets
+// would take longer than the rest of the file.
 std::vector<LibOrvid::Droplet> readDroplets(QDataStream& stream, std::uint64_t version)
 {
     const std::uint64_t count = readInt64Count(stream, 8 + 8 + countBytes, "droplet");
     std::vector<LibOrvid::Droplet> droplets(count);
+    MemoryInput input(stream);
     for (LibOrvid::Droplet& droplet : droplets) {
-        const std::int32_t x = readCoordinate(stream);
-        const std::int32_t y = readCoordinate(stream);
+        const std::int32_t x = readCoordinate(input);
+        const std::int32_t y = readCoordinate(input);
         droplet.position = LibUtils::Point<std::int32_t, 2>(x, y);
-        droplet.fluorescence = readFluorescenceMap(stream, "droplet fluorescence");
+        droplet.fluorescence = readFluorescenceMap(input, "droplet fluorescence");
         if (version < 20) {
             droplet.fluorescence = renumberLegacyChannels(std::move(droplet.fluorescence));
         }
     }
+    input.finish();
     return droplets;
 }
 

@@ -58,13 +58,13 @@ template <class Map> void writeValueMap(QDataStream& stream, const Map& values)
     }
 }
 
-template <class Map> Map readValueMap(QDataStream& stream, const char* what)
+template <class Map, class Input> Map readValueMap(Input& input, const char* what)
 {
     Map values;
-    const std::uint64_t count = readListCount(stream, 16, what);
+    const std::uint64_t count = readListCount(input, 16, what);
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint64_t id = readUInt64(stream, what);
-        values[static_cast<std::size_t>(id)] = readUInt64(stream, what);
+        const std::uint64_t id = readUInt64(input, what);
+        values[static_cast<std::size_t>(id)] = readUInt64(input, what);
     }
     return values;
 }
@@ -86,9 +86,9 @@ ChannelValueMap readChannelValueMap(QDataStream& stream, const char* what)
     return readValueMap<ChannelValueMap>(stream, what);
 }
 
-LibOrvid::FluorescenceMap readFluorescenceMap(QDataStream& stream, const char* what)
+LibOrvid::FluorescenceMap readFluorescenceMap(MemoryInput& input, const char* what)
 {
-    return readValueMap<LibOrvid::FluorescenceMap>(stream, what);
+    return readValueMap<LibOrvid::FluorescenceMap>(input, what);
 }
 
 } // namespace Vostra::LibOrvidQt::IO

@@ -4,6 +4,7 @@
 
 #include "liborvid/analysis/DataModelDroplet.h"
 #include "liborvidqt/data/Experiment.h"
+#include "io/zvr/MemoryInput.h"
 #include "liborvidqt/io/LegacyColorIds.h"
 
 #include <QDataStream>
@@ -57,6 +58,6 @@ void writeChannelValueMap(QDataStream& stream, const ChannelValueMap& values);
 void writeChannelValueMap(QDataStream& stream, const LibOrvid::FluorescenceMap& values);
 ChannelValueMap readChannelValueMap(QDataStream& stream, const char* what);
 // A droplet's fluorescence in the same form.
-LibOrvid::FluorescenceMap readFluorescenceMap(QDataStream& stream, const char* what);
+LibOrvid::FluorescenceMap readFluorescenceMap(Zvr::MemoryInput& input, const char* what);
 
 } // namespace Vostra::LibOrvidQt::IO

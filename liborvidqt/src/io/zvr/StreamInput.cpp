@@ -21,8 +21,13 @@ template <class Value> Value readValue(QDataStream& stream, const char* what)
 void requireGood(const QDataStream& stream, const char* what)
 {
     if (stream.status() != QDataStream::Ok) {
-        throw LibUtils::RuntimeError(QString::fromLatin1(what).toStdWString() + L" is damaged or cut short");
+        throwCutShort(what);
     }
+}
+
+void throwCutShort(const char* what)
+{
+    throw LibUtils::RuntimeError(QString::fromLatin1(what).toStdWString() + L" is damaged or cut short");
 }
 
 std::int64_t bytesLeft(const QDataStream& stream)
@@ -76,8 +81,13 @@ std::wstring readText(QDataStream& stream, const char* what)
 std::uint64_t checkedCount(QDataStream& stream, std::uint64_t count, std::uint64_t minimumElementBytes,
                            const char* what)
 {
-    const auto left = static_cast<std::uint64_t>(bytesLeft(stream));
-    if (minimumElementBytes > 0 && count > left / minimumElementBytes) {
+    return checkedCount(count, bytesLeft(stream), minimumElementBytes, what);
+}
+
+std::uint64_t checkedCount(std::uint64_t count, std::int64_t left, std::uint64_t minimumElementBytes,
+                           const char* what)
+{
+    if (minimumElementBytes > 0 && count > static_cast<std::uint64_t>(left) / minimumElementBytes) {
         throw LibUtils::RuntimeError(QString::fromLatin1(what).toStdWString() + L" count " + std::to_wstring(count) +
                                      L" exceeds the data left in the file");
     }

@@ -14,6 +14,8 @@ namespace Vostra::LibOrvidQt::IO::Zvr {
 
 // Throws RuntimeError "<what> is damaged or cut short" unless the stream is still good.
 void requireGood(const QDataStream& stream, const char* what);
+// That RuntimeError.
+[[noreturn]] void throwCutShort(const char* what);
 
 // Bytes between the stream's position and the end of its device.
 std::int64_t bytesLeft(const QDataStream& stream);
@@ -30,6 +32,9 @@ std::wstring readText(QDataStream& stream, const char* what);
 // A count of elements of at least `minimumElementBytes` each: RuntimeError when the elements
 // cannot all fit in the bytes left (which also bounds every allocation by the file's size).
 std::uint64_t checkedCount(QDataStream& stream, std::uint64_t count, std::uint64_t minimumElementBytes,
+                           const char* what);
+// The same against `left` bytes.
+std::uint64_t checkedCount(std::uint64_t count, std::int64_t left, std::uint64_t minimumElementBytes,
                            const char* what);
 // A 32-bit count (Qt's container form) or a 64-bit count (the file's own counts), checked.
 std::uint64_t readListCount(QDataStream& stream, std::uint64_t minimumElementBytes, const char* what);
