@@ -1,4 +1,5 @@
 // encodePng: grey images by our own PNG writer, other formats through Qt.
+#include "io/zvr/PngEncoder.h"
 #include "io/zvr/PngStream.h"
 
 #include "libutils/HuffmanDeflater.h"
@@ -130,34 +131,41 @@ void appendImageData(QByteArray& png, const QImage& image, int bitDepth)
     closeChunk(png, chunk);
 }
 
-QByteArray encodeGreyPng(const QImage& image, int bitDepth)
+void encodeGreyPng(const QImage& image, int bitDepth, QByteArray& png)
 {
-    QByteArray png;
+    png.resize(0);
     png.reserve(static_cast<int>(std::min<qsizetype>(image.sizeInBytes() + image.height() + 4096, 0x7fffffff)));
     png.append(pngSignature, sizeof pngSignature);
     appendHeader(png, image, bitDepth);
     appendImageData(png, image, bitDepth);
     appendChunk(png, "IEND", nullptr, 0);
-    return png;
 }
 
 } // namespace
 
-QByteArray encodePng(const QImage& image)
+void encodePngInto(const QImage& image, QByteArray& png)
 {
     if (image.format() == QImage::Format_Grayscale16) {
-        return encodeGreyPng(image, 16);
+        encodeGreyPng(image, 16, png);
+        return;
     }
     if (image.format() == QImage::Format_Grayscale8) {
-        return encodeGreyPng(image, 8);
+        encodeGreyPng(image, 8, png);
+        return;
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    png.resize(0);
+    QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "PNG", 80)) {
         throw LibUtils::RuntimeError(L"Unable to encode a chamber image as PNG");
     }
-    return bytes;
+}
+
+QByteArray encodePng(const QImage& image)
+{
+    QByteArray png;
+    encodePngInto(image, png);
+    return png;
 }
 
 } // namespace Vostra::LibOrvidQt::IO
