@@ -143,6 +143,9 @@ void ZephralVexor::reset()
 void ZephralVexor::startRun(Analysis::ChipAllChannels chip_)
 {
     chip = std::move(chip_);
+    // The previous chamber's location (its masks are chamber-sized) would otherwise stay
+    // until this run's step 1 is done, beside that step's own peak.
+    chamberLocation = Analysis::ChamberLocatorResult();
     startStep1();
 }
 
