@@ -116,13 +116,19 @@ TEST(MarkerFlooding, GivesItkLabelsOnRandomImagesOfEveryShape)
         {1, 1, 256, 1, 1},   {1, 1, 256, 1000, 3}, {1, 9, 4, 3, 2},      {11, 1, 4, 3, 2},
         {2, 2, 2, 2, 3},     {13, 9, 256, 7, 4},   {13, 9, 3, 7, 4},     {64, 48, 256, 40, 30},
         {64, 48, 2, 40, 30}, {50, 37, 8, 1, 5},    {50, 37, 8, 2000, 1}, {97, 61, 16, 150, 200},
-        // Labels just below and beyond the 23 bits of the compact cells, and far beyond.
-        {40, 30, 8, 3, (1u << 23) - 2}, {40, 30, 8, 3, 1u << 23}, {33, 21, 64, 4, 1u << 31},
     };
     unsigned seed = 1;
     for (const Case& c : cases) {
         expectSameAsItk(randomField(c.width, c.height, c.levels, c.sparsity, c.labels, seed++));
     }
+}
+
+TEST(MarkerFlooding, GivesItkLabelsWithLabelsOfEveryWidth)
+{
+    // Labels just below and beyond the 23 bits of the packed cells, and far beyond.
+    expectSameAsItk(randomField(40, 30, 8, 3, (1u << 23) - 2, 21));
+    expectSameAsItk(randomField(40, 30, 8, 3, 1u << 23, 22));
+    expectSameAsItk(randomField(33, 21, 64, 4, 1u << 31, 23));
 }
 
 TEST(MarkerFlooding, GivesItkLabelsOnBasinsMarkedAtTheirMinima)
