@@ -80,24 +80,27 @@ std::int32_t readCoordinate(MemoryInput& input)
     return static_cast<std::int32_t>(value);
 }
 
-// Read from the device's memory: through the stream, the values of a large file's droplets
-// would take longer than the rest of the file.
-std::vector<LibOrvid::Droplet> readDroplets(QDataStream& stream, std::uint64_t version)
+// The droplets are checked in the stream's memory and parsed later, side by side with those of
+// the other chambers: through the stream, the values of a large file's droplets would take
+// longer than the rest of the file, and the memory they take costs most when it is first
+// touched.
+StoredDroplets checkDroplets(QDataStream& stream, std::uint64_t version)
 {
-    const std::uint64_t count = readInt64Count(stream, 8 + 8 + countBytes, "droplet");
-    std::vector<LibOrvid::Droplet> droplets(count);
+    const char* what = "droplet fluorescence";
+    StoredDroplets stored;
+    stored.count = readInt64Count(stream, 8 + 8 + countBytes, "droplet");
+    stored.version = version;
     MemoryInput input(stream);
-    for (LibOrvid::Droplet& droplet : droplets) {
-        const std::int32_t x = readCoordinate(input);
-        const std::int32_t y = readCoordinate(input);
-        droplet.position = LibUtils::Point<std::int32_t, 2>(x, y);
-        droplet.fluorescence = readFluorescenceMap(input, "droplet fluorescence");
-        if (version < 20) {
-            droplet.fluorescence = renumberLegacyChannels(std::move(droplet.fluorescence));
-        }
+    stored.begin = input.position();
+    stored.bigEndian = input.isBigEndian();
+    for (std::uint64_t i = 0; i < stored.count; ++i) {
+        readCoordinate(input);
+        readCoordinate(input);
+        input.skip(16 * readListCount(input, 16, what), what);
     }
+    stored.end = input.position();
     input.finish();
-    return droplets;
+    return stored;
 }
 
 Data::ArtifactPositions readArtifacts(QDataStream& stream)
@@ -227,7 +230,7 @@ ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version)
     if (version < 20) {
         record.samples = renumberLegacyChannels(std::move(record.samples));
     }
-    record.droplets = readDroplets(stream, version);
+    record.storedDroplets = checkDroplets(stream, version);
     record.artifacts = readArtifacts(stream);
     if (version >= 19) {
         record.group = readUInt64(stream, "chamber position");
@@ -251,6 +254,23 @@ ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version)
     record.quality = readQuality(stream);
     record.validity = version >= 23 ? validityStatus(readQString(stream, "validity status")) : 0;
     return record;
+}
+
+void parseDroplets(ChamberRecord& record)
+{
+    const StoredDroplets& stored = record.storedDroplets;
+    MemoryInput input(stored.begin, stored.end, stored.bigEndian);
+    std::vector<LibOrvid::Droplet> droplets(stored.count);
+    for (LibOrvid::Droplet& droplet : droplets) {
+        const std::int32_t x = readCoordinate(input);
+        const std::int32_t y = readCoordinate(input);
+        droplet.position = LibUtils::Point<std::int32_t, 2>(x, y);
+        droplet.fluorescence = readFluorescenceMap(input, "droplet fluorescence");
+        if (stored.version < 20) {
+            droplet.fluorescence = renumberLegacyChannels(std::move(droplet.fluorescence));
+        }
+    }
+    record.droplets = std::move(droplets);
 }
 
 Data::Chamber makeChamber(ChamberRecord&& record)

@@ -12,14 +12,26 @@
 
 namespace Vostra::LibOrvidQt::IO {
 
-// A chamber record as read, its images still encoded: the images of all chambers are
-// checked side by side once the records are read.
+// The droplets of a record where the stream's memory holds them, checked but not parsed yet.
+struct StoredDroplets {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::uint64_t count = 0;
+    bool bigEndian = true;
+    std::uint64_t version = 0;
+};
+
+// A chamber record as read, its droplets and images not yet taken from the stream's memory:
+// once all records are read, the droplets of all chambers are parsed and the images checked
+// side by side.
 struct ChamberRecord {
     std::wstring chipId;
     std::wstring chamberId;
     std::wstring sampleName;
     std::wstring chamberContext;
     Data::ChannelSamples samples;
+    StoredDroplets storedDroplets;
+    // Empty until parseDroplets.
     std::vector<LibOrvid::Droplet> droplets;
     Data::ArtifactPositions artifacts;
     std::uint64_t group = 0;
@@ -47,8 +59,11 @@ struct CodedChamberRecord {
 CodedChamberRecord codeChamberRecord(const Data::Chamber& chamber);
 
 // One record of format `version` (15 to 23). RuntimeError for a record that the data model
-// cannot hold or that the stream does not complete.
+// cannot hold or that the stream does not complete. The record refers to the memory of the
+// stream's device (a Zvr::MemoryDevice, contract), which must outlive parseDroplets.
 ChamberRecord readChamberRecord(QDataStream& stream, std::uint64_t version);
+// The record's droplets from its stored droplets (which were checked: no error is left).
+void parseDroplets(ChamberRecord& record);
 
 // The chamber of a record.
 Data::Chamber makeChamber(ChamberRecord&& record);

@@ -7,6 +7,7 @@
 #include "io/zvr/PngStream.h"
 #include "io/zvr/StreamInput.h"
 #include "libutils/RuntimeError.h"
+#include "pipeline/ParallelLoop.h"
 
 namespace Vostra::LibOrvidQt::IO {
 
@@ -37,6 +38,7 @@ void readChambers(QDataStream& stream, std::uint64_t version, Data::Experiment& 
         }
         images.push_back(records.back().images);
     }
+    DropletPipeline::forEachPositionInParallel(records.size(), [&](std::size_t i) { parseDroplets(records[i]); });
     checkStoredPngFiles(images);
     for (std::uint64_t i = 0; i < count; ++i) {
         experiment.addChamber(makeChamber(std::move(records[i])));

@@ -17,14 +17,21 @@ MemoryDevice& memoryDevice(QDataStream& stream)
 } // namespace
 
 MemoryInput::MemoryInput(QDataStream& stream)
-    : m_device(memoryDevice(stream)), m_at(m_device.bytes().data() + m_device.pos()),
-      m_end(m_device.bytes().data() + m_device.size()), m_bigEndian(stream.byteOrder() == QDataStream::BigEndian)
+    : m_device(&memoryDevice(stream)), m_at(m_device->bytes().data() + m_device->pos()),
+      m_end(m_device->bytes().data() + m_device->size()), m_bigEndian(stream.byteOrder() == QDataStream::BigEndian)
 {
+}
+
+MemoryInput::MemoryInput(const char* begin, const char* end, bool bigEndian)
+    : m_at(begin), m_end(end), m_bigEndian(bigEndian)
+{
+    VEXOR_EXPECTS(begin <= end);
 }
 
 void MemoryInput::finish()
 {
-    m_device.seek(m_at - m_device.bytes().data());
+    VEXOR_EXPECTS(m_device != nullptr);
+    m_device->seek(m_at - m_device->bytes().data());
 }
 
 std::int64_t readInt64(MemoryInput& input, const char* what)

@@ -18,6 +18,9 @@ class MemoryInput {
 public:
     // From the stream's position; the stream reads a MemoryDevice and is good (contract).
     explicit MemoryInput(QDataStream& stream);
+    // The bytes from `begin` to `end` (which stay), in that byte order; `finish` is not for
+    // this one.
+    MemoryInput(const char* begin, const char* end, bool bigEndian);
     MemoryInput(const MemoryInput&) = delete;
     MemoryInput& operator=(const MemoryInput&) = delete;
 
@@ -25,6 +28,17 @@ public:
     void finish();
 
     std::int64_t bytesLeft() const { return m_end - m_at; }
+    const char* position() const { return m_at; }
+    bool isBigEndian() const { return m_bigEndian; }
+
+    // Goes past `bytes` bytes; RuntimeError "<what> is damaged or cut short" when fewer are left.
+    void skip(std::uint64_t bytes, const char* what)
+    {
+        if (static_cast<std::uint64_t>(bytesLeft()) < bytes) {
+            throwCutShort(what);
+        }
+        m_at += bytes;
+    }
 
     // A value of a Qt integer type in the stream's byte order; RuntimeError "<what> is
     // damaged or cut short" at the end of the bytes.
@@ -39,7 +53,7 @@ public:
     }
 
 private:
-    MemoryDevice& m_device;
+    MemoryDevice* m_device = nullptr;
     const char* m_at;
     const char* m_end;
     bool m_bigEndian;
