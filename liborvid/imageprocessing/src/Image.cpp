@@ -73,7 +73,14 @@ Image Image::fromEncodedData(const std::vector<char>& bytes)
         return toAnalysisScale(cv::Mat());
     }
     const cv::Mat buffer(1, toCvInt(bytes.size()), CV_8U, const_cast<char*>(bytes.data()));
-    return toAnalysisScale(cv::imdecode(buffer, cv::IMREAD_ANYDEPTH));
+    cv::Mat decoded;
+    try {
+        decoded = cv::imdecode(buffer, cv::IMREAD_ANYDEPTH);
+    } catch (const cv::Exception&) {
+        // Other formats' decoders throw on headers they refuse, a BMP wider than OpenCV allows say.
+        decoded.release();
+    }
+    return toAnalysisScale(decoded);
 }
 
 Image& Image::operator/=(double d)

@@ -103,6 +103,18 @@ TEST(Image, decodesSixteenAndEightBitToTheSixteenBitScale)
     EXPECT_TRUE(Image::fromEncodedData({}).mat().empty());
 }
 
+TEST(Image, aHeaderTheDecoderRefusesGivesAnEmptyImageRatherThanAnException)
+{
+    // A BMP whose header declares a width above OpenCV's limit makes the decoder throw.
+    auto bmp = encode(cv::Mat(2, 2, CV_8U, cv::Scalar(7)), ".bmp");
+    ASSERT_GT(bmp.size(), 26u);
+    const std::uint32_t width = 1u << 21;
+    std::memcpy(bmp.data() + 18, &width, sizeof width);
+    Image image;
+    EXPECT_NO_THROW(image = Image::fromEncodedData(bmp));
+    EXPECT_TRUE(image.mat().empty());
+}
+
 TEST(Image, readsSixteenBitTiffFilesAndGivesEmptyForUndecodableFiles)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("image_test_" + std::to_string(::getpid()));
