@@ -66,9 +66,11 @@ Image Image::fromFile(const std::filesystem::path& path)
 
 Image Image::fromEncodedData(const std::vector<char>& bytes)
 {
-    // Neither empty data nor a header declaring a giant image is decoded.
+    // Only TIFF and PNG, the formats chamber images come in, are decoded: OpenCV's other
+    // decoders (DICOM's among them) can abort the process on a damaged header. Neither empty
+    // data nor a header declaring a giant image is decoded.
     const auto declared = declaredImageSize(bytes);
-    if (bytes.empty() || (declared && declaresTooManyPixels(*declared)) ||
+    if (!declared || declaresTooManyPixels(*declared) ||
         bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return toAnalysisScale(cv::Mat());
     }
@@ -77,7 +79,7 @@ Image Image::fromEncodedData(const std::vector<char>& bytes)
     try {
         decoded = cv::imdecode(buffer, cv::IMREAD_ANYDEPTH);
     } catch (const cv::Exception&) {
-        // Other formats' decoders throw on headers they refuse, a BMP wider than OpenCV allows say.
+        // The decoders throw on headers they refuse.
         decoded.release();
     }
     return toAnalysisScale(decoded);

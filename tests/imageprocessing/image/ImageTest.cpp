@@ -103,16 +103,31 @@ TEST(Image, decodesSixteenAndEightBitToTheSixteenBitScale)
     EXPECT_TRUE(Image::fromEncodedData({}).mat().empty());
 }
 
-TEST(Image, aHeaderTheDecoderRefusesGivesAnEmptyImageRatherThanAnException)
+TEST(Image, onlyTiffAndPngAreDecodedAndARefusedHeaderGivesAnEmptyImage)
 {
-    // A BMP whose header declares a width above OpenCV's limit makes the decoder throw.
+    // Formats other than TIFF and PNG are left alone: a BMP declaring a width above OpenCV's
+    // limit makes its decoder throw, a damaged DICOM header makes GDCM abort.
     auto bmp = encode(cv::Mat(2, 2, CV_8U, cv::Scalar(7)), ".bmp");
     ASSERT_GT(bmp.size(), 26u);
     const std::uint32_t width = 1u << 21;
     std::memcpy(bmp.data() + 18, &width, sizeof width);
-    Image image;
-    EXPECT_NO_THROW(image = Image::fromEncodedData(bmp));
-    EXPECT_TRUE(image.mat().empty());
+    // The input on which the fuzzer found GDCM's abort: a preamble, then "DICM" at byte 128.
+    const std::vector<unsigned char> preamble{
+        0x00, 0x15, 0x9c, 0x18, 0x20, 0x1c, 0xa4, 0x1f, 0x28, 0x23, 0xac, 0x26, 0x30, 0x2a, 0xb4,
+        0x2d, 0x38, 0x31, 0xbc, 0x34, 0x08, 0x07, 0x8c, 0x0a, 0x10, 0x0e, 0x94, 0x11, 0x18, 0x15,
+        0x9c, 0x18, 0x20, 0x1c, 0xa4, 0x1f, 0x28, 0x23, 0xac, 0x26, 0x30};
+    std::vector<char> dicom(preamble.begin(), preamble.end());
+    dicom.resize(128, static_cast<char>(0x8f));
+    dicom.insert(dicom.end(), {'D', 'I', 'C', 'M'});
+    auto jpeg = encode(cv::Mat(2, 2, CV_8U, cv::Scalar(7)), ".jpg");
+    // A PNG whose header the decoder refuses (its chunk CRC broken).
+    auto png = encode(cv::Mat(2, 2, CV_8U, cv::Scalar(7)), ".png");
+    png[29] = static_cast<char>(png[29] ^ 0x55);
+    for (const std::vector<char>* bytes : {&bmp, &dicom, &jpeg, &png}) {
+        Image image;
+        EXPECT_NO_THROW(image = Image::fromEncodedData(*bytes));
+        EXPECT_TRUE(image.mat().empty());
+    }
 }
 
 TEST(Image, readsSixteenBitTiffFilesAndGivesEmptyForUndecodableFiles)

@@ -34,7 +34,8 @@ public:
     // A CV_32F image of the given size with every pixel `value`; 0 <= value <= 1.
     static Image filled(const SizePoint& size, double value);
     // Reads an image file at its stored depth as grey levels, scaled to floats by 1/65535.
-    // The file must exist; an undecodable file gives an empty Image.
+    // The file must exist; a file that is no TIFF or PNG, or that cannot be decoded, gives an
+    // empty Image.
     static Image fromFile(const std::filesystem::path& path);
     // The same for encoded image bytes held in memory.
     static Image fromEncodedData(const std::vector<char>& bytes);
