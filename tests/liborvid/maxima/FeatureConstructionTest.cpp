@@ -1,12 +1,15 @@
 #include "liborvid/analysis/maxima/FeatureConstruction.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace Vostra::LibOrvid::Analysis::Maxima;
 using Vostra::LibUtils::SizePoint;
@@ -62,6 +65,73 @@ bool sameBits(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+// The perimeter as measured on the whole image: the zone drawn in black on its box with a
+// 10-pixel white border, every contour of cv::findContours(RETR_LIST, TC89_L1) measured, the
+// first one shorter than the limit taken, else the shortest.
+double perimeterOfAllContours(const std::vector<SizePoint>& pixels, const PixelBoundingBox& box)
+{
+    const int border = 10;
+    const int rows = static_cast<int>(box.max.y() - box.min.y()) + 2 * border + 1;
+    const int cols = static_cast<int>(box.max.x() - box.min.x()) + 2 * border + 1;
+    cv::Mat image(rows, cols, CV_8U, cv::Scalar(255));
+    for (const auto& p : pixels) {
+        image.at<unsigned char>(static_cast<int>(p.y() - box.min.y()) + border,
+                                static_cast<int>(p.x() - box.min.x()) + border) = 0;
+    }
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(image, contours, cv::RETR_LIST, cv::CHAIN_APPROX_TC89_L1);
+    const double limit = static_cast<double>(rows + cols) * 2 * 0.975;
+    double smallest = std::numeric_limits<double>::max();
+    for (const auto& contour : contours) {
+        const double length = cv::arcLength(contour, true);
+        if (length < limit) {
+            return length;
+        }
+        smallest = std::min(smallest, length);
+    }
+    return contours.empty() ? 0.0 : smallest;
+}
+
+// A zone drawn on a grid of cells, true for the zone's pixels, placed at an origin.
+struct ZoneGrid {
+    std::size_t width;
+    std::size_t height;
+    std::vector<char> cells;
+
+    ZoneGrid(std::size_t w, std::size_t h, bool value) : width(w), height(h), cells(w * h, value) {}
+
+    void set(long x, long y, bool value)
+    {
+        if (x >= 0 && y >= 0 && static_cast<std::size_t>(x) < width && static_cast<std::size_t>(y) < height) {
+            cells[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
+        }
+    }
+
+    void disc(double cx, double cy, double r, bool value)
+    {
+        for (long y = static_cast<long>(cy - r) - 1; y <= static_cast<long>(cy + r) + 1; ++y) {
+            for (long x = static_cast<long>(cx - r) - 1; x <= static_cast<long>(cx + r) + 1; ++x) {
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) {
+                    set(x, y, value);
+                }
+            }
+        }
+    }
+
+    std::vector<SizePoint> pixels(std::size_t originX, std::size_t originY) const
+    {
+        std::vector<SizePoint> list;
+        for (std::size_t y = 0; y < height; ++y) {
+            for (std::size_t x = 0; x < width; ++x) {
+                if (cells[y * width + x]) {
+                    list.emplace_back(originX + x, originY + y);
+                }
+            }
+        }
+        return list;
+    }
+};
 
 } // namespace
 
@@ -204,4 +274,146 @@ TEST(FeaturesFromLabels, ZonesThatInterleaveGiveTheFeaturesOfTheirOwnPixelsInBot
             }
         }
     }
+}
+
+namespace {
+
+struct ZoneCase {
+    std::string name;
+    std::vector<SizePoint> pixels;
+};
+
+// Background-like zones: a block pierced by random holes, some of them open to the outside,
+// some holding an island of the zone, some islands pierced again.
+ZoneGrid piercedBlock(std::mt19937& random, std::size_t width, std::size_t height, int holes)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    ZoneGrid grid(width, height, true);
+    for (int k = 0; k < holes; ++k) {
+        const double cx = -4.0 + unit(random) * static_cast<double>(width + 8);
+        const double cy = -4.0 + unit(random) * static_cast<double>(height + 8);
+        const double r = 0.5 + 7.0 * unit(random);
+        grid.disc(cx, cy, r, false);
+        if (r > 3.0 && k % 3 == 0) {
+            grid.disc(cx, cy, r - 2.0, true);
+            if (r > 5.0) {
+                grid.disc(cx + 0.3, cy, 1.0, false);
+            }
+        }
+    }
+    return grid;
+}
+
+ZoneGrid noise(std::mt19937& random, std::size_t width, std::size_t height, double density)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    ZoneGrid grid(width, height, false);
+    for (auto& cell : grid.cells) {
+        cell = unit(random) < density;
+    }
+    return grid;
+}
+
+ZoneGrid nestedRings(std::size_t levels)
+{
+    const std::size_t size = 4 * levels + 1;
+    ZoneGrid grid(size, size, false);
+    for (std::size_t y = 0; y < size; ++y) {
+        for (std::size_t x = 0; x < size; ++x) {
+            const std::size_t ring = std::min({x, y, size - 1 - x, size - 1 - y}) / 2;
+            grid.cells[y * size + x] = ring % 2 == 0;
+        }
+    }
+    return grid;
+}
+
+ZoneGrid fromRows(const std::vector<std::string>& rows)
+{
+    ZoneGrid grid(rows.front().size(), rows.size(), false);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t x = 0; x < rows[y].size(); ++x) {
+            grid.cells[y * grid.width + x] = rows[y][x] == '#';
+        }
+    }
+    return grid;
+}
+
+std::vector<ZoneCase> zoneTable()
+{
+    std::vector<ZoneCase> table;
+    std::mt19937 random(23);
+    auto add = [&table](std::string name, const ZoneGrid& grid, std::size_t originX, std::size_t originY) {
+        table.push_back({std::move(name), grid.pixels(originX, originY)});
+    };
+    add("one pixel at the image corner", fromRows({"#"}), 0, 0);
+    add("one pixel", fromRows({"#"}), 7, 3);
+    add("one-pixel hole", fromRows({"###", "#.#", "###"}), 0, 5);
+    add("corners touching", fromRows({"##..", "##..", "..##", "..##"}), 2, 0);
+    add("holes touching at corners", fromRows({"#####", "#.#.#", "##.##", "#.#.#", "#####"}), 4, 4);
+    add("staircase", fromRows({"#....", ".#...", "..#..", "...#.", "....#"}), 1, 1);
+    add("checkerboard", fromRows({"#.#.#.#", ".#.#.#.", "#.#.#.#", ".#.#.#.", "#.#.#.#"}), 0, 9);
+    add("ring open at a corner", fromRows({"####.", "#..#.", "#..##", "####."}), 3, 0);
+    add("nested rings", nestedRings(6), 0, 0);
+    add("nested rings away from the origin", nestedRings(9), 40, 17);
+    for (int seed = 0; seed < 12; ++seed) {
+        const std::size_t origin = seed % 2 == 0 ? 0 : 100 + static_cast<std::size_t>(seed);
+        add("noise " + std::to_string(seed), noise(random, 20 + 7 * static_cast<std::size_t>(seed), 15 + 3 * static_cast<std::size_t>(seed), 0.3 + 0.04 * seed), origin, origin / 2);
+    }
+    for (int seed = 0; seed < 6; ++seed) {
+        const std::size_t origin = seed % 2 == 0 ? 0 : 3000;
+        add("pierced block " + std::to_string(seed), piercedBlock(random, 120 + 60 * static_cast<std::size_t>(seed), 90 + 30 * static_cast<std::size_t>(seed), 40 + 40 * seed), origin, origin + 1);
+    }
+    // Borders of a block whose sides add up to about 1600 pixels or more reach the limit.
+    ZoneGrid block(1000, 700, true);
+    add("block whose outline reaches the limit", block, 5, 5);
+    ZoneGrid blockAndHole = block;
+    blockAndHole.disc(990.0, 690.0, 2.0, false);
+    add("block with a hole near its end", blockAndHole, 0, 0);
+    ZoneGrid blockBelowSpeck(1400, 912, false);
+    for (std::size_t y = 12; y < 912; ++y) {
+        std::fill_n(blockBelowSpeck.cells.begin() + static_cast<long>(y * 1400), 1400, true);
+    }
+    blockBelowSpeck.disc(3.0, 3.0, 2.0, true);
+    add("long border met last, after a short one", blockBelowSpeck, 1, 0);
+    add("far from the origin", piercedBlock(random, 50, 40, 20), std::size_t{1} << 33, (std::size_t{1} << 34) + 5);
+    return table;
+}
+
+} // namespace
+
+// Each zone is measured against the perimeter of the whole image's contour list, bit for bit,
+// through both entries; the box against the list turned step by step.
+TEST(FeatureConstruction, PerimeterIsTheOneOfTheWholeImagesContourList)
+{
+    for (const ZoneCase& zone : zoneTable()) {
+        SCOPED_TRACE(zone.name);
+        ASSERT_FALSE(zone.pixels.empty());
+        const PixelBoundingBox box = pixelBoundingBox(zone.pixels);
+        const double expected = perimeterOfAllContours(zone.pixels, box);
+        EXPECT_TRUE(sameBits(contourPerimeter(zone.pixels, box), expected))
+            << contourPerimeter(zone.pixels, box) << " vs " << expected;
+        const auto feature = featureFromPixels(zone.pixels);
+        EXPECT_TRUE(sameBits(feature.perimeter, expected)) << feature.perimeter << " vs " << expected;
+        const auto turned = boxTurningTheList(zone.pixels);
+        EXPECT_TRUE(sameBits(feature.box.width, turned.width) && sameBits(feature.box.length, turned.length) &&
+                    sameBits(feature.box.angle, turned.angle));
+    }
+}
+
+// A list out of row-major order, with pixels given twice, measures as the drawn zone; a box
+// wider than the pixels gives the image of that box.
+TEST(FeatureConstruction, PerimeterOfAnyListIsTheOneOfTheDrawnZone)
+{
+    std::mt19937 random(5);
+    const ZoneGrid grid = piercedBlock(random, 80, 60, 30);
+    std::vector<SizePoint> pixels = grid.pixels(10, 20);
+    const PixelBoundingBox box = pixelBoundingBox(pixels);
+    std::vector<SizePoint> shuffled = pixels;
+    shuffled.insert(shuffled.end(), pixels.begin(), pixels.begin() + 50);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    EXPECT_TRUE(sameBits(contourPerimeter(shuffled, box), perimeterOfAllContours(pixels, box)));
+    EXPECT_TRUE(sameBits(featureFromPixels(shuffled).perimeter, perimeterOfAllContours(pixels, box)));
+    const PixelBoundingBox wider{{0, 3}, {box.max.x() + 7, box.max.y() + 2}};
+    EXPECT_TRUE(sameBits(contourPerimeter(pixels, wider), perimeterOfAllContours(pixels, wider)));
+    EXPECT_TRUE(sameBits(contourPerimeter({}, wider), perimeterOfAllContours({}, wider)));
 }

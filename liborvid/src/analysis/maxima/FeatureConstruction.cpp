@@ -1,5 +1,8 @@
 #include "liborvid/analysis/maxima/FeatureConstruction.h"
 
+#include "PixelRuns.h"
+#include "ZoneContours.h"
+
 #include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
@@ -24,65 +27,120 @@ namespace {
 constexpr double pi = 3.14159265359;
 constexpr int perimeterBorder = 10;
 
-// The narrowest extent of the pixels among the turns 0, pi/8, 2 pi/8 and 3 pi/8. Each pixel
-// is turned by pi/8 after each angle, the turns accumulating, as when the whole list is
-// turned in place between the angles; the extents of every angle are gathered in one pass.
-void searchBox(const std::vector<SizePoint>& pixels, OrientedBox& box)
-{
-    const double step = pi / 8;
-    constexpr std::size_t mostAngles = 8;
-    std::array<double, mostAngles> angles{};
-    std::size_t count = 0;
-    for (double angle = 0.0; angle < pi / 2 && count < mostAngles; angle += step) {
-        angles[count++] = angle;
+// The extents of pixels among the turns 0, pi/8, 2 pi/8 and 3 pi/8. Each pixel is turned by
+// pi/8 after each angle, the turns accumulating, as when the whole list is turned in place
+// between the angles; the extents of every angle are gathered in one pass.
+class TurnedExtents {
+public:
+    TurnedExtents()
+    {
+        for (double angle = 0.0; angle < pi / 2 && m_count < mostAngles; angle += step) {
+            m_angles[m_count++] = angle;
+        }
+        m_minX.fill(std::numeric_limits<double>::infinity());
+        m_minY.fill(std::numeric_limits<double>::infinity());
+        m_maxX.fill(-std::numeric_limits<double>::infinity());
+        m_maxY.fill(-std::numeric_limits<double>::infinity());
     }
-    const double c = std::cos(step);
-    const double s = std::sin(step);
-    // The first smallest and the last largest coordinate, as std::minmax_element picks them.
-    std::array<double, mostAngles> minX, maxX, minY, maxY;
-    minX.fill(std::numeric_limits<double>::infinity());
-    minY.fill(std::numeric_limits<double>::infinity());
-    maxX.fill(-std::numeric_limits<double>::infinity());
-    maxY.fill(-std::numeric_limits<double>::infinity());
-    for (const SizePoint& p : pixels) {
-        double x = static_cast<double>(p.x());
-        double y = static_cast<double>(p.y());
-        for (std::size_t k = 0; k < count; ++k) {
-            if (x < minX[k]) {
-                minX[k] = x;
+
+    void add(std::size_t pixelX, std::size_t pixelY)
+    {
+        double x = static_cast<double>(pixelX);
+        double y = static_cast<double>(pixelY);
+        for (std::size_t k = 0; k < m_count; ++k) {
+            // The first smallest and the last largest coordinate, as std::minmax_element picks them.
+            if (x < m_minX[k]) {
+                m_minX[k] = x;
             }
-            if (!(x < maxX[k])) {
-                maxX[k] = x;
+            if (!(x < m_maxX[k])) {
+                m_maxX[k] = x;
             }
-            if (y < minY[k]) {
-                minY[k] = y;
+            if (y < m_minY[k]) {
+                m_minY[k] = y;
             }
-            if (!(y < maxY[k])) {
-                maxY[k] = y;
+            if (!(y < m_maxY[k])) {
+                m_maxY[k] = y;
             }
-            const double turnedX = c * x - s * y;
-            const double turnedY = c * y + s * x;
+            const double turnedX = m_cos * x - m_sin * y;
+            const double turnedY = m_cos * y + m_sin * x;
             x = turnedX;
             y = turnedY;
         }
     }
-    double bestWidth = std::numeric_limits<double>::max();
-    double bestLength = std::numeric_limits<double>::max();
-    double bestAngle = 0.0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const double dx = maxX[k] - minX[k];
-        const double dy = maxY[k] - minY[k];
-        const double shorter = std::min(dx, dy);
-        const double longer = dx >= dy ? dx : dy;
-        if (shorter < bestWidth || (shorter == bestWidth && longer > bestLength)) {
-            bestWidth = shorter;
-            bestLength = longer;
-            bestAngle = angles[k];
+
+    // The narrowest extent, the longer side breaking ties, at the first angle that has it.
+    void narrowest(OrientedBox& box) const
+    {
+        double bestWidth = std::numeric_limits<double>::max();
+        double bestLength = std::numeric_limits<double>::max();
+        double bestAngle = 0.0;
+        for (std::size_t k = 0; k < m_count; ++k) {
+            const double dx = m_maxX[k] - m_minX[k];
+            const double dy = m_maxY[k] - m_minY[k];
+            const double shorter = std::min(dx, dy);
+            const double longer = dx >= dy ? dx : dy;
+            if (shorter < bestWidth || (shorter == bestWidth && longer > bestLength)) {
+                bestWidth = shorter;
+                bestLength = longer;
+                bestAngle = m_angles[k];
+            }
+        }
+        box.width = bestWidth;
+        box.length = bestLength;
+        box.angle = bestAngle;
+    }
+
+private:
+    static constexpr double step = pi / 8;
+    static constexpr std::size_t mostAngles = 8;
+    const double m_cos = std::cos(step);
+    const double m_sin = std::sin(step);
+    std::array<double, mostAngles> m_angles{};
+    std::size_t m_count = 0;
+    std::array<double, mostAngles> m_minX, m_maxX, m_minY, m_maxY;
+};
+
+// Below this, a coordinate turned by less than a quarter turn moves by more than a third of a
+// pixel for each pixel along a row, far beyond its rounding: along a run every turned x and y
+// grow (or stay, for y unturned), so the extents are those of the runs' ends.
+constexpr std::size_t exactTurnsBelow = std::size_t{1} << 32;
+
+void searchBox(const std::vector<SizePoint>& pixels, const std::vector<PixelRun>& runs, const PixelBoundingBox& bounds,
+               OrientedBox& box)
+{
+    TurnedExtents extents;
+    if (bounds.max.x() < exactTurnsBelow && bounds.max.y() < exactTurnsBelow) {
+        for (const PixelRun& run : runs) {
+            extents.add(run.x0, run.y);
+            if (run.x1 != run.x0) {
+                extents.add(run.x1, run.y);
+            }
+        }
+    } else {
+        for (const SizePoint& p : pixels) {
+            extents.add(p.x(), p.y());
         }
     }
-    box.width = bestWidth;
-    box.length = bestLength;
-    box.angle = bestAngle;
+    extents.narrowest(box);
+}
+
+PixelBoundingBox boundingBoxOfRuns(const std::vector<PixelRun>& runs)
+{
+    PixelBoundingBox box{{runs.front().x0, runs.front().y}, {runs.front().x1, runs.back().y}};
+    for (const PixelRun& run : runs) {
+        box.min = {std::min(box.min.x(), run.x0), box.min.y()};
+        box.max = {std::max(box.max.x(), run.x1), box.max.y()};
+    }
+    return box;
+}
+
+// The zone drawn on its box with a border of white; the frame of that image reaches the
+// limit, a border inside it does not.
+double perimeterOfRuns(const std::vector<PixelRun>& runs, const PixelBoundingBox& box)
+{
+    const ZoneContours contours(runs, box.min.x(), box.min.y(), box.max.x(), box.max.y(), perimeterBorder);
+    const double limit = static_cast<double>(contours.rows() + contours.cols()) * 2 * 0.975;
+    return contours.firstLengthBelow(limit);
 }
 
 } // namespace
@@ -101,25 +159,7 @@ PixelBoundingBox pixelBoundingBox(const std::vector<SizePoint>& pixels)
 double contourPerimeter(const std::vector<SizePoint>& pixels, const PixelBoundingBox& box)
 {
     VEXOR_EXPECTS(box.max.x() >= box.min.x() && box.max.y() >= box.min.y());
-    const int rows = narrow<int>(box.max.y() - box.min.y()) + 2 * perimeterBorder + 1;
-    const int cols = narrow<int>(box.max.x() - box.min.x()) + 2 * perimeterBorder + 1;
-    cv::Mat image(rows, cols, CV_8U, cv::Scalar(255));
-    for (const auto& p : pixels) {
-        image.at<unsigned char>(narrow<int>(p.y() - box.min.y()) + perimeterBorder,
-                                narrow<int>(p.x() - box.min.x()) + perimeterBorder) = 0;
-    }
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(image, contours, cv::RETR_LIST, cv::CHAIN_APPROX_TC89_L1);
-    const double limit = static_cast<double>(rows + cols) * 2 * 0.975;
-    double smallest = std::numeric_limits<double>::max();
-    for (const auto& contour : contours) {
-        const double length = cv::arcLength(contour, true);
-        if (length < limit) {
-            return length;
-        }
-        smallest = std::min(smallest, length);
-    }
-    return contours.empty() ? 0.0 : smallest;
+    return perimeterOfRuns(pixelRuns(pixels), box);
 }
 
 Feature featureFromPixels(std::vector<SizePoint> pixels)
@@ -136,8 +176,10 @@ Feature featureFromPixels(std::vector<SizePoint> pixels)
     }
     const std::size_t n = pixels.size();
     feature.box.center = {sumX / n, sumY / n};
-    searchBox(pixels, feature.box);
-    feature.perimeter = contourPerimeter(pixels, pixelBoundingBox(pixels));
+    const std::vector<PixelRun> runs = pixelRuns(pixels);
+    const PixelBoundingBox bounds = boundingBoxOfRuns(runs);
+    searchBox(pixels, runs, bounds, feature.box);
+    feature.perimeter = perimeterOfRuns(runs, bounds);
     feature.area = static_cast<double>(n);
     feature.pixels = std::move(pixels);
     return feature;

@@ -1,0 +1,53 @@
+#pragma once
+// The borders of a zone drawn on its padded box, as OpenCV's border following meets them.
+
+#include "PixelRuns.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Vostra::LibOrvid::Analysis::Maxima {
+
+// The zone is drawn in black (0) on a white image of its box grown by `border` pixels on
+// every side, the image that cv::findContours(RETR_LIST) is given to measure the zone's
+// perimeter. That list holds one border per 8-connected white component (its outer border)
+// and one per 4-connected black component (the hole it makes in the white around it). The
+// raster scan meets each border at the first pixel of its component, and the list is in the
+// reverse order of the scan. The components are found on the runs of the rows, and a border
+// is traced, on a small image around its component, only when its length is asked for.
+class ZoneContours {
+public:
+    // The runs lie in the box from (minX, minY) to (maxX, maxY).
+    ZoneContours(const std::vector<PixelRun>& runs, std::size_t minX, std::size_t minY, std::size_t maxX,
+                 std::size_t maxY, int border);
+
+    int rows() const { return m_rows; }
+    int cols() const { return m_cols; }
+
+    // The first length below the limit in cv::findContours' order, else the smallest length.
+    double firstLengthBelow(double limit) const;
+
+private:
+    // Pixels x0 to x1 of one row of the padded image, of the zone or not.
+    struct Segment {
+        int x0;
+        int x1;
+        bool zone;
+    };
+
+    void addRow(const PixelRun* begin, const PixelRun* end, std::size_t minX, int shift);
+    void joinRows(int row);
+    std::uint32_t root(std::uint32_t segment);
+    void join(std::uint32_t a, std::uint32_t b);
+    int rowOf(std::uint32_t segment) const;
+    double borderLength(std::uint32_t component) const;
+
+    int m_rows = 0;
+    int m_cols = 0;
+    std::vector<Segment> m_segments;       // row by row, left to right
+    std::vector<std::uint32_t> m_rowStart; // first segment of each row, and the end
+    std::vector<std::uint32_t> m_parent;   // union-find towards the earliest segment
+};
+
+} // namespace Vostra::LibOrvid::Analysis::Maxima
