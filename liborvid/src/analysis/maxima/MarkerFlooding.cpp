@@ -47,6 +47,17 @@ public:
     std::size_t stride() const { return m_stride; }
     Cell& operator[](PixelIndex pixel) { return m_cells[pixel]; }
 
+    // Asks the processor to fetch the rows of a pixel's neighbourhood ahead of its visit, for
+    // writing. Fetched by a visit of their own, the three rows of each visit would keep the
+    // flood waiting on memory most of its time: the pixels of one level lie all over the image.
+    void prefetchNeighbourhood(PixelIndex pixel) const
+    {
+        const Cell* cell = m_cells.data() + pixel;
+        __builtin_prefetch(cell - m_stride, 1);
+        __builtin_prefetch(cell, 1);
+        __builtin_prefetch(cell + m_stride, 1);
+    }
+
     // Calls `visit(pixel)` for the image's pixels in row-major order.
     template <class Visit> void forEachPixel(Visit&& visit) const
     {
@@ -123,13 +134,19 @@ public:
     // Pushes at the pixel's own level, or at the level being served if that is higher.
     void pushFrom(std::uint8_t served, std::uint8_t level, PixelIndex pixel) { push(std::max(served, level), pixel); }
 
-    // Calls `serve(level, pixel)` for every queued pixel, including those it pushes.
-    template <class Serve> void drain(Serve&& serve)
+    // Calls `serve(level, pixel)` for every queued pixel, including those it pushes, and
+    // `prepare(pixel)` for a pixel already queued to be served `lookAhead` pixels later.
+    template <class Prepare, class Serve> void drain(Prepare&& prepare, Serve&& serve)
     {
+        // About as many pixels as the memory fetches one serving overlaps.
+        constexpr std::size_t lookAhead = 32;
         for (std::size_t level = 0; level < m_levels.size(); ++level) {
             LibImageProcessing::LargeVector<PixelIndex>& queue = m_levels[level];
             // By index: serving may push to this very queue.
             for (std::size_t i = 0; i < queue.size(); ++i) {
+                if (i + lookAhead < queue.size()) {
+                    prepare(queue[i + lookAhead]);
+                }
                 serve(static_cast<std::uint8_t>(level), queue[i]);
             }
             queue.clear();
@@ -163,7 +180,8 @@ void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues, bo
             return true;
         });
     });
-    queue.drain([&](std::uint8_t level, PixelIndex pixel) {
+    const auto prefetch = [&](PixelIndex pixel) { cells.prefetchNeighbourhood(pixel); };
+    queue.drain(prefetch, [&](std::uint8_t level, PixelIndex pixel) {
         std::uint32_t label = 0;
         bool collision = false;
         neighbours.forEach(pixel, [&](PixelIndex q) {
@@ -214,7 +232,8 @@ void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues,
             queue.push(cell.grey(), pixel);
         }
     });
-    queue.drain([&](std::uint8_t level, PixelIndex pixel) {
+    const auto prefetch = [&](PixelIndex pixel) { cells.prefetchNeighbourhood(pixel); };
+    queue.drain(prefetch, [&](std::uint8_t level, PixelIndex pixel) {
         const std::uint32_t label = cells[pixel].label();
         neighbours.forEach(pixel, [&](PixelIndex q) {
             Cell& neighbour = cells[q];
