@@ -90,25 +90,24 @@ private:
 };
 
 // The steps from a cell to its neighbours in the order ITK's shaped neighbourhood iterators
-// visit them: row by row, left to right.
-class Neighbourhood {
+// visit them: row by row, left to right. Their number is fixed at compile time, so that the
+// loops over them unroll with the steps in registers.
+template <bool fullyConnected> class Neighbourhood {
 public:
-    Neighbourhood(std::size_t stride, bool fullyConnected)
+    explicit Neighbourhood(std::size_t stride)
     {
         const auto row = static_cast<std::ptrdiff_t>(stride);
-        if (fullyConnected) {
+        if constexpr (fullyConnected) {
             m_steps = {-row - 1, -row, -row + 1, -1, 1, row - 1, row, row + 1};
-            m_count = 8;
         } else {
             m_steps = {-row, -1, 1, row};
-            m_count = 4;
         }
     }
 
     // Calls `visit(neighbour)` for each neighbour in order until it returns false.
     template <class Visit> void forEach(PixelIndex pixel, Visit&& visit) const
     {
-        for (std::size_t k = 0; k < m_count; ++k) {
+        for (std::size_t k = 0; k < stepCount; ++k) {
             if (!visit(static_cast<PixelIndex>(static_cast<std::ptrdiff_t>(pixel) + m_steps[k]))) {
                 return;
             }
@@ -116,8 +115,8 @@ public:
     }
 
 private:
-    std::array<std::ptrdiff_t, 8> m_steps{};
-    std::size_t m_count = 0;
+    static constexpr std::size_t stepCount = fullyConnected ? 8 : 4;
+    std::array<std::ptrdiff_t, stepCount> m_steps{};
 };
 
 // One first-in first-out queue per grey level, served from the lowest level up. A pixel
@@ -160,10 +159,9 @@ private:
 // Meyer's flooding: the queue holds unlabelled pixels next to the flood; a pixel whose
 // labelled neighbours disagree becomes a line pixel (0) and does not spread. Beyond the
 // edge (the border cells): no label, already queued.
-template <class Cell>
-void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues, bool fullyConnected)
+template <bool fullyConnected, class Cell> void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues)
 {
-    const Neighbourhood neighbours(cells.stride(), fullyConnected);
+    const Neighbourhood<fullyConnected> neighbours(cells.stride());
     HierarchicalQueue queue(queues);
     cells.forEachPixel([&](PixelIndex pixel) {
         Cell& cell = cells[pixel];
@@ -213,10 +211,10 @@ void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues, bo
 // Beucher's flooding: the queue holds labelled pixels at the edge of the flood; each hands
 // its label to the unlabelled neighbours it reaches. Beyond the edge (the border cells): a
 // label no marker has, which nothing overwrites.
-template <class Cell>
-void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues, bool fullyConnected)
+template <bool fullyConnected, class Cell>
+void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues)
 {
-    const Neighbourhood neighbours(cells.stride(), fullyConnected);
+    const Neighbourhood<fullyConnected> neighbours(cells.stride());
     HierarchicalQueue queue(queues);
     cells.forEachPixel([&](PixelIndex pixel) {
         const Cell& cell = cells[pixel];
@@ -253,11 +251,11 @@ void floodIn(LibImageProcessing::LargeVector<Cell>& memory, MarkerFlooding::Queu
 {
     if (options.markWatershedLines) {
         PaddedCells<Cell> cells(memory, in, Cell(0, 0, true));
-        floodWithLines(cells, queues, options.fullyConnected);
+        options.fullyConnected ? floodWithLines<true>(cells, queues) : floodWithLines<false>(cells, queues);
         cells.writeLabels(labels);
     } else {
         PaddedCells<Cell> cells(memory, in, Cell(Cell::largestLabel, 0, false));
-        floodWithoutLines(cells, queues, options.fullyConnected);
+        options.fullyConnected ? floodWithoutLines<true>(cells, queues) : floodWithoutLines<false>(cells, queues);
         cells.writeLabels(labels);
     }
 }
