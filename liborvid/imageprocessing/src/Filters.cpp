@@ -21,13 +21,21 @@ cv::Mat ellipticElement(std::size_t radius)
 
 } // namespace
 
-Image gaussianBlur(const Image& a, std::size_t kernelSize, double sigma)
+void gaussianBlurInto(const Image& a, std::size_t kernelSize, double sigma, Image& into)
 {
     VEXOR_EXPECTS(kernelSize % 2 == 1);
+    VEXOR_EXPECTS(into.size() == a.size() && into.type() == a.type());
     const int k = toCvInt(kernelSize);
-    cv::Mat result;
-    cv::GaussianBlur(a.mat(), result, cv::Size(k, k), sigma, sigma, cv::BORDER_REFLECT_101);
-    return Image(result);
+    const uchar* const pixels = into.mat().data;
+    cv::GaussianBlur(a.mat(), into.mat(), cv::Size(k, k), sigma, sigma, cv::BORDER_REFLECT_101);
+    VEXOR_ENSURES(into.mat().data == pixels);
+}
+
+Image gaussianBlur(const Image& a, std::size_t kernelSize, double sigma)
+{
+    Image result(cv::Mat(a.mat().size(), a.type()));
+    gaussianBlurInto(a, kernelSize, sigma, result);
+    return result;
 }
 
 Image highPass(const Image& a, double sigma, double amount)

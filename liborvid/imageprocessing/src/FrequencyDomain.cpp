@@ -1,5 +1,6 @@
 #include "imageprocessing/ImageOperations.h"
 
+#include "CvConversions.h"
 #include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
@@ -28,6 +29,24 @@ void multiplyConjugateInto(const cv::Mat& x, const cv::Mat& y, cv::Mat& out)
 
 } // namespace
 
+SizePoint dftSize(const SizePoint& size)
+{
+    return {static_cast<std::size_t>(cv::getOptimalDFTSize(toCvInt(size.x()))),
+            static_cast<std::size_t>(cv::getOptimalDFTSize(toCvInt(size.y())))};
+}
+
+DftCanvas dftCanvas(const SizePoint& size)
+{
+    const SizePoint whole = dftSize(size);
+    cv::Mat canvas(toCvInt(whole.y()), toCvInt(whole.x()), CV_32F);
+    const int width = toCvInt(size.x());
+    const int height = toCvInt(size.y());
+    // Only the margins are cleared: the caller writes the part.
+    canvas.rowRange(height, canvas.rows).setTo(0);
+    canvas(cv::Rect(width, 0, canvas.cols - width, height)).setTo(0);
+    return {Image(canvas), Image(canvas(cv::Rect(0, 0, width, height)))};
+}
+
 Image dft(const Image& a)
 {
     VEXOR_EXPECTS(a.type() == CV_32F || a.type() == CV_64F);
@@ -36,9 +55,13 @@ Image dft(const Image& a)
     if (source.type() != CV_32F) {
         a.mat().convertTo(source, CV_32F);
     }
-    cv::Mat real;
-    cv::copyMakeBorder(source, real, 0, cv::getOptimalDFTSize(source.rows) - source.rows, 0,
-                       cv::getOptimalDFTSize(source.cols) - source.cols, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::Mat real = source;
+    const int rows = cv::getOptimalDFTSize(source.rows);
+    const int cols = cv::getOptimalDFTSize(source.cols);
+    if (rows != source.rows || cols != source.cols) {
+        cv::copyMakeBorder(source, real, 0, rows - source.rows, 0, cols - source.cols, cv::BORDER_CONSTANT,
+                           cv::Scalar(0));
+    }
     // The transform of the real image, expanded to its full complex spectrum.
     cv::Mat complex;
     cv::dft(real, complex, cv::DFT_COMPLEX_OUTPUT);
@@ -70,9 +93,13 @@ PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limi
         a = multiply(a, weights);
         b = multiply(b, weights);
     }
-    // Each input is released once transformed, and the cross-power spectrum is written over
-    // the first spectrum once its energy is known: the buffers are chamber-sized.
-    // The two transforms are independent and run side by side.
+    VEXOR_EXPECTS(a.size() == b.size());
+    // The buffers are chamber-sized. The correlation is written over a's pixels when nothing
+    // else sees them and they have the transform's size (otherwise a goes once transformed);
+    // b goes once transformed and b's spectrum once the cross-power spectrum, written over a's
+    // spectrum, is made. The two transforms are independent and run side by side.
+    const bool reuseA = a.type() == CV_32F && a.mat().isContinuous() && a.mat().u != nullptr &&
+                        a.mat().u->refcount == 1 && dftSize(a.size()) == a.size();
     Image spectrumA;
     Image spectrumB;
     double energyA = 0.0;
@@ -81,7 +108,9 @@ PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limi
         Image& input = i == 0 ? a : b;
         Image& spectrum = i == 0 ? spectrumA : spectrumB;
         spectrum = dft(input);
-        input = Image();
+        if (i == 1 || !reuseA) {
+            input = Image();
+        }
         (i == 0 ? energyA : energyB) = squaredMagnitudeSum(spectrum);
     });
     VEXOR_EXPECTS(spectrumA.size() == spectrumB.size());
@@ -90,8 +119,13 @@ PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limi
     const double energy = energyB * energyA;
 
     multiplyConjugateInto(spectrumA.mat(), spectrumB.mat(), spectrumA.mat());
-    const Image correlation = inverseDft(spectrumA);
-    const PixelValue peak = maxLocation(correlation, limit);
+    spectrumB = Image();
+    cv::Mat correlation = reuseA ? a.mat() : cv::Mat();
+    const uchar* const reused = correlation.data;
+    cv::dft(spectrumA.mat(), correlation, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
+    VEXOR_ENSURES(!reuseA || correlation.data == reused);
+    spectrumA = Image();
+    const PixelValue peak = maxLocation(Image(correlation), limit);
 
     const int x = peak.x > width / 2 ? peak.x - width : peak.x;
     const int y = peak.y > height / 2 ? peak.y - height : peak.y;

@@ -65,14 +65,22 @@ Image pad(const Image& a, std::size_t top, std::size_t bottom, std::size_t left,
     return Image(result);
 }
 
+void padToSizeInto(const Image& a, BorderMode mode, Image& into)
+{
+    VEXOR_EXPECTS(into.width() >= a.width() && into.height() >= a.height() && into.type() == a.type());
+    const int bottom = toCvInt(into.height() - a.height());
+    const int right = toCvInt(into.width() - a.width());
+    const uchar* const pixels = into.mat().data;
+    cv::copyMakeBorder(a.mat(), into.mat(), 0, bottom, 0, right, static_cast<int>(mode), cv::Scalar(0));
+    VEXOR_ENSURES(into.mat().data == pixels);
+}
+
 Image padToSize(const Image& a, const Image& reference, BorderMode mode)
 {
     VEXOR_EXPECTS(reference.width() >= a.width() && reference.height() >= a.height());
-    const int bottom = toCvInt(reference.height() - a.height());
-    const int right = toCvInt(reference.width() - a.width());
-    cv::Mat result;
-    cv::copyMakeBorder(a.mat(), result, 0, bottom, 0, right, static_cast<int>(mode), cv::Scalar(0));
-    return Image(result);
+    Image result(cv::Mat(reference.mat().size(), a.type()));
+    padToSizeInto(a, mode, result);
+    return result;
 }
 
 Image crop(const Image& a, const SizePoint& p1, const SizePoint& p2)

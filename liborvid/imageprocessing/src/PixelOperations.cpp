@@ -10,18 +10,30 @@ namespace Vostra::LibImageProcessing {
 
 namespace {
 
-// A copy of a float image with `f` applied to every pixel, in row-major order.
+// `f` applied to every pixel of a float image, in row-major order.
+template <class F> void mapPixelsInPlace(cv::Mat& mat, F f)
+{
+    VEXOR_EXPECTS(mat.type() == CV_32F);
+    for (int row = 0; row < mat.rows; ++row) {
+        auto* pixel = mat.ptr<float>(row);
+        for (int col = 0; col < mat.cols; ++col) {
+            pixel[col] = f(pixel[col]);
+        }
+    }
+}
+
+// A copy of a float image with `f` applied to every pixel.
 template <class F> Image mapPixels(const Image& a, F f)
 {
     VEXOR_EXPECTS(a.type() == CV_32F);
     cv::Mat result = a.mat().clone();
-    for (int row = 0; row < result.rows; ++row) {
-        auto* pixel = result.ptr<float>(row);
-        for (int col = 0; col < result.cols; ++col) {
-            pixel[col] = f(pixel[col]);
-        }
-    }
+    mapPixelsInPlace(result, f);
     return Image(result);
+}
+
+float inverted(float v)
+{
+    return 1.0f - v;
 }
 
 } // namespace
@@ -71,7 +83,12 @@ Image absolute(const Image& a)
 
 Image invert(const Image& a)
 {
-    return mapPixels(a, [](float v) { return 1.0f - v; });
+    return mapPixels(a, inverted);
+}
+
+void invertInPlace(Image& a)
+{
+    mapPixelsInPlace(a.mat(), inverted);
 }
 
 Image threshold(const Image& a, double t)
@@ -79,6 +96,13 @@ Image threshold(const Image& a, double t)
     cv::Mat result;
     cv::threshold(a.mat(), result, t, 1.0, cv::THRESH_BINARY);
     return Image(result);
+}
+
+void thresholdInPlace(Image& a, double t)
+{
+    const uchar* const pixels = a.mat().data;
+    cv::threshold(a.mat(), a.mat(), t, 1.0, cv::THRESH_BINARY);
+    VEXOR_ENSURES(a.mat().data == pixels);
 }
 
 Image zeroBelow(const Image& a, double t)

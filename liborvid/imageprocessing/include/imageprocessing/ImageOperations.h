@@ -1,5 +1,6 @@
 #pragma once
-// Operations on Images. Each returns a new Image and leaves its inputs unchanged.
+// Operations on Images. Each returns a new Image and leaves its inputs unchanged, except the
+// few that write into an image given to them (named so).
 // A broken precondition ends the process; errors raised by OpenCV itself propagate.
 
 #include "imageprocessing/Image.h"
@@ -40,6 +41,9 @@ Image invert(const Image& a);
 Image threshold(const Image& a, double t);
 // 0 where a < t, else a.
 Image zeroBelow(const Image& a, double t);
+// invert and threshold written over the image's own pixels.
+void invertInPlace(Image& a);
+void thresholdInPlace(Image& a, double t);
 
 // Reductions.
 // sum(a) / sum(b), or 0 when sum(b) is exactly 0.
@@ -62,6 +66,8 @@ std::pair<double, double> multiOtsuThresholds(const Image& a);
 
 // Filters.
 Image gaussianBlur(const Image& a, std::size_t kernelSize, double sigma);
+// The same pixels written into `into`, an image of a's size (a view such as DftCanvas::part).
+void gaussianBlurInto(const Image& a, std::size_t kernelSize, double sigma, Image& into);
 Image highPass(const Image& a, double sigma, double amount);
 Image filter2D(const Image& a, const Image& kernel);
 Image filter2DFixedPoint(const Image& a, const Image& kernel);
@@ -76,12 +82,29 @@ Image flipHorizontal(const Image& a);
 Image transpose(const Image& a);
 Image pad(const Image& a, std::size_t top, std::size_t bottom, std::size_t left, std::size_t right, double value);
 Image padToSize(const Image& a, const Image& reference, BorderMode mode);
+// The same pixels written into `into`, an image of the reference's size.
+void padToSizeInto(const Image& a, BorderMode mode, Image& into);
 Image crop(const Image& a, const SizePoint& p1, const SizePoint& p2);
 
 // Frequency domain.
+// The size an image of `size` is transformed at: each side widened to the next length OpenCV
+// transforms fastest, the added pixels 0.
+SizePoint dftSize(const SizePoint& size);
+// A CV_32F image of dftSize(size), 0 outside its top-left part of `size`, which the caller fills
+// through `part`, a view of the same pixels. Given whole (with `part` dropped) to dft or
+// phaseCorrelate, it is transformed as it stands, without the padded copy of other images.
+struct DftCanvas {
+    Image whole;
+    Image part;
+};
+DftCanvas dftCanvas(const SizePoint& size);
 Image dft(const Image& a);
 Image inverseDft(const Image& a);
 Image multiplyConjugate(const Image& a, const Image& b);
+// The shift of `a` against `b` (of the same size) with the largest correlation, searched within
+// `limit` from the origin, and the response sqrt(|1 - peak^2 / (energy(a) * energy(b))|). When
+// `a` holds the only reference to its pixels and has its transform's size (a DftCanvas), the
+// correlation is written over those pixels.
 PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limit, bool hanning);
 
 } // namespace Vostra::LibImageProcessing

@@ -20,13 +20,14 @@ namespace {
 
 const wchar_t* const maskDoesNotFit = L"Unable to fit mask in the image, check your resolution";
 
-Image blurForLocation(const Image& image, double sigma)
+// The blurred image, written into the part of a transform canvas.
+void blurForLocation(const Image& image, double sigma, Image& into)
 {
     if (!(sigma >= 0.0) || !std::isfinite(sigma)) {
         throw LibUtils::RuntimeError(L"Invalid m_chip_gaussian_sigma: " + std::to_wstring(sigma));
     }
     const std::size_t k = LibUtils::roundToSize(std::ceil(sigma));
-    return gaussianBlur(image, 2 * k + 1, sigma);
+    gaussianBlurInto(image, 2 * k + 1, sigma, into);
 }
 
 std::size_t absoluteDifference(std::size_t a, std::size_t b)
@@ -56,12 +57,13 @@ bool ChamberLocator::isMirrored(const std::wstring& chamberName) const
 
 ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) const
 {
-    // The blurred image and the drawn mask are independent of each other.
-    Image blurred;
+    // The blurred image and the drawn mask are independent of each other. Both are correlated
+    // at the transform's size: each is written straight into a canvas of that size.
+    DftCanvas blurred = dftCanvas(m_image.size());
     Masks::ChamberMask record;
     parallelFor(2, [&](std::size_t i) {
         if (i == 0) {
-            blurred = blurForLocation(m_image, m_config.m_chip_gaussian_sigma);
+            blurForLocation(m_image, m_config.m_chip_gaussian_sigma, blurred.part);
         } else {
             record = Masks::generatorFor(m_registry, m_config).generate(m_config);
         }
@@ -98,23 +100,29 @@ ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) con
     }
 
     if (m_config.m_chamber_location_binary_threshold) {
-        const auto [low, high] = minMax(blurred);
-        blurred = threshold(blurred, low + (high - low) * *m_config.m_chamber_location_binary_threshold);
+        const auto [low, high] = minMax(blurred.part);
+        thresholdInPlace(blurred.part, low + (high - low) * *m_config.m_chamber_location_binary_threshold);
     }
 
     // A mask as wide (or high) as the image fits only at 0 in that direction: search that
     // one column (row) rather than an empty range.
-    const SizePoint limit{std::max<std::size_t>(absoluteDifference(m0.width(), blurred.width()), 1),
-                          std::max<std::size_t>(absoluteDifference(m0.height(), blurred.height()), 1)};
+    const SizePoint limit{std::max<std::size_t>(absoluteDifference(m0.width(), m_image.width()), 1),
+                          std::max<std::size_t>(absoluteDifference(m0.height(), m_image.height()), 1)};
 
+    // The mask padded to the image's size, then (as the blurred image) with zeros to the
+    // transform's size.
     const bool simplified = m_config.m_simplified_ilvo_chamber_mask;
-    Image padded = padToSize(m0, m_image, simplified ? BorderMode::Replicate : BorderMode::Constant);
+    DftCanvas padded = dftCanvas(m_image.size());
+    padToSizeInto(m0, simplified ? BorderMode::Replicate : BorderMode::Constant, padded.part);
     m0 = Image(); // only its padded copy is read from here on, during the correlation's peak
     if (simplified) {
-        blurred = invert(blurred);
-        padded = invert(padded);
+        invertInPlace(blurred.part);
+        invertInPlace(padded.part);
     }
-    const PhaseShift shift = phaseCorrelate(std::move(blurred), std::move(padded), limit, false);
+    // The parts are dropped so that the correlation may be written over the blurred image.
+    blurred.part = Image();
+    padded.part = Image();
+    const PhaseShift shift = phaseCorrelate(std::move(blurred.whole), std::move(padded.whole), limit, false);
 
     SizePoint t{narrow<std::size_t>(shift.x), narrow<std::size_t>(shift.y)};
     if (mirrored) {
