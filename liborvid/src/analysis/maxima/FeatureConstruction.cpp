@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -101,8 +102,8 @@ private:
 };
 
 // Below this, a coordinate turned by less than a quarter turn moves by more than a third of a
-// pixel for each pixel along a row, far beyond its rounding: along a run every turned x and y
-// grow (or stay, for y unturned), so the extents are those of the runs' ends.
+// pixel for each pixel along a row, far beyond its rounding: along a row every turned x and y
+// grow (or stay, for y unturned), so the extents are those of the rows' ends.
 constexpr std::size_t exactTurnsBelow = std::size_t{1} << 32;
 
 void searchBox(const std::vector<SizePoint>& pixels, const std::vector<PixelRun>& runs, const PixelBoundingBox& bounds,
@@ -110,11 +111,17 @@ void searchBox(const std::vector<SizePoint>& pixels, const std::vector<PixelRun>
 {
     TurnedExtents extents;
     if (bounds.max.x() < exactTurnsBelow && bounds.max.y() < exactTurnsBelow) {
-        for (const PixelRun& run : runs) {
-            extents.add(run.x0, run.y);
-            if (run.x1 != run.x0) {
-                extents.add(run.x1, run.y);
+        for (auto run = runs.begin(); run != runs.end();) {
+            const std::size_t y = run->y;
+            const std::size_t left = run->x0;
+            while (std::next(run) != runs.end() && std::next(run)->y == y) {
+                ++run;
             }
+            extents.add(left, y);
+            if (run->x1 != left) {
+                extents.add(run->x1, y);
+            }
+            ++run;
         }
     } else {
         for (const SizePoint& p : pixels) {
@@ -143,6 +150,26 @@ double perimeterOfRuns(const std::vector<PixelRun>& runs, const PixelBoundingBox
     return contours.firstLengthBelow(limit);
 }
 
+// The feature of a non-empty pixel list, its runs those of its distinct pixels.
+Feature featureOfZone(std::vector<SizePoint> pixels, const std::vector<PixelRun>& runs)
+{
+    Feature feature;
+    std::size_t sumX = 0;
+    std::size_t sumY = 0;
+    for (const auto& p : pixels) {
+        sumX += p.x();
+        sumY += p.y();
+    }
+    const std::size_t n = pixels.size();
+    feature.box.center = {sumX / n, sumY / n};
+    const PixelBoundingBox bounds = boundingBoxOfRuns(runs);
+    searchBox(pixels, runs, bounds, feature.box);
+    feature.perimeter = perimeterOfRuns(runs, bounds);
+    feature.area = static_cast<double>(n);
+    feature.pixels = std::move(pixels);
+    return feature;
+}
+
 } // namespace
 
 PixelBoundingBox pixelBoundingBox(const std::vector<SizePoint>& pixels)
@@ -164,25 +191,11 @@ double contourPerimeter(const std::vector<SizePoint>& pixels, const PixelBoundin
 
 Feature featureFromPixels(std::vector<SizePoint> pixels)
 {
-    Feature feature;
     if (pixels.empty()) {
-        return feature;
+        return {};
     }
-    std::size_t sumX = 0;
-    std::size_t sumY = 0;
-    for (const auto& p : pixels) {
-        sumX += p.x();
-        sumY += p.y();
-    }
-    const std::size_t n = pixels.size();
-    feature.box.center = {sumX / n, sumY / n};
     const std::vector<PixelRun> runs = pixelRuns(pixels);
-    const PixelBoundingBox bounds = boundingBoxOfRuns(runs);
-    searchBox(pixels, runs, bounds, feature.box);
-    feature.perimeter = perimeterOfRuns(runs, bounds);
-    feature.area = static_cast<double>(n);
-    feature.pixels = std::move(pixels);
-    return feature;
+    return featureOfZone(std::move(pixels), runs);
 }
 
 namespace {
@@ -241,18 +254,38 @@ std::vector<LabelExtent> labelExtents(const Label* labels, std::size_t width, st
     return extents;
 }
 
-// The pixels of one label in row-major order, gathered from the box around them.
+// The runs of one label in row-major order, gathered from the box around them.
 template <class Label>
-std::vector<SizePoint> labelPixels(const Label* labels, std::size_t width, Label label, const LabelExtent& extent)
+std::vector<PixelRun> labelRuns(const Label* labels, std::size_t width, Label label, const LabelExtent& extent)
 {
-    std::vector<SizePoint> pixels;
-    pixels.reserve(extent.count);
+    std::vector<PixelRun> runs;
     for (std::size_t y = extent.minY; y <= extent.maxY; ++y) {
         const Label* row = labels + y * width;
-        for (std::size_t x = extent.minX; x <= extent.maxX; ++x) {
-            if (row[x] == label) {
-                pixels.emplace_back(x, y);
+        std::size_t x = extent.minX;
+        while (x <= extent.maxX) {
+            while (x <= extent.maxX && row[x] != label) {
+                ++x;
             }
+            if (x > extent.maxX) {
+                break;
+            }
+            const std::size_t x0 = x;
+            while (x <= extent.maxX && row[x] == label) {
+                ++x;
+            }
+            runs.push_back({y, x0, x - 1});
+        }
+    }
+    return runs;
+}
+
+std::vector<SizePoint> pixelsOfRuns(const std::vector<PixelRun>& runs, std::size_t count)
+{
+    std::vector<SizePoint> pixels;
+    pixels.reserve(count);
+    for (const PixelRun& run : runs) {
+        for (std::size_t x = run.x0; x <= run.x1; ++x) {
+            pixels.emplace_back(x, run.y);
         }
     }
     return pixels;
@@ -302,7 +335,9 @@ std::vector<Feature> featuresOfLabels(const Label* labels, std::size_t width, st
     cv::parallel_for_(cv::Range(0, narrow<int>(order.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
             const std::size_t k = order[static_cast<std::size_t>(i)];
-            features[k] = featureFromPixels(labelPixels(labels, width, present[k], extents[present[k]]));
+            const LabelExtent& extent = extents[present[k]];
+            const std::vector<PixelRun> runs = labelRuns(labels, width, present[k], extent);
+            features[k] = featureOfZone(pixelsOfRuns(runs, extent.count), runs);
         }
     });
     return features;

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 
@@ -24,75 +25,150 @@ struct StorageRelease {
     void operator()(CvMemStorage* storage) const { cvReleaseMemStorage(&storage); }
 };
 
+// The chain code of the border that starts on the pixel `start`, followed as cv::findContours
+// follows it (8-connected white pixels, the directions counted anticlockwise from east): a hole's
+// border is first searched clockwise from the east, an outer border from the west.
+std::vector<signed char> followBorder(const unsigned char* start, int stride, std::size_t expectedLength, bool hole)
+{
+    const std::array<int, 16> deltas{1,  1 - stride, -stride, -1 - stride, -1, stride - 1, stride, stride + 1,
+                                     1,  1 - stride, -stride, -1 - stride, -1, stride - 1, stride, stride + 1};
+    std::vector<signed char> codes;
+    codes.reserve(expectedLength);
+    int s = hole ? 0 : 4;
+    const int searchEnd = s;
+    const unsigned char* second = nullptr;
+    do {
+        s = (s - 1) & 7;
+        second = start + deltas[static_cast<std::size_t>(s)];
+    } while (*second == 0 && s != searchEnd);
+    if (s == searchEnd) {
+        return codes; // a single pixel
+    }
+    const unsigned char* current = start;
+    for (;;) {
+        const unsigned char* next = nullptr;
+        while (s < 15) {
+            next = current + deltas[static_cast<std::size_t>(++s)];
+            if (*next != 0) {
+                break;
+            }
+        }
+        s &= 7;
+        codes.push_back(static_cast<signed char>(s));
+        if (next == start && current == second) {
+            return codes;
+        }
+        current = next;
+        s = (s + 4) & 7;
+    }
+}
+
+// The length of the chain's TC89-L1 polygon, as cv::findContours approximates and
+// cv::arcLength measures it.
+double approximatedLength(const std::vector<signed char>& codes, CvPoint origin, bool hole)
+{
+    const std::unique_ptr<CvMemStorage, StorageRelease> storage(cvCreateMemStorage(0));
+    CvSeq* chain = cvCreateSeq(CV_SEQ_CHAIN_CONTOUR, sizeof(CvChain), sizeof(char), storage.get());
+    chain->flags |= hole ? CV_SEQ_FLAG_HOLE : 0;
+    reinterpret_cast<CvChain*>(chain)->origin = origin;
+    if (!codes.empty()) {
+        cvSeqPushMulti(chain, codes.data(), narrow<int>(codes.size()));
+    }
+    CvSeq* polygon = cvApproxChains(chain, storage.get(), CV_CHAIN_APPROX_TC89_L1, 0, 0, 0);
+    VEXOR_ENSURES(polygon != nullptr);
+    std::vector<cv::Point> points(static_cast<std::size_t>(polygon->total));
+    cvCvtSeqToArray(polygon, points.data());
+    return cv::arcLength(points, true);
+}
+
 } // namespace
 
 ZoneContours::ZoneContours(const std::vector<PixelRun>& runs, std::size_t minX, std::size_t minY, std::size_t maxX,
                            std::size_t maxY, int border)
+    : m_border(border)
 {
     VEXOR_EXPECTS(maxX >= minX && maxY >= minY && border >= 1);
     m_rows = narrow<int>(maxY - minY) + 2 * border + 1;
     m_cols = narrow<int>(maxX - minX) + 2 * border + 1;
-    m_rowStart.reserve(static_cast<std::size_t>(m_rows) + 1);
+    const std::size_t boxRows = maxY - minY + 1;
+    m_segments.reserve(1 + boxRows + 2 * runs.size());
+    m_rowStart.reserve(boxRows + 1);
+    m_segments.push_back({0, m_cols - 1, false, 0});
     const PixelRun* next = runs.data();
     const PixelRun* const last = runs.data() + runs.size();
-    for (int row = 0; row < m_rows; ++row) {
+    for (std::size_t row = 0; row < boxRows; ++row) {
         m_rowStart.push_back(narrow<std::uint32_t>(m_segments.size()));
         const PixelRun* rowEnd = next;
-        if (row >= border && row - border <= narrow<int>(maxY - minY)) {
-            const std::size_t y = minY + static_cast<std::size_t>(row - border);
-            while (rowEnd != last && rowEnd->y == y) {
-                VEXOR_EXPECTS(rowEnd->x0 >= minX && rowEnd->x1 <= maxX && rowEnd->x0 <= rowEnd->x1);
-                ++rowEnd;
-            }
+        while (rowEnd != last && rowEnd->y == minY + row) {
+            VEXOR_EXPECTS(rowEnd->x0 >= minX && rowEnd->x1 <= maxX && rowEnd->x0 <= rowEnd->x1);
+            ++rowEnd;
         }
-        addRow(next, rowEnd, minX, border);
+        addRow(next, rowEnd, minX);
         next = rowEnd;
-        if (row > 0) {
-            joinRows(row);
-        }
+        joinRows(row);
     }
     VEXOR_EXPECTS(next == last);
     m_rowStart.push_back(narrow<std::uint32_t>(m_segments.size()));
+    // The white of the box's last row touches the white row below it.
+    for (std::uint32_t k = m_rowStart[boxRows - 1]; k < m_segments.size(); ++k) {
+        if (!m_segments[k].zone) {
+            join(k, 0);
+        }
+    }
     // Each parent is an earlier segment: one pass in order leaves every segment on its root.
-    for (std::uint32_t& parent : m_parent) {
-        parent = m_parent[parent];
+    for (Segment& segment : m_segments) {
+        segment.parent = m_segments[segment.parent].parent;
     }
 }
 
-void ZoneContours::addRow(const PixelRun* begin, const PixelRun* end, std::size_t minX, int shift)
+// The white left of the first run and right of the last one joins the border of the image.
+void ZoneContours::addRow(const PixelRun* begin, const PixelRun* end, std::size_t minX)
 {
-    auto add = [this](int x0, int x1, bool zone) {
-        m_parent.push_back(narrow<std::uint32_t>(m_segments.size()));
-        m_segments.push_back({x0, x1, zone});
+    auto add = [this](int x0, int x1, bool zone, bool surrounding) {
+        const auto index = narrow<std::uint32_t>(m_segments.size());
+        m_segments.push_back({x0, x1, zone, surrounding ? 0 : index});
     };
     int x = 0;
     for (const PixelRun* run = begin; run != end; ++run) {
-        const int x0 = narrow<int>(run->x0 - minX) + shift;
-        const int x1 = narrow<int>(run->x1 - minX) + shift;
-        add(x, x0 - 1, false);
-        add(x0, x1, true);
+        const int x0 = narrow<int>(run->x0 - minX) + m_border;
+        const int x1 = narrow<int>(run->x1 - minX) + m_border;
+        add(x, x0 - 1, false, run == begin);
+        add(x0, x1, true, false);
         x = x1 + 1;
     }
-    add(x, m_cols - 1, false);
+    add(x, m_cols - 1, false, true);
 }
 
-// White segments join when they touch by a side or a corner, black ones only by a side.
-void ZoneContours::joinRows(int row)
+// White segments join when they touch by a side or a corner, black ones only by a side. The
+// white of the box's first row touches the white row above it.
+void ZoneContours::joinRows(std::size_t row)
 {
-    const std::uint32_t prevEnd = m_rowStart[static_cast<std::size_t>(row)];
-    std::uint32_t i = m_rowStart[static_cast<std::size_t>(row) - 1];
-    for (std::uint32_t j = prevEnd; j < m_segments.size(); ++j) {
-        const Segment& current = m_segments[j];
-        while (m_segments[i].x1 + 1 < current.x0) {
+    const std::uint32_t rowBegin = m_rowStart[row];
+    const auto rowEnd = static_cast<std::uint32_t>(m_segments.size());
+    if (row == 0) {
+        for (std::uint32_t k = rowBegin; k < rowEnd; ++k) {
+            if (!m_segments[k].zone) {
+                join(k, 0);
+            }
+        }
+        return;
+    }
+    Segment* const segments = m_segments.data();
+    std::uint32_t i = m_rowStart[row - 1];
+    for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
+        const int x0 = segments[j].x0;
+        const int x1 = segments[j].x1;
+        const bool zone = segments[j].zone;
+        while (segments[i].x1 + 1 < x0) {
             ++i;
         }
-        for (std::uint32_t k = i; k < prevEnd && m_segments[k].x0 <= current.x1 + 1; ++k) {
-            const Segment& above = m_segments[k];
-            if (above.zone != current.zone) {
+        for (std::uint32_t k = i; k < rowBegin && segments[k].x0 <= x1 + 1; ++k) {
+            const Segment& above = segments[k];
+            if (above.zone != zone) {
                 continue;
             }
-            if (current.zone && (above.x1 < current.x0 || above.x0 > current.x1)) {
-                continue;
+            if (zone ? above.x1 < x0 || above.x0 > x1 : above.parent == 0 && segments[j].parent == 0) {
+                continue; // black ones touching by a corner, or white ones already round the zone
             }
             join(k, j);
         }
@@ -101,9 +177,10 @@ void ZoneContours::joinRows(int row)
 
 std::uint32_t ZoneContours::root(std::uint32_t segment)
 {
-    while (m_parent[segment] != segment) {
-        m_parent[segment] = m_parent[m_parent[segment]];
-        segment = m_parent[segment];
+    while (m_segments[segment].parent != segment) {
+        const std::uint32_t grandparent = m_segments[m_segments[segment].parent].parent;
+        m_segments[segment].parent = grandparent;
+        segment = grandparent;
     }
     return segment;
 }
@@ -113,16 +190,19 @@ void ZoneContours::join(std::uint32_t a, std::uint32_t b)
     const std::uint32_t ra = root(a);
     const std::uint32_t rb = root(b);
     if (ra < rb) {
-        m_parent[rb] = ra;
+        m_segments[rb].parent = ra;
     } else if (rb < ra) {
-        m_parent[ra] = rb;
+        m_segments[ra].parent = rb;
     }
 }
 
-int ZoneContours::rowOf(std::uint32_t segment) const
+int ZoneContours::imageRowOf(std::uint32_t segment) const
 {
+    if (segment == 0) {
+        return 0;
+    }
     const auto after = std::upper_bound(m_rowStart.begin(), m_rowStart.end(), segment);
-    return static_cast<int>(after - m_rowStart.begin()) - 1;
+    return static_cast<int>(after - m_rowStart.begin()) - 1 + m_border;
 }
 
 double ZoneContours::firstLengthBelow(double limit) const
@@ -131,7 +211,7 @@ double ZoneContours::firstLengthBelow(double limit) const
     // borders in the order of the list.
     double smallest = std::numeric_limits<double>::max();
     for (auto segment = static_cast<std::uint32_t>(m_segments.size()); segment-- > 0;) {
-        if (m_parent[segment] != segment) {
+        if (m_segments[segment].parent != segment) {
             continue;
         }
         const double length = borderLength(segment);
@@ -143,45 +223,49 @@ double ZoneContours::firstLengthBelow(double limit) const
     return smallest;
 }
 
-// The border met at the component's first pixel, traced by OpenCV on an image of the pixels
-// around the component, which are all the border following reads: the same chain code from the
-// same start, the same approximation and the same length as on the whole image.
+// The border met at the component's first pixel, followed on an image of the pixels around the
+// component, which are all that the border following reads.
 double ZoneContours::borderLength(std::uint32_t component) const
 {
     const Segment& first = m_segments[component];
-    const int firstRow = rowOf(component);
+    const int firstRow = imageRowOf(component);
     int minX = first.x0;
     int maxX = first.x1;
-    int maxY = firstRow;
-    for (int row = firstRow; row < m_rows; ++row) {
-        bool met = false;
-        for (std::uint32_t k = m_rowStart[static_cast<std::size_t>(row)];
-             k < m_rowStart[static_cast<std::size_t>(row) + 1]; ++k) {
-            if (m_parent[k] == component) {
-                met = true;
-                minX = std::min(minX, m_segments[k].x0);
-                maxX = std::max(maxX, m_segments[k].x1);
+    int lastRow = m_rows - 1;
+    if (component != 0) {
+        lastRow = firstRow;
+        for (std::size_t row = static_cast<std::size_t>(firstRow - m_border); row + 1 < m_rowStart.size(); ++row) {
+            bool met = false;
+            for (std::uint32_t k = m_rowStart[row]; k < m_rowStart[row + 1]; ++k) {
+                if (m_segments[k].parent == component) {
+                    met = true;
+                    minX = std::min(minX, m_segments[k].x0);
+                    maxX = std::max(maxX, m_segments[k].x1);
+                }
             }
+            if (!met) {
+                break;
+            }
+            lastRow = static_cast<int>(row) + m_border;
         }
-        if (!met) {
-            break;
-        }
-        maxY = row;
     }
     const int left = std::max(0, minX - traceMargin);
     const int right = std::min(m_cols - 1, maxX + traceMargin);
     const int top = std::max(0, firstRow - traceMargin);
-    const int bottom = std::min(m_rows - 1, maxY + traceMargin);
-    const int width = right - left + 1;
-    const int height = bottom - top + 1;
+    const int bottom = std::min(m_rows - 1, lastRow + traceMargin);
 
-    // White around the zone, inside the black frame that cv::findContours adds.
-    cv::Mat image(height + 2, width + 2, CV_8U, cv::Scalar(0));
-    image(cv::Rect(1, 1, width, height)).setTo(1);
+    // White around the zone, inside a black frame as cv::findContours adds it.
+    const int stride = right - left + 3;
+    std::vector<unsigned char> image(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bottom - top + 3), 0);
     for (int row = top; row <= bottom; ++row) {
-        unsigned char* pixels = image.ptr<unsigned char>(row - top + 1);
-        for (std::uint32_t k = m_rowStart[static_cast<std::size_t>(row)];
-             k < m_rowStart[static_cast<std::size_t>(row) + 1]; ++k) {
+        unsigned char* pixels = image.data() + static_cast<std::size_t>(row - top + 1) * static_cast<std::size_t>(stride);
+        std::fill(pixels + 1, pixels + stride - 1, static_cast<unsigned char>(1));
+        const int boxRow = row - m_border;
+        if (boxRow < 0 || boxRow + 1 >= static_cast<int>(m_rowStart.size())) {
+            continue;
+        }
+        for (std::uint32_t k = m_rowStart[static_cast<std::size_t>(boxRow)];
+             k < m_rowStart[static_cast<std::size_t>(boxRow) + 1]; ++k) {
             const Segment& segment = m_segments[k];
             if (segment.zone && segment.x1 >= left && segment.x0 <= right) {
                 std::fill(pixels + std::max(segment.x0, left) - left + 1, pixels + std::min(segment.x1, right) - left + 2,
@@ -189,27 +273,13 @@ double ZoneContours::borderLength(std::uint32_t component) const
             }
         }
     }
-
-    const std::unique_ptr<CvMemStorage, StorageRelease> storage(cvCreateMemStorage(0));
-    CvMat header = cvMat(image);
-    CvSeq* chains = nullptr;
-    cvFindContours(&header, storage.get(), &chains, sizeof(CvChain), CV_RETR_LIST, CV_CHAIN_CODE,
-                   cvPoint(left - 1, top - 1));
     // A hole's border starts on the white pixel left of the hole's first pixel.
     const bool hole = first.zone;
     const int originX = hole ? first.x0 - 1 : first.x0;
-    for (CvSeq* chain = chains; chain; chain = chain->h_next) {
-        const CvPoint origin = reinterpret_cast<CvChain*>(chain)->origin;
-        if (origin.x != originX || origin.y != firstRow || (CV_IS_SEQ_HOLE(chain) != 0) != hole) {
-            continue;
-        }
-        CvSeq* polygon = cvApproxChains(chain, storage.get(), CV_CHAIN_APPROX_TC89_L1, 0, 0, 0);
-        VEXOR_ENSURES(polygon != nullptr);
-        std::vector<cv::Point> points(static_cast<std::size_t>(polygon->total));
-        cvCvtSeqToArray(polygon, points.data());
-        return cv::arcLength(points, true);
-    }
-    LibUtils::contractViolation("postcondition: the component's border is among the traced ones", __FILE__, __LINE__);
+    const unsigned char* start = image.data() + static_cast<std::size_t>(firstRow - top + 1) * static_cast<std::size_t>(stride) +
+                                 (originX - left + 1);
+    const auto around = 2 * static_cast<std::size_t>(stride + bottom - top);
+    return approximatedLength(followBorder(start, stride, around, hole), cvPoint(originX, firstRow), hole);
 }
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima

@@ -18,7 +18,7 @@ namespace Vostra::LibOrvid::Analysis::Maxima {
 // is traced, on a small image around its component, only when its length is asked for.
 class ZoneContours {
 public:
-    // The runs lie in the box from (minX, minY) to (maxX, maxY).
+    // The runs lie in the box from (minX, minY) to (maxX, maxY); border >= 1.
     ZoneContours(const std::vector<PixelRun>& runs, std::size_t minX, std::size_t minY, std::size_t maxX,
                  std::size_t maxY, int border);
 
@@ -29,25 +29,29 @@ public:
     double firstLengthBelow(double limit) const;
 
 private:
-    // Pixels x0 to x1 of one row of the padded image, of the zone or not.
+    // Pixels x0 to x1 of one row of the image, of the zone or not, and the earlier segment of
+    // its component (itself for the first one). The white all round the zone is segment 0.
     struct Segment {
         int x0;
         int x1;
         bool zone;
+        std::uint32_t parent;
     };
 
-    void addRow(const PixelRun* begin, const PixelRun* end, std::size_t minX, int shift);
-    void joinRows(int row);
+    void addRow(const PixelRun* begin, const PixelRun* end, std::size_t minX);
+    void joinRows(std::size_t row);
     std::uint32_t root(std::uint32_t segment);
     void join(std::uint32_t a, std::uint32_t b);
-    int rowOf(std::uint32_t segment) const;
+    int imageRowOf(std::uint32_t segment) const;
     double borderLength(std::uint32_t component) const;
 
     int m_rows = 0;
     int m_cols = 0;
-    std::vector<Segment> m_segments;       // row by row, left to right
-    std::vector<std::uint32_t> m_rowStart; // first segment of each row, and the end
-    std::vector<std::uint32_t> m_parent;   // union-find towards the earliest segment
+    int m_border = 0;
+    // Segment 0, then the rows of the zone's box, left to right; the image's other rows are
+    // white through and belong to segment 0.
+    std::vector<Segment> m_segments;
+    std::vector<std::uint32_t> m_rowStart; // first segment of each row of the box, and the end
 };
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima
