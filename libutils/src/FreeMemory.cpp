@@ -1,5 +1,9 @@
 #include "libutils/FreeMemory.h"
 
+// Any C library header says which C library this is (it defines __GLIBC__ on glibc); without
+// one the test below would always be false, and nothing would be returned.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -13,6 +13,7 @@
 #include "liborvid/analysis/steps/dropletidentification/DropletIdentification.h"
 #include "liborvid/analysis/steps/dropletidentification/NetworkDropletIdentification.h"
 #include "libutils/Contract.h"
+#include "libutils/FreeMemory.h"
 #include "libutils/Log.h"
 #include "libutils/RuntimeError.h"
 
@@ -126,7 +127,10 @@ void ZephralVexor::run(QString file_name)
 void ZephralVexor::reset(Analysis::Config config_)
 {
     config = std::move(config_);
-    droplets.clear();
+    // The droplets' pixel lists are tens of MB of small blocks: back to the system with them,
+    // or the heap would keep them resident beside the next run's images.
+    Analysis::DropletContainer_t().swap(droplets);
+    LibUtils::returnFreeHeapToTheSystem();
 }
 
 void ZephralVexor::reset(std::string config_file)
@@ -193,6 +197,8 @@ void ZephralVexor::connectContinuations()
                 [this] {
                     const auto statistics = step6Watcher.result();
                     emit done(statistics, qualityCriteria, droplets);
+                    // The copy of the droplets that `done` carried is freed by now.
+                    LibUtils::returnFreeHeapToTheSystem();
                 },
                 *this, message));
 }
