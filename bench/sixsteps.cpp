@@ -1,7 +1,8 @@
 // The six analysis steps on one chamber, run by the analysis runner as the application runs
 // them: classic and network droplet identification. Reports the wall time of a run, the time
 // of each step and the peak memory: analysis_peak_MiB from the moment the input is ready (it
-// includes the input), peak_MiB of the whole process.
+// includes the input; the highest of the iterations, analysis_peak_<i>_MiB of iteration i),
+// peak_MiB of the whole process.
 //   sixsteps [benchmark options] [<channel image> [<config.yaml>]]
 // Without a chamber it analyses a full-size generated chamber of three channels; with one, the
 // channel images beside <channel image>, with the configuration given (default: the built-in
@@ -29,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -169,7 +171,9 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
         runner.setNeuralNetworksFolder(networkFolder);
     }
     StepTimes steps;
-    double analysisPeak = 0.0;
+    // Each analysis' own peak: in a process that analyses chamber after chamber, the later ones
+    // start with what the earlier ones left.
+    std::vector<double> analysisPeaks;
     for (auto _ : state) {
         state.PauseTiming();
         runner.reset(config);
@@ -178,7 +182,7 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
         state.ResumeTiming();
         analyse(runner, std::move(chip), steps);
         state.PauseTiming();
-        analysisPeak = std::max(analysisPeak, residentPeakMiB());
+        analysisPeaks.push_back(residentPeakMiB());
         state.ResumeTiming();
     }
     const auto iterations = static_cast<double>(state.iterations());
@@ -193,8 +197,12 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
     }
     state.counters["cpu_s"] = processor;
     state.counters["droplets"] = static_cast<double>(runner.validDroplets().size());
-    // The peak of the analysis with its input, and the peak of the whole process.
-    state.counters["analysis_peak_MiB"] = analysisPeak;
+    // The peak of the analyses with their input (the highest of them, and each one's), and the
+    // peak of the whole process.
+    state.counters["analysis_peak_MiB"] = *std::max_element(analysisPeaks.begin(), analysisPeaks.end());
+    for (std::size_t i = 0; i < analysisPeaks.size(); ++i) {
+        state.counters["analysis_peak_" + std::to_string(i + 1) + "_MiB"] = analysisPeaks[i];
+    }
     BenchSupport::reportPeakMemory(state);
 }
 
