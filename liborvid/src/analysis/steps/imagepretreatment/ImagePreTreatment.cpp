@@ -10,6 +10,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Vostra::LibOrvid::Analysis::Steps {
@@ -122,17 +123,18 @@ std::pair<double, SizePoint> ImagePreTreatment::run(ChipAllChannels& chip, Chamb
     const double sigma = m_config.m_pretreatment_gaussian_sigma;
     const std::size_t kernel = gaussianKernelSize(sigma, L"m_pretreatment_gaussian_sigma");
 
+    // The crop is the raw image; the smoothing below makes the working image from it.
     for (auto& [channel, image] : chip.images) {
-        image = crop(image, origin, end);
-        chip.rawImages.at(channel) = image;
+        chip.rawImages.at(channel) = crop(image, origin, end);
+        image = Image();
     }
     located.croppedChamberMask = crop(located.chamberMask, origin, end);
 
     // The background threshold (on the unsmoothed reference) and the smoothing of each channel
     // are independent of one another.
-    std::vector<Image*> working;
-    for (auto& entry : chip.images) {
-        working.push_back(&entry.second);
+    std::vector<std::pair<Image*, const Image*>> working;
+    for (auto& [channel, image] : chip.images) {
+        working.emplace_back(&image, &chip.rawImage(channel));
     }
     const Image& rawReference = chip.rawImage(reference);
     double threshold = 0.0;
@@ -140,7 +142,7 @@ std::pair<double, SizePoint> ImagePreTreatment::run(ChipAllChannels& chip, Chamb
         if (i == working.size()) {
             threshold = backgroundThreshold(rawReference);
         } else {
-            *working[i] = gaussianBlur(*working[i], kernel, sigma);
+            *working[i].first = gaussianBlur(*working[i].second, kernel, sigma);
         }
     });
 
