@@ -29,11 +29,14 @@ Image rotate90(const Image& a)
     // about that centre gives these pixels too, at many times the cost.)
     const int width = toCvInt(a.width());
     const int height = toCvInt(a.height());
-    cv::Mat result(width, height, a.mat().type(), cv::Scalar::all(0));
+    cv::Mat result(width, height, a.mat().type());
     if (width > 1 && height > 0) {
+        result.row(0).setTo(cv::Scalar::all(0));
         cv::Mat turned = result.rowRange(1, width);
         cv::rotate(a.mat().colRange(1, width), turned, cv::ROTATE_90_COUNTERCLOCKWISE);
         VEXOR_ENSURES(turned.data == result.ptr(1));
+    } else {
+        result.setTo(cv::Scalar::all(0));
     }
     return Image(result);
 }

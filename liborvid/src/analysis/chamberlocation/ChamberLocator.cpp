@@ -76,12 +76,17 @@ ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) con
     Image m0 = std::move(record.mask);
     Image m1 = std::move(record.regularMask);
     const std::size_t extension = record.extension;
+    // A mask that is its own regular mask is turned and mirrored once for both.
+    const bool oneMask = m0.mat().data == m1.mat().data && m0.size() == m1.size();
+    const auto transform = [&](Image (*operation)(const Image&)) {
+        m0 = operation(m0);
+        m1 = oneMask ? Image(m0.mat()) : operation(m1);
+    };
 
     if (m_config.m_chip_version != 1) {
         // A quarter turn counter-clockwise: (x, y) goes to (y, W - x).
         const std::size_t w = m0.width();
-        m0 = rotate90(m0);
-        m1 = rotate90(m1);
+        transform(rotate90);
         std::swap(result.width, result.height);
         for (auto& centre : result.pillarCentres) {
             VEXOR_EXPECTS(centre.x() <= w);
@@ -91,8 +96,7 @@ ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) con
 
     const bool mirrored = isMirrored(chamberName);
     if (mirrored) {
-        m0 = flipHorizontal(m0);
-        m1 = flipHorizontal(m1);
+        transform(flipHorizontal);
     }
 
     if (m0.width() > m_image.width() || m0.height() > m_image.height()) {

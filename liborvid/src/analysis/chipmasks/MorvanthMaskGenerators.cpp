@@ -25,7 +25,8 @@ ChamberMask generatePillarMask(const std::vector<MillimetrePoint>& centres, doub
     for (const auto& centre : record.pillarCentres) {
         drawDisc(mask, centre, record.pillarRadius, 0.0, true);
     }
-    record.regularMask = mask;
+    // One drawing serves as both images.
+    record.regularMask = Image(mask.mat());
     record.mask = std::move(mask);
     return record;
 }

@@ -10,7 +10,8 @@
 namespace Vostra::LibOrvid::Analysis::Masks {
 
 // Both images are (extension + width) x height floats holding 0 and 1 only:
-// 1 where droplets can lie.
+// 1 where droplets can lie. Where they are the same image they share their pixels (neither is
+// drawn on once generated).
 struct ChamberMask {
     // The mask slid over the image to locate the chamber (Ilvo chips may add shapes).
     LibImageProcessing::Image mask;
