@@ -61,6 +61,8 @@ Image filter2DFixedPoint(const Image& a, const Image& kernel)
     a.mat().convertTo(sixteenBit, CV_16U, 65535.0);
     cv::Mat filtered;
     cv::filter2D(sixteenBit, filtered, CV_16U, kernel.mat(), cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
+    // A chamber-sized buffer: gone before the float result is made.
+    sixteenBit.release();
     cv::Mat result;
     filtered.convertTo(result, CV_32F, 1.0 / 65535.0);
     return Image(result);

@@ -113,21 +113,23 @@ private:
     Labels m_flooded;
 };
 
-// The final labels of the three watershed passes, row-major: 1 to n for the n maxima, n + 1
-// for the background.
-Labels zoneLabels(const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected)
+// Refuses what the watershed cannot label: a sigma that is not positive, or an image too large.
+void checkSegmentable(const Image& image, double sigma)
 {
     if (!(sigma > 0.0) || !std::isfinite(sigma)) {
         throw LibUtils::RuntimeError(L"Invalid m_segmentation_sigma: " + std::to_wstring(sigma));
     }
-    const std::size_t width = image.width();
-    const std::size_t height = image.height();
     // Labels and the flooding's pixel indices (with a border of one pixel) are 32 bits.
-    if ((width + 2) * (height + 2) >= std::numeric_limits<std::uint32_t>::max()) {
+    if ((image.width() + 2) * (image.height() + 2) >= std::numeric_limits<std::uint32_t>::max()) {
         throw LibUtils::RuntimeError(L"Image too large for zone segmentation");
     }
-    const GreyLevels inverted = invertedGreyImage(image);
+}
 
+// The final labels of the three watershed passes over the inverted image, row-major: 1 to n
+// for the n maxima, n + 1 for the background.
+Labels zoneLabels(const GreyLevels& inverted, std::size_t width, std::size_t height, std::size_t medianRadius,
+                  double sigma, bool fullyConnected)
+{
     // The two gradient images depend on the inverted image only: they are computed while
     // the markers and the first watershed are. (The future waits for them when it goes.)
     std::future<std::pair<GreyLevels, GreyLevels>> gradients =
@@ -148,7 +150,9 @@ Labels zoneLabels(const Image& image, std::size_t medianRadius, double sigma, bo
 
 LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected)
 {
-    const Labels labels = zoneLabels(image, medianRadius, sigma, fullyConnected);
+    checkSegmentable(image, sigma);
+    const Labels labels =
+        zoneLabels(invertedGreyImage(image), image.width(), image.height(), medianRadius, sigma, fullyConnected);
     LabelImage result;
     result.width = image.width();
     result.height = image.height();
@@ -156,10 +160,15 @@ LabelImage segmentZoneLabels(const Image& image, std::size_t medianRadius, doubl
     return result;
 }
 
-std::vector<Feature> segmentZones(const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected)
+std::vector<Feature> segmentZones(Image image, std::size_t medianRadius, double sigma, bool fullyConnected)
 {
-    const Labels labels = zoneLabels(image, medianRadius, sigma, fullyConnected);
-    return featuresFromLabels(labels.data(), image.width(), image.height());
+    checkSegmentable(image, sigma);
+    const std::size_t width = image.width();
+    const std::size_t height = image.height();
+    const GreyLevels inverted = invertedGreyImage(image);
+    image = Image();
+    const Labels labels = zoneLabels(inverted, width, height, medianRadius, sigma, fullyConnected);
+    return featuresFromLabels(labels.data(), width, height);
 }
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima

@@ -16,8 +16,9 @@ namespace Vostra::LibOrvid::Analysis::Maxima {
 LabelImage segmentZoneLabels(const LibImageProcessing::Image& image, std::size_t medianRadius, double sigma,
                              bool fullyConnected);
 
-// featuresFromLabels of segmentZoneLabels.
-std::vector<LibImageProcessing::Feature> segmentZones(const LibImageProcessing::Image& image, std::size_t medianRadius,
+// featuresFromLabels of segmentZoneLabels. The image is read once, at the start: it is taken
+// over and released then, before the watershed passes allocate theirs.
+std::vector<LibImageProcessing::Feature> segmentZones(LibImageProcessing::Image image, std::size_t medianRadius,
                                                       double sigma, bool fullyConnected);
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima

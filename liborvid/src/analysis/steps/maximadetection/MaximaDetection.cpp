@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <utility>
+
 namespace Vostra::LibOrvid::Analysis::Steps {
 
 using LibImageProcessing::Feature;
@@ -56,16 +58,18 @@ std::vector<Feature> MaximaDetection::run(ChipAllChannels& chip, double threshol
     }
     log << L"otsu = " << threshold << std::endl;
 
-    Image source = chip.rawImage(config.m_reference_channel);
-    if (config.m_erode_before_segmentation) {
-        source = erodeForSegmentation(source);
+    // The raw image is only read: no copy of it, beside the chamber-sized buffers of this step.
+    const Image& raw = chip.rawImage(config.m_reference_channel);
+    Image segmented;
+    {
+        const Image eroded = config.m_erode_before_segmentation ? erodeForSegmentation(raw) : Image();
+        const Image& source = config.m_erode_before_segmentation ? eroded : raw;
+        segmented = config.m_segmentation_preprocessing_enabled ? preprocess(source, threshold, config)
+                                                                : LibImageProcessing::zeroBelow(source, threshold);
     }
     constexpr bool fullyConnected = true;
-    const Image segmented = config.m_segmentation_preprocessing_enabled
-                                ? preprocess(source, threshold, config)
-                                : LibImageProcessing::zeroBelow(source, threshold);
-    std::vector<Feature> features =
-        Maxima::segmentZones(segmented, config.m_segmentation_radius, config.m_segmentation_sigma, fullyConnected);
+    std::vector<Feature> features = Maxima::segmentZones(std::move(segmented), config.m_segmentation_radius,
+                                                         config.m_segmentation_sigma, fullyConnected);
 
     // The segmentation's working memory (labels, queues, pixel lists) is freed by now; most of
     // it would stay in the heap through step 4, the analysis' peak.
