@@ -131,6 +131,19 @@ TEST(MarkerFlooding, GivesItkLabelsWithLabelsOfEveryWidth)
     expectSameAsItk(randomField(33, 21, 64, 4, 1u << 31, 23));
 }
 
+TEST(MarkerFlooding, GivesItkLabelsWhenALevelQueuesTensOfThousandsOfPixels)
+{
+    // Few grey levels over a large image: each level's queue runs over many blocks of the
+    // queues' memory, and the pixels pushed while a level is served join its end.
+    expectSameAsItk(randomField(300, 200, 2, 500, 40, 31));
+    expectSameAsItk(randomField(257, 131, 3, 20000, 3, 32));
+    // One level and a single marker: every other pixel is queued, at that level.
+    Field flat = randomField(211, 173, 1, 1, 1, 33);
+    std::fill(flat.markers.begin(), flat.markers.end(), 0u);
+    flat.markers[flat.markers.size() / 2 + 17] = 5;
+    expectSameAsItk(flat);
+}
+
 TEST(MarkerFlooding, GivesItkLabelsOnBasinsMarkedAtTheirMinima)
 {
     expectSameAsItk(basinField(160, 120, 7));

@@ -45,6 +45,7 @@ public:
     }
 
     std::size_t stride() const { return m_stride; }
+    std::size_t pixelCount() const { return m_width * m_height; }
     Cell& operator[](PixelIndex pixel) { return m_cells[pixel]; }
 
     // Asks the processor to fetch the rows of a pixel's neighbourhood ahead of its visit, for
@@ -120,15 +121,43 @@ private:
 };
 
 // One first-in first-out queue per grey level, served from the lowest level up. A pixel
-// pushed at or below the level being served joins that level's queue. The queues are the
-// flood's memory; they are empty when the flood ends.
+// pushed at or below the level being served joins that level's queue. A flood queues each
+// of its pixels once at most: the queues fill blocks of one memory, laid out for the image
+// size before the flood and not moved while it runs, that a level takes one after another.
+// (Queues of their own, growing each by copies into fresh memory, cost a first flood about
+// as much time again.)
 class HierarchicalQueue {
 public:
-    using Levels = MarkerFlooding::Queues;
+    HierarchicalQueue(MarkerFlooding::QueueMemory& memory, std::size_t pixelCount)
+        : m_pixels(memory.pixels), m_nextBlock(memory.nextBlock)
+    {
+        // The blocks that all the pixels fill, and one partly filled per level.
+        const std::size_t blocks = (pixelCount + blockSize - 1) / blockSize + levelCount;
+        VEXOR_EXPECTS(blocks < noBlock);
+        if (m_nextBlock.size() < blocks) {
+            m_pixels.resize(blocks * blockSize);
+            m_nextBlock.resize(blocks);
+        }
+    }
 
-    explicit HierarchicalQueue(Levels& levels) : m_levels(levels) {}
-
-    void push(std::uint8_t level, PixelIndex pixel) { m_levels[level].push_back(pixel); }
+    void push(std::uint8_t level, PixelIndex pixel)
+    {
+        Level& queue = m_levels[level];
+        const std::size_t place = queue.size % blockSize;
+        if (place == 0) {
+            VEXOR_EXPECTS(m_blocksTaken < m_nextBlock.size());
+            const auto block = static_cast<std::uint32_t>(m_blocksTaken++);
+            m_nextBlock[block] = noBlock;
+            if (queue.size == 0) {
+                queue.first = block;
+            } else {
+                m_nextBlock[queue.last] = block;
+            }
+            queue.last = block;
+        }
+        m_pixels[queue.last * blockSize + place] = pixel;
+        ++queue.size;
+    }
 
     // Pushes at the pixel's own level, or at the level being served if that is higher.
     void pushFrom(std::uint8_t served, std::uint8_t level, PixelIndex pixel) { push(std::max(served, level), pixel); }
@@ -139,30 +168,51 @@ public:
     {
         // About as many pixels as the memory fetches one serving overlaps.
         constexpr std::size_t lookAhead = 32;
-        for (std::size_t level = 0; level < m_levels.size(); ++level) {
-            LibImageProcessing::LargeVector<PixelIndex>& queue = m_levels[level];
-            // By index: serving may push to this very queue.
-            for (std::size_t i = 0; i < queue.size(); ++i) {
-                if (i + lookAhead < queue.size()) {
-                    prepare(queue[i + lookAhead]);
+        static_assert(lookAhead < blockSize);
+        for (std::size_t level = 0; level < levelCount; ++level) {
+            const Level& queue = m_levels[level];
+            std::uint32_t block = queue.first;
+            // Its size read anew for each pixel: serving may push to this very queue.
+            for (std::size_t i = 0; i < queue.size; ++i) {
+                const std::size_t place = i % blockSize;
+                if (place == 0 && i > 0) {
+                    block = m_nextBlock[block];
                 }
-                serve(static_cast<std::uint8_t>(level), queue[i]);
+                if (i + lookAhead < queue.size) {
+                    const std::size_t ahead = place + lookAhead;
+                    prepare(ahead < blockSize ? m_pixels[block * blockSize + ahead]
+                                              : m_pixels[m_nextBlock[block] * blockSize + ahead - blockSize]);
+                }
+                serve(static_cast<std::uint8_t>(level), m_pixels[block * blockSize + place]);
             }
-            queue.clear();
         }
     }
 
 private:
-    Levels& m_levels;
+    static constexpr std::size_t levelCount = 256;
+    static constexpr std::size_t blockSize = 1024;
+    static constexpr std::uint32_t noBlock = ~std::uint32_t{0};
+
+    struct Level {
+        std::uint32_t first = noBlock;
+        std::uint32_t last = noBlock;
+        std::size_t size = 0;
+    };
+
+    LibImageProcessing::LargeVector<PixelIndex>& m_pixels;
+    std::vector<std::uint32_t>& m_nextBlock;
+    std::array<Level, levelCount> m_levels{};
+    std::size_t m_blocksTaken = 0;
 };
 
 // Meyer's flooding: the queue holds unlabelled pixels next to the flood; a pixel whose
 // labelled neighbours disagree becomes a line pixel (0) and does not spread. Beyond the
 // edge (the border cells): no label, already queued.
-template <bool fullyConnected, class Cell> void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues)
+template <bool fullyConnected, class Cell>
+void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues)
 {
     const Neighbourhood<fullyConnected> neighbours(cells.stride());
-    HierarchicalQueue queue(queues);
+    HierarchicalQueue queue(queues, cells.pixelCount());
     cells.forEachPixel([&](PixelIndex pixel) {
         Cell& cell = cells[pixel];
         if (cell.label() == 0) {
@@ -212,10 +262,10 @@ template <bool fullyConnected, class Cell> void floodWithLines(PaddedCells<Cell>
 // its label to the unlabelled neighbours it reaches. Beyond the edge (the border cells): a
 // label no marker has, which nothing overwrites.
 template <bool fullyConnected, class Cell>
-void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues)
+void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues)
 {
     const Neighbourhood<fullyConnected> neighbours(cells.stride());
-    HierarchicalQueue queue(queues);
+    HierarchicalQueue queue(queues, cells.pixelCount());
     cells.forEachPixel([&](PixelIndex pixel) {
         const Cell& cell = cells[pixel];
         if (cell.label() == 0) {
@@ -246,8 +296,8 @@ void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::Queues& queues)
 
 // The flood of `in` in cells of that layout, its labels written to `labels`.
 template <class Cell>
-void floodIn(LibImageProcessing::LargeVector<Cell>& memory, MarkerFlooding::Queues& queues, const FloodingInput& in,
-             const FloodingOptions& options, std::uint32_t* labels)
+void floodIn(LibImageProcessing::LargeVector<Cell>& memory, MarkerFlooding::QueueMemory& queues,
+             const FloodingInput& in, const FloodingOptions& options, std::uint32_t* labels)
 {
     if (options.markWatershedLines) {
         PaddedCells<Cell> cells(memory, in, Cell(0, 0, true));

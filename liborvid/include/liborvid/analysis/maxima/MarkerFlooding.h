@@ -6,7 +6,6 @@
 
 #include "imageprocessing/LargeBuffer.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -75,13 +74,17 @@ public:
         std::uint32_t m_bits = 0;
     };
 
-    // The flood's queues, one per grey level.
-    using Queues = std::array<LibImageProcessing::LargeVector<std::uint32_t>, 256>;
+    // The memory of the flood's queues: blocks of queued pixels, taken in turn by the grey
+    // levels, and the block that follows each in its level's queue.
+    struct QueueMemory {
+        LibImageProcessing::LargeVector<std::uint32_t> pixels;
+        std::vector<std::uint32_t> nextBlock;
+    };
 
 private:
     LibImageProcessing::LargeVector<WideCell> m_wideCells;
     LibImageProcessing::LargeVector<PackedCell> m_packedCells;
-    Queues m_queues;
+    QueueMemory m_queues;
 };
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima
