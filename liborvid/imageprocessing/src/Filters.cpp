@@ -2,6 +2,8 @@
 
 #include "CvConversions.h"
 
+#include "imageprocessing/FixedPoint.h"
+
 #include "libutils/Contract.h"
 
 #include <opencv2/imgproc.hpp>
@@ -57,15 +59,9 @@ Image filter2D(const Image& a, const Image& kernel)
 
 Image filter2DFixedPoint(const Image& a, const Image& kernel)
 {
-    cv::Mat sixteenBit;
-    a.mat().convertTo(sixteenBit, CV_16U, 65535.0);
-    cv::Mat filtered;
-    cv::filter2D(sixteenBit, filtered, CV_16U, kernel.mat(), cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
-    // A chamber-sized buffer: gone before the float result is made.
-    sixteenBit.release();
-    cv::Mat result;
-    filtered.convertTo(result, CV_32F, 1.0 / 65535.0);
-    return Image(result);
+    // The 16-bit input is gone before the float result is made.
+    const FixedPointImage filtered = FixedPointImage::of(a).filtered(kernel);
+    return filtered.toImage();
 }
 
 Image dilate(const Image& a, std::size_t radius)

@@ -11,6 +11,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -158,6 +159,65 @@ TEST(CentralPercentile, IsZeroWithoutPixelsInsideTheImage)
     EXPECT_EQ(Steps::centralPercentile(objectAt({1, 1}, {}), image, 3.0, 0.5), 0.0);
 }
 
+namespace {
+
+// The measure as defined, pixel by pixel: the square root of each squared distance against
+// the radius, the chosen values sorted.
+double percentileByDefinition(const Feature& object, const Image& image, double radius, double percentile)
+{
+    std::vector<float> values;
+    for (const auto& p : object.pixels) {
+        const double dx = static_cast<double>(p.x()) - static_cast<double>(object.center().x());
+        const double dy = static_cast<double>(p.y()) - static_cast<double>(object.center().y());
+        if (p.x() < image.width() && p.y() < image.height() && std::sqrt(dx * dx + dy * dy) <= radius) {
+            values.push_back(image.mat().at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())));
+        }
+    }
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return 65535.0 * static_cast<double>(values[static_cast<std::size_t>(
+                         std::floor(static_cast<double>(values.size()) * percentile))]);
+}
+
+} // namespace
+
+// The squared-distance limit must choose exactly the pixels the square root chooses, also for
+// radii just beside the root of an integer (where radius^2 rounds onto that integer), and the
+// pixels chosen once must serve images of the same size only.
+TEST(CentralPixels, ChooseThePixelsOfTheSquareRootTestAtEveryRadius)
+{
+    const Image image = [] {
+        cv::Mat mat(40, 30, CV_32F);
+        cv::RNG(11).fill(mat, cv::RNG::UNIFORM, 0.0, 1.0);
+        return Image(mat);
+    }();
+    std::vector<SizePoint> square;
+    for (std::size_t y = 0; y < 45; ++y) {
+        for (std::size_t x = 0; x < 35; ++x) {
+            square.emplace_back(x, y); // some beyond the image
+        }
+    }
+    std::vector<double> radii{0.0, -0.0, -1.0, std::nan(""), 1.0, 2.5, 1e300, 7.0};
+    for (const double n : {2.0, 5.0, 13.0, 50.0, 61.0, 400.0}) {
+        const double root = std::sqrt(n);
+        radii.insert(radii.end(), {root, std::nextafter(root, 0.0), std::nextafter(root, 100.0)});
+    }
+    for (const double radius : radii) {
+        Steps::CentralPixels central(radius);
+        for (const SizePoint& centre : {SizePoint{15, 20}, SizePoint{0, 0}, SizePoint{29, 39}, SizePoint{33, 44}}) {
+            const Feature object = objectAt(centre, square);
+            central.select(object, image.size());
+            for (const double percentile : {0.0, 0.5, 0.9}) {
+                EXPECT_EQ(central.percentile(image, percentile),
+                          percentileByDefinition(object, image, radius, percentile))
+                    << "radius " << radius << " centre " << centre.x() << ", " << centre.y();
+            }
+        }
+    }
+}
+
 TEST(FocusMeasure, IsZeroOnAFlatImageAndWeighsEdgesByTheMask)
 {
     EXPECT_EQ(Steps::focusMeasure(Image::filled({8, 6}, 0.4)), 0.0);
@@ -192,7 +252,7 @@ double focusOfWholeImages(const Image& image, const std::optional<Image>& mask)
 TEST(FocusMeasure, GivesExactlyTheSumsOfTheWholeImageOperations)
 {
     cv::RNG random(5);
-    for (const auto& size : {cv::Size(1, 1), cv::Size(3, 2), cv::Size(64, 47), cv::Size(513, 301)}) {
+    for (const auto& size : {cv::Size(1, 1), cv::Size(2, 5), cv::Size(3, 2), cv::Size(64, 47), cv::Size(513, 301)}) {
         cv::Mat image(size, CV_32F);
         random.fill(image, cv::RNG::UNIFORM, 0.0, 1.0);
         cv::Mat binary(size, CV_32F);

@@ -13,4 +13,16 @@ namespace Vostra::LibImageProcessing {
 // when all calls have returned. If calls throw, the exception of the lowest i is rethrown.
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& task);
 
+// Calls task(i) for every i in [0, count), in runs of `run` consecutive indices that run side
+// by side; within a run the indices come in order.
+template <class Task> void parallelForEach(std::size_t count, std::size_t run, Task&& task)
+{
+    parallelFor((count + run - 1) / run, [&](std::size_t part) {
+        const std::size_t end = count - part * run < run ? count : (part + 1) * run;
+        for (std::size_t i = part * run; i < end; ++i) {
+            task(i);
+        }
+    });
+}
+
 } // namespace Vostra::LibImageProcessing

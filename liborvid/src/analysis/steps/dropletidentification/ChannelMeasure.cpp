@@ -10,31 +10,78 @@
 
 namespace Vostra::LibOrvid::Analysis::Steps {
 
+namespace {
+
+// Squared distances of pixels are integers; below this bound a double holds every one of
+// them exactly, and so does the limit found for the radius.
+constexpr double exactSquares = 0x1p52;
+
+} // namespace
+
 double centralPercentile(const LibImageProcessing::Feature& object, const LibImageProcessing::Image& image,
                          double radius, double percentile)
 {
-    VEXOR_EXPECTS(percentile >= 0.0 && percentile < 1.0);
+    CentralPixels central(radius);
+    central.select(object, image.size());
+    return central.percentile(image, percentile);
+}
+
+CentralPixels::CentralPixels(double radius) : m_radius(radius)
+{
+    // The square root is monotonic, so the squared distances within the radius are those up
+    // to a limit: the test sqrt(d2) <= radius becomes d2 <= limit, with the same answer for
+    // every integer d2.
+    if (!(radius >= 0.0) || radius * radius >= exactSquares / 4.0) {
+        return;
+    }
+    double limit = std::floor(radius * radius);
+    while (std::sqrt(limit + 1.0) <= radius) {
+        limit += 1.0;
+    }
+    while (limit >= 0.0 && !(std::sqrt(limit) <= radius)) {
+        limit -= 1.0;
+    }
+    m_squaredLimit = limit;
+    m_hasLimit = true;
+}
+
+void CentralPixels::select(const LibImageProcessing::Feature& object, const LibUtils::SizePoint& imageSize)
+{
+    m_imageSize = imageSize;
+    m_pixels.clear();
     const auto centre = object.center();
     const double cx = static_cast<double>(centre.x());
     const double cy = static_cast<double>(centre.y());
-    const cv::Mat& mat = image.mat();
-    std::vector<float> values;
     for (const auto& p : object.pixels) {
-        if (p.x() >= image.width() || p.y() >= image.height()) {
+        if (p.x() >= imageSize.x() || p.y() >= imageSize.y()) {
             continue;
         }
         const double dx = static_cast<double>(p.x()) - cx;
         const double dy = static_cast<double>(p.y()) - cy;
-        if (std::sqrt(dx * dx + dy * dy) <= radius) {
-            values.push_back(mat.at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())));
+        const double squared = dx * dx + dy * dy;
+        const bool inside = m_hasLimit && squared < exactSquares ? squared <= m_squaredLimit
+                                                                 : std::sqrt(squared) <= m_radius;
+        if (inside) {
+            m_pixels.emplace_back(static_cast<int>(p.x()), static_cast<int>(p.y()));
         }
     }
-    if (values.empty()) {
+}
+
+double CentralPixels::percentile(const LibImageProcessing::Image& image, double percentile)
+{
+    VEXOR_EXPECTS(percentile >= 0.0 && percentile < 1.0);
+    VEXOR_EXPECTS(image.size() == m_imageSize);
+    if (m_pixels.empty()) {
         return 0.0;
     }
-    const auto index = static_cast<std::size_t>(std::floor(static_cast<double>(values.size()) * percentile));
-    const auto nth = values.begin() + static_cast<std::ptrdiff_t>(index);
-    std::nth_element(values.begin(), nth, values.end());
+    const cv::Mat& mat = image.mat();
+    m_values.clear();
+    for (const cv::Point& p : m_pixels) {
+        m_values.push_back(mat.at<float>(p.y, p.x));
+    }
+    const auto index = static_cast<std::size_t>(std::floor(static_cast<double>(m_values.size()) * percentile));
+    const auto nth = m_values.begin() + static_cast<std::ptrdiff_t>(index);
+    std::nth_element(m_values.begin(), nth, m_values.end());
     return 65535.0 * static_cast<double>(*nth);
 }
 

@@ -26,17 +26,28 @@ void cropToSize(LibImageProcessing::Image& image, const LibUtils::SizePoint& siz
     }
 }
 
+std::vector<cv::Point> discPattern(double radius)
+{
+    const int m = static_cast<int>(radius);
+    std::vector<cv::Point> offsets;
+    for (int dx = -m; dx <= m; ++dx) {
+        for (int dy = -m; dy <= m; ++dy) {
+            if (std::sqrt(static_cast<double>(dx * dx + dy * dy)) <= radius) {
+                offsets.emplace_back(dx, dy);
+            }
+        }
+    }
+    return offsets;
+}
+
 std::vector<LibUtils::SizePoint> discOffsets(const LibUtils::SizePoint& centre, double radius)
 {
     const int cx = LibUtils::narrow<int>(centre.x());
     const int cy = LibUtils::narrow<int>(centre.y());
-    const int m = static_cast<int>(radius);
     std::vector<LibUtils::SizePoint> points;
-    for (int dx = -m; dx <= m; ++dx) {
-        for (int dy = -m; dy <= m; ++dy) {
-            if (std::sqrt(static_cast<double>(dx * dx + dy * dy)) <= radius && cx + dx >= 0 && cy + dy >= 0) {
-                points.emplace_back(static_cast<std::size_t>(cx + dx), static_cast<std::size_t>(cy + dy));
-            }
+    for (const cv::Point& d : discPattern(radius)) {
+        if (cx + d.x >= 0 && cy + d.y >= 0) {
+            points.emplace_back(static_cast<std::size_t>(cx + d.x), static_cast<std::size_t>(cy + d.y));
         }
     }
     return points;

@@ -6,6 +6,7 @@
 #include "liborvid/analysis/steps/dropletidentification/DropletGeometry.h"
 #include "liborvid/analysis/steps/dropletidentification/ProfileMeasures.h"
 
+#include "imageprocessing/FixedPoint.h"
 #include "imageprocessing/ImageOperations.h"
 #include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
@@ -20,16 +21,25 @@ namespace {
 using LibImageProcessing::Image;
 using LibUtils::SizePoint;
 
-// The points of the disc of radius R around the droplet's centre that lie in the image.
-template <class Reduce> void overDisc(const Image& image, const Droplet& droplet, double radius, Reduce&& reduce)
+// The pixels of the disc pattern around the droplet's centre that lie in the image.
+template <class Reduce>
+void overDisc(const LibImageProcessing::FixedPointImage& image, const Droplet& droplet,
+              const std::vector<cv::Point>& disc, Reduce&& reduce)
 {
-    const cv::Mat& mat = image.mat();
-    for (const auto& p : discOffsets(droplet.center(), radius)) {
-        if (p.x() < image.width() && p.y() < image.height()) {
-            reduce(static_cast<double>(mat.at<float>(static_cast<int>(p.y()), static_cast<int>(p.x()))));
+    const SizePoint centre = droplet.center();
+    const int cx = LibUtils::narrow<int>(centre.x());
+    const int cy = LibUtils::narrow<int>(centre.y());
+    for (const cv::Point& d : disc) {
+        const int x = cx + d.x;
+        const int y = cy + d.y;
+        if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) {
+            reduce(static_cast<double>(image.at(x, y)));
         }
     }
 }
+
+// Droplets are measured side by side in runs of this many.
+constexpr std::size_t dropletRun = 256;
 
 bool exceeds(const CentreValues& map, std::size_t droplet, double limit)
 {
@@ -80,24 +90,26 @@ DropletContainer_t DropletIdentification::run(const ChamberLocatorResult& chambe
 void DropletIdentification::computeClassicMaps(const ChamberLocatorResult& chamberPosition,
                                                const LibUtils::SizePoint& cropOrigin, const ChipAllChannels& chip)
 {
-    // The three fixed-point filters run beside the preparation of the other maps.
-    Image internalFiltered;
-    Image externalFiltered;
+    // Both fixed-point filters start from the same 16-bit levels; they run beside the
+    // preparation of the other maps.
+    const auto levels = LibImageProcessing::FixedPointImage::of(rawImage(chip, config.m_reference_channel));
+    LibImageProcessing::FixedPointImage internalFiltered;
+    LibImageProcessing::FixedPointImage externalFiltered;
     LibImageProcessing::parallelFor(3, [&](std::size_t i) {
         if (i == 0) {
             prepareMaps(chamberPosition, cropOrigin, chip);
             measureProfiles(chip);
             computeCoalescence(chip);
         } else if (i == 1) {
-            internalFiltered = internalRegularityFiltered(chip);
+            internalFiltered = internalRegularityFiltered(levels);
         } else {
-            externalFiltered = externalRegularityFiltered(chip);
+            externalFiltered = externalRegularityFiltered(levels);
         }
     });
     computeInternalRegularity(internalFiltered);
-    internalFiltered = Image();
+    internalFiltered = {};
     computeExternalRegularity(externalFiltered);
-    externalFiltered = Image();
+    externalFiltered = {};
     computeOil(chip);
 }
 
@@ -184,50 +196,58 @@ void DropletIdentification::computeCoalescence(const ChipAllChannels& chip)
         add(coalescence, threshold(closedRim, config.m_coalescences_min_boundary_threshold)), droplets, isCandidate);
 }
 
-Image DropletIdentification::internalRegularityFiltered(const ChipAllChannels& chip) const
+LibImageProcessing::FixedPointImage
+DropletIdentification::internalRegularityFiltered(const LibImageProcessing::FixedPointImage& levels) const
 {
-    return LibImageProcessing::filter2DFixedPoint(rawImage(chip, config.m_reference_channel),
-                                                  internalRegularityKernel(config.m_internal_regularity_factor));
+    return levels.filtered(internalRegularityKernel(config.m_internal_regularity_factor));
 }
 
-Image DropletIdentification::externalRegularityFiltered(const ChipAllChannels& chip) const
+LibImageProcessing::FixedPointImage
+DropletIdentification::externalRegularityFiltered(const LibImageProcessing::FixedPointImage& levels) const
 {
-    using namespace LibImageProcessing;
     // The fixed-point filter saturates negative responses to 0: clearing the values below 0
     // after each filter would change nothing.
-    const Image filtered = filter2DFixedPoint(rawImage(chip, config.m_reference_channel), laplacianKernel());
-    return filter2DFixedPoint(filtered,
-                              logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std));
+    return levels.filtered(laplacianKernel())
+        .filtered(logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std));
 }
 
-void DropletIdentification::computeInternalRegularity(const Image& filtered)
+void DropletIdentification::computeInternalRegularity(const LibImageProcessing::FixedPointImage& filtered)
 {
-    DropletMaps& m = *maps;
-    CentrePixels::PaintedMap regularity = m.centrePixels->emptyMap();
-    const double radius = config.m_internal_regularity_radius_percentage * dropletDiameter();
-    for (std::size_t i = 0; i < droplets.size(); ++i) {
+    const auto disc = discPattern(config.m_internal_regularity_radius_percentage * dropletDiameter());
+    std::vector<double> sums(droplets.size());
+    LibImageProcessing::parallelForEach(droplets.size(), dropletRun, [&](std::size_t i) {
         double sum = 0.0;
-        overDisc(filtered, droplets[i], radius, [&](double v) { sum += v; });
-        m.centrePixels->paint(regularity, i, sum);
-    }
-    m.atCentre.internalRegularity = m.centrePixels->atCentres(regularity);
+        overDisc(filtered, droplets[i], disc, [&](double v) { sum += v; });
+        sums[i] = sum;
+    });
+    paintRegularity(sums, maps->atCentre.internalRegularity);
 }
 
-void DropletIdentification::computeExternalRegularity(const Image& filtered)
+void DropletIdentification::computeExternalRegularity(const LibImageProcessing::FixedPointImage& filtered)
 {
-    DropletMaps& m = *maps;
-    CentrePixels::PaintedMap regularity = m.centrePixels->emptyMap();
-    const double radius = config.m_external_regularity_radius_percentage * dropletDiameter() * 0.5;
-    for (std::size_t i = 0; i < droplets.size(); ++i) {
+    const auto disc = discPattern(config.m_external_regularity_radius_percentage * dropletDiameter() * 0.5);
+    std::vector<double> means(droplets.size());
+    LibImageProcessing::parallelForEach(droplets.size(), dropletRun, [&](std::size_t i) {
         double sum = 0.0;
         double count = 0.0;
-        overDisc(filtered, droplets[i], radius, [&](double v) {
+        overDisc(filtered, droplets[i], disc, [&](double v) {
             sum += v;
             count += 1.0;
         });
-        m.centrePixels->paint(regularity, i, sum / count);
+        means[i] = sum / count;
+    });
+    paintRegularity(means, maps->atCentre.externalRegularity);
+}
+
+void DropletIdentification::paintRegularity(const std::vector<double>& values, CentreValues& atCentres) const
+{
+    // In the droplets' order: where droplets overlap, the last one painted holds the centre.
+    const CentrePixels& centres = *maps->centrePixels;
+    CentrePixels::PaintedMap regularity = centres.emptyMap();
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        centres.paint(regularity, i, values[i]);
     }
-    m.atCentre.externalRegularity = m.centrePixels->atCentres(regularity);
+    atCentres = centres.atCentres(regularity);
 }
 
 void DropletIdentification::computeOil(const ChipAllChannels& chip)

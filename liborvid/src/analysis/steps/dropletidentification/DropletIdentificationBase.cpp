@@ -177,14 +177,20 @@ void DropletIdentificationBase::measureFluorescence(const ChipAllChannels& chip)
         images.emplace_back(channel, &workingImage(chip, channel));
     }
     // The droplets are measured in runs of their own; each droplet's values are written by one
-    // thread, channel after channel.
+    // thread, channel after channel, from the central pixels chosen once per image size.
     constexpr std::size_t run = 256;
     LibImageProcessing::parallelFor((droplets.size() + run - 1) / run, [&](std::size_t part) {
+        CentralPixels central(radius);
         const std::size_t end = std::min(droplets.size(), (part + 1) * run);
         for (std::size_t i = part * run; i < end; ++i) {
             Droplet& droplet = droplets[i];
+            bool selected = false;
             for (const auto& [channel, image] : images) {
-                droplet.fluorescence[channel] = centralPercentile(droplet, *image, radius, config.m_fluo_percentile);
+                if (!selected || central.imageSize() != image->size()) {
+                    central.select(droplet, image->size());
+                    selected = true;
+                }
+                droplet.fluorescence[channel] = central.percentile(*image, config.m_fluo_percentile);
             }
         }
     });

@@ -4,6 +4,8 @@
 #include "imageprocessing/Image.h"
 #include "libutils/Point.h"
 
+#include <opencv2/core/types.hpp>
+
 #include <cstddef>
 #include <vector>
 
@@ -15,9 +17,12 @@ bool isInsideWithMargin(const LibUtils::SizePoint& p, const LibUtils::SizePoint&
 // Crops the image to at most `size` (keeping its top-left part), first in width, then in height.
 void cropToSize(LibImageProcessing::Image& image, const LibUtils::SizePoint& size);
 
-// The points centre + (dx, dy) with sqrt(dx^2 + dy^2) <= radius and no negative coordinate,
-// dx outer and dy inner, each from -trunc(radius) to trunc(radius). The centre's coordinates
-// must fit an int.
+// The offsets (dx, dy) with sqrt(dx^2 + dy^2) <= radius, dx outer and dy inner, each from
+// -trunc(radius) to trunc(radius).
+std::vector<cv::Point> discPattern(double radius);
+
+// The points centre + (dx, dy) of the disc pattern of the radius that have no negative
+// coordinate, in the pattern's order. The centre's coordinates must fit an int.
 std::vector<LibUtils::SizePoint> discOffsets(const LibUtils::SizePoint& centre, double radius);
 
 } // namespace Vostra::LibOrvid::Analysis::Steps

@@ -3,7 +3,10 @@
 // reject atypical or asymmetric profiles, profiles unlike a dome, regions of such profiles,
 // coalesced droplets, irregular insides or surroundings, and oil inclusions.
 
+#include "imageprocessing/FixedPoint.h"
 #include "liborvid/analysis/steps/dropletidentification/DropletIdentificationBase.h"
+
+#include <vector>
 
 namespace Vostra::LibOrvid::Analysis::Steps {
 
@@ -24,16 +27,23 @@ public:
                             const ChipAllChannels& chip);
     void measureProfiles(const ChipAllChannels& chip);
     void computeCoalescence(const ChipAllChannels& chip);
-    // The regularity filters read the raw reference image only; painting their sums needs the droplets.
-    LibImageProcessing::Image internalRegularityFiltered(const ChipAllChannels& chip) const;
-    LibImageProcessing::Image externalRegularityFiltered(const ChipAllChannels& chip) const;
-    void computeInternalRegularity(const LibImageProcessing::Image& filtered);
-    void computeExternalRegularity(const LibImageProcessing::Image& filtered);
+    // The regularity filters read the 16-bit levels of the raw reference image only; painting
+    // their sums needs the droplets.
+    LibImageProcessing::FixedPointImage
+    internalRegularityFiltered(const LibImageProcessing::FixedPointImage& levels) const;
+    LibImageProcessing::FixedPointImage
+    externalRegularityFiltered(const LibImageProcessing::FixedPointImage& levels) const;
+    void computeInternalRegularity(const LibImageProcessing::FixedPointImage& filtered);
+    void computeExternalRegularity(const LibImageProcessing::FixedPointImage& filtered);
     void computeOil(const ChipAllChannels& chip);
 
     // The classic checks of a droplet that passed the mask check, in their fixed order;
     // each failing check overwrites the status.
     void checkClassicMeasures(std::size_t droplet);
+
+private:
+    // Paints each droplet's value on the centres it covers and keeps the values at centres.
+    void paintRegularity(const std::vector<double>& values, CentreValues& atCentres) const;
 };
 
 // The image the profile measures read: the working image of the reference channel, or with
