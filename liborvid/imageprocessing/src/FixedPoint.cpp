@@ -39,8 +39,8 @@ std::optional<std::vector<Tap>> exactTaps(const cv::Mat& kernel)
                 return std::nullopt;
             }
             int p = 0;
-            while (p <= maxFractionBits && std::ldexp(static_cast<double>(k), p) !=
-                                               std::trunc(std::ldexp(static_cast<double>(k), p))) {
+            while (p <= maxFractionBits &&
+                   std::ldexp(static_cast<double>(k), p) != std::trunc(std::ldexp(static_cast<double>(k), p))) {
                 ++p;
             }
             if (p > maxFractionBits) {
@@ -87,9 +87,9 @@ void filterRows(const cv::Mat& levels, const std::vector<Tap>& taps, cv::Size ke
     for (int y = firstRow; y < endRow; ++y) {
         std::fill(sums.begin(), sums.end(), 0.0F);
         for (const Tap& tap : taps) {
-            const float* row = padded.data() +
-                               static_cast<std::size_t>(y - firstRow + tap.row) * static_cast<std::size_t>(paddedWidth) +
-                               tap.column;
+            const float* row =
+                padded.data() +
+                static_cast<std::size_t>(y - firstRow + tap.row) * static_cast<std::size_t>(paddedWidth) + tap.column;
             const float k = tap.coefficient;
             for (int x = 0; x < width; ++x) {
                 sums[static_cast<std::size_t>(x)] += k * row[x];

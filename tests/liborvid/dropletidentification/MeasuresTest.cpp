@@ -177,8 +177,8 @@ double percentileByDefinition(const Feature& object, const Image& image, double 
         return 0.0;
     }
     std::sort(values.begin(), values.end());
-    return 65535.0 * static_cast<double>(values[static_cast<std::size_t>(
-                         std::floor(static_cast<double>(values.size()) * percentile))]);
+    return 65535.0 * static_cast<double>(
+                         values[static_cast<std::size_t>(std::floor(static_cast<double>(values.size()) * percentile))]);
 }
 
 } // namespace
@@ -261,8 +261,8 @@ TEST(FocusMeasure, GivesExactlyTheSumsOfTheWholeImageOperations)
         binary.convertTo(binary, CV_32F);
         cv::Mat weights(size, CV_32F);
         random.fill(weights, cv::RNG::UNIFORM, 0.0, 1.0);
-        for (const std::optional<Image>& mask : {std::optional<Image>(), std::optional<Image>(Image(binary)),
-                                                 std::optional<Image>(Image(weights))}) {
+        for (const std::optional<Image>& mask :
+             {std::optional<Image>(), std::optional<Image>(Image(binary)), std::optional<Image>(Image(weights))}) {
             const double expected = focusOfWholeImages(Image(image), mask);
             EXPECT_EQ(Steps::focusMeasure(Image(image), mask), expected) << size.width << " x " << size.height;
         }

@@ -29,30 +29,32 @@ namespace {
 using Distance = std::int32_t;
 
 // For every pixel, max(2h - 1, 0)^2 with h the distance to the nearest marked pixel of
-// its row, capped at `unreachable` (also when the row has none).
+// its row, capped at `unreachable` (also when the row has none). Rows are independent: bands
+// of them run side by side.
 void rowTerms(const cv::Mat& map, bool markOnes, Distance unreachable, cv::Mat& terms)
 {
     const int width = map.cols;
-    const int height = map.rows;
-    std::vector<Distance> nearest(static_cast<std::size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        const float* row = map.ptr<float>(y);
-        Distance last = unreachable;
-        for (int x = 0; x < width; ++x) {
-            last = ((row[x] > 0.5F) == markOnes) ? 0 : std::min(last + 1, unreachable);
-            nearest[static_cast<std::size_t>(x)] = last;
+    cv::parallel_for_(cv::Range(0, map.rows), [&](const cv::Range& rows) {
+        std::vector<Distance> nearest(static_cast<std::size_t>(width));
+        for (int y = rows.start; y < rows.end; ++y) {
+            const float* row = map.ptr<float>(y);
+            Distance last = unreachable;
+            for (int x = 0; x < width; ++x) {
+                last = ((row[x] > 0.5F) == markOnes) ? 0 : std::min(last + 1, unreachable);
+                nearest[static_cast<std::size_t>(x)] = last;
+            }
+            last = unreachable;
+            for (int x = width - 1; x >= 0; --x) {
+                last = ((row[x] > 0.5F) == markOnes) ? 0 : std::min(last + 1, unreachable);
+                auto& h = nearest[static_cast<std::size_t>(x)];
+                h = std::min(h, last);
+                const std::int64_t odd =
+                    h == 0 ? 0 : (2 * static_cast<std::int64_t>(h) - 1) * (2 * static_cast<std::int64_t>(h) - 1);
+                const auto term = static_cast<Distance>(std::min<std::int64_t>(odd, unreachable));
+                std::memcpy(terms.ptr(y) + sizeof(Distance) * static_cast<std::size_t>(x), &term, sizeof term);
+            }
         }
-        last = unreachable;
-        for (int x = width - 1; x >= 0; --x) {
-            last = ((row[x] > 0.5F) == markOnes) ? 0 : std::min(last + 1, unreachable);
-            auto& h = nearest[static_cast<std::size_t>(x)];
-            h = std::min(h, last);
-            const std::int64_t odd =
-                h == 0 ? 0 : (2 * static_cast<std::int64_t>(h) - 1) * (2 * static_cast<std::int64_t>(h) - 1);
-            const auto term = static_cast<Distance>(std::min<std::int64_t>(odd, unreachable));
-            std::memcpy(terms.ptr(y) + sizeof(Distance) * static_cast<std::size_t>(x), &term, sizeof term);
-        }
-    }
+    });
 }
 
 // result(y) = min over y' of f(y') + 4 (y - y')^2, capped at `unreachable`; the values f(y')

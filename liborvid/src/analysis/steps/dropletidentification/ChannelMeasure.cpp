@@ -59,8 +59,8 @@ void CentralPixels::select(const LibImageProcessing::Feature& object, const LibU
         const double dx = static_cast<double>(p.x()) - cx;
         const double dy = static_cast<double>(p.y()) - cy;
         const double squared = dx * dx + dy * dy;
-        const bool inside = m_hasLimit && squared < exactSquares ? squared <= m_squaredLimit
-                                                                 : std::sqrt(squared) <= m_radius;
+        const bool inside =
+            m_hasLimit && squared < exactSquares ? squared <= m_squaredLimit : std::sqrt(squared) <= m_radius;
         if (inside) {
             m_pixels.emplace_back(static_cast<int>(p.x()), static_cast<int>(p.y()));
         }

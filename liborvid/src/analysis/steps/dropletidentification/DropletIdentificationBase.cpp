@@ -246,9 +246,14 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
         computeBoundaryMap();
     }
 
+    // Each droplet's pixels are searched side by side; the painting keeps the droplets' order.
+    std::vector<char> saturated(droplets.size(), 0);
+    LibImageProcessing::parallelForEach(droplets.size(), 256, [&](std::size_t i) {
+        saturated[i] = isCandidate(droplets[i]) && hasSaturatedPixel(droplets[i], chip) ? 1 : 0;
+    });
     CentrePixels::PaintedMap saturation = m.centrePixels->emptyMap();
     for (std::size_t i = 0; i < droplets.size(); ++i) {
-        if (isCandidate(droplets[i]) && hasSaturatedPixel(droplets[i], chip)) {
+        if (saturated[i] != 0) {
             m.centrePixels->paint(saturation, i, 1.0);
         }
     }
