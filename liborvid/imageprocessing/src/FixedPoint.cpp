@@ -2,6 +2,7 @@
 
 #include "libutils/Contract.h"
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -60,49 +61,76 @@ std::optional<std::vector<Tap>> exactTaps(const cv::Mat& kernel)
     return taps;
 }
 
-// One band of output rows: the source rows it reads are widened to floats once, with the
-// reflected border columns, then every tap adds its products to the row's sums.
+// The level of an exact response: saturated first, then rounded half to even by the float
+// addition of 2^23 (exact for values in [0, 2^23)), the same level as rounding first.
+std::uint16_t levelOf(float response)
+{
+    constexpr float roundingShift = 8388608.0F;
+    const float clamped = std::min(std::max(response, 0.0F), 65535.0F);
+    return static_cast<std::uint16_t>((clamped + roundingShift) - roundingShift);
+}
+
+// The source rows of a band widened to floats, with the reflected border columns.
+void widenRows(const cv::Mat& levels, cv::Size kernelSize, int firstRow, int rowCount, std::vector<float>& padded)
+{
+    const int width = levels.cols;
+    const int anchorX = kernelSize.width / 2;
+    const int paddedWidth = width + kernelSize.width - 1;
+    padded.resize(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(paddedWidth));
+    for (int r = 0; r < rowCount; ++r) {
+        const int y = cv::borderInterpolate(firstRow + r - kernelSize.height / 2, levels.rows, cv::BORDER_REFLECT_101);
+        const auto* source = levels.ptr<std::uint16_t>(y);
+        float* row = padded.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(paddedWidth);
+        for (int j = 0; j < paddedWidth; j = j == anchorX - 1 ? anchorX + width : j + 1) {
+            if (j >= anchorX && j < anchorX + width) {
+                continue; // an image without border columns
+            }
+            row[j] = static_cast<float>(source[cv::borderInterpolate(j - anchorX, width, cv::BORDER_REFLECT_101)]);
+        }
+        float* inside = row + anchorX;
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            cv::v_store(inside + x, cv::v_cvt_f32(cv::v_reinterpret_as_s32(cv::v_load_expand(source + x))));
+        }
+        for (; x < width; ++x) {
+            inside[x] = static_cast<float>(source[x]);
+        }
+    }
+}
+
+// One band of output rows: eight responses at a time, each the sum of the taps' products in
+// vector lanes, rounded half to even and packed with saturation to 16 bits.
 void filterRows(const cv::Mat& levels, const std::vector<Tap>& taps, cv::Size kernelSize, int firstRow, int endRow,
                 cv::Mat& result)
 {
     const int width = levels.cols;
-    const int anchorX = kernelSize.width / 2;
-    const int anchorY = kernelSize.height / 2;
-    const int paddedWidth = width + kernelSize.width - 1;
-    const int rowCount = endRow - firstRow + kernelSize.height - 1;
-    std::vector<float> padded(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(paddedWidth));
-    std::vector<int> sourceColumn(static_cast<std::size_t>(paddedWidth));
-    for (int j = 0; j < paddedWidth; ++j) {
-        sourceColumn[static_cast<std::size_t>(j)] = cv::borderInterpolate(j - anchorX, width, cv::BORDER_REFLECT_101);
-    }
-    for (int r = 0; r < rowCount; ++r) {
-        const int y = cv::borderInterpolate(firstRow + r - anchorY, levels.rows, cv::BORDER_REFLECT_101);
-        const auto* source = levels.ptr<std::uint16_t>(y);
-        float* row = padded.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(paddedWidth);
-        for (int j = 0; j < paddedWidth; ++j) {
-            row[j] = static_cast<float>(source[sourceColumn[static_cast<std::size_t>(j)]]);
-        }
-    }
-    std::vector<float> sums(static_cast<std::size_t>(width));
+    const auto paddedWidth = static_cast<std::size_t>(width + kernelSize.width - 1);
+    std::vector<float> padded;
+    widenRows(levels, kernelSize, firstRow, endRow - firstRow + kernelSize.height - 1, padded);
+    std::vector<const float*> rows(taps.size());
     for (int y = firstRow; y < endRow; ++y) {
-        std::fill(sums.begin(), sums.end(), 0.0F);
-        for (const Tap& tap : taps) {
-            const float* row =
-                padded.data() +
-                static_cast<std::size_t>(y - firstRow + tap.row) * static_cast<std::size_t>(paddedWidth) + tap.column;
-            const float k = tap.coefficient;
-            for (int x = 0; x < width; ++x) {
-                sums[static_cast<std::size_t>(x)] += k * row[x];
-            }
+        for (std::size_t t = 0; t < taps.size(); ++t) {
+            rows[t] = padded.data() + static_cast<std::size_t>(y - firstRow + taps[t].row) * paddedWidth +
+                      static_cast<std::size_t>(taps[t].column);
         }
         auto* out = result.ptr<std::uint16_t>(y);
-        for (int x = 0; x < width; ++x) {
-            // Saturated first, then rounded half to even by the float addition of 2^23
-            // (exact for values in [0, 2^23)): the same level as rounding first.
-            const float clamped = std::min(std::max(sums[static_cast<std::size_t>(x)], 0.0F), 65535.0F);
-            constexpr float roundingShift = 8388608.0F;
-            const float rounded = (clamped + roundingShift) - roundingShift;
-            out[x] = static_cast<std::uint16_t>(rounded);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            cv::v_float32x4 low = cv::v_setzero_f32();
+            cv::v_float32x4 high = cv::v_setzero_f32();
+            for (std::size_t t = 0; t < taps.size(); ++t) {
+                const cv::v_float32x4 k = cv::v_setall_f32(taps[t].coefficient);
+                low = cv::v_muladd(k, cv::v_load(rows[t] + x), low);
+                high = cv::v_muladd(k, cv::v_load(rows[t] + x + 4), high);
+            }
+            cv::v_store(out + x, cv::v_pack_u(cv::v_round(low), cv::v_round(high)));
+        }
+        for (; x < width; ++x) {
+            float sum = 0.0F;
+            for (std::size_t t = 0; t < taps.size(); ++t) {
+                sum += taps[t].coefficient * rows[t][x];
+            }
+            out[x] = levelOf(sum);
         }
     }
 }
