@@ -1,5 +1,7 @@
 #include "imageprocessing/FixedPoint.h"
 
+#include "SpareBuffer.h"
+
 #include "libutils/Contract.h"
 
 #include <opencv2/core/hal/intrin.hpp>
@@ -146,16 +148,22 @@ FixedPointImage FixedPointImage::of(const Image& a)
 
 FixedPointImage FixedPointImage::filtered(const Image& kernel) const
 {
+    return filtered(kernel, FixedPointImage());
+}
+
+FixedPointImage FixedPointImage::filtered(const Image& kernel, FixedPointImage spare) const
+{
     const cv::Mat& k = kernel.mat();
     VEXOR_EXPECTS(k.type() == CV_32F && !k.empty());
     VEXOR_EXPECTS(m_levels.type() == CV_16U);
+    cv::Mat result = std::move(spare.m_levels);
+    keepUnlessShared(result);
     const auto taps = exactTaps(k);
     if (!taps || taps->empty() || m_levels.empty()) {
-        cv::Mat filtered;
-        cv::filter2D(m_levels, filtered, CV_16U, k, cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
-        return FixedPointImage(filtered);
+        cv::filter2D(m_levels, result, CV_16U, k, cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
+        return FixedPointImage(result);
     }
-    cv::Mat result(m_levels.size(), CV_16U);
+    result.create(m_levels.size(), CV_16U);
     constexpr int bandRows = 32;
     const int bands = (m_levels.rows + bandRows - 1) / bandRows;
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {

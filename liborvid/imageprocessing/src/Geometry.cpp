@@ -1,6 +1,7 @@
 #include "imageprocessing/ImageOperations.h"
 
 #include "CvConversions.h"
+#include "SpareBuffer.h"
 
 #include "libutils/Contract.h"
 
@@ -12,10 +13,17 @@ namespace Vostra::LibImageProcessing {
 
 Image resize(const Image& a, double factor)
 {
+    return resize(a, factor, Image());
+}
+
+Image resize(const Image& a, double factor, Image spare)
+{
     // Each product truncated toward zero.
     const auto width = static_cast<int>(static_cast<double>(a.width()) * factor);
     const auto height = static_cast<int>(static_cast<double>(a.height()) * factor);
-    cv::Mat result;
+    cv::Mat result = spare.mat();
+    spare = Image();
+    keepUnlessShared(result);
     cv::resize(a.mat(), result, cv::Size(width, height), 0.0, 0.0, cv::INTER_LINEAR);
     return Image(result);
 }

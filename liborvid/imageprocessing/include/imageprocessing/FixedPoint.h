@@ -30,6 +30,9 @@ public:
     // such a kernel is exact in float, so the order of the terms cannot change the response.
     // Any other kernel goes to OpenCV.
     FixedPointImage filtered(const Image& kernel) const;
+    // The same, written into the pixels of `spare` when it has this image's size and nothing
+    // else shares them (a filtered image the caller no longer needs), else into new ones.
+    FixedPointImage filtered(const Image& kernel, FixedPointImage spare) const;
 
     // The levels as a CV_32F image (times 1 / 65535).
     Image toImage() const;

@@ -77,6 +77,9 @@ Image normalize(const Image& a, double alpha, double beta);
 
 // Geometry.
 Image resize(const Image& a, double factor);
+// The same, written into the pixels of `spare` when it has the result's size and type and
+// nothing else shares them (a buffer the caller no longer needs), else into new ones.
+Image resize(const Image& a, double factor, Image spare);
 Image rotate90(const Image& a);
 Image flipHorizontal(const Image& a);
 Image transpose(const Image& a);

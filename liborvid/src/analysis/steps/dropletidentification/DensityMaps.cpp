@@ -5,6 +5,7 @@
 #include "libutils/Rounding.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Vostra::LibOrvid::Analysis::Steps {
 
@@ -40,24 +41,26 @@ double localDensityNormalisation(double sigma)
 }
 
 LibImageProcessing::Image normalisedDensity(const LibImageProcessing::Image& centreMap, double sigma,
-                                            double normalisation)
+                                            double normalisation, LibImageProcessing::Image spare)
 {
     const std::size_t kernel = LibUtils::roundToSize(2.0 * std::ceil(3.0 * sigma) + 1.0);
     LibImageProcessing::Image blurred = LibImageProcessing::gaussianBlur(centreMap, kernel, sigma);
     blurred /= normalisation;
-    return LibImageProcessing::resize(blurred, reduction);
+    return LibImageProcessing::resize(blurred, reduction, std::move(spare));
 }
 
-LibImageProcessing::Image wideDensity(const LibImageProcessing::Image& centreMap, double dropletDiameter)
+LibImageProcessing::Image wideDensity(const LibImageProcessing::Image& centreMap, double dropletDiameter,
+                                      LibImageProcessing::Image spare)
 {
     const double sigma = 2.0 * dropletDiameter / reduction;
-    return normalisedDensity(centreMap, sigma, wideDensityNormalisation(sigma));
+    return normalisedDensity(centreMap, sigma, wideDensityNormalisation(sigma), std::move(spare));
 }
 
-LibImageProcessing::Image localDensity(const LibImageProcessing::Image& centreMap, double dropletDiameter)
+LibImageProcessing::Image localDensity(const LibImageProcessing::Image& centreMap, double dropletDiameter,
+                                       LibImageProcessing::Image spare)
 {
     const double sigma = dropletDiameter / (3.0 * reduction);
-    return normalisedDensity(centreMap, sigma, localDensityNormalisation(sigma));
+    return normalisedDensity(centreMap, sigma, localDensityNormalisation(sigma), std::move(spare));
 }
 
 } // namespace Vostra::LibOrvid::Analysis::Steps

@@ -21,25 +21,36 @@ namespace {
 using LibImageProcessing::Image;
 using LibUtils::SizePoint;
 
-// The pixels of the disc pattern around the droplet's centre that lie in the image.
-template <class Reduce>
-void overDisc(const LibImageProcessing::FixedPointImage& image, const Droplet& droplet,
-              const std::vector<cv::Point>& disc, Reduce&& reduce)
-{
-    const SizePoint centre = droplet.center();
-    const int cx = LibUtils::narrow<int>(centre.x());
-    const int cy = LibUtils::narrow<int>(centre.y());
-    for (const cv::Point& d : disc) {
-        const int x = cx + d.x;
-        const int y = cy + d.y;
-        if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) {
-            reduce(static_cast<double>(image.at(x, y)));
-        }
-    }
-}
-
 // Droplets are measured side by side in runs of this many.
 constexpr std::size_t dropletRun = 256;
+
+struct DiscSum {
+    double sum = 0.0;
+    double count = 0.0;
+};
+
+// For every droplet, the sum and the number of the image's values at the pixels of the disc
+// pattern around its centre that lie in the image.
+std::vector<DiscSum> discSums(const LibImageProcessing::FixedPointImage& image, const DropletContainer_t& droplets,
+                              const std::vector<cv::Point>& disc)
+{
+    std::vector<DiscSum> sums(droplets.size());
+    LibImageProcessing::parallelForEach(droplets.size(), dropletRun, [&](std::size_t i) {
+        const SizePoint centre = droplets[i].center();
+        const int cx = LibUtils::narrow<int>(centre.x());
+        const int cy = LibUtils::narrow<int>(centre.y());
+        DiscSum& s = sums[i];
+        for (const cv::Point& d : disc) {
+            const int x = cx + d.x;
+            const int y = cy + d.y;
+            if (x >= 0 && y >= 0 && x < image.width() && y < image.height()) {
+                s.sum += static_cast<double>(image.at(x, y));
+                s.count += 1.0;
+            }
+        }
+    });
+    return sums;
+}
 
 bool exceeds(const CentreValues& map, std::size_t droplet, double limit)
 {
@@ -90,26 +101,19 @@ DropletContainer_t DropletIdentification::run(const ChamberLocatorResult& chambe
 void DropletIdentification::computeClassicMaps(const ChamberLocatorResult& chamberPosition,
                                                const LibUtils::SizePoint& cropOrigin, const ChipAllChannels& chip)
 {
-    // Both fixed-point filters start from the same 16-bit levels; they run beside the
-    // preparation of the other maps.
-    const auto levels = LibImageProcessing::FixedPointImage::of(rawImage(chip, config.m_reference_channel));
-    LibImageProcessing::FixedPointImage internalFiltered;
-    LibImageProcessing::FixedPointImage externalFiltered;
-    LibImageProcessing::parallelFor(3, [&](std::size_t i) {
+    // The regularity measures read the raw reference image only: they run beside the
+    // preparation of the other maps, and are painted once the droplets' centres are known.
+    RegularityValues regularity;
+    LibImageProcessing::parallelFor(2, [&](std::size_t i) {
         if (i == 0) {
             prepareMaps(chamberPosition, cropOrigin, chip);
             measureProfiles(chip);
             computeCoalescence(chip);
-        } else if (i == 1) {
-            internalFiltered = internalRegularityFiltered(levels);
         } else {
-            externalFiltered = externalRegularityFiltered(levels);
+            regularity = measureRegularity(chip);
         }
     });
-    computeInternalRegularity(internalFiltered);
-    internalFiltered = {};
-    computeExternalRegularity(externalFiltered);
-    externalFiltered = {};
+    paintRegularity(regularity);
     computeOil(chip);
 }
 
@@ -196,58 +200,43 @@ void DropletIdentification::computeCoalescence(const ChipAllChannels& chip)
         add(coalescence, threshold(closedRim, config.m_coalescences_min_boundary_threshold)), droplets, isCandidate);
 }
 
-LibImageProcessing::FixedPointImage
-DropletIdentification::internalRegularityFiltered(const LibImageProcessing::FixedPointImage& levels) const
+DropletIdentification::RegularityValues DropletIdentification::measureRegularity(const ChipAllChannels& chip) const
 {
-    return levels.filtered(internalRegularityKernel(config.m_internal_regularity_factor));
-}
-
-LibImageProcessing::FixedPointImage
-DropletIdentification::externalRegularityFiltered(const LibImageProcessing::FixedPointImage& levels) const
-{
+    using LibImageProcessing::FixedPointImage;
+    // Both fixed-point filters start from the same 16-bit levels; the external filter's
+    // response takes the pixels of the internal one once its sums are taken.
+    const FixedPointImage levels = FixedPointImage::of(rawImage(chip, config.m_reference_channel));
+    FixedPointImage filtered = levels.filtered(internalRegularityKernel(config.m_internal_regularity_factor));
+    RegularityValues values;
+    const double d = dropletDiameter();
+    for (const DiscSum& s :
+         discSums(filtered, droplets, discPattern(config.m_internal_regularity_radius_percentage * d))) {
+        values.internal.push_back(s.sum);
+    }
     // The fixed-point filter saturates negative responses to 0: clearing the values below 0
     // after each filter would change nothing.
-    return levels.filtered(laplacianKernel())
-        .filtered(logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std));
+    filtered = levels.filtered(laplacianKernel())
+                   .filtered(logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std),
+                             std::move(filtered));
+    for (const DiscSum& s :
+         discSums(filtered, droplets, discPattern(config.m_external_regularity_radius_percentage * d * 0.5))) {
+        values.external.push_back(s.sum / s.count);
+    }
+    return values;
 }
 
-void DropletIdentification::computeInternalRegularity(const LibImageProcessing::FixedPointImage& filtered)
-{
-    const auto disc = discPattern(config.m_internal_regularity_radius_percentage * dropletDiameter());
-    std::vector<double> sums(droplets.size());
-    LibImageProcessing::parallelForEach(droplets.size(), dropletRun, [&](std::size_t i) {
-        double sum = 0.0;
-        overDisc(filtered, droplets[i], disc, [&](double v) { sum += v; });
-        sums[i] = sum;
-    });
-    paintRegularity(sums, maps->atCentre.internalRegularity);
-}
-
-void DropletIdentification::computeExternalRegularity(const LibImageProcessing::FixedPointImage& filtered)
-{
-    const auto disc = discPattern(config.m_external_regularity_radius_percentage * dropletDiameter() * 0.5);
-    std::vector<double> means(droplets.size());
-    LibImageProcessing::parallelForEach(droplets.size(), dropletRun, [&](std::size_t i) {
-        double sum = 0.0;
-        double count = 0.0;
-        overDisc(filtered, droplets[i], disc, [&](double v) {
-            sum += v;
-            count += 1.0;
-        });
-        means[i] = sum / count;
-    });
-    paintRegularity(means, maps->atCentre.externalRegularity);
-}
-
-void DropletIdentification::paintRegularity(const std::vector<double>& values, CentreValues& atCentres) const
+void DropletIdentification::paintRegularity(const RegularityValues& values)
 {
     // In the droplets' order: where droplets overlap, the last one painted holds the centre.
     const CentrePixels& centres = *maps->centrePixels;
-    CentrePixels::PaintedMap regularity = centres.emptyMap();
+    CentrePixels::PaintedMap internal = centres.emptyMap();
+    CentrePixels::PaintedMap external = centres.emptyMap();
     for (std::size_t i = 0; i < droplets.size(); ++i) {
-        centres.paint(regularity, i, values[i]);
+        centres.paint(internal, i, values.internal[i]);
+        centres.paint(external, i, values.external[i]);
     }
-    atCentres = centres.atCentres(regularity);
+    maps->atCentre.internalRegularity = centres.atCentres(internal);
+    maps->atCentre.externalRegularity = centres.atCentres(external);
 }
 
 void DropletIdentification::computeOil(const ChipAllChannels& chip)

@@ -59,11 +59,11 @@ bool failsShapeTest(const Droplet& droplet, const Config& config, const SizePoin
 
 bool hasSaturatedPixel(const Droplet& droplet, const ChipAllChannels& chip)
 {
-    for (const auto& [channel, raw] : chip.rawImages) {
-        const cv::Mat& mat = raw.mat();
-        for (const auto& p : droplet.pixels) {
+    // Any pixel in any channel: each pixel is read once and looked up in every raw image.
+    for (const auto& p : droplet.pixels) {
+        for (const auto& [channel, raw] : chip.rawImages) {
             if (p.x() < raw.width() && p.y() < raw.height() &&
-                mat.at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())) >= 1.0F) {
+                raw.mat().at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())) >= 1.0F) {
                 return true;
             }
         }
@@ -230,20 +230,23 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
     VEXOR_EXPECTS(m.centres.width() > 0);
 
     // The checks read the density maps at droplet centres only; the focus measure may read
-    // the wide one as a mask.
-    m.density = wideDensity(m.centres, d);
+    // the wide one as a mask. The full-size maps take turns in one buffer (unless the focus
+    // keeps the wide one), which then holds the presence map.
+    Image fullSize = wideDensity(m.centres, d);
+    m.density = Image(fullSize.mat());
     cropToSize(m.density, workingImage(chip, config.m_reference_channel).size());
     m.atCentre.density = valuesAtCentres(m.density, droplets, isCandidate);
     if (!config.m_normalized_focus || config.m_min_post_analysis_density) {
         m.density = Image();
     }
-    m.atCentre.localDensity = valuesAtCentres(localDensity(m.centres, d), droplets, isCandidate);
+    fullSize = localDensity(m.centres, d, std::move(fullSize));
+    m.atCentre.localDensity = valuesAtCentres(fullSize, droplets, isCandidate);
 
     if (!config.m_remove_zephral_boundary && !config.m_remove_pillars_boundary) {
         m.presence = Image::filled(reducedTimesFive, 1.0);
         m.boundary = Image::filled(reducedTimesFive, 1.0);
     } else {
-        computeBoundaryMap();
+        computeBoundaryMap(std::move(fullSize));
     }
 
     // Each droplet's pixels are searched side by side; the painting keeps the droplets' order.
@@ -274,7 +277,7 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
     m.chamberMask = Image(chamberPosition.croppedChamberMask.mat());
 }
 
-void DropletIdentificationBase::computeBoundaryMap()
+void DropletIdentificationBase::computeBoundaryMap(Image spare)
 {
     DropletMaps& m = *maps;
     VEXOR_EXPECTS(m.centres.width() > 0 && m.centres.height() > 0);
@@ -282,7 +285,7 @@ void DropletIdentificationBase::computeBoundaryMap()
     const double sigma = d / static_cast<double>(centreMapReduction) * 0.5;
     const double k = std::ceil(3.0 * sigma);
     const Image blurred = LibImageProcessing::gaussianBlur(m.centres, LibUtils::roundToSize(2.0 * k + 1.0), sigma);
-    m.presence = LibImageProcessing::resize(blurred, static_cast<double>(centreMapReduction));
+    m.presence = LibImageProcessing::resize(blurred, static_cast<double>(centreMapReduction), std::move(spare));
     cv::threshold(m.presence.mat(), m.presence.mat(), 0.001, 1.0, cv::THRESH_BINARY);
     m.boundary = erodeBinary(m.presence, LibUtils::roundToSize(config.m_boundary_erosion_drop_nb * d + k + 1.0));
     if (config.m_remove_zephral_boundary && config.m_remove_pillars_boundary) {

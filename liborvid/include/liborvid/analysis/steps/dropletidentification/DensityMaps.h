@@ -26,13 +26,17 @@ double wideDensityNormalisation(double sigma);
 double localDensityNormalisation(double sigma);
 
 // Gaussian blur with sigma (in reduced pixels) and kernel 2 ceil(3 sigma) + 1, division by
-// `normalisation`, then resized back by 5 (bilinear).
+// `normalisation`, then resized back by 5 (bilinear). The full-size map is written into the
+// pixels of `spare` where it has the size and nothing else shares them.
 LibImageProcessing::Image normalisedDensity(const LibImageProcessing::Image& centreMap, double sigma,
-                                            double normalisation);
+                                            double normalisation,
+                                            LibImageProcessing::Image spare = LibImageProcessing::Image());
 
 // Density with a blur of two droplet spacings; dropletDiameter in full-resolution pixels.
-LibImageProcessing::Image wideDensity(const LibImageProcessing::Image& centreMap, double dropletDiameter);
+LibImageProcessing::Image wideDensity(const LibImageProcessing::Image& centreMap, double dropletDiameter,
+                                      LibImageProcessing::Image spare = LibImageProcessing::Image());
 // Density with a blur of a third of the droplet spacing.
-LibImageProcessing::Image localDensity(const LibImageProcessing::Image& centreMap, double dropletDiameter);
+LibImageProcessing::Image localDensity(const LibImageProcessing::Image& centreMap, double dropletDiameter,
+                                       LibImageProcessing::Image spare = LibImageProcessing::Image());
 
 } // namespace Vostra::LibOrvid::Analysis::Steps

@@ -3,7 +3,6 @@
 // reject atypical or asymmetric profiles, profiles unlike a dome, regions of such profiles,
 // coalesced droplets, irregular insides or surroundings, and oil inclusions.
 
-#include "imageprocessing/FixedPoint.h"
 #include "liborvid/analysis/steps/dropletidentification/DropletIdentificationBase.h"
 
 #include <vector>
@@ -27,23 +26,20 @@ public:
                             const ChipAllChannels& chip);
     void measureProfiles(const ChipAllChannels& chip);
     void computeCoalescence(const ChipAllChannels& chip);
-    // The regularity filters read the 16-bit levels of the raw reference image only; painting
-    // their sums needs the droplets.
-    LibImageProcessing::FixedPointImage
-    internalRegularityFiltered(const LibImageProcessing::FixedPointImage& levels) const;
-    LibImageProcessing::FixedPointImage
-    externalRegularityFiltered(const LibImageProcessing::FixedPointImage& levels) const;
-    void computeInternalRegularity(const LibImageProcessing::FixedPointImage& filtered);
-    void computeExternalRegularity(const LibImageProcessing::FixedPointImage& filtered);
+    // Before painting, the regularity measures of every droplet in the list's order: the sum
+    // of the internal regularity filter over a disc, the mean of the external one over a wider
+    // disc. They read the raw reference image only.
+    struct RegularityValues {
+        std::vector<double> internal;
+        std::vector<double> external;
+    };
+    RegularityValues measureRegularity(const ChipAllChannels& chip) const;
+    void paintRegularity(const RegularityValues& values);
     void computeOil(const ChipAllChannels& chip);
 
     // The classic checks of a droplet that passed the mask check, in their fixed order;
     // each failing check overwrites the status.
     void checkClassicMeasures(std::size_t droplet);
-
-private:
-    // Paints each droplet's value on the centres it covers and keeps the values at centres.
-    void paintRegularity(const std::vector<double>& values, CentreValues& atCentres) const;
 };
 
 // The image the profile measures read: the working image of the reference channel, or with

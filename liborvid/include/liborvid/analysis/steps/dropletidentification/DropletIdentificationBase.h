@@ -79,7 +79,8 @@ protected:
     double dropletDiameter() const;
 
 private:
-    void computeBoundaryMap();
+    // The presence map is written into the pixels of `spare` where they fit.
+    void computeBoundaryMap(LibImageProcessing::Image spare);
 };
 
 // The working and the raw image of a channel of the chip; the channel must be present.
