@@ -12,14 +12,16 @@ namespace Vostra::LibImageProcessing {
 
 namespace {
 
-// x * conj(y) pixel by pixel into `out` (of the inputs' size and type), which may be x itself.
-void multiplyConjugateInto(const cv::Mat& x, const cv::Mat& y, cv::Mat& out)
+// x * conj(y) pixel by pixel into `out` (of the inputs' size and type), which may be x itself,
+// in the columns [0, columns).
+void multiplyConjugateInto(const cv::Mat& x, const cv::Mat& y, cv::Mat& out, int columns)
 {
+    VEXOR_EXPECTS(columns <= out.cols);
     for (int row = 0; row < out.rows; ++row) {
         const auto* a = x.ptr<cv::Vec2f>(row);
         const auto* b = y.ptr<cv::Vec2f>(row);
         auto* result = out.ptr<cv::Vec2f>(row);
-        for (int col = 0; col < out.cols; ++col) {
+        for (int col = 0; col < columns; ++col) {
             const float re = a[col][0] * b[col][0] + a[col][1] * b[col][1];
             const float im = a[col][1] * b[col][0] - a[col][0] * b[col][1];
             result[col] = cv::Vec2f(re, im);
@@ -80,7 +82,7 @@ Image multiplyConjugate(const Image& a, const Image& b)
     VEXOR_EXPECTS(a.size() == b.size());
     VEXOR_EXPECTS(a.type() == CV_32FC2 && b.type() == CV_32FC2);
     cv::Mat result(a.mat().size(), CV_32FC2);
-    multiplyConjugateInto(a.mat(), b.mat(), result);
+    multiplyConjugateInto(a.mat(), b.mat(), result, result.cols);
     return Image(result);
 }
 
@@ -118,7 +120,9 @@ PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limi
     const int height = spectrumA.mat().rows;
     const double energy = energyB * energyA;
 
-    multiplyConjugateInto(spectrumA.mat(), spectrumB.mat(), spectrumA.mat());
+    // The inverse transform to a real image reads the columns 0 to width / 2 of its input only
+    // (the others are their mirror images): the cross-power spectrum is made in those.
+    multiplyConjugateInto(spectrumA.mat(), spectrumB.mat(), spectrumA.mat(), width / 2 + 1);
     spectrumB = Image();
     cv::Mat correlation = reuseA ? a.mat() : cv::Mat();
     const uchar* const reused = correlation.data;
