@@ -200,9 +200,10 @@ Feature featureFromPixels(std::vector<SizePoint> pixels)
 
 namespace {
 
-// Where a label lies: its pixel count and the box around its pixels.
+// Where a label lies: its pixel and run counts and the box around its pixels.
 struct LabelExtent {
     std::size_t count = 0;
+    std::size_t runs = 0;
     std::size_t minX = std::numeric_limits<std::size_t>::max();
     std::size_t maxX = 0;
     std::size_t minY = std::numeric_limits<std::size_t>::max();
@@ -220,6 +221,7 @@ struct LabelExtent {
     void add(const LabelExtent& other)
     {
         count += other.count;
+        runs += other.runs;
         minX = std::min(minX, other.minX);
         maxX = std::max(maxX, other.maxX);
         minY = std::min(minY, other.minY);
@@ -241,7 +243,9 @@ std::vector<LabelExtent> labelExtents(const Label* labels, std::size_t width, st
         for (std::size_t y = height * band / bands; y < height * (band + 1) / bands; ++y) {
             const Label* row = labels + y * width;
             for (std::size_t x = 0; x < width; ++x) {
-                extents[row[x]].add(x, y);
+                LabelExtent& extent = extents[row[x]];
+                extent.add(x, y);
+                extent.runs += x == 0 || row[x - 1] != row[x] ? 1 : 0;
             }
         }
     });
@@ -259,6 +263,7 @@ template <class Label>
 std::vector<PixelRun> labelRuns(const Label* labels, std::size_t width, Label label, const LabelExtent& extent)
 {
     std::vector<PixelRun> runs;
+    runs.reserve(extent.runs);
     for (std::size_t y = extent.minY; y <= extent.maxY; ++y) {
         const Label* row = labels + y * width;
         std::size_t x = extent.minX;

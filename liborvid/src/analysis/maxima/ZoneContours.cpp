@@ -93,7 +93,7 @@ ZoneContours::ZoneContours(const std::vector<PixelRun>& runs, std::size_t minX, 
     const std::size_t boxRows = maxY - minY + 1;
     m_segments.reserve(1 + boxRows + 2 * runs.size());
     m_rowStart.reserve(boxRows + 1);
-    m_segments.push_back({0, m_cols - 1, false, 0});
+    m_segments.push_back({0, 0});
     const PixelRun* next = runs.data();
     const PixelRun* const last = runs.data() + runs.size();
     for (std::size_t row = 0; row < boxRows; ++row) {
@@ -105,69 +105,62 @@ ZoneContours::ZoneContours(const std::vector<PixelRun>& runs, std::size_t minX, 
         }
         addRow(next, rowEnd, minX);
         next = rowEnd;
-        joinRows(row);
+        if (row == 0) {
+            joinWhiteToSurrounding(m_rowStart[row]); // the white row above the box
+        } else {
+            joinRows(row);
+        }
     }
     VEXOR_EXPECTS(next == last);
     m_rowStart.push_back(narrow<std::uint32_t>(m_segments.size()));
-    // The white of the box's last row touches the white row below it.
-    for (std::uint32_t k = m_rowStart[boxRows - 1]; k < m_segments.size(); ++k) {
-        if (!m_segments[k].zone) {
-            join(k, 0);
-        }
-    }
+    joinWhiteToSurrounding(m_rowStart[boxRows - 1]); // the white row below the box
     // Each parent is an earlier segment: one pass in order leaves every segment on its root.
     for (Segment& segment : m_segments) {
         segment.parent = m_segments[segment.parent].parent;
     }
 }
 
-// The white left of the first run and right of the last one joins the border of the image.
+// The white left of the first run and right of the last one joins the white round the zone.
 void ZoneContours::addRow(const PixelRun* begin, const PixelRun* end, std::size_t minX)
 {
-    auto add = [this](int x0, int x1, bool zone, bool surrounding) {
-        const auto index = narrow<std::uint32_t>(m_segments.size());
-        m_segments.push_back({x0, x1, zone, surrounding ? 0 : index});
-    };
-    int x = 0;
+    m_segments.push_back({0, 0});
     for (const PixelRun* run = begin; run != end; ++run) {
         const int x0 = narrow<int>(run->x0 - minX) + m_border;
         const int x1 = narrow<int>(run->x1 - minX) + m_border;
-        add(x, x0 - 1, false, run == begin);
-        add(x0, x1, true, false);
-        x = x1 + 1;
+        m_segments.push_back({x0, narrow<std::uint32_t>(m_segments.size())});
+        const bool lastRun = run + 1 == end;
+        m_segments.push_back({x1 + 1, lastRun ? 0 : narrow<std::uint32_t>(m_segments.size())});
     }
-    add(x, m_cols - 1, false, true);
 }
 
-// White segments join when they touch by a side or a corner, black ones only by a side. The
-// white of the box's first row touches the white row above it.
+// The white segments of the last row added join the white round the zone.
+void ZoneContours::joinWhiteToSurrounding(std::uint32_t rowBegin)
+{
+    for (std::uint32_t k = rowBegin; k < m_segments.size(); k += 2) {
+        join(k, 0);
+    }
+}
+
+// White segments join when they touch by a side or a corner, black ones only by a side.
 void ZoneContours::joinRows(std::size_t row)
 {
     const std::uint32_t rowBegin = m_rowStart[row];
+    const std::uint32_t aboveBegin = m_rowStart[row - 1];
     const auto rowEnd = static_cast<std::uint32_t>(m_segments.size());
-    if (row == 0) {
-        for (std::uint32_t k = rowBegin; k < rowEnd; ++k) {
-            if (!m_segments[k].zone) {
-                join(k, 0);
-            }
-        }
-        return;
-    }
-    Segment* const segments = m_segments.data();
-    std::uint32_t i = m_rowStart[row - 1];
+    std::uint32_t i = aboveBegin;
     for (std::uint32_t j = rowBegin; j < rowEnd; ++j) {
-        const int x0 = segments[j].x0;
-        const int x1 = segments[j].x1;
-        const bool zone = segments[j].zone;
-        while (segments[i].x1 + 1 < x0) {
+        const int x0 = m_segments[j].x0;
+        const int x1 = lastX(j, rowEnd);
+        const bool zone = black(j, rowBegin);
+        while (lastX(i, rowBegin) + 1 < x0) {
             ++i;
         }
-        for (std::uint32_t k = i; k < rowBegin && segments[k].x0 <= x1 + 1; ++k) {
-            const Segment& above = segments[k];
-            if (above.zone != zone) {
+        for (std::uint32_t k = i; k < rowBegin && m_segments[k].x0 <= x1 + 1; ++k) {
+            if (black(k, aboveBegin) != zone) {
                 continue;
             }
-            if (zone ? above.x1 < x0 || above.x0 > x1 : above.parent == 0 && segments[j].parent == 0) {
+            if (zone ? lastX(k, rowBegin) < x0 || m_segments[k].x0 > x1
+                     : m_segments[k].parent == 0 && m_segments[j].parent == 0) {
                 continue; // black ones touching by a corner, or white ones already round the zone
             }
             join(k, j);
@@ -196,15 +189,6 @@ void ZoneContours::join(std::uint32_t a, std::uint32_t b)
     }
 }
 
-int ZoneContours::imageRowOf(std::uint32_t segment) const
-{
-    if (segment == 0) {
-        return 0;
-    }
-    const auto after = std::upper_bound(m_rowStart.begin(), m_rowStart.end(), segment);
-    return static_cast<int>(after - m_rowStart.begin()) - 1 + m_border;
-}
-
 double ZoneContours::firstLengthBelow(double limit) const
 {
     // A component's root is its first segment, so the roots from the last one back are the
@@ -227,20 +211,26 @@ double ZoneContours::firstLengthBelow(double limit) const
 // component, which are all that the border following reads.
 double ZoneContours::borderLength(std::uint32_t component) const
 {
-    const Segment& first = m_segments[component];
-    const int firstRow = imageRowOf(component);
-    int minX = first.x0;
-    int maxX = first.x1;
+    int firstRow = 0;
     int lastRow = m_rows - 1;
+    int minX = 0;
+    int maxX = m_cols - 1;
+    bool hole = false;
     if (component != 0) {
+        const auto boxRow = static_cast<std::size_t>(
+            std::upper_bound(m_rowStart.begin(), m_rowStart.end(), component) - m_rowStart.begin() - 1);
+        hole = black(component, m_rowStart[boxRow]);
+        firstRow = static_cast<int>(boxRow) + m_border;
         lastRow = firstRow;
-        for (std::size_t row = static_cast<std::size_t>(firstRow - m_border); row + 1 < m_rowStart.size(); ++row) {
+        minX = m_segments[component].x0;
+        maxX = lastX(component, m_rowStart[boxRow + 1]);
+        for (std::size_t row = boxRow; row + 1 < m_rowStart.size(); ++row) {
             bool met = false;
             for (std::uint32_t k = m_rowStart[row]; k < m_rowStart[row + 1]; ++k) {
                 if (m_segments[k].parent == component) {
                     met = true;
                     minX = std::min(minX, m_segments[k].x0);
-                    maxX = std::max(maxX, m_segments[k].x1);
+                    maxX = std::max(maxX, lastX(k, m_rowStart[row + 1]));
                 }
             }
             if (!met) {
@@ -264,18 +254,18 @@ double ZoneContours::borderLength(std::uint32_t component) const
         if (boxRow < 0 || boxRow + 1 >= static_cast<int>(m_rowStart.size())) {
             continue;
         }
-        for (std::uint32_t k = m_rowStart[static_cast<std::size_t>(boxRow)];
-             k < m_rowStart[static_cast<std::size_t>(boxRow) + 1]; ++k) {
-            const Segment& segment = m_segments[k];
-            if (segment.zone && segment.x1 >= left && segment.x0 <= right) {
-                std::fill(pixels + std::max(segment.x0, left) - left + 1, pixels + std::min(segment.x1, right) - left + 2,
+        const std::uint32_t rowEnd = m_rowStart[static_cast<std::size_t>(boxRow) + 1];
+        for (std::uint32_t k = m_rowStart[static_cast<std::size_t>(boxRow)] + 1; k < rowEnd; k += 2) {
+            const int x0 = m_segments[k].x0;
+            const int x1 = lastX(k, rowEnd);
+            if (x1 >= left && x0 <= right) {
+                std::fill(pixels + std::max(x0, left) - left + 1, pixels + std::min(x1, right) - left + 2,
                           static_cast<unsigned char>(0));
             }
         }
     }
     // A hole's border starts on the white pixel left of the hole's first pixel.
-    const bool hole = first.zone;
-    const int originX = hole ? first.x0 - 1 : first.x0;
+    const int originX = hole ? m_segments[component].x0 - 1 : m_segments[component].x0;
     const unsigned char* start = image.data() + static_cast<std::size_t>(firstRow - top + 1) * static_cast<std::size_t>(stride) +
                                  (originX - left + 1);
     const auto around = 2 * static_cast<std::size_t>(stride + bottom - top);

@@ -29,20 +29,24 @@ public:
     double firstLengthBelow(double limit) const;
 
 private:
-    // Pixels x0 to x1 of one row of the image, of the zone or not, and the earlier segment of
-    // its component (itself for the first one). The white all round the zone is segment 0.
+    // Pixels from x0 to the next segment's x0 (or the row's end) of one row of the box, and the
+    // earlier segment of its component (itself for the first one). A row's segments are white
+    // and black in turn, white at both ends; the white all round the zone is segment 0.
     struct Segment {
         int x0;
-        int x1;
-        bool zone;
         std::uint32_t parent;
     };
 
+    static bool black(std::uint32_t segment, std::uint32_t rowBegin) { return ((segment - rowBegin) & 1U) != 0; }
+    int lastX(std::uint32_t segment, std::uint32_t rowEnd) const
+    {
+        return segment + 1 < rowEnd ? m_segments[segment + 1].x0 - 1 : m_cols - 1;
+    }
     void addRow(const PixelRun* begin, const PixelRun* end, std::size_t minX);
     void joinRows(std::size_t row);
+    void joinWhiteToSurrounding(std::uint32_t rowBegin);
     std::uint32_t root(std::uint32_t segment);
     void join(std::uint32_t a, std::uint32_t b);
-    int imageRowOf(std::uint32_t segment) const;
     double borderLength(std::uint32_t component) const;
 
     int m_rows = 0;
