@@ -122,22 +122,27 @@ private:
 
 // One first-in first-out queue per grey level, served from the lowest level up. A pixel
 // pushed at or below the level being served joins that level's queue. A flood queues each
-// of its pixels once at most: the queues fill blocks of one memory, laid out for the image
-// size before the flood and not moved while it runs, that a level takes one after another.
-// (Queues of their own, growing each by copies into fresh memory, cost a first flood about
-// as much time again.)
+// of its pixels once at most: the queues fill blocks of memory that does not move while the
+// flood runs, taken one after another by the levels. The blocks lie in a buffer of one label
+// per pixel, which the labels overwrite once the flood is done, and in spare blocks for the
+// part of a block that each level leaves unfilled. (Queues of their own, growing each by
+// copies into fresh memory, cost a first flood about as much time again.)
 class HierarchicalQueue {
 public:
-    HierarchicalQueue(MarkerFlooding::QueueMemory& memory, std::size_t pixelCount)
-        : m_pixels(memory.pixels), m_nextBlock(memory.nextBlock)
+    HierarchicalQueue(MarkerFlooding::QueueMemory& memory, std::uint32_t* labels, std::size_t pixelCount)
+        : m_labels(labels), m_labelBlocks(pixelCount / blockSize), m_nextBlock(memory.nextBlock)
     {
         // The blocks that all the pixels fill, and one partly filled per level.
         const std::size_t blocks = (pixelCount + blockSize - 1) / blockSize + levelCount;
         VEXOR_EXPECTS(blocks < noBlock);
         if (m_nextBlock.size() < blocks) {
-            m_pixels.resize(blocks * blockSize);
             m_nextBlock.resize(blocks);
         }
+        const std::size_t spares = (blocks - m_labelBlocks) * blockSize;
+        if (memory.spareBlocks.size() < spares) {
+            memory.spareBlocks.resize(spares);
+        }
+        m_spareBlocks = memory.spareBlocks.data();
     }
 
     void push(std::uint8_t level, PixelIndex pixel)
@@ -154,8 +159,9 @@ public:
                 m_nextBlock[queue.last] = block;
             }
             queue.last = block;
+            queue.end = start(block);
         }
-        m_pixels[queue.last * blockSize + place] = pixel;
+        queue.end[place] = pixel;
         ++queue.size;
     }
 
@@ -172,18 +178,19 @@ public:
         for (std::size_t level = 0; level < levelCount; ++level) {
             const Level& queue = m_levels[level];
             std::uint32_t block = queue.first;
+            const PixelIndex* pixels = queue.size > 0 ? start(block) : nullptr;
             // Its size read anew for each pixel: serving may push to this very queue.
             for (std::size_t i = 0; i < queue.size; ++i) {
                 const std::size_t place = i % blockSize;
                 if (place == 0 && i > 0) {
                     block = m_nextBlock[block];
+                    pixels = start(block);
                 }
                 if (i + lookAhead < queue.size) {
                     const std::size_t ahead = place + lookAhead;
-                    prepare(ahead < blockSize ? m_pixels[block * blockSize + ahead]
-                                              : m_pixels[m_nextBlock[block] * blockSize + ahead - blockSize]);
+                    prepare(ahead < blockSize ? pixels[ahead] : start(m_nextBlock[block])[ahead - blockSize]);
                 }
-                serve(static_cast<std::uint8_t>(level), m_pixels[block * blockSize + place]);
+                serve(static_cast<std::uint8_t>(level), pixels[place]);
             }
         }
     }
@@ -197,9 +204,18 @@ private:
         std::uint32_t first = noBlock;
         std::uint32_t last = noBlock;
         std::size_t size = 0;
+        PixelIndex* end = nullptr; // the start of the last block
     };
 
-    LibImageProcessing::LargeVector<PixelIndex>& m_pixels;
+    PixelIndex* start(std::uint32_t block) const
+    {
+        return block < m_labelBlocks ? m_labels + block * blockSize
+                                     : m_spareBlocks + (block - m_labelBlocks) * blockSize;
+    }
+
+    PixelIndex* m_labels;
+    std::size_t m_labelBlocks;
+    PixelIndex* m_spareBlocks = nullptr;
     std::vector<std::uint32_t>& m_nextBlock;
     std::array<Level, levelCount> m_levels{};
     std::size_t m_blocksTaken = 0;
@@ -209,10 +225,10 @@ private:
 // labelled neighbours disagree becomes a line pixel (0) and does not spread. Beyond the
 // edge (the border cells): no label, already queued.
 template <bool fullyConnected, class Cell>
-void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues)
+void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels)
 {
     const Neighbourhood<fullyConnected> neighbours(cells.stride());
-    HierarchicalQueue queue(queues, cells.pixelCount());
+    HierarchicalQueue queue(queues, labels, cells.pixelCount());
     cells.forEachPixel([&](PixelIndex pixel) {
         Cell& cell = cells[pixel];
         if (cell.label() == 0) {
@@ -262,10 +278,10 @@ void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queue
 // its label to the unlabelled neighbours it reaches. Beyond the edge (the border cells): a
 // label no marker has, which nothing overwrites.
 template <bool fullyConnected, class Cell>
-void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues)
+void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels)
 {
     const Neighbourhood<fullyConnected> neighbours(cells.stride());
-    HierarchicalQueue queue(queues, cells.pixelCount());
+    HierarchicalQueue queue(queues, labels, cells.pixelCount());
     cells.forEachPixel([&](PixelIndex pixel) {
         const Cell& cell = cells[pixel];
         if (cell.label() == 0) {
@@ -301,11 +317,13 @@ void floodIn(LibImageProcessing::LargeVector<Cell>& memory, MarkerFlooding::Queu
 {
     if (options.markWatershedLines) {
         PaddedCells<Cell> cells(memory, in, Cell(0, 0, true));
-        options.fullyConnected ? floodWithLines<true>(cells, queues) : floodWithLines<false>(cells, queues);
+        options.fullyConnected ? floodWithLines<true>(cells, queues, labels)
+                               : floodWithLines<false>(cells, queues, labels);
         cells.writeLabels(labels);
     } else {
         PaddedCells<Cell> cells(memory, in, Cell(Cell::largestLabel, 0, false));
-        options.fullyConnected ? floodWithoutLines<true>(cells, queues) : floodWithoutLines<false>(cells, queues);
+        options.fullyConnected ? floodWithoutLines<true>(cells, queues, labels)
+                               : floodWithoutLines<false>(cells, queues, labels);
         cells.writeLabels(labels);
     }
 }

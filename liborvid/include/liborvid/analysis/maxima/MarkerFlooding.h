@@ -31,8 +31,9 @@ struct FloodingOptions {
 // one size in a row.
 class MarkerFlooding {
 public:
-    // Writes width * height labels to `labels` (which must not overlap the input). Pixels that
-    // no flood reaches get 0. (width + 2) * (height + 2) must be below 2^32 - 1.
+    // Writes width * height labels to `labels` (which must not overlap the input; the flood
+    // works in it before). Pixels that no flood reaches get 0. (width + 2) * (height + 2)
+    // must be below 2^32 - 1.
     void flood(const FloodingInput& input, const FloodingOptions& options, std::uint32_t* labels);
 
     // What the flood reads and writes of one pixel, side by side in memory: its label, grey
@@ -74,10 +75,10 @@ public:
         std::uint32_t m_bits = 0;
     };
 
-    // The memory of the flood's queues: blocks of queued pixels, taken in turn by the grey
-    // levels, and the block that follows each in its level's queue.
+    // The memory of the flood's queues beside the labels' buffer: spare blocks of queued
+    // pixels, and the block that follows each block in its grey level's queue.
     struct QueueMemory {
-        LibImageProcessing::LargeVector<std::uint32_t> pixels;
+        std::vector<std::uint32_t> spareBlocks;
         std::vector<std::uint32_t> nextBlock;
     };
 
