@@ -188,7 +188,7 @@ void ZephralVexor::connectContinuations()
     connect(&step5Watcher, &QFutureWatcherBase::finished, &step5Watcher,
             wrapLambdaForException(
                 [this] {
-                    setClasses(step5Watcher.result());
+                    setClasses(std::move(*step5Watcher.result()));
                     startStep6();
                 },
                 *this, message));
@@ -265,7 +265,7 @@ void ZephralVexor::startStep5()
     startTask(step5Watcher, [this] {
         Steps::PositiveDropletClassification step(stepLog, qualityCriteria);
         announceStep(step);
-        return step.run(droplets, config);
+        return std::make_shared<ClassMaps>(step.run(droplets, config));
     });
 }
 

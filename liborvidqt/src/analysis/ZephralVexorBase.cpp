@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace Vostra::LibOrvid::Analysis {
 
@@ -46,9 +47,14 @@ std::vector<LibOrvid::Droplet> ZephralVexorBase::validDroplets() const
 
 void ZephralVexorBase::setClasses(const std::vector<ClassMap>& classes)
 {
+    setClasses(std::vector<ClassMap>(classes));
+}
+
+void ZephralVexorBase::setClasses(std::vector<ClassMap>&& classes)
+{
     VEXOR_EXPECTS(classes.size() == droplets.size());
     for (std::size_t i = 0; i < droplets.size(); ++i) {
-        droplets[i].classes = classes[i];
+        droplets[i].classes = std::move(classes[i]);
     }
 }
 

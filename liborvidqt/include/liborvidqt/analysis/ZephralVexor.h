@@ -85,7 +85,7 @@ private:
     QFutureWatcher<std::pair<double, LibUtils::SizePoint>> step2Watcher;
     QFutureWatcher<std::shared_ptr<std::vector<LibImageProcessing::Feature>>> step3Watcher;
     QFutureWatcher<std::shared_ptr<LibOrvid::Analysis::DropletContainer_t>> step4Watcher;
-    QFutureWatcher<ClassMaps> step5Watcher;
+    QFutureWatcher<std::shared_ptr<ClassMaps>> step5Watcher;
     QFutureWatcher<StatisticsByChannel> step6Watcher;
 };
 

@@ -31,6 +31,8 @@ public:
     std::vector<LibOrvid::Droplet> validDroplets() const;
     // Gives droplet i the class map i; needs one map per droplet.
     void setClasses(const std::vector<ClassMap>& classes);
+    // The same, moving the maps in.
+    void setClasses(std::vector<ClassMap>&& classes);
 
     Masks::MaskGeneratorRegistry maskGenerators;
     ChipAllChannels chip;
