@@ -159,9 +159,9 @@ public:
                 m_nextBlock[queue.last] = block;
             }
             queue.last = block;
-            queue.end = start(block);
+            queue.lastPixels = start(block);
         }
-        queue.end[place] = pixel;
+        queue.lastPixels[place] = pixel;
         ++queue.size;
     }
 
@@ -204,7 +204,7 @@ private:
         std::uint32_t first = noBlock;
         std::uint32_t last = noBlock;
         std::size_t size = 0;
-        PixelIndex* end = nullptr; // the start of the last block
+        PixelIndex* lastPixels = nullptr; // the pixels of the last block
     };
 
     PixelIndex* start(std::uint32_t block) const
