@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Vostra::LibOrvid::Analysis::Steps {
@@ -50,17 +51,35 @@ void CentralPixels::select(const LibImageProcessing::Feature& object, const LibU
     m_imageSize = imageSize;
     m_pixels.clear();
     const auto centre = object.center();
-    const double cx = static_cast<double>(centre.x());
-    const double cy = static_cast<double>(centre.y());
+    // The square root of the squared distance in double, as the measure is defined.
+    const auto withinByRoot = [&](const LibUtils::SizePoint& p) {
+        const double dx = static_cast<double>(p.x()) - static_cast<double>(centre.x());
+        const double dy = static_cast<double>(p.y()) - static_cast<double>(centre.y());
+        const double squared = dx * dx + dy * dy;
+        return m_hasLimit && squared < exactSquares ? squared <= m_squaredLimit : std::sqrt(squared) <= m_radius;
+    };
+    // Pixels of the image and a centre below 2^31 give squared distances that are exact in 64-bit
+    // integers (and exact in double below 2^52, where they are compared with the limit).
+    constexpr std::size_t smallCoordinate = std::size_t{1} << 31;
+    const bool integral = m_hasLimit && centre.x() < smallCoordinate && centre.y() < smallCoordinate &&
+                          imageSize.x() <= smallCoordinate && imageSize.y() <= smallCoordinate;
+    const auto cx = static_cast<std::int64_t>(centre.x());
+    const auto cy = static_cast<std::int64_t>(centre.y());
+    const auto limit = static_cast<std::int64_t>(m_squaredLimit);
+    constexpr auto exactIntegers = static_cast<std::int64_t>(exactSquares);
     for (const auto& p : object.pixels) {
         if (p.x() >= imageSize.x() || p.y() >= imageSize.y()) {
             continue;
         }
-        const double dx = static_cast<double>(p.x()) - cx;
-        const double dy = static_cast<double>(p.y()) - cy;
-        const double squared = dx * dx + dy * dy;
-        const bool inside =
-            m_hasLimit && squared < exactSquares ? squared <= m_squaredLimit : std::sqrt(squared) <= m_radius;
+        bool inside = false;
+        if (integral) {
+            const std::int64_t dx = static_cast<std::int64_t>(p.x()) - cx;
+            const std::int64_t dy = static_cast<std::int64_t>(p.y()) - cy;
+            const std::int64_t squared = dx * dx + dy * dy;
+            inside = squared < exactIntegers ? squared <= limit : withinByRoot(p);
+        } else {
+            inside = withinByRoot(p);
+        }
         if (inside) {
             m_pixels.emplace_back(static_cast<int>(p.x()), static_cast<int>(p.y()));
         }
