@@ -106,8 +106,7 @@ private:
 // grow (or stay, for y unturned), so the extents are those of the rows' ends.
 constexpr std::size_t exactTurnsBelow = std::size_t{1} << 32;
 
-void searchBox(const std::vector<SizePoint>& pixels, const std::vector<PixelRun>& runs, const PixelBoundingBox& bounds,
-               OrientedBox& box)
+void searchBox(const std::vector<PixelRun>& runs, const PixelBoundingBox& bounds, OrientedBox& box)
 {
     TurnedExtents extents;
     if (bounds.max.x() < exactTurnsBelow && bounds.max.y() < exactTurnsBelow) {
@@ -124,8 +123,10 @@ void searchBox(const std::vector<SizePoint>& pixels, const std::vector<PixelRun>
             ++run;
         }
     } else {
-        for (const SizePoint& p : pixels) {
-            extents.add(p.x(), p.y());
+        for (const PixelRun& run : runs) {
+            for (std::size_t x = run.x0; x <= run.x1; ++x) {
+                extents.add(x, run.y);
+            }
         }
     }
     extents.narrowest(box);
@@ -150,23 +151,22 @@ double perimeterOfRuns(const std::vector<PixelRun>& runs, const PixelBoundingBox
     return contours.firstLengthBelow(limit);
 }
 
-// The feature of a non-empty pixel list, its runs those of its distinct pixels.
-Feature featureOfZone(std::vector<SizePoint> pixels, const std::vector<PixelRun>& runs)
-{
-    Feature feature;
+// A zone's pixel count and the sums of its pixels' coordinates.
+struct ZoneSums {
+    std::size_t count = 0;
     std::size_t sumX = 0;
     std::size_t sumY = 0;
-    for (const auto& p : pixels) {
-        sumX += p.x();
-        sumY += p.y();
-    }
-    const std::size_t n = pixels.size();
-    feature.box.center = {sumX / n, sumY / n};
+};
+
+// The feature of a zone without its pixel list: the runs are those of its distinct pixels.
+Feature featureOfZone(const std::vector<PixelRun>& runs, const ZoneSums& sums)
+{
+    Feature feature;
+    feature.box.center = {sums.sumX / sums.count, sums.sumY / sums.count};
     const PixelBoundingBox bounds = boundingBoxOfRuns(runs);
-    searchBox(pixels, runs, bounds, feature.box);
+    searchBox(runs, bounds, feature.box);
     feature.perimeter = perimeterOfRuns(runs, bounds);
-    feature.area = static_cast<double>(n);
-    feature.pixels = std::move(pixels);
+    feature.area = static_cast<double>(sums.count);
     return feature;
 }
 
@@ -194,8 +194,14 @@ Feature featureFromPixels(std::vector<SizePoint> pixels)
     if (pixels.empty()) {
         return {};
     }
-    const std::vector<PixelRun> runs = pixelRuns(pixels);
-    return featureOfZone(std::move(pixels), runs);
+    ZoneSums sums{pixels.size()};
+    for (const auto& p : pixels) {
+        sums.sumX += p.x();
+        sums.sumY += p.y();
+    }
+    Feature feature = featureOfZone(pixelRuns(pixels), sums);
+    feature.pixels = std::move(pixels);
+    return feature;
 }
 
 namespace {
@@ -284,6 +290,21 @@ std::vector<PixelRun> labelRuns(const Label* labels, std::size_t width, Label la
     return runs;
 }
 
+// The sums of the pixels of distinct runs, each run's in closed form (wrapping as the sum of
+// its pixels one by one wraps).
+ZoneSums sumsOfRuns(const std::vector<PixelRun>& runs)
+{
+    ZoneSums sums;
+    for (const PixelRun& run : runs) {
+        const std::size_t n = run.x1 - run.x0 + 1;
+        const std::size_t steps = n % 2 == 0 ? n / 2 * (n - 1) : n * ((n - 1) / 2);
+        sums.count += n;
+        sums.sumX += n * run.x0 + steps;
+        sums.sumY += n * run.y;
+    }
+    return sums;
+}
+
 std::vector<SizePoint> pixelsOfRuns(const std::vector<PixelRun>& runs, std::size_t count)
 {
     std::vector<SizePoint> pixels;
@@ -342,7 +363,10 @@ std::vector<Feature> featuresOfLabels(const Label* labels, std::size_t width, st
             const std::size_t k = order[static_cast<std::size_t>(i)];
             const LabelExtent& extent = extents[present[k]];
             const std::vector<PixelRun> runs = labelRuns(labels, width, present[k], extent);
-            features[k] = featureOfZone(pixelsOfRuns(runs, extent.count), runs);
+            // Measured before the pixel list is made: the list and the border's segments are
+            // never held at once.
+            features[k] = featureOfZone(runs, sumsOfRuns(runs));
+            features[k].pixels = pixelsOfRuns(runs, extent.count);
         }
     });
     return features;
