@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -20,7 +26,63 @@ double residentMiB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The kernel flags ("hg": advised for huge pages) of the mapping that holds `address`; empty
+// when no mapping holds it.
+std::vector<std::string> flagsOfMappingHolding(const void* address)
+{
+    const auto wanted = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    bool holding = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first == "VmFlags:" && holding) {
+            std::vector<std::string> flags;
+            for (std::string flag; fields >> flag;) {
+                flags.push_back(flag);
+            }
+            return flags;
+        }
+        const std::size_t dash = first.find('-');
+        if (first.back() != ':' && dash != std::string::npos) {
+            const std::uintptr_t start = std::stoull(first.substr(0, dash), nullptr, 16);
+            const std::uintptr_t end = std::stoull(first.substr(dash + 1), nullptr, 16);
+            holding = start <= wanted && wanted < end;
+        }
+    }
+    return {};
+}
+
+bool advisedForHugePages(const void* address)
+{
+    const std::vector<std::string> flags = flagsOfMappingHolding(address);
+    return std::find(flags.begin(), flags.end(), "hg") != flags.end();
+}
+
 } // namespace
+
+// What the trim returned is faulted in again when the heap fills up: on huge pages that costs
+// a fault per 2 MiB instead of one per 4 KiB, in the main heap as in the heap of a thread.
+TEST(FreeMemory, TheHeapsOfTheProcessAndOfItsThreadsAreAdvisedForHugePages)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is returned on the GNU C library only";
+#endif
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    }
+    void* mainBlock = std::malloc(1024);
+    void* threadBlock = nullptr;
+    std::thread([&threadBlock] { threadBlock = std::malloc(1024); }).join();
+    ASSERT_NE(mainBlock, nullptr);
+    ASSERT_NE(threadBlock, nullptr);
+    Vostra::LibUtils::returnFreeHeapToTheSystem();
+    EXPECT_TRUE(advisedForHugePages(mainBlock));
+    EXPECT_TRUE(advisedForHugePages(threadBlock));
+    std::free(threadBlock);
+    std::free(mainBlock);
+}
 
 // Every other block of a heap filled with mid-sized blocks is freed: the free ones lie between
 // blocks still in use, where free() itself never gives memory back, and only the trim can.

@@ -6,7 +6,10 @@
 namespace Vostra::LibUtils {
 
 // Returns the free pages of the heap to the system where the C library can (glibc); elsewhere
-// it does nothing. Costs a walk over the heap's free blocks: call it after large steps only.
+// it does nothing. The heaps (the main one and every thread arena's) are then advised for huge
+// pages, so that refilling them later costs a page fault per 2 MiB rather than per 4 KiB.
+// Costs a walk over the heap's free blocks and the process' mappings: call it after large
+// steps only.
 void returnFreeHeapToTheSystem() noexcept;
 
 } // namespace Vostra::LibUtils
