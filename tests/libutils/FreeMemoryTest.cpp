@@ -15,6 +15,15 @@
 
 #include <unistd.h>
 
+// Under AddressSanitizer the heap is the sanitizer's own: glibc's trim and arenas play no part.
+#if defined(__SANITIZE_ADDRESS__)
+#define VEXOR_HEAP_IS_THE_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXOR_HEAP_IS_THE_SANITIZERS 1
+#endif
+#endif
+
 namespace {
 
 double residentMiB()
@@ -69,6 +78,9 @@ TEST(FreeMemory, TheHeapsOfTheProcessAndOfItsThreadsAreAdvisedForHugePages)
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "the heap is returned on the GNU C library only";
 #endif
+#if defined(VEXOR_HEAP_IS_THE_SANITIZERS)
+    GTEST_SKIP() << "the address sanitizer keeps a heap of its own";
+#endif
     if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
         GTEST_SKIP() << "this kernel has no transparent huge pages";
     }
@@ -90,6 +102,9 @@ TEST(FreeMemory, FreedBlocksBetweenBlocksInUseGoBackToTheSystem)
 {
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "the heap is returned on the GNU C library only";
+#endif
+#if defined(VEXOR_HEAP_IS_THE_SANITIZERS)
+    GTEST_SKIP() << "the address sanitizer keeps a heap of its own";
 #endif
     constexpr std::size_t blockBytes = 32 * 1024; // far below the heap's mapping threshold
     constexpr std::size_t blockCount = 2048;      // 64 MiB
