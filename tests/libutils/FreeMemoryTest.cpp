@@ -71,16 +71,24 @@ bool advisedForHugePages(const void* address)
 
 } // namespace
 
-// What the trim returned is faulted in again when the heap fills up: on huge pages that costs
-// a fault per 2 MiB instead of one per 4 KiB, in the main heap as in the heap of a thread.
-TEST(FreeMemory, TheHeapsOfTheProcessAndOfItsThreadsAreAdvisedForHugePages)
-{
+// The trim is glibc's: elsewhere, and under the sanitizer's heap, there is nothing to test.
+class FreeMemory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
 #if !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap is returned on the GNU C library only";
+        GTEST_SKIP() << "the heap is returned on the GNU C library only";
 #endif
 #if defined(VEXOR_HEAP_IS_THE_SANITIZERS)
-    GTEST_SKIP() << "the address sanitizer keeps a heap of its own";
+        GTEST_SKIP() << "the address sanitizer keeps a heap of its own";
 #endif
+    }
+};
+
+// What the trim returned is faulted in again when the heap fills up: on huge pages that costs
+// a fault per 2 MiB instead of one per 4 KiB, in the main heap as in the heap of a thread.
+TEST_F(FreeMemory, TheHeapsOfTheProcessAndOfItsThreadsAreAdvisedForHugePages)
+{
     if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
         GTEST_SKIP() << "this kernel has no transparent huge pages";
     }
@@ -98,14 +106,8 @@ TEST(FreeMemory, TheHeapsOfTheProcessAndOfItsThreadsAreAdvisedForHugePages)
 
 // Every other block of a heap filled with mid-sized blocks is freed: the free ones lie between
 // blocks still in use, where free() itself never gives memory back, and only the trim can.
-TEST(FreeMemory, FreedBlocksBetweenBlocksInUseGoBackToTheSystem)
+TEST_F(FreeMemory, FreedBlocksBetweenBlocksInUseGoBackToTheSystem)
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the heap is returned on the GNU C library only";
-#endif
-#if defined(VEXOR_HEAP_IS_THE_SANITIZERS)
-    GTEST_SKIP() << "the address sanitizer keeps a heap of its own";
-#endif
     constexpr std::size_t blockBytes = 32 * 1024; // far below the heap's mapping threshold
     constexpr std::size_t blockCount = 2048;      // 64 MiB
     std::vector<char*> blocks;
