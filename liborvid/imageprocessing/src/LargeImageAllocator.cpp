@@ -38,7 +38,7 @@ cv::UMatData* LargeImageAllocator::allocate(int dims, const int* sizes, int type
         u->data = u->origdata = static_cast<uchar*>(data);
         u->flags |= cv::UMatData::USER_ALLOCATED;
     } else if (total >= kLargeBufferBytes) {
-        u->data = u->origdata = static_cast<uchar*>(allocateLargeBuffer(total));
+        u->data = u->origdata = static_cast<uchar*>(LibUtils::allocateLargeBuffer(total));
         if (!u->data) {
             CV_Error_(cv::Error::StsNoMem, ("Failed to allocate %zu bytes", total));
         }
@@ -64,7 +64,7 @@ void LargeImageAllocator::deallocate(cv::UMatData* data) const
     CV_Assert(data->refcount == 0);
     if (!(data->flags & cv::UMatData::USER_ALLOCATED)) {
         if (data->allocatorFlags_ & kOwnMapping) {
-            releaseLargeBuffer(data->origdata, data->size);
+            LibUtils::releaseLargeBuffer(data->origdata, data->size);
         } else {
             cv::fastFree(data->origdata);
         }

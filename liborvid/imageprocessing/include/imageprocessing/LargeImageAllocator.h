@@ -16,7 +16,7 @@
 // in without a system call, serves the many small buffers (kernels, droplet patches, rows)
 // better than a mapping, two system calls and a TLB flush each.
 
-#include "imageprocessing/LargeBuffer.h"
+#include "libutils/LargeBuffer.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -27,10 +27,10 @@ namespace Vostra::LibImageProcessing {
 class LargeImageAllocator final : public cv::MatAllocator {
 public:
     // The smallest buffer that gets a mapping of its own.
-    static constexpr std::size_t kLargeBufferBytes = LibImageProcessing::kLargeBufferBytes;
+    static constexpr std::size_t kLargeBufferBytes = LibUtils::kLargeBufferBytes;
     // The alignment of such a mapping: the size of a transparent huge page on x86-64 and
     // on AArch64 with 4 KiB pages.
-    static constexpr std::size_t kHugePageBytes = LibImageProcessing::kHugePageBytes;
+    static constexpr std::size_t kHugePageBytes = LibUtils::kHugePageBytes;
 
     // Continuous rows: step[i] is the byte size of one element of dimension i. Caller-given
     // `data` is used as it is (with its steps where they are not CV_AUTOSTEP) and never freed.

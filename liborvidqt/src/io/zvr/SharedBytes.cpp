@@ -1,25 +1,19 @@
 #include "io/zvr/SharedBytes.h"
 
 #include "libutils/Contract.h"
+#include "libutils/LargeBuffer.h"
 
-#include <QtGlobal>
-
+#include <cstddef>
 #include <new>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace Vostra::LibOrvidQt::IO::Zvr {
 
 namespace {
 
-#ifdef Q_OS_LINUX
 // Large blocks are mapped in huge pages where the system allows it: filled once and then
 // read by many threads, a block of 4 KiB pages costs more in page faults and address
 // translation than reading the file itself. Small blocks stay on the heap, where the
 // address sanitizer watches their bounds.
-constexpr qint64 hugePageBytes = qint64{2} << 20;
 constexpr qint64 mappedFromBytes = qint64{32} << 20;
 
 std::shared_ptr<char[]> newMemory(qint64 size)
@@ -28,21 +22,14 @@ std::shared_ptr<char[]> newMemory(qint64 size)
     if (size < mappedFromBytes) {
         return std::shared_ptr<char[]>(new char[static_cast<std::size_t>(size)]);
     }
-    const auto mapped = static_cast<std::size_t>((size + hugePageBytes - 1) / hugePageBytes * hugePageBytes);
-    void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) {
+    const auto bytes = static_cast<std::size_t>(size);
+    void* block = LibUtils::allocateLargeBuffer(bytes);
+    if (!block) {
         throw std::bad_alloc();
     }
-    madvise(block, mapped, MADV_HUGEPAGE);
-    return std::shared_ptr<char[]>(static_cast<char*>(block), [mapped](char* bytes) { munmap(bytes, mapped); });
+    return std::shared_ptr<char[]>(static_cast<char*>(block),
+                                   [bytes](char* memory) { LibUtils::releaseLargeBuffer(memory, bytes); });
 }
-#else
-std::shared_ptr<char[]> newMemory(qint64 size)
-{
-    VEXOR_EXPECTS(size >= 0);
-    return std::shared_ptr<char[]>(new char[static_cast<std::size_t>(size)]);
-}
-#endif
 
 } // namespace
 

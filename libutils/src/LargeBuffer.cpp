@@ -1,4 +1,4 @@
-#include "imageprocessing/LargeBuffer.h"
+#include "libutils/LargeBuffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace Vostra::LibImageProcessing {
+namespace Vostra::LibUtils {
 
 namespace {
 
@@ -74,4 +74,4 @@ void releaseLargeBuffer(void* buffer, std::size_t bytes) noexcept
     }
 }
 
-} // namespace Vostra::LibImageProcessing
+} // namespace Vostra::LibUtils
