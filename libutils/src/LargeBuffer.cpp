@@ -62,6 +62,19 @@ void* allocateLargeBuffer(std::size_t bytes) noexcept
     return bytes >= kLargeBufferBytes ? mapHugePageBuffer(bytes) : std::malloc(bytes);
 }
 
+void adviseHugePages(void* buffer, std::size_t bytes) noexcept
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(buffer);
+    if (!buffer || bytes > std::numeric_limits<std::uintptr_t>::max() - first) {
+        return;
+    }
+    const std::uintptr_t start = roundUp(first, kHugePageBytes);
+    const std::uintptr_t end = (first + bytes) / kHugePageBytes * kHugePageBytes;
+    if (start < end) {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+}
+
 void releaseLargeBuffer(void* buffer, std::size_t bytes) noexcept
 {
     if (!buffer) {

@@ -17,4 +17,9 @@ void* allocateLargeBuffer(std::size_t bytes) noexcept;
 // Releases a buffer of allocateLargeBuffer, with the size it was asked for.
 void releaseLargeBuffer(void* buffer, std::size_t bytes) noexcept;
 
+// Lets the kernel back the huge pages that lie wholly inside a buffer allocated elsewhere (a
+// std::vector's, whose type later code relies on) with transparent huge pages. Only a hint:
+// call it before the buffer is first written; nothing happens where the kernel has none.
+void adviseHugePages(void* buffer, std::size_t bytes) noexcept;
+
 } // namespace Vostra::LibUtils

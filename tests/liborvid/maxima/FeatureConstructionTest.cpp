@@ -1,6 +1,7 @@
 #include "liborvid/analysis/maxima/FeatureConstruction.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -133,6 +134,37 @@ struct ZoneGrid {
     }
 };
 
+// Each feature of the labels must be the one of its label's pixels in row-major order,
+// gathered naively, with the 32- and the 64-bit labels alike.
+void expectFeaturesOfNaivelyGatheredZones(const std::vector<std::uint32_t>& labels, std::size_t width,
+                                          std::size_t height, std::uint32_t maxLabel)
+{
+    std::vector<std::vector<SizePoint>> naive(maxLabel + 1);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        naive[labels[i]].emplace_back(i % width, i / width);
+    }
+    std::vector<Vostra::LibImageProcessing::Feature> expected;
+    for (const auto& pixels : naive) {
+        if (!pixels.empty()) {
+            expected.push_back(featureFromPixels(pixels));
+        }
+    }
+    const auto narrow = featuresFromLabels(labels.data(), width, height);
+    const auto wide = featuresFromLabels(LabelImage{width, height, {labels.begin(), labels.end()}});
+    for (const auto* features : {&narrow, &wide}) {
+        ASSERT_EQ(features->size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ((*features)[k].pixels, expected[k].pixels) << "zone " << k;
+            EXPECT_EQ((*features)[k].perimeter, expected[k].perimeter) << "zone " << k;
+            EXPECT_EQ((*features)[k].area, expected[k].area) << "zone " << k;
+            EXPECT_EQ((*features)[k].box.width, expected[k].box.width) << "zone " << k;
+            EXPECT_EQ((*features)[k].box.length, expected[k].box.length) << "zone " << k;
+            EXPECT_EQ((*features)[k].box.angle, expected[k].box.angle) << "zone " << k;
+            EXPECT_EQ((*features)[k].box.center, expected[k].box.center) << "zone " << k;
+        }
+    }
+}
+
 } // namespace
 
 // Random discs, bars and scattered pixels, near the origin and far from it: the box of the
@@ -251,29 +283,42 @@ TEST(FeaturesFromLabels, ZonesThatInterleaveGiveTheFeaturesOfTheirOwnPixelsInBot
             l = label(random);
             l = l == 2 ? 1 : l;
         }
-        std::vector<std::vector<SizePoint>> naive(shape.labels + 1);
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            naive[labels[i]].emplace_back(i % shape.width, i / shape.width);
-        }
-        std::vector<Vostra::LibImageProcessing::Feature> expected;
-        for (const auto& pixels : naive) {
-            if (!pixels.empty()) {
-                expected.push_back(featureFromPixels(pixels));
-            }
-        }
-        const auto narrow = featuresFromLabels(labels.data(), shape.width, shape.height);
-        const auto wide = featuresFromLabels(LabelImage{shape.width, shape.height, {labels.begin(), labels.end()}});
-        for (const auto* features : {&narrow, &wide}) {
-            SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height);
-            ASSERT_EQ(features->size(), expected.size());
-            for (std::size_t k = 0; k < expected.size(); ++k) {
-                EXPECT_EQ((*features)[k].pixels, expected[k].pixels) << "zone " << k;
-                EXPECT_EQ((*features)[k].perimeter, expected[k].perimeter) << "zone " << k;
-                EXPECT_EQ((*features)[k].box.width, expected[k].box.width) << "zone " << k;
-                EXPECT_EQ((*features)[k].box.center, expected[k].box.center) << "zone " << k;
+        SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height);
+        expectFeaturesOfNaivelyGatheredZones(labels, shape.width, shape.height, shape.labels);
+    }
+}
+
+TEST(FeaturesFromLabels, WideZonesGatheredByBandsOfRowsGiveTheFeaturesOfTheirOwnPixels)
+{
+    // Zones of 4 MiB of pixels and more are gathered band by band: a background round small
+    // discs that straddle the bands' borders, and two combs whose teeth alternate along every
+    // row, with a third label sprinkled over them; for one worker, a few, and all of them.
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> background(800 * 400, 9);
+    std::uniform_int_distribution<int> x(-5, 805), y(-5, 405), r(0, 6);
+    for (std::uint32_t zone = 1; zone <= 120; ++zone) {
+        const int cx = x(random), cy = y(random), radius = r(random);
+        for (int py = std::max(0, cy - radius); py <= std::min(399, cy + radius); ++py) {
+            for (int px = std::max(0, cx - radius); px <= std::min(799, cx + radius); ++px) {
+                if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= radius * radius) {
+                    background[static_cast<std::size_t>(py) * 800 + static_cast<std::size_t>(px)] = zone % 8;
+                }
             }
         }
     }
+    std::vector<std::uint32_t> combs(1100 * 501);
+    std::bernoulli_distribution sprinkled(0.02);
+    for (std::size_t i = 0; i < combs.size(); ++i) {
+        combs[i] = sprinkled(random) ? 3 : 1 + static_cast<std::uint32_t>((i % 1100 / 37 + i / 1100 / 23) % 2);
+    }
+    const int workers = cv::getNumThreads();
+    for (const int threads : {1, 3, workers}) {
+        cv::setNumThreads(threads);
+        SCOPED_TRACE(testing::Message() << threads << " workers");
+        expectFeaturesOfNaivelyGatheredZones(background, 800, 400, 9);
+        expectFeaturesOfNaivelyGatheredZones(combs, 1100, 501, 3);
+    }
+    cv::setNumThreads(workers);
 }
 
 namespace {

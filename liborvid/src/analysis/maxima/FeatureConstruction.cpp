@@ -3,8 +3,10 @@
 #include "PixelRuns.h"
 #include "ZoneContours.h"
 
+#include "imageprocessing/LargeBuffer.h"
 #include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
+#include "libutils/LargeBuffer.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -106,7 +108,7 @@ private:
 // grow (or stay, for y unturned), so the extents are those of the rows' ends.
 constexpr std::size_t exactTurnsBelow = std::size_t{1} << 32;
 
-void searchBox(const std::vector<PixelRun>& runs, const PixelBoundingBox& bounds, OrientedBox& box)
+void searchBox(RunsView runs, const PixelBoundingBox& bounds, OrientedBox& box)
 {
     TurnedExtents extents;
     if (bounds.max.x() < exactTurnsBelow && bounds.max.y() < exactTurnsBelow) {
@@ -132,7 +134,7 @@ void searchBox(const std::vector<PixelRun>& runs, const PixelBoundingBox& bounds
     extents.narrowest(box);
 }
 
-PixelBoundingBox boundingBoxOfRuns(const std::vector<PixelRun>& runs)
+PixelBoundingBox boundingBoxOfRuns(RunsView runs)
 {
     PixelBoundingBox box{{runs.front().x0, runs.front().y}, {runs.front().x1, runs.back().y}};
     for (const PixelRun& run : runs) {
@@ -144,7 +146,7 @@ PixelBoundingBox boundingBoxOfRuns(const std::vector<PixelRun>& runs)
 
 // The zone drawn on its box with a border of white; the frame of that image reaches the
 // limit, a border inside it does not.
-double perimeterOfRuns(const std::vector<PixelRun>& runs, const PixelBoundingBox& box)
+double perimeterOfRuns(RunsView runs, const PixelBoundingBox& box)
 {
     const ZoneContours contours(runs, box.min.x(), box.min.y(), box.max.x(), box.max.y(), perimeterBorder);
     const double limit = static_cast<double>(contours.rows() + contours.cols()) * 2 * 0.975;
@@ -159,7 +161,7 @@ struct ZoneSums {
 };
 
 // The feature of a zone without its pixel list: the runs are those of its distinct pixels.
-Feature featureOfZone(const std::vector<PixelRun>& runs, const ZoneSums& sums)
+Feature featureOfZone(RunsView runs, const ZoneSums& sums)
 {
     Feature feature;
     feature.box.center = {sums.sumX / sums.count, sums.sumY / sums.count};
@@ -237,39 +239,65 @@ struct LabelExtent {
     std::size_t boxArea() const { return (maxX - minX + 1) * (maxY - minY + 1); }
 };
 
-// The extents of the labels 0 to maxLabel, gathered by bands of rows on the worker threads.
-template <class Label>
-std::vector<LabelExtent> labelExtents(const Label* labels, std::size_t width, std::size_t height, std::size_t maxLabel)
-{
-    const std::size_t bands = std::min<std::size_t>(height, 8);
-    std::vector<std::vector<LabelExtent>> byBand(bands);
-    LibImageProcessing::parallelFor(bands, [&](std::size_t band) {
-        std::vector<LabelExtent>& extents = byBand[band];
-        extents.resize(maxLabel + 1);
-        for (std::size_t y = height * band / bands; y < height * (band + 1) / bands; ++y) {
-            const Label* row = labels + y * width;
-            for (std::size_t x = 0; x < width; ++x) {
-                LabelExtent& extent = extents[row[x]];
-                extent.add(x, y);
-                extent.runs += x == 0 || row[x - 1] != row[x] ? 1 : 0;
+// The extents of the labels 0 to maxLabel in each band of rows, gathered side by side on the
+// worker threads, and in the whole image.
+class LabelExtents {
+public:
+    template <class Label>
+    LabelExtents(const Label* labels, std::size_t width, std::size_t height, std::size_t maxLabel)
+        : m_labels(maxLabel + 1),
+          m_bands(std::max<std::size_t>(1, std::min<std::size_t>(height, narrow<std::size_t>(cv::getNumThreads())))),
+          m_extents((m_bands + 1) * m_labels) // on huge pages where they fill 4 MiB: each is written
+    {
+        LibImageProcessing::parallelFor(m_bands, [&](std::size_t band) {
+            LabelExtent* extents = &m_extents[band * m_labels];
+            for (std::size_t y = firstRow(band, height); y < firstRow(band + 1, height); ++y) {
+                const Label* row = labels + y * width;
+                for (std::size_t x = 0; x < width; ++x) {
+                    LabelExtent& extent = extents[row[x]];
+                    extent.add(x, y);
+                    extent.runs += x == 0 || row[x - 1] != row[x] ? 1 : 0;
+                }
+            }
+        });
+        for (std::size_t band = 0; band < m_bands; ++band) {
+            for (std::size_t label = 0; label < m_labels; ++label) {
+                m_extents[m_bands * m_labels + label].add(inBand(band, label));
             }
         }
-    });
-    std::vector<LabelExtent> extents = std::move(byBand.front());
-    for (std::size_t band = 1; band < bands; ++band) {
-        for (std::size_t label = 0; label <= maxLabel; ++label) {
-            extents[label].add(byBand[band][label]);
-        }
     }
-    return extents;
-}
 
-// The runs of one label in row-major order, gathered from the box around them.
+    std::size_t bands() const { return m_bands; }
+    const LabelExtent& inBand(std::size_t band, std::size_t label) const { return m_extents[band * m_labels + label]; }
+    const LabelExtent& operator[](std::size_t label) const { return m_extents[m_bands * m_labels + label]; }
+
+    // Where each band's runs (or pixels) of the label start among all of the label's, then
+    // their end.
+    std::vector<std::size_t> bandStarts(std::size_t label, std::size_t LabelExtent::*counted) const
+    {
+        std::vector<std::size_t> starts(m_bands + 1, 0);
+        for (std::size_t band = 0; band < m_bands; ++band) {
+            starts[band + 1] = starts[band] + inBand(band, label).*counted;
+        }
+        return starts;
+    }
+
+private:
+    std::size_t firstRow(std::size_t band, std::size_t height) const { return height * band / m_bands; }
+
+    std::size_t m_labels;
+    std::size_t m_bands;
+    LibImageProcessing::LargeVector<LabelExtent> m_extents; // band by band, then the whole image
+};
+
+// The runs of one label in row-major order, gathered from the box of the extent (the label's,
+// or its part in a band of rows) into `runs`, which holds extent.runs of them.
 template <class Label>
-std::vector<PixelRun> labelRuns(const Label* labels, std::size_t width, Label label, const LabelExtent& extent)
+void labelRuns(const Label* labels, std::size_t width, Label label, const LabelExtent& extent, PixelRun* runs)
 {
-    std::vector<PixelRun> runs;
-    runs.reserve(extent.runs);
+    if (extent.count == 0) {
+        return;
+    }
     for (std::size_t y = extent.minY; y <= extent.maxY; ++y) {
         const Label* row = labels + y * width;
         std::size_t x = extent.minX;
@@ -284,15 +312,14 @@ std::vector<PixelRun> labelRuns(const Label* labels, std::size_t width, Label la
             while (x <= extent.maxX && row[x] == label) {
                 ++x;
             }
-            runs.push_back({y, x0, x - 1});
+            *runs++ = {y, x0, x - 1};
         }
     }
-    return runs;
 }
 
 // The sums of the pixels of distinct runs, each run's in closed form (wrapping as the sum of
 // its pixels one by one wraps).
-ZoneSums sumsOfRuns(const std::vector<PixelRun>& runs)
+ZoneSums sumsOfRuns(RunsView runs)
 {
     ZoneSums sums;
     for (const PixelRun& run : runs) {
@@ -305,16 +332,61 @@ ZoneSums sumsOfRuns(const std::vector<PixelRun>& runs)
     return sums;
 }
 
-std::vector<SizePoint> pixelsOfRuns(const std::vector<PixelRun>& runs, std::size_t count)
+SizePoint* pixelsOfRuns(RunsView runs, SizePoint* pixels)
 {
-    std::vector<SizePoint> pixels;
-    pixels.reserve(count);
     for (const PixelRun& run : runs) {
         for (std::size_t x = run.x0; x <= run.x1; ++x) {
-            pixels.emplace_back(x, run.y);
+            *pixels++ = {x, run.y};
         }
     }
     return pixels;
+}
+
+std::vector<SizePoint> pixelsOfRuns(RunsView runs, std::size_t count)
+{
+    std::vector<SizePoint> pixels(count);
+    pixelsOfRuns(runs, pixels.data());
+    return pixels;
+}
+
+// Zones of at least this many pixels (a pixel list of 4 MiB or more: the background of a
+// chamber) are gathered by bands of rows on the worker threads, not by one of them alone.
+constexpr std::size_t widestSingleThreadedZone = LibUtils::kLargeBufferBytes / sizeof(SizePoint);
+
+// A wide zone's runs, in the order of the bands and so in row-major order.
+template <class Label>
+LibImageProcessing::LargeVector<PixelRun> bandedRuns(const Label* labels, std::size_t width, Label label,
+                                                     const LabelExtents& extents)
+{
+    LibImageProcessing::LargeVector<PixelRun> runs(extents[label].runs);
+    const std::vector<std::size_t> firstRun = extents.bandStarts(label, &LabelExtent::runs);
+    LibImageProcessing::parallelFor(extents.bands(), [&](std::size_t band) {
+        labelRuns(labels, width, label, extents.inBand(band, label), runs.data() + firstRun[band]);
+    });
+    return runs;
+}
+
+// A list of `count` pixels, advised for huge pages before its first touch.
+std::vector<SizePoint> widePixelList(std::size_t count)
+{
+    std::vector<SizePoint> pixels;
+    pixels.reserve(count);
+    LibUtils::adviseHugePages(pixels.data(), pixels.capacity() * sizeof(SizePoint));
+    pixels.resize(count);
+    return pixels;
+}
+
+// A wide zone's pixels written into its list band by band, side by side.
+template <class Label>
+void writeBandedPixels(const LibImageProcessing::LargeVector<PixelRun>& runs, Label label,
+                       const LabelExtents& extents, std::vector<SizePoint>& pixels)
+{
+    const std::vector<std::size_t> firstRun = extents.bandStarts(label, &LabelExtent::runs);
+    const std::vector<std::size_t> firstPixel = extents.bandStarts(label, &LabelExtent::count);
+    LibImageProcessing::parallelFor(extents.bands(), [&](std::size_t band) {
+        const RunsView bandRuns(runs.data() + firstRun[band], firstRun[band + 1] - firstRun[band]);
+        pixelsOfRuns(bandRuns, pixels.data() + firstPixel[band]);
+    });
 }
 
 // Labels are small consecutive numbers in practice: each zone is gathered from its box, and
@@ -341,7 +413,7 @@ std::vector<Feature> featuresOfLabels(const Label* labels, std::size_t width, st
     if (count == 0) {
         return {};
     }
-    const std::vector<LabelExtent> extents = labelExtents(labels, width, height, maxLabel);
+    const LabelExtents extents(labels, width, height, maxLabel);
     std::vector<Label> present;
     for (std::size_t label = 0; label <= maxLabel; ++label) {
         if (extents[label].count > 0) {
@@ -357,18 +429,42 @@ std::vector<Feature> featuresOfLabels(const Label* labels, std::size_t width, st
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return extents[present[a]].boxArea() > extents[present[b]].boxArea();
     });
+    // The wide zones' runs are gathered first, by bands; in the loop of all zones they are
+    // measured and their pixel lists allocated, which are written last, by bands again.
+    std::vector<std::size_t> wide;
+    for (std::size_t k = 0; k < present.size(); ++k) {
+        if (extents[present[k]].count >= widestSingleThreadedZone) {
+            wide.push_back(k);
+        }
+    }
+    std::vector<LibImageProcessing::LargeVector<PixelRun>> wideRuns;
+    for (const std::size_t k : wide) {
+        wideRuns.push_back(bandedRuns(labels, width, present[k], extents));
+    }
     std::vector<Feature> features(present.size());
     cv::parallel_for_(cv::Range(0, narrow<int>(order.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
             const std::size_t k = order[static_cast<std::size_t>(i)];
+            const auto wideZone = std::find(wide.begin(), wide.end(), k);
+            if (wideZone != wide.end()) {
+                const RunsView runs = wideRuns[static_cast<std::size_t>(wideZone - wide.begin())];
+                features[k] = featureOfZone(runs, sumsOfRuns(runs));
+                features[k].pixels = widePixelList(extents[present[k]].count);
+                continue;
+            }
             const LabelExtent& extent = extents[present[k]];
-            const std::vector<PixelRun> runs = labelRuns(labels, width, present[k], extent);
+            std::vector<PixelRun> runs(extent.runs);
+            labelRuns(labels, width, present[k], extent, runs.data());
             // Measured before the pixel list is made: the list and the border's segments are
             // never held at once.
             features[k] = featureOfZone(runs, sumsOfRuns(runs));
             features[k].pixels = pixelsOfRuns(runs, extent.count);
         }
     });
+    for (std::size_t w = 0; w < wide.size(); ++w) {
+        writeBandedPixels(wideRuns[w], present[wide[w]], extents, features[wide[w]].pixels);
+        wideRuns[w] = {};
+    }
     return features;
 }
 

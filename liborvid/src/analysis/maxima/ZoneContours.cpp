@@ -83,7 +83,7 @@ double approximatedLength(const std::vector<signed char>& codes, CvPoint origin,
 
 } // namespace
 
-ZoneContours::ZoneContours(const std::vector<PixelRun>& runs, std::size_t minX, std::size_t minY, std::size_t maxX,
+ZoneContours::ZoneContours(RunsView runs, std::size_t minX, std::size_t minY, std::size_t maxX,
                            std::size_t maxY, int border)
     : m_border(border)
 {
@@ -94,8 +94,8 @@ ZoneContours::ZoneContours(const std::vector<PixelRun>& runs, std::size_t minX, 
     m_segments.reserve(1 + boxRows + 2 * runs.size());
     m_rowStart.reserve(boxRows + 1);
     m_segments.push_back({0, 0});
-    const PixelRun* next = runs.data();
-    const PixelRun* const last = runs.data() + runs.size();
+    const PixelRun* next = runs.begin();
+    const PixelRun* const last = runs.end();
     for (std::size_t row = 0; row < boxRows; ++row) {
         m_rowStart.push_back(narrow<std::uint32_t>(m_segments.size()));
         const PixelRun* rowEnd = next;

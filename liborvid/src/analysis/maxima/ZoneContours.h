@@ -3,6 +3,8 @@
 
 #include "PixelRuns.h"
 
+#include "imageprocessing/LargeBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,7 +21,7 @@ namespace Vostra::LibOrvid::Analysis::Maxima {
 class ZoneContours {
 public:
     // The runs lie in the box from (minX, minY) to (maxX, maxY); border >= 1.
-    ZoneContours(const std::vector<PixelRun>& runs, std::size_t minX, std::size_t minY, std::size_t maxX,
+    ZoneContours(RunsView runs, std::size_t minX, std::size_t minY, std::size_t maxX,
                  std::size_t maxY, int border);
 
     int rows() const { return m_rows; }
@@ -54,7 +56,7 @@ private:
     int m_border = 0;
     // Segment 0, then the rows of the zone's box, left to right; the image's other rows are
     // white through and belong to segment 0.
-    std::vector<Segment> m_segments;
+    LibImageProcessing::LargeVector<Segment> m_segments;
     std::vector<std::uint32_t> m_rowStart; // first segment of each row of the box, and the end
 };
 
