@@ -1,32 +1,38 @@
 #include "imageprocessing/ImageOperations.h"
 
 #include "CvConversions.h"
+#include "HalfSpectrum.h"
 #include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Vostra::LibImageProcessing {
 
 namespace {
 
-// x * conj(y) pixel by pixel into `out` (of the inputs' size and type), which may be x itself,
-// in the columns [0, columns).
-void multiplyConjugateInto(const cv::Mat& x, const cv::Mat& y, cv::Mat& out, int columns)
+// The image in CV_32F, widened with zeros to its transform's size: converted before it is
+// padded, the same floats with one copy less; the image itself when it has that form.
+cv::Mat transformCanvas(const Image& a)
 {
-    VEXOR_EXPECTS(columns <= out.cols);
-    for (int row = 0; row < out.rows; ++row) {
-        const auto* a = x.ptr<cv::Vec2f>(row);
-        const auto* b = y.ptr<cv::Vec2f>(row);
-        auto* result = out.ptr<cv::Vec2f>(row);
-        for (int col = 0; col < columns; ++col) {
-            const float re = a[col][0] * b[col][0] + a[col][1] * b[col][1];
-            const float im = a[col][1] * b[col][0] - a[col][0] * b[col][1];
-            result[col] = cv::Vec2f(re, im);
-        }
+    VEXOR_EXPECTS(a.type() == CV_32F || a.type() == CV_64F);
+    cv::Mat source = a.mat();
+    if (source.type() != CV_32F) {
+        a.mat().convertTo(source, CV_32F);
     }
+    const int rows = cv::getOptimalDFTSize(source.rows);
+    const int cols = cv::getOptimalDFTSize(source.cols);
+    if (rows == source.rows && cols == source.cols) {
+        return source;
+    }
+    cv::Mat padded;
+    cv::copyMakeBorder(source, padded, 0, rows - source.rows, 0, cols - source.cols, cv::BORDER_CONSTANT,
+                       cv::Scalar(0));
+    return padded;
 }
 
 } // namespace
@@ -51,29 +57,25 @@ DftCanvas dftCanvas(const SizePoint& size)
 
 Image dft(const Image& a)
 {
-    VEXOR_EXPECTS(a.type() == CV_32F || a.type() == CV_64F);
-    // Converted (if need be) before it is padded with zeros: the same floats, one copy less.
-    cv::Mat source = a.mat();
-    if (source.type() != CV_32F) {
-        a.mat().convertTo(source, CV_32F);
-    }
-    cv::Mat real = source;
-    const int rows = cv::getOptimalDFTSize(source.rows);
-    const int cols = cv::getOptimalDFTSize(source.cols);
-    if (rows != source.rows || cols != source.cols) {
-        cv::copyMakeBorder(source, real, 0, rows - source.rows, 0, cols - source.cols, cv::BORDER_CONSTANT,
-                           cv::Scalar(0));
+    const cv::Mat real = transformCanvas(a);
+    if (!transformsInTwoPasses(real.size())) {
+        cv::Mat complex;
+        cv::dft(real, complex, cv::DFT_COMPLEX_OUTPUT);
+        return Image(complex);
     }
     // The transform of the real image, expanded to its full complex spectrum.
-    cv::Mat complex;
-    cv::dft(real, complex, cv::DFT_COMPLEX_OUTPUT);
-    return Image(complex);
+    return Image(fullSpectrum(halfSpectra({real}).front()));
 }
 
 Image inverseDft(const Image& a)
 {
+    const cv::Mat& spectrum = a.mat();
     cv::Mat result;
-    cv::dft(a.mat(), result, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
+    if (spectrum.type() == CV_32FC2 && transformsInTwoPasses(spectrum.size())) {
+        result = inverseToReal(spectrum, nullptr, spectrum.cols, spectrum.rows);
+    } else {
+        cv::dft(spectrum, result, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
+    }
     return Image(result);
 }
 
@@ -82,7 +84,14 @@ Image multiplyConjugate(const Image& a, const Image& b)
     VEXOR_EXPECTS(a.size() == b.size());
     VEXOR_EXPECTS(a.type() == CV_32FC2 && b.type() == CV_32FC2);
     cv::Mat result(a.mat().size(), CV_32FC2);
-    multiplyConjugateInto(a.mat(), b.mat(), result, result.cols);
+    for (int row = 0; row < result.rows; ++row) {
+        const auto* x = a.mat().ptr<cv::Vec2f>(row);
+        const auto* y = b.mat().ptr<cv::Vec2f>(row);
+        auto* product = result.ptr<cv::Vec2f>(row);
+        for (int col = 0; col < result.cols; ++col) {
+            product[col] = conjugateProduct(x[col], y[col]);
+        }
+    }
     return Image(result);
 }
 
@@ -96,39 +105,35 @@ PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limi
         b = multiply(b, weights);
     }
     VEXOR_EXPECTS(a.size() == b.size());
-    // The buffers are chamber-sized. The correlation is written over a's pixels when nothing
-    // else sees them and they have the transform's size (otherwise a goes once transformed);
-    // b goes once transformed and b's spectrum once the cross-power spectrum, written over a's
-    // spectrum, is made. The two transforms are independent and run side by side.
-    const bool reuseA = a.type() == CV_32F && a.mat().isContinuous() && a.mat().u != nullptr &&
-                        a.mat().u->refcount == 1 && dftSize(a.size()) == a.size();
-    Image spectrumA;
-    Image spectrumB;
+    std::vector<cv::Mat> images{transformCanvas(a), transformCanvas(b)};
+    // The images go once transformed, unless the caller holds them too.
+    a = Image();
+    b = Image();
+    const int width = images.front().cols;
+    const int height = images.front().rows;
+    // The peak is searched in the rows within the limit only: the others are not computed.
+    const int rows = limit ? std::min(height, toCvInt(limit->y())) : height;
     double energyA = 0.0;
     double energyB = 0.0;
-    parallelFor(2, [&](std::size_t i) {
-        Image& input = i == 0 ? a : b;
-        Image& spectrum = i == 0 ? spectrumA : spectrumB;
-        spectrum = dft(input);
-        if (i == 1 || !reuseA) {
-            input = Image();
-        }
-        (i == 0 ? energyA : energyB) = squaredMagnitudeSum(spectrum);
-    });
-    VEXOR_EXPECTS(spectrumA.size() == spectrumB.size());
-    const int width = spectrumA.mat().cols;
-    const int height = spectrumA.mat().rows;
+    cv::Mat correlation;
+    if (transformsInTwoPasses(images.front().size())) {
+        // Each energy is added up alongside the next transform: the cross-power spectrum is
+        // taken pixel by pixel as the inverse reads it, in the columns 0 to width / 2.
+        const std::vector<HalfSpectrum> spectra =
+            halfSpectra(images, [&](const HalfSpectrum& spectrumA) { energyA = squaredMagnitudeSum(spectrumA); });
+        images.clear();
+        correlation = inverseToReal(spectra[0].columns, &spectra[1].columns, width, rows,
+                                    [&] { energyB = squaredMagnitudeSum(spectra[1]); });
+    } else {
+        // One row or one column: OpenCV's transforms of one pass.
+        const Image spectrumA = dft(Image(images[0]));
+        const Image spectrumB = dft(Image(images[1]));
+        images.clear();
+        energyA = squaredMagnitudeSum(spectrumA);
+        energyB = squaredMagnitudeSum(spectrumB);
+        cv::dft(multiplyConjugate(spectrumA, spectrumB).mat(), correlation, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
+    }
     const double energy = energyB * energyA;
-
-    // The inverse transform to a real image reads the columns 0 to width / 2 of its input only
-    // (the others are their mirror images): the cross-power spectrum is made in those.
-    multiplyConjugateInto(spectrumA.mat(), spectrumB.mat(), spectrumA.mat(), width / 2 + 1);
-    spectrumB = Image();
-    cv::Mat correlation = reuseA ? a.mat() : cv::Mat();
-    const uchar* const reused = correlation.data;
-    cv::dft(spectrumA.mat(), correlation, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
-    VEXOR_ENSURES(!reuseA || correlation.data == reused);
-    spectrumA = Image();
     const PixelValue peak = maxLocation(Image(correlation), limit);
 
     const int x = peak.x > width / 2 ? peak.x - width : peak.x;

@@ -105,9 +105,9 @@ Image dft(const Image& a);
 Image inverseDft(const Image& a);
 Image multiplyConjugate(const Image& a, const Image& b);
 // The shift of `a` against `b` (of the same size) with the largest correlation, searched within
-// `limit` from the origin, and the response sqrt(|1 - peak^2 / (energy(a) * energy(b))|). When
-// `a` holds the only reference to its pixels and has its transform's size (a DftCanvas), the
-// correlation is written over those pixels.
+// `limit` from the origin, and the response sqrt(|1 - peak^2 / (energy(a) * energy(b))|). Images
+// of their transform's size (DftCanvas) are transformed as they stand, and freed once
+// transformed when `a` and `b` hold the only references to their pixels.
 PhaseShift phaseCorrelate(Image a, Image b, const std::optional<SizePoint>& limit, bool hanning);
 
 } // namespace Vostra::LibImageProcessing

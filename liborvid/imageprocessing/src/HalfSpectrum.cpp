@@ -1,0 +1,228 @@
+#include "HalfSpectrum.h"
+
+#include "imageprocessing/Parallel.h"
+#include "libutils/Contract.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Vostra::LibImageProcessing {
+
+namespace {
+
+// Rows per band of row transforms, and columns per gathered block: eight complex values make
+// a cache line of each row.
+constexpr int kBandRows = 8;
+constexpr int kBlockColumns = 8;
+
+std::size_t partsOf(int length, int part)
+{
+    return static_cast<std::size_t>((length + part - 1) / part);
+}
+
+// [begin, end) of part i.
+cv::Range partRange(std::size_t i, int part, int length)
+{
+    const int begin = static_cast<int>(i) * part;
+    return {begin, std::min(length, begin + part)};
+}
+
+// Calls alongside() once (if given) and task(i) for every i in [0, count), side by side in one
+// parallel region: OpenCV runs a parallel loop inside another one on the calling thread only.
+void parallelForWith(std::size_t count, const std::function<void(std::size_t)>& task,
+                     const std::function<void()>& alongside)
+{
+    const std::size_t first = alongside ? 1 : 0;
+    parallelFor(count + first, [&](std::size_t i) {
+        if (i < first) {
+            alongside();
+        } else {
+            task(i - first);
+        }
+    });
+}
+
+// The real transforms of the rows `rows` of `real` into the same rows of `spectrum`. OpenCV
+// writes each row packed (the real parts of the constant and of the highest frequency, the
+// other columns' real and imaginary parts between them) over the first floats of the row; the
+// values move one float on and get their imaginary parts 0.
+void transformRows(const cv::Mat& real, cv::Mat& spectrum, const cv::Range& rows)
+{
+    const int width = real.cols;
+    cv::Mat packed(rows.size(), width, CV_32F, spectrum.ptr(rows.start), spectrum.step);
+    const uchar* const target = packed.data;
+    cv::dft(real.rowRange(rows), packed, cv::DFT_ROWS);
+    VEXOR_ENSURES(packed.data == target);
+    for (int row = rows.start; row < rows.end; ++row) {
+        auto* values = spectrum.ptr<float>(row);
+        std::memmove(values + 2, values + 1, sizeof(float) * static_cast<std::size_t>(width - 1));
+        values[1] = 0.0F;
+        if (width % 2 == 0) {
+            values[width + 1] = 0.0F;
+        }
+    }
+}
+
+// The columns [columns.start, columns.end) of `source` gathered into the rows of `block`, then
+// transformed with `flags` (DFT_ROWS and maybe DFT_INVERSE) into `transformed`.
+template <class Value>
+void transformGathered(const cv::Range& columns, int height, const Value& value, int flags, cv::Mat& block,
+                       cv::Mat& transformed)
+{
+    block.create(columns.size(), height, CV_32FC2);
+    for (int row = 0; row < height; ++row) {
+        for (int column = columns.start; column < columns.end; ++column) {
+            block.at<cv::Vec2f>(column - columns.start, row) = value(row, column);
+        }
+    }
+    cv::dft(block, transformed, flags);
+}
+
+void transformColumns(cv::Mat& spectrum, const std::function<void()>& alongside)
+{
+    const int height = spectrum.rows;
+    const int columns = spectrum.cols;
+    parallelForWith(
+        partsOf(columns, kBlockColumns),
+        [&](std::size_t i) {
+            const cv::Range range = partRange(i, kBlockColumns, columns);
+            cv::Mat block;
+            cv::Mat transformed;
+            transformGathered(
+                range, height, [&](int row, int column) { return spectrum.at<cv::Vec2f>(row, column); },
+                cv::DFT_ROWS, block, transformed);
+            for (int row = 0; row < height; ++row) {
+                auto* values = spectrum.ptr<cv::Vec2f>(row);
+                for (int column = range.start; column < range.end; ++column) {
+                    values[column] = transformed.at<cv::Vec2f>(column - range.start, row);
+                }
+            }
+        },
+        alongside);
+}
+
+} // namespace
+
+bool transformsInTwoPasses(const cv::Size& size)
+{
+    return size.width >= 2 && size.height >= 2;
+}
+
+std::vector<HalfSpectrum> halfSpectra(const std::vector<cv::Mat>& images,
+                                      const std::function<void(const HalfSpectrum&)>& alongside)
+{
+    std::vector<HalfSpectrum> spectra;
+    if (images.empty()) {
+        return spectra;
+    }
+    const cv::Size size = images.front().size();
+    VEXOR_EXPECTS(transformsInTwoPasses(size));
+    for (const cv::Mat& image : images) {
+        VEXOR_EXPECTS(image.type() == CV_32F && image.size() == size);
+        spectra.push_back({cv::Mat(size.height, size.width / 2 + 1, CV_32FC2), size.width});
+    }
+    const std::size_t bands = partsOf(size.height, kBandRows);
+    parallelFor(bands * images.size(), [&](std::size_t i) {
+        transformRows(images[i / bands], spectra[i / bands].columns, partRange(i % bands, kBandRows, size.height));
+    });
+    for (std::size_t i = 0; i < spectra.size(); ++i) {
+        std::function<void()> besides;
+        if (i > 0 && alongside) {
+            besides = [&alongside, &complete = spectra[i - 1]] { alongside(complete); };
+        }
+        transformColumns(spectra[i].columns, besides);
+    }
+    return spectra;
+}
+
+cv::Mat fullSpectrum(const HalfSpectrum& spectrum)
+{
+    const cv::Mat& half = spectrum.columns;
+    const int width = spectrum.width;
+    const int height = half.rows;
+    cv::Mat full(height, width, CV_32FC2);
+    parallelForEach(static_cast<std::size_t>(height), kBandRows, [&](std::size_t y) {
+        const int row = static_cast<int>(y);
+        const auto* mirror = half.ptr<cv::Vec2f>(row == 0 ? 0 : height - row);
+        auto* values = full.ptr<cv::Vec2f>(row);
+        std::copy_n(half.ptr<cv::Vec2f>(row), half.cols, values);
+        for (int column = half.cols; column < width; ++column) {
+            values[column] = cv::Vec2f(mirror[width - column][0], -mirror[width - column][1]);
+        }
+    });
+    return full;
+}
+
+double squaredMagnitudeSum(const HalfSpectrum& spectrum)
+{
+    const cv::Mat& half = spectrum.columns;
+    const int width = spectrum.width;
+    const int height = half.rows;
+    double sum = 0.0;
+    const auto add = [&sum](const cv::Vec2f& value) {
+        const auto re = static_cast<double>(value[0]);
+        const auto im = static_cast<double>(value[1]);
+        sum += re * re + im * im;
+    };
+    for (int row = 0; row < height; ++row) {
+        const auto* values = half.ptr<cv::Vec2f>(row);
+        const auto* mirror = half.ptr<cv::Vec2f>(row == 0 ? 0 : height - row);
+        for (int column = 0; column < half.cols; ++column) {
+            add(values[column]);
+        }
+        for (int column = half.cols; column < width; ++column) {
+            add(cv::Vec2f(mirror[width - column][0], -mirror[width - column][1]));
+        }
+    }
+    return sum;
+}
+
+cv::Mat inverseToReal(const cv::Mat& a, const cv::Mat* b, int width, int rows, const std::function<void()>& alongside)
+{
+    const int height = a.rows;
+    const int columns = width / 2 + 1;
+    VEXOR_EXPECTS(transformsInTwoPasses({width, height}));
+    VEXOR_EXPECTS(a.type() == CV_32FC2 && a.cols >= columns);
+    VEXOR_EXPECTS(b == nullptr || (b->type() == CV_32FC2 && b->rows == height && b->cols >= columns));
+    VEXOR_EXPECTS(rows >= 0 && rows <= height);
+    // The inverted columns, packed into the rows as the rows' inverse reads them.
+    cv::Mat result(rows, width, CV_32F);
+    parallelForWith(
+        partsOf(columns, kBlockColumns),
+        [&](std::size_t i) {
+            const cv::Range range = partRange(i, kBlockColumns, columns);
+            cv::Mat block;
+            cv::Mat transformed;
+            const auto value = [&](int row, int column) {
+                const cv::Vec2f& x = a.at<cv::Vec2f>(row, column);
+                return b == nullptr ? x : conjugateProduct(x, b->at<cv::Vec2f>(row, column));
+            };
+            transformGathered(range, height, value, cv::DFT_ROWS | cv::DFT_INVERSE, block, transformed);
+            for (int row = 0; row < rows; ++row) {
+                auto* values = result.ptr<float>(row);
+                for (int column = range.start; column < range.end; ++column) {
+                    const cv::Vec2f& x = transformed.at<cv::Vec2f>(column - range.start, row);
+                    if (column == 0) {
+                        values[0] = x[0];
+                    } else if (2 * column == width) {
+                        values[width - 1] = x[0];
+                    } else {
+                        values[2 * column - 1] = x[0];
+                        values[2 * column] = x[1];
+                    }
+                }
+            }
+        },
+        alongside);
+    parallelFor(partsOf(rows, kBandRows), [&](std::size_t i) {
+        cv::Mat band = result.rowRange(partRange(i, kBandRows, rows));
+        const uchar* const target = band.data;
+        cv::dft(band, band, cv::DFT_ROWS | cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
+        VEXOR_ENSURES(band.data == target);
+    });
+    return result;
+}
+
+} // namespace Vostra::LibImageProcessing
