@@ -31,7 +31,13 @@ public:
     {
         const std::size_t count = m_stride * (in.height + 2);
         VEXOR_EXPECTS(count < std::numeric_limits<PixelIndex>::max());
-        // Each cell written once: a first flood finds no pages to fill twice.
+        // Memory of its own (returned to the system when released, see LargeBuffer.h) of the
+        // size the image needs, not twice what it had; each cell written once: a first flood
+        // finds no pages to fill twice.
+        if (m_cells.capacity() < count) {
+            m_cells = Cells();
+            m_cells.reserve(std::max(count, LibUtils::kLargeBufferBytes / sizeof(Cell)));
+        }
         m_cells.resize(count);
         std::fill_n(m_cells.begin(), m_stride + 1, border);
         for (std::size_t y = 0; y < m_height; ++y) {
@@ -143,6 +149,8 @@ public:
         }
         const std::size_t spares = (blocks - m_labelBlocks) * blockSize;
         if (memory.spareBlocks.size() < spares) {
+            memory.spareBlocks = {};
+            memory.spareBlocks.reserve(std::max(spares, LibUtils::kLargeBufferBytes / sizeof(PixelIndex)));
             memory.spareBlocks.resize(spares);
         }
         m_spareBlocks = memory.spareBlocks.data();

@@ -1,6 +1,7 @@
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
 
 #include "imageprocessing/LargeBuffer.h"
+#include "liborvid/analysis/maxima/BasinFlooding.h"
 #include "liborvid/analysis/maxima/GradientMagnitude.h"
 #include "liborvid/analysis/maxima/GreyMedian.h"
 #include "liborvid/analysis/maxima/InvertedGrey.h"
@@ -48,8 +49,8 @@ GreyLevels gradientMagnitude(const GreyLevels& image, std::size_t width, std::si
     return result;
 }
 
-// The three floods of a segmentation over images of one size, with labels in two buffers
-// that take turns as the markers and the result of a flood.
+// The three floods of a segmentation over images of one size: the flood with lines splits
+// the image into basins, which the two floods without lines then flood basin by basin.
 class ZoneFlooding {
 public:
     ZoneFlooding(std::size_t width, std::size_t height, bool fullyConnected)
@@ -68,49 +69,34 @@ public:
             m_background =
                 labelRegionalMinima(median.data(), m_width, m_height, m_fullyConnected, m_markers.data()) + 1;
         }
-        flood(inverted, m_markers, true, m_flooded);
+        m_basins.resize(m_width * m_height);
+        MarkerFlooding().flood({inverted.data(), m_markers.data(), m_width, m_height}, {m_fullyConnected, true},
+                               m_basins.data());
         // The lines join the markers: no marker lies on a line.
         for (std::size_t i = 0; i < m_markers.size(); ++i) {
-            m_markers[i] = m_flooded[i] == 0 ? m_background : m_markers[i];
+            m_markers[i] = m_basins[i] == 0 ? m_background : m_markers[i];
         }
     }
 
-    // The basins of the gradient flooded from the markers and the lines; of the background,
-    // only the lines are kept as markers for the next flood.
-    void floodZones(const GreyLevels& gradient)
+    // The basins of the first gradient flooded from the markers and the lines; of the
+    // background, only the lines are kept as markers of the zones grown over the rest of it
+    // in the second gradient.
+    Labels floodZonesAndBackground(const GreyLevels& gradient, const GreyLevels& gradientOfGradient)
     {
-        flood(gradient, m_markers, false, m_flooded);
-        for (std::size_t i = 0; i < m_flooded.size(); ++i) {
-            const bool line = m_markers[i] == m_background;
-            m_flooded[i] = m_flooded[i] == m_background && !line ? 0 : m_flooded[i];
-        }
-    }
-
-    // The zones grown over the background of the gradient of the gradient; written over
-    // the markers, which the last flood no longer needs.
-    Labels floodBackground(const GreyLevels& gradient)
-    {
-        flood(gradient, m_flooded, false, m_markers);
-        m_flooded = Labels();
+        Maxima::floodZonesAndBackground({m_basins.data(), gradient.data(), gradientOfGradient.data(), m_width,
+                                         m_height, m_background, m_fullyConnected},
+                                        m_markers.data());
+        m_basins = Labels();
         return std::move(m_markers);
     }
 
 private:
-    void flood(const GreyLevels& grey, const Labels& markers, bool markLines, Labels& result)
-    {
-        result.resize(m_width * m_height);
-        m_flooding.flood({grey.data(), markers.data(), m_width, m_height}, {m_fullyConnected, markLines},
-                         result.data());
-    }
-
     std::size_t m_width;
     std::size_t m_height;
     bool m_fullyConnected;
     std::uint32_t m_background = 0;
-    // The floods share their working memory.
-    MarkerFlooding m_flooding;
     Labels m_markers;
-    Labels m_flooded;
+    Labels m_basins;
 };
 
 // Refuses what the watershed cannot label: a sigma that is not positive, or an image too large.
@@ -142,8 +128,7 @@ Labels zoneLabels(const GreyLevels& inverted, std::size_t width, std::size_t hei
     ZoneFlooding flooding(width, height, fullyConnected);
     flooding.markBasinsAndLines(inverted, medianRadius);
     const auto [gradient1, gradient2] = gradients.get();
-    flooding.floodZones(gradient1);
-    return flooding.floodBackground(gradient2);
+    return flooding.floodZonesAndBackground(gradient1, gradient2);
 }
 
 } // namespace

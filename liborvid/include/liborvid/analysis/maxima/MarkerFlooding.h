@@ -27,13 +27,14 @@ struct FloodingOptions {
     bool markWatershedLines = false;
 };
 
-// Keeps its working memory from one flood to the next: a segmentation floods three images of
-// one size in a row.
+// Keeps its working memory from one flood to the next: a segmentation floods many images in a
+// row (bands of rows, each twice).
 class MarkerFlooding {
 public:
-    // Writes width * height labels to `labels` (which must not overlap the input; the flood
-    // works in it before). Pixels that no flood reaches get 0. (width + 2) * (height + 2)
-    // must be below 2^32 - 1.
+    // Writes width * height labels to `labels`, which may be the markers themselves but must
+    // not overlap the grey levels (the flood reads the input, then works in `labels` before it
+    // writes them). Pixels that no flood reaches get 0. (width + 2) * (height + 2) must be
+    // below 2^32 - 1.
     void flood(const FloodingInput& input, const FloodingOptions& options, std::uint32_t* labels);
 
     // What the flood reads and writes of one pixel, side by side in memory: its label, grey
@@ -78,7 +79,7 @@ public:
     // The memory of the flood's queues beside the labels' buffer: spare blocks of queued
     // pixels, and the block that follows each block in its grey level's queue.
     struct QueueMemory {
-        std::vector<std::uint32_t> spareBlocks;
+        LibImageProcessing::LargeVector<std::uint32_t> spareBlocks;
         std::vector<std::uint32_t> nextBlock;
     };
 
