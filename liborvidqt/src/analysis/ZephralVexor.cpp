@@ -1,6 +1,7 @@
 #include "liborvidqt/analysis/ZephralVexor.h"
 
 #include "liborvidqt/analysis/AnalysisInputs.h"
+#include "liborvidqt/analysis/DropletCopy.h"
 #include "liborvidqt/analysis/WrapLambdaForException.h"
 
 #include "imageprocessing/LargeImageAllocator.h"
@@ -196,7 +197,8 @@ void ZephralVexor::connectContinuations()
             wrapLambdaForException(
                 [this] {
                     const auto statistics = step6Watcher.result();
-                    emit done(statistics, qualityCriteria, droplets);
+                    // The signal takes the droplets by value: the copy is moved in, not copied again.
+                    emit done(statistics, qualityCriteria, copyDroplets(droplets));
                     // The copy of the droplets that `done` carried is freed by now.
                     LibUtils::returnFreeHeapToTheSystem();
                 },

@@ -1,4 +1,5 @@
 #include "RunRecorder.h"
+#include "SameDroplets.h"
 
 #include "chambergen/ChamberGenerator.h"
 #include "dropletmodel/DropletModel.h"
@@ -100,6 +101,40 @@ TEST_F(GeneratedChamber, aRunAnnouncesTheSixStepsAndEndsWithOneDone)
     for (const wchar_t* key : {L"qc_chamber_area_ratio", L"qc_total_drop_number", L"qc_focus"}) {
         EXPECT_EQ(recorder.quality.values().at(m_config.m_reference_channel).count(key), 1u);
     }
+}
+
+TEST_F(GeneratedChamber, directAndQueuedReceiversOfDoneEachGetAllTheDroplets)
+{
+    generate(2);
+    using LibOrvid::Analysis::DropletContainer_t;
+    ZephralVexor runner(nullptr, m_config);
+    QObject receiver;
+    DropletContainer_t direct;
+    DropletContainer_t queued;
+    std::size_t keptDuringDone = 0;
+    // Direct receivers read the runner's own droplets while `done` is delivered.
+    QObject::connect(
+        &runner, &ZephralVexor::done, &receiver,
+        [&](const LibOrvidQt::StatisticsByChannel&, const LibOrvid::Analysis::QualityCriteria&,
+            DropletContainer_t droplets) {
+            direct = std::move(droplets);
+            keptDuringDone = runner.droplets.size();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &runner, &ZephralVexor::done, &receiver,
+        [&](const LibOrvidQt::StatisticsByChannel&, const LibOrvid::Analysis::QualityCriteria&,
+            const DropletContainer_t& droplets) { queued = droplets; },
+        Qt::QueuedConnection);
+    RunRecorder recorder(runner);
+    analyse(recorder, runner, firstImage());
+
+    ASSERT_EQ(recorder.count("done"), 1u);
+    ASSERT_FALSE(runner.droplets.empty());
+    EXPECT_EQ(keptDuringDone, runner.droplets.size());
+    EXPECT_TRUE(sameDroplets(direct, runner.droplets));
+    EXPECT_TRUE(sameDroplets(queued, runner.droplets));
+    EXPECT_TRUE(sameDroplets(recorder.droplets, runner.droplets));
 }
 
 TEST_F(GeneratedChamber, aFileAddressKeepsTheRootOfThePath)
