@@ -8,6 +8,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs dnn)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network Svg Test)
 find_package(Eigen3 REQUIRED)
+# The worker pool of the analysis: the one OpenCV's parallel loops run on.
+find_package(TBB REQUIRED)
 # Reader archives (.zvx) are zip files.
 find_package(QuaZip-Qt5 REQUIRED)
 # The chamber images of experiment files are read with libpng; the project's own PNG writer

@@ -2,10 +2,10 @@
 
 #include "SpareBuffer.h"
 
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <opencv2/core/hal/intrin.hpp>
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -141,8 +141,17 @@ void filterRows(const cv::Mat& levels, const std::vector<Tap>& taps, cv::Size ke
 
 FixedPointImage FixedPointImage::of(const Image& a)
 {
-    cv::Mat levels;
-    a.mat().convertTo(levels, CV_16U, 65535.0);
+    const cv::Mat& source = a.mat();
+    cv::Mat levels(source.size(), CV_MAKETYPE(CV_16U, source.channels()));
+    // Pixel by pixel: bands of rows are converted side by side.
+    constexpr int bandRows = 64;
+    const int bands = (source.rows + bandRows - 1) / bandRows;
+    parallelFor(static_cast<std::size_t>(bands), [&](std::size_t part) {
+        const cv::Range rows(static_cast<int>(part) * bandRows,
+                             std::min(source.rows, (static_cast<int>(part) + 1) * bandRows));
+        cv::Mat band = levels.rowRange(rows);
+        source.rowRange(rows).convertTo(band, CV_16U, 65535.0);
+    });
     return FixedPointImage(levels);
 }
 
@@ -166,11 +175,9 @@ FixedPointImage FixedPointImage::filtered(const Image& kernel, FixedPointImage s
     result.create(m_levels.size(), CV_16U);
     constexpr int bandRows = 32;
     const int bands = (m_levels.rows + bandRows - 1) / bandRows;
-    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        for (int band = range.start; band < range.end; ++band) {
-            filterRows(m_levels, *taps, k.size(), band * bandRows, std::min(m_levels.rows, (band + 1) * bandRows),
-                       result);
-        }
+    parallelFor(static_cast<std::size_t>(bands), [&](std::size_t part) {
+        const int band = static_cast<int>(part);
+        filterRows(m_levels, *taps, k.size(), band * bandRows, std::min(m_levels.rows, (band + 1) * bandRows), result);
     });
     return FixedPointImage(result);
 }

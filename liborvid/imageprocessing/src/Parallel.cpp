@@ -1,10 +1,12 @@
 #include "imageprocessing/Parallel.h"
 
-#include "libutils/Contract.h"
-
-#include <opencv2/core/utility.hpp>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace Vostra::LibImageProcessing {
@@ -14,26 +16,61 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t)>& task
     if (count == 0) {
         return;
     }
-    const int n = LibUtils::narrow<int>(count);
     // Each call keeps its own exception: none escapes into the pool.
     std::vector<std::exception_ptr> failures(count);
-    cv::parallel_for_(
-        cv::Range(0, n),
-        [&](const cv::Range& range) {
-            for (int i = range.start; i < range.end; ++i) {
-                const auto index = static_cast<std::size_t>(i);
-                try {
-                    task(index);
-                } catch (...) {
-                    failures[index] = std::current_exception();
-                }
-            }
-        },
-        n);
+    tbb::this_task_arena::isolate([&] {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1),
+                          [&](const tbb::blocked_range<std::size_t>& range) {
+                              for (std::size_t index = range.begin(); index < range.end(); ++index) {
+                                  try {
+                                      task(index);
+                                  } catch (...) {
+                                      failures[index] = std::current_exception();
+                                  }
+                              }
+                          });
+    });
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);
         }
+    }
+}
+
+struct BesideTask::Running {
+    tbb::task_group group;
+    std::exception_ptr failure;
+};
+
+BesideTask::BesideTask(std::function<void()> task) : m_running(std::make_unique<Running>())
+{
+    Running& running = *m_running;
+    running.group.run([&running, task = std::move(task)] {
+        try {
+            task();
+        } catch (...) {
+            running.failure = std::current_exception();
+        }
+    });
+}
+
+BesideTask::~BesideTask()
+{
+    if (m_running) {
+        m_running->group.wait();
+    }
+}
+
+void BesideTask::wait()
+{
+    if (!m_running) {
+        return;
+    }
+    m_running->group.wait();
+    const std::exception_ptr failure = std::move(m_running->failure);
+    m_running.reset();
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,35 @@ TEST(FixedPointImage, FilteredGivesOpenCvsSixteenBitFilterPixelForPixel)
             EXPECT_EQ(differingPixels(ours.levels(), openCvFiltered(image, kernel)), 0)
                 << name << ", " << shape.width << " x " << shape.height;
         }
+    }
+}
+
+// The levels are converted by bands of rows: every pixel of every band, the last one cut
+// short included, as OpenCV converts the whole image, for floats between the levels (halves
+// rounded to even), beyond both ends, NaN and infinities.
+TEST(FixedPointImage, LevelsAreOpenCvsConversionOfTheWholeImage)
+{
+    const float specials[] = {0.0F, -0.0F, 1.0F, -1e-9F, 1.5F, -7.0F, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::denorm_min(), 1e30F};
+    const std::vector<cv::Size> shapes{{1, 1}, {1, 130}, {3, 64}, {17, 65}, {131, 97}, {640, 257}};
+    std::uint64_t seed = 7;
+    for (const cv::Size& shape : shapes) {
+        cv::Mat floats(shape, CV_32F);
+        cv::RNG rng(seed++);
+        for (int y = 0; y < shape.height; ++y) {
+            for (int x = 0; x < shape.width; ++x) {
+                const int kind = rng.uniform(0, 4);
+                const float half = (static_cast<float>(rng.uniform(0, 65535)) + 0.5F) / 65535.0F;
+                floats.at<float>(y, x) = kind == 0   ? specials[rng.uniform(0, 11)]
+                                         : kind == 1 ? half
+                                                     : rng.uniform(0.0F, 1.0F);
+            }
+        }
+        cv::Mat whole;
+        floats.convertTo(whole, CV_16U, 65535.0);
+        EXPECT_EQ(differingPixels(FixedPointImage::of(Image(floats)).levels(), whole), 0)
+            << shape.width << " x " << shape.height;
     }
 }
 

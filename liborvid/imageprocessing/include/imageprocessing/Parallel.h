@@ -1,11 +1,17 @@
 #pragma once
 // Independent pieces of the analysis run side by side on the process' one worker pool: the
-// TBB pool behind OpenCV's parallel loops. OpenCV's own operations inside a piece share that
-// pool, so nesting never starts more workers than the machine has cores; on one core (or
-// under taskset with one) the pieces run one after the other on the calling thread.
+// TBB pool that OpenCV's parallel loops use too. Pieces may run pieces of their own side by
+// side, and a thread waiting for its pieces only takes up pieces of the same loop, so it
+// never finds itself inside an unrelated long task. On one core (or under taskset with one)
+// the pieces run one after the other on the calling thread.
+//
+// OpenCV runs its own parallel loops one at a time: a loop started while another one runs
+// anywhere in the process runs on its caller's thread alone. The analysis' own loops go
+// through these functions, which nest, instead of cv::parallel_for_.
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace Vostra::LibImageProcessing {
 
@@ -24,5 +30,22 @@ template <class Task> void parallelForEach(std::size_t count, std::size_t run, T
         }
     });
 }
+
+// A task started on the pool beside the caller's own work. wait() returns once it has run,
+// on a free worker or, when none took it up, on the caller, and rethrows what it threw. The
+// task must not outlive what it reads: the destructor waits for it too.
+class BesideTask {
+public:
+    explicit BesideTask(std::function<void()> task);
+    ~BesideTask();
+    BesideTask(const BesideTask&) = delete;
+    BesideTask& operator=(const BesideTask&) = delete;
+
+    void wait();
+
+private:
+    struct Running;
+    std::unique_ptr<Running> m_running;
+};
 
 } // namespace Vostra::LibImageProcessing

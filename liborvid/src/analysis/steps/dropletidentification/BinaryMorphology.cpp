@@ -1,5 +1,6 @@
 #include "liborvid/analysis/steps/dropletidentification/BinaryMorphology.h"
 
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <opencv2/core.hpp>
@@ -28,15 +29,28 @@ namespace {
 
 using Distance = std::int32_t;
 
+// Rows (or columns) go to the pool in bands of this many.
+constexpr int linesPerBand = 16;
+
+std::size_t bandsOf(int lines)
+{
+    return static_cast<std::size_t>((lines + linesPerBand - 1) / linesPerBand);
+}
+
+int bandStart(std::size_t band)
+{
+    return static_cast<int>(band) * linesPerBand;
+}
+
 // For every pixel, max(2h - 1, 0)^2 with h the distance to the nearest marked pixel of
 // its row, capped at `unreachable` (also when the row has none). Rows are independent: bands
 // of them run side by side.
 void rowTerms(const cv::Mat& map, bool markOnes, Distance unreachable, cv::Mat& terms)
 {
     const int width = map.cols;
-    cv::parallel_for_(cv::Range(0, map.rows), [&](const cv::Range& rows) {
+    LibImageProcessing::parallelFor(bandsOf(map.rows), [&](std::size_t band) {
         std::vector<Distance> nearest(static_cast<std::size_t>(width));
-        for (int y = rows.start; y < rows.end; ++y) {
+        for (int y = bandStart(band); y < std::min(map.rows, bandStart(band + 1)); ++y) {
             const float* row = map.ptr<float>(y);
             Distance last = unreachable;
             for (int x = 0; x < width; ++x) {
@@ -128,12 +142,12 @@ LibImageProcessing::Image reach(const LibImageProcessing::Image& image, std::siz
     // The row terms are kept in the result's own buffer: each column is read whole before
     // its results overwrite it, and no two workers share a column.
     rowTerms(map, markOnes, unreachable, result);
-    cv::parallel_for_(cv::Range(0, width), [&](const cv::Range& columns) {
+    LibImageProcessing::parallelFor(bandsOf(width), [&](std::size_t band) {
         std::vector<Distance> column(static_cast<std::size_t>(height));
         std::vector<Distance> envelope(static_cast<std::size_t>(height));
         std::vector<int> apex(static_cast<std::size_t>(height));
         std::vector<double> start(static_cast<std::size_t>(height));
-        for (int x = columns.start; x < columns.end; ++x) {
+        for (int x = bandStart(band); x < std::min(width, bandStart(band + 1)); ++x) {
             const std::size_t offset = sizeof(Distance) * static_cast<std::size_t>(x);
             for (int y = 0; y < height; ++y) {
                 std::memcpy(&column[static_cast<std::size_t>(y)], result.ptr(y) + offset, sizeof(Distance));
