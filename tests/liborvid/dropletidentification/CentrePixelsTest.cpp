@@ -32,17 +32,18 @@ Droplet dropletOf(std::vector<SizePoint> pixels, const SizePoint& centre)
 }
 
 // Discs that overlap one another, reach beyond the map, share centres or have their centre
-// in another droplet or in none; half of them are painted, in list order.
+// in another droplet or in none; half of them are painted, in list order. Up to `most`
+// droplets: beyond a few hundred they are looked at in several runs.
 struct Scene {
     SizePoint size{60, 40};
     DropletContainer_t droplets;
     std::vector<bool> painted;
     std::vector<double> values;
 
-    explicit Scene(unsigned seed)
+    explicit Scene(unsigned seed, int most = 40)
     {
         cv::RNG rng(seed);
-        const int count = rng.uniform(1, 40);
+        const int count = rng.uniform(1, most);
         for (int i = 0; i < count; ++i) {
             const SizePoint centre(rng.uniform(0, 60), rng.uniform(0, 40));
             const SizePoint discCentre = rng.uniform(0, 4) == 0 ? SizePoint(rng.uniform(0, 70), rng.uniform(0, 50))
@@ -57,8 +58,8 @@ struct Scene {
 
 TEST(CentrePixels, GiveThePaintedImageAtEveryCentre)
 {
-    for (unsigned seed = 1; seed <= 200; ++seed) {
-        const Scene scene(seed);
+    for (unsigned seed = 1; seed <= 210; ++seed) {
+        const Scene scene(seed, seed <= 200 ? 40 : 3000);
         Image image = Image::filled(scene.size, 0.0);
         const Steps::CentrePixels centres(scene.droplets, scene.size);
         Steps::CentrePixels::PaintedMap map = centres.emptyMap();

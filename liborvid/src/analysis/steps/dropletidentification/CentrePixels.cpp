@@ -1,11 +1,19 @@
 #include "liborvid/analysis/steps/dropletidentification/CentrePixels.h"
 
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace Vostra::LibOrvid::Analysis::Steps {
+
+namespace {
+
+// Droplets are looked at side by side in runs of this many.
+constexpr std::size_t dropletRun = 256;
+
+} // namespace
 
 CentrePixels::CentrePixels(const DropletContainer_t& droplets, const LibUtils::SizePoint& mapSize)
 {
@@ -32,18 +40,38 @@ CentrePixels::CentrePixels(const DropletContainer_t& droplets, const LibUtils::S
     for (const std::size_t index : centres) {
         isCentre[index] = true;
     }
-    m_centreOf.reserve(droplets.size());
-    m_coverStart.reserve(droplets.size() + 1);
-    for (const auto& droplet : droplets) {
-        m_centreOf.push_back(slotOf(pixelIndex(droplet.center())));
-        m_coverStart.push_back(m_covered.size());
-        for (const auto& p : droplet.pixels) {
-            if (p.x() < mapSize.x() && p.y() < mapSize.y() && isCentre[pixelIndex(p)]) {
-                m_covered.push_back(static_cast<std::uint32_t>(slotOf(pixelIndex(p))));
+    // Runs of droplets find their covered centres side by side; the lists are then joined in
+    // the droplets' order.
+    const std::size_t runs = (droplets.size() + dropletRun - 1) / dropletRun;
+    std::vector<std::vector<std::uint32_t>> coveredInRun(runs);
+    std::vector<std::size_t> coveredCount(droplets.size());
+    m_centreOf.resize(droplets.size());
+    LibImageProcessing::parallelFor(runs, [&](std::size_t run) {
+        std::vector<std::uint32_t>& covered = coveredInRun[run];
+        const std::size_t end = std::min(droplets.size(), (run + 1) * dropletRun);
+        for (std::size_t i = run * dropletRun; i < end; ++i) {
+            const Droplet& droplet = droplets[i];
+            m_centreOf[i] = slotOf(pixelIndex(droplet.center()));
+            const std::size_t before = covered.size();
+            for (const auto& p : droplet.pixels) {
+                if (p.x() < mapSize.x() && p.y() < mapSize.y() && isCentre[pixelIndex(p)]) {
+                    covered.push_back(static_cast<std::uint32_t>(slotOf(pixelIndex(p))));
+                }
             }
+            coveredCount[i] = covered.size() - before;
         }
+    });
+    m_coverStart.reserve(droplets.size() + 1);
+    std::size_t total = 0;
+    for (const std::size_t count : coveredCount) {
+        m_coverStart.push_back(total);
+        total += count;
     }
-    m_coverStart.push_back(m_covered.size());
+    m_coverStart.push_back(total);
+    m_covered.reserve(total);
+    for (const auto& covered : coveredInRun) {
+        m_covered.insert(m_covered.end(), covered.begin(), covered.end());
+    }
 }
 
 CentrePixels::PaintedMap CentrePixels::emptyMap() const

@@ -93,28 +93,30 @@ DropletIdentification::~DropletIdentification() = default;
 DropletContainer_t DropletIdentification::run(const ChamberLocatorResult& chamberPosition, const ChipAllChannels& chip,
                                               const LibUtils::SizePoint& cropOrigin)
 {
+    // The regularity filters read the raw reference image only: they run beside the shape
+    // tests, the fluorescence and the other maps, which are ready long before them.
+    RegularityResponses responses;
+    LibImageProcessing::BesideTask filtering([&] { responses = regularityResponses(chip); });
     return identify(
-        chip, [&] { computeClassicMaps(chamberPosition, cropOrigin, chip); },
+        chip,
+        [&] {
+            computeClassicMaps(chamberPosition, cropOrigin, chip, [&] {
+                filtering.wait();
+                return std::move(responses);
+            });
+        },
         [&](std::size_t droplet) { checkClassicMeasures(droplet); });
 }
 
 void DropletIdentification::computeClassicMaps(const ChamberLocatorResult& chamberPosition,
-                                               const LibUtils::SizePoint& cropOrigin, const ChipAllChannels& chip)
+                                               const LibUtils::SizePoint& cropOrigin, const ChipAllChannels& chip,
+                                               const std::function<RegularityResponses()>& responses)
 {
-    // The regularity measures read the raw reference image only: they run beside the
-    // preparation of the other maps, and are painted once the droplets' centres are known.
-    RegularityValues regularity;
-    LibImageProcessing::parallelFor(2, [&](std::size_t i) {
-        if (i == 0) {
-            prepareMaps(chamberPosition, cropOrigin, chip);
-            measureProfiles(chip);
-            computeCoalescence(chip);
-        } else {
-            regularity = measureRegularity(chip);
-        }
-    });
-    paintRegularity(regularity);
+    prepareMaps(chamberPosition, cropOrigin, chip);
+    measureProfiles(chip);
+    computeCoalescence(chip);
     computeOil(chip);
+    paintRegularity(measureRegularity(responses()));
 }
 
 void DropletIdentification::measureProfiles(const ChipAllChannels& chip)
@@ -200,28 +202,46 @@ void DropletIdentification::computeCoalescence(const ChipAllChannels& chip)
         add(coalescence, threshold(closedRim, config.m_coalescences_min_boundary_threshold)), droplets, isCandidate);
 }
 
-DropletIdentification::RegularityValues DropletIdentification::measureRegularity(const ChipAllChannels& chip) const
+DropletIdentification::RegularityResponses
+DropletIdentification::regularityResponses(const ChipAllChannels& chip) const
 {
     using LibImageProcessing::FixedPointImage;
-    // Both fixed-point filters start from the same 16-bit levels; the external filter's
-    // response takes the pixels of the internal one once its sums are taken.
-    const FixedPointImage levels = FixedPointImage::of(rawImage(chip, config.m_reference_channel));
-    FixedPointImage filtered = levels.filtered(internalRegularityKernel(config.m_internal_regularity_factor));
-    RegularityValues values;
+    // Both fixed-point filters start from the same 16-bit levels, whose pixels then take the
+    // external response. The fixed-point filter saturates negative responses to 0: clearing
+    // the values below 0 after each filter would change nothing.
+    RegularityResponses responses;
+    FixedPointImage levels = FixedPointImage::of(rawImage(chip, config.m_reference_channel));
+    FixedPointImage laplacian;
+    LibImageProcessing::parallelFor(2, [&](std::size_t i) {
+        if (i == 0) {
+            responses.internal = levels.filtered(internalRegularityKernel(config.m_internal_regularity_factor));
+        } else {
+            laplacian = levels.filtered(laplacianKernel());
+        }
+    });
+    responses.external = laplacian.filtered(
+        logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std), std::move(levels));
+    return responses;
+}
+
+DropletIdentification::RegularityValues
+DropletIdentification::measureRegularity(const RegularityResponses& responses) const
+{
     const double d = dropletDiameter();
-    for (const DiscSum& s :
-         discSums(filtered, droplets, discPattern(config.m_internal_regularity_radius_percentage * d))) {
-        values.internal.push_back(s.sum);
-    }
-    // The fixed-point filter saturates negative responses to 0: clearing the values below 0
-    // after each filter would change nothing.
-    filtered = levels.filtered(laplacianKernel())
-                   .filtered(logKernel(config.m_external_regularity_log_size, config.m_external_regularity_log_std),
-                             std::move(filtered));
-    for (const DiscSum& s :
-         discSums(filtered, droplets, discPattern(config.m_external_regularity_radius_percentage * d * 0.5))) {
-        values.external.push_back(s.sum / s.count);
-    }
+    RegularityValues values;
+    LibImageProcessing::parallelFor(2, [&](std::size_t i) {
+        if (i == 0) {
+            for (const DiscSum& s : discSums(responses.internal, droplets,
+                                             discPattern(config.m_internal_regularity_radius_percentage * d))) {
+                values.internal.push_back(s.sum);
+            }
+        } else {
+            for (const DiscSum& s : discSums(responses.external, droplets,
+                                             discPattern(config.m_external_regularity_radius_percentage * d * 0.5))) {
+                values.external.push_back(s.sum / s.count);
+            }
+        }
+    });
     return values;
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,9 @@ using LibUtils::SizePoint;
 
 // Objects above this many pixels that fail the shape test are neither droplets nor artefacts.
 constexpr std::size_t largestArtefact = 50000;
+
+// Droplets are checked side by side in runs of this many.
+constexpr std::size_t dropletRun = 256;
 
 void reject(Droplet& droplet, DropletStatus status)
 {
@@ -125,32 +129,58 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
                                                        const std::function<void()>& afterChecks)
 {
     logBegin();
-    saturatedCount = 0;
     const SizePoint imageSize = workingImage(chip, config.m_reference_channel).size();
+    // Unless it is normalised by a density map, the focus measure reads the raw reference
+    // image only, and is taken beside the rest of the run.
+    double focus = 0.0;
+    std::optional<LibImageProcessing::BesideTask> focusing;
+    if (!config.m_normalized_focus) {
+        focusing.emplace([&] { focus = focusMeasure(rawImage(chip, config.m_reference_channel)); });
+    }
     checkShapes(imageSize);
     measureFluorescence(chip);
     prepare();
+    runSharedChecks();
     for (std::size_t i = 0; i < droplets.size(); ++i) {
-        if (!isCandidate(droplets[i]) || checkMask(i)) {
-            continue;
+        if (passedMask[i] != 0) {
+            ownChecks(i);
         }
-        checkFluorescenceRange(i);
-        checkSaturation(i);
-        checkMinDensity(i);
-        checkMaxDensity(i);
-        checkBoundary(i);
-        checkArtefacts(i);
-        ownChecks(i);
     }
     if (afterChecks) {
         afterChecks();
     }
     checkPostAnalysisDensity(imageSize);
-    storeQualityValues(chip);
+    if (focusing) {
+        focusing->wait();
+    } else {
+        focus = normalisedFocus(chip);
+    }
+    storeQualityValues(focus);
     logEnd();
     // The list is handed over rather than copied: nothing reads it after the run, and a
     // chamber's droplets hold millions of pixel coordinates.
     return std::move(droplets);
+}
+
+void DropletIdentificationBase::runSharedChecks()
+{
+    // Each droplet's checks read the maps and write its own status only: runs of droplets are
+    // checked side by side, each droplet's checks in their fixed order.
+    passedMask.assign(droplets.size(), 0);
+    std::vector<char> saturated(droplets.size(), 0);
+    LibImageProcessing::parallelForEach(droplets.size(), dropletRun, [&](std::size_t i) {
+        if (!isCandidate(droplets[i]) || checkMask(i)) {
+            return;
+        }
+        passedMask[i] = 1;
+        checkFluorescenceRange(i);
+        saturated[i] = checkSaturation(i) ? 1 : 0;
+        checkMinDensity(i);
+        checkMaxDensity(i);
+        checkBoundary(i);
+        checkArtefacts(i);
+    });
+    saturatedCount = static_cast<std::size_t>(std::count(saturated.begin(), saturated.end(), 1));
 }
 
 void DropletIdentificationBase::checkShapes(const LibUtils::SizePoint& imageSize)
@@ -321,14 +351,15 @@ void DropletIdentificationBase::checkFluorescenceRange(std::size_t i)
     }
 }
 
-void DropletIdentificationBase::checkSaturation(std::size_t i)
+bool DropletIdentificationBase::checkSaturation(std::size_t i)
 {
-    if (maps->atCentre.saturation[i] == 1.0F) {
-        ++saturatedCount;
-        if (config.m_saturation_removal) {
-            reject(droplets[i], DropletStatus::Saturated);
-        }
+    if (maps->atCentre.saturation[i] != 1.0F) {
+        return false;
     }
+    if (config.m_saturation_removal) {
+        reject(droplets[i], DropletStatus::Saturated);
+    }
+    return true;
 }
 
 void DropletIdentificationBase::checkMinDensity(std::size_t i)
@@ -388,25 +419,23 @@ void DropletIdentificationBase::checkPostAnalysisDensity(const LibUtils::SizePoi
     }
 }
 
-void DropletIdentificationBase::storeQualityValues(const ChipAllChannels& chip)
+double DropletIdentificationBase::normalisedFocus(const ChipAllChannels& chip) const
+{
+    const Image& image = rawImage(chip, config.m_reference_channel);
+    const bool postAnalysis = static_cast<bool>(config.m_min_post_analysis_density);
+    const Image& density = postAnalysis ? maps->postAnalysisDensity : maps->density;
+    const double limit = postAnalysis ? *config.m_min_post_analysis_density : config.m_min_drop_density;
+    const Image mask = LibImageProcessing::threshold(
+        LibImageProcessing::padToSize(density, image, LibImageProcessing::BorderMode::Constant), limit);
+    return focusMeasure(image, mask);
+}
+
+void DropletIdentificationBase::storeQualityValues(double focus)
 {
     const std::size_t reference = config.m_reference_channel;
     const auto valid = std::count_if(droplets.begin(), droplets.end(), [](const Droplet& d) { return d.isValid(); });
     qualityCriteria.set(reference, L"qc_total_drop_number", static_cast<double>(valid));
     qualityCriteria.set(reference, L"qc_saturated_drop_number", static_cast<double>(saturatedCount));
-
-    const Image& image = rawImage(chip, reference);
-    double focus = 0.0;
-    if (config.m_normalized_focus) {
-        const bool postAnalysis = static_cast<bool>(config.m_min_post_analysis_density);
-        const Image& density = postAnalysis ? maps->postAnalysisDensity : maps->density;
-        const double limit = postAnalysis ? *config.m_min_post_analysis_density : config.m_min_drop_density;
-        const Image mask = LibImageProcessing::threshold(
-            LibImageProcessing::padToSize(density, image, LibImageProcessing::BorderMode::Constant), limit);
-        focus = focusMeasure(image, mask);
-    } else {
-        focus = focusMeasure(image);
-    }
     qualityCriteria.set(reference, L"qc_focus", focus);
 }
 

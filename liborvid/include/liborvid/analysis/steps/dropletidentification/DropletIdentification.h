@@ -5,6 +5,9 @@
 
 #include "liborvid/analysis/steps/dropletidentification/DropletIdentificationBase.h"
 
+#include "imageprocessing/FixedPoint.h"
+
+#include <functional>
 #include <vector>
 
 namespace Vostra::LibOrvid::Analysis::Steps {
@@ -21,19 +24,28 @@ public:
     DropletContainer_t run(const ChamberLocatorResult& chamberPosition, const ChipAllChannels& chip,
                            const LibUtils::SizePoint& cropOrigin);
 
-    // The signal image, the shared maps and the maps of the classic measures.
+    // The filter responses the regularity measures read: the internal regularity filter and
+    // the Laplacian of Gaussian after the Laplacian, on the raw reference image only.
+    struct RegularityResponses {
+        LibImageProcessing::FixedPointImage internal;
+        LibImageProcessing::FixedPointImage external;
+    };
+    RegularityResponses regularityResponses(const ChipAllChannels& chip) const;
+
+    // The signal image, the shared maps and the maps of the classic measures. The regularity
+    // maps are painted last, from the responses `responses` gives (they may be computed
+    // meanwhile).
     void computeClassicMaps(const ChamberLocatorResult& chamberPosition, const LibUtils::SizePoint& cropOrigin,
-                            const ChipAllChannels& chip);
+                            const ChipAllChannels& chip, const std::function<RegularityResponses()>& responses);
     void measureProfiles(const ChipAllChannels& chip);
     void computeCoalescence(const ChipAllChannels& chip);
     // Before painting, the regularity measures of every droplet in the list's order: the sum
-    // of the internal regularity filter over a disc, the mean of the external one over a wider
-    // disc. They read the raw reference image only.
+    // of the internal response over a disc, the mean of the external one over a wider disc.
     struct RegularityValues {
         std::vector<double> internal;
         std::vector<double> external;
     };
-    RegularityValues measureRegularity(const ChipAllChannels& chip) const;
+    RegularityValues measureRegularity(const RegularityResponses& responses) const;
     void paintRegularity(const RegularityValues& values);
     void computeOil(const ChipAllChannels& chip);
 

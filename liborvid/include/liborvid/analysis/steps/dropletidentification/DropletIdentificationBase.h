@@ -47,21 +47,25 @@ public:
     // True when the droplet's centre lies outside the chamber mask (it then gets status 2).
     bool checkMask(std::size_t droplet);
     void checkFluorescenceRange(std::size_t droplet);
-    // Counts a saturated droplet; rejects it only when saturated droplets are removed.
-    void checkSaturation(std::size_t droplet);
+    // True for a saturated droplet, which is rejected only when saturated droplets are removed.
+    bool checkSaturation(std::size_t droplet);
     void checkMinDensity(std::size_t droplet);
     void checkMaxDensity(std::size_t droplet);
     void checkBoundary(std::size_t droplet);
     void checkArtefacts(std::size_t droplet);
     // Status 17 for every droplet below 50000 pixels where too few valid droplets remain.
     void checkPostAnalysisDensity(const LibUtils::SizePoint& imageSize);
+    // The focus measure of the raw reference image within the density map's region (the
+    // post-analysis one when configured) where the droplets are dense enough.
+    double normalisedFocus(const ChipAllChannels& chip) const;
     // "qc_total_drop_number", "qc_saturated_drop_number" and "qc_focus" under the reference channel.
-    void storeQualityValues(const ChipAllChannels& chip);
+    void storeQualityValues(double focus);
 
     const Config& config;
     QualityCriteria& qualityCriteria;
     std::unique_ptr<DropletMaps> maps;
     DropletContainer_t droplets;
+    // The saturated droplets among those checked.
     std::size_t saturatedCount = 0;
 
 protected:
@@ -79,8 +83,14 @@ protected:
     double dropletDiameter() const;
 
 private:
+    // The shared checks of every candidate, from the mask check on; marks in `passedMask` the
+    // droplets that passed it and counts the saturated ones.
+    void runSharedChecks();
     // The presence map is written into the pixels of `spare` where they fit.
     void computeBoundaryMap(LibImageProcessing::Image spare);
+
+    // Per droplet, 1 when it took part in the checks and passed the mask check.
+    std::vector<char> passedMask;
 };
 
 // The working and the raw image of a channel of the chip; the channel must be present.
