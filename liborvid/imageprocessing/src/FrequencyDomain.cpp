@@ -15,6 +15,8 @@ namespace Vostra::LibImageProcessing {
 
 namespace {
 
+constexpr std::size_t kMarginBandRows = 64;
+
 // The image in CV_32F, widened with zeros to its transform's size: converted before it is
 // padded, the same floats with one copy less; the image itself when it has that form.
 cv::Mat transformCanvas(const Image& a)
@@ -49,9 +51,18 @@ DftCanvas dftCanvas(const SizePoint& size)
     cv::Mat canvas(toCvInt(whole.y()), toCvInt(whole.x()), CV_32F);
     const int width = toCvInt(size.x());
     const int height = toCvInt(size.y());
-    // Only the margins are cleared: the caller writes the part.
-    canvas.rowRange(height, canvas.rows).setTo(0);
-    canvas(cv::Rect(width, 0, canvas.cols - width, height)).setTo(0);
+    // Only the margins are cleared, in bands of rows side by side (their first touch faults in
+    // the whole buffer): the caller writes the part.
+    parallelForBands(static_cast<std::size_t>(canvas.rows), kMarginBandRows, [&](std::size_t first, std::size_t last) {
+        const int begin = static_cast<int>(first);
+        const int end = static_cast<int>(last);
+        if (end > height) {
+            canvas.rowRange(std::max(begin, height), end).setTo(0);
+        }
+        if (begin < height) {
+            canvas(cv::Rect(width, begin, canvas.cols - width, std::min(end, height) - begin)).setTo(0);
+        }
+    });
     return {Image(canvas), Image(canvas(cv::Rect(0, 0, width, height)))};
 }
 

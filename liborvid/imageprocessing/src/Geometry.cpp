@@ -3,6 +3,7 @@
 #include "CvConversions.h"
 #include "SpareBuffer.h"
 
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <opencv2/imgproc.hpp>
@@ -10,6 +11,13 @@
 #include <algorithm>
 
 namespace Vostra::LibImageProcessing {
+
+namespace {
+
+// Rows per band of the copies made side by side.
+constexpr std::size_t kBandRows = 32;
+
+} // namespace
 
 Image resize(const Image& a, double factor)
 {
@@ -40,9 +48,18 @@ Image rotate90(const Image& a)
     cv::Mat result(width, height, a.mat().type());
     if (width > 1 && height > 0) {
         result.row(0).setTo(cv::Scalar::all(0));
-        cv::Mat turned = result.rowRange(1, width);
-        cv::rotate(a.mat().colRange(1, width), turned, cv::ROTATE_90_COUNTERCLOCKWISE);
-        VEXOR_ENSURES(turned.data == result.ptr(1));
+        // Bands of turned rows side by side: rows [begin, end) of the turn are the columns
+        // [W - 1 - end, W - 1 - begin) of the columns 1 to W - 1, turned.
+        const cv::Mat columns = a.mat().colRange(1, width);
+        const int turnedRows = width - 1;
+        parallelForBands(static_cast<std::size_t>(turnedRows), kBandRows, [&](std::size_t first, std::size_t last) {
+            const int begin = static_cast<int>(first);
+            const int end = static_cast<int>(last);
+            cv::Mat turned = result.rowRange(1 + begin, 1 + end);
+            const uchar* const target = turned.data;
+            cv::rotate(columns.colRange(turnedRows - end, turnedRows - begin), turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+            VEXOR_ENSURES(turned.data == target);
+        });
     } else {
         result.setTo(cv::Scalar::all(0));
     }
@@ -71,8 +88,28 @@ Image pad(const Image& a, std::size_t top, std::size_t bottom, std::size_t left,
     const int r = toCvInt(right);
     toCvInt(top + bottom);
     toCvInt(left + right);
+    const cv::Mat& source = a.mat();
     cv::Mat result;
-    cv::copyMakeBorder(a.mat(), result, t, b, l, r, cv::BORDER_CONSTANT, cv::Scalar(value));
+    if (source.empty() || source.isSubmatrix()) {
+        // OpenCV borders a submatrix with the pixels around it where it has them.
+        cv::copyMakeBorder(source, result, t, b, l, r, cv::BORDER_CONSTANT, cv::Scalar(value));
+        return Image(result);
+    }
+    // Bands of rows side by side, each row as OpenCV's constant border writes it.
+    result.create(source.rows + t + b, source.cols + l + r, source.type());
+    const cv::Scalar border(value);
+    parallelForBands(static_cast<std::size_t>(result.rows), kBandRows, [&](std::size_t begin, std::size_t end) {
+        for (int y = static_cast<int>(begin); y < static_cast<int>(end); ++y) {
+            cv::Mat row = result.row(y);
+            if (y < t || y >= t + source.rows) {
+                row.setTo(border);
+                continue;
+            }
+            row.colRange(0, l).setTo(border);
+            source.row(y - t).copyTo(row.colRange(l, l + source.cols));
+            row.colRange(l + source.cols, result.cols).setTo(border);
+        }
+    });
     return Image(result);
 }
 

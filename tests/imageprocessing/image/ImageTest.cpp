@@ -356,6 +356,45 @@ TEST(Geometry, rotate90GivesThePixelsOfTheInterpolatedWarpOnEveryShape)
     }
 }
 
+TEST(Geometry, padGivesThePixelsOfOpenCvsConstantBorder)
+{
+    struct Case {
+        int width;
+        int height;
+        int type;
+        int top, bottom, left, right;
+        double value;
+    };
+    // Bands of rows with and without source rows, empty sides, a value that saturates in 8 bits,
+    // two channels, and the chamber mask placed in a full-size image.
+    const Case cases[] = {{1, 1, CV_32F, 0, 0, 0, 0, 0.0},        {5, 3, CV_8U, 40, 1, 2, 0, 300.0},
+                          {70, 100, CV_32F, 33, 65, 0, 9, -2.5},  {9, 64, CV_32FC2, 0, 31, 4, 4, 0.75},
+                          {31, 17, CV_64F, 64, 64, 1, 1, 1e-300}, {2059, 3100, CV_32F, 0, 287, 241, 0, 0.0},
+                          {3100, 2059, CV_32F, 120, 121, 150, 137, 0.0}};
+    cv::RNG random(17);
+    for (const Case& c : cases) {
+        cv::Mat source(c.height, c.width, c.type);
+        random.fill(source, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat expected;
+        cv::copyMakeBorder(source, expected, c.top, c.bottom, c.left, c.right, cv::BORDER_CONSTANT, cv::Scalar(c.value));
+        const cv::Mat actual = pad(Image(source), c.top, c.bottom, c.left, c.right, c.value).mat();
+        ASSERT_EQ(actual.size(), expected.size()) << c.width << " x " << c.height;
+        ASSERT_EQ(actual.type(), expected.type());
+        for (int row = 0; row < expected.rows; ++row) {
+            ASSERT_EQ(std::memcmp(actual.ptr(row), expected.ptr(row), expected.cols * expected.elemSize()), 0)
+                << c.width << " x " << c.height << ", row " << row;
+        }
+    }
+    // A part of a larger image is bordered with the pixels around it, as OpenCV does.
+    cv::Mat whole(40, 30, CV_32F);
+    random.fill(whole, cv::RNG::UNIFORM, 1, 2);
+    const cv::Mat part = whole(cv::Rect(5, 5, 10, 10));
+    cv::Mat expected;
+    cv::copyMakeBorder(part, expected, 3, 3, 3, 3, cv::BORDER_CONSTANT, cv::Scalar(0));
+    EXPECT_EQ(cv::norm(pad(Image(part), 3, 3, 3, 3, 0.0).mat(), expected, cv::NORM_INF), 0.0);
+    EXPECT_EQ(expected.at<float>(0, 0), whole.at<float>(2, 2));
+}
+
 TEST(FrequencyDomain, dftPadsToTheOptimalSizeAndInvertsUnscaled)
 {
     const Image a = Image::filled({7u, 5u}, 0.5);

@@ -31,6 +31,16 @@ template <class Task> void parallelForEach(std::size_t count, std::size_t run, T
     });
 }
 
+// Calls task(begin, end) for the bands [begin, end) of `band` consecutive indices (the last
+// one shorter) that cover [0, count), side by side.
+template <class Task> void parallelForBands(std::size_t count, std::size_t band, Task&& task)
+{
+    parallelFor((count + band - 1) / band, [&](std::size_t part) {
+        const std::size_t begin = part * band;
+        task(begin, count - begin < band ? count : begin + band);
+    });
+}
+
 // A task started on the pool beside the caller's own work. wait() returns once it has run,
 // on a free worker or, when none took it up, on the caller, and rethrows what it threw. The
 // task must not outlive what it reads: the destructor waits for it too.
