@@ -29,19 +29,16 @@ cv::Range partRange(std::size_t i, int part, int length)
     return {begin, std::min(length, begin + part)};
 }
 
-// Calls alongside() once (if given) and task(i) for every i in [0, count), side by side in one
-// parallel region: OpenCV runs a parallel loop inside another one on the calling thread only.
-void parallelForWith(std::size_t count, const std::function<void(std::size_t)>& task,
-                     const std::function<void()>& alongside)
+// Runs `work` on the caller with `alongside` (if given) beside it on the pool.
+template <class Work> void withAlongside(const std::function<void()>& alongside, Work&& work)
 {
-    const std::size_t first = alongside ? 1 : 0;
-    parallelFor(count + first, [&](std::size_t i) {
-        if (i < first) {
-            alongside();
-        } else {
-            task(i - first);
-        }
-    });
+    if (!alongside) {
+        work();
+        return;
+    }
+    BesideTask beside(alongside);
+    work();
+    beside.wait();
 }
 
 // The real transforms of the rows `rows` of `real` into the same rows of `spectrum`. OpenCV
@@ -84,23 +81,22 @@ void transformColumns(cv::Mat& spectrum, const std::function<void()>& alongside)
 {
     const int height = spectrum.rows;
     const int columns = spectrum.cols;
-    parallelForWith(
-        partsOf(columns, kBlockColumns),
-        [&](std::size_t i) {
+    withAlongside(alongside, [&] {
+        parallelFor(partsOf(columns, kBlockColumns), [&](std::size_t i) {
             const cv::Range range = partRange(i, kBlockColumns, columns);
             cv::Mat block;
             cv::Mat transformed;
             transformGathered(
-                range, height, [&](int row, int column) { return spectrum.at<cv::Vec2f>(row, column); },
-                cv::DFT_ROWS, block, transformed);
+                range, height, [&](int row, int column) { return spectrum.at<cv::Vec2f>(row, column); }, cv::DFT_ROWS,
+                block, transformed);
             for (int row = 0; row < height; ++row) {
                 auto* values = spectrum.ptr<cv::Vec2f>(row);
                 for (int column = range.start; column < range.end; ++column) {
                     values[column] = transformed.at<cv::Vec2f>(column - range.start, row);
                 }
             }
-        },
-        alongside);
+        });
+    });
 }
 
 } // namespace
@@ -189,9 +185,8 @@ cv::Mat inverseToReal(const cv::Mat& a, const cv::Mat* b, int width, int rows, c
     VEXOR_EXPECTS(rows >= 0 && rows <= height);
     // The inverted columns, packed into the rows as the rows' inverse reads them.
     cv::Mat result(rows, width, CV_32F);
-    parallelForWith(
-        partsOf(columns, kBlockColumns),
-        [&](std::size_t i) {
+    withAlongside(alongside, [&] {
+        parallelFor(partsOf(columns, kBlockColumns), [&](std::size_t i) {
             const cv::Range range = partRange(i, kBlockColumns, columns);
             cv::Mat block;
             cv::Mat transformed;
@@ -214,8 +209,8 @@ cv::Mat inverseToReal(const cv::Mat& a, const cv::Mat* b, int width, int rows, c
                     }
                 }
             }
-        },
-        alongside);
+        });
+    });
     parallelFor(partsOf(rows, kBandRows), [&](std::size_t i) {
         cv::Mat band = result.rowRange(partRange(i, kBandRows, rows));
         const uchar* const target = band.data;

@@ -376,7 +376,8 @@ TEST(Geometry, padGivesThePixelsOfOpenCvsConstantBorder)
         cv::Mat source(c.height, c.width, c.type);
         random.fill(source, cv::RNG::UNIFORM, 0, 256);
         cv::Mat expected;
-        cv::copyMakeBorder(source, expected, c.top, c.bottom, c.left, c.right, cv::BORDER_CONSTANT, cv::Scalar(c.value));
+        cv::copyMakeBorder(source, expected, c.top, c.bottom, c.left, c.right, cv::BORDER_CONSTANT,
+                           cv::Scalar(c.value));
         const cv::Mat actual = pad(Image(source), c.top, c.bottom, c.left, c.right, c.value).mat();
         ASSERT_EQ(actual.size(), expected.size()) << c.width << " x " << c.height;
         ASSERT_EQ(actual.type(), expected.type());

@@ -18,8 +18,8 @@ namespace {
 
 // Transform sizes (rows x columns): one or two pixels wide or high, odd and even, and the
 // transform size of a full-size chamber image.
-const cv::Size sizes[] = {{2, 2},   {3, 2},    {2, 3},    {9, 5},     {75, 45},  {48, 64},
-                          {243, 135}, {250, 256}, {1, 8}, {8, 1},     {3456, 2304}};
+const cv::Size sizes[] = {{2, 2},     {3, 2},     {2, 3}, {9, 5}, {75, 45},    {48, 64},
+                          {243, 135}, {250, 256}, {1, 8}, {8, 1}, {3456, 2304}};
 
 std::string name(const cv::Size& size)
 {
