@@ -64,9 +64,11 @@ Basins floodWithLines(const Grey& minimaGrey, const Grey& grey, std::size_t widt
     return b;
 }
 
-// Grey levels from [0, levels), smoothed by a Gaussian of that sigma (none at 0): few levels
-// give wide plateaus, no smoothing many small basins.
-Grey randomGrey(std::size_t width, std::size_t height, int levels, double sigma, std::mt19937& random)
+// Grey levels from [0, levels), smoothed by a Gaussian of that sigma (none at 0), or of
+// another sigma down the columns: few levels give wide plateaus, no smoothing many small
+// basins, smoothing down the columns tall and narrow ones.
+Grey randomGrey(std::size_t width, std::size_t height, int levels, double sigma, std::mt19937& random,
+                double sigmaDown = 0.0)
 {
     cv::Mat noise(static_cast<int>(height), static_cast<int>(width), CV_32F);
     std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
@@ -76,7 +78,7 @@ Grey randomGrey(std::size_t width, std::size_t height, int levels, double sigma,
         }
     }
     if (sigma > 0.0) {
-        cv::GaussianBlur(noise, noise, {0, 0}, sigma);
+        cv::GaussianBlur(noise, noise, {0, 0}, sigma, sigmaDown > 0.0 ? sigmaDown : sigma);
         cv::normalize(noise, noise, 0.0, 1.0, cv::NORM_MINMAX);
     }
     Grey grey(width * height);
@@ -97,26 +99,39 @@ TEST(BasinFlooding, GivesTheLabelsOfTheWholeImageFloodsOnRandomBasins)
         int levels;        // of every grey image
         double minimaBlur; // of the image whose minima mark the basins: more, fewer basins
         double floodBlur;  // of the three flooded images
+        double minimaBlurDown = 0.0;
     };
     const Case cases[] = {
-        {1, 1, 4, 0.0, 0.0},      {1, 90, 3, 0.0, 0.0},     {90, 1, 3, 0.0, 0.0},   {7, 5, 2, 0.0, 0.0},
-        {31, 33, 256, 0.0, 0.0},  {64, 48, 3, 0.0, 1.0},    {64, 48, 256, 2.0, 0.0}, {120, 90, 6, 1.0, 1.5},
-        {300, 200, 256, 3.0, 2.0}, {200, 300, 4, 3.0, 0.0}, {40, 400, 256, 6.0, 1.0}, {257, 129, 2, 1.0, 3.0},
+        {1, 1, 4, 0.0, 0.0},
+        {1, 90, 3, 0.0, 0.0},
+        {90, 1, 3, 0.0, 0.0},
+        {7, 5, 2, 0.0, 0.0},
+        {31, 33, 256, 0.0, 0.0},
+        {64, 48, 3, 0.0, 1.0},
+        {64, 48, 256, 2.0, 0.0},
+        {120, 90, 6, 1.0, 1.5},
+        {300, 200, 256, 3.0, 2.0},
+        {200, 300, 4, 3.0, 0.0},
+        {40, 400, 256, 6.0, 1.0},
+        {257, 129, 2, 1.0, 3.0},
+        // Basins taller than a band and narrow, each flooded in its own box.
+        {200, 300, 256, 1.0, 0.0, 30.0},
+        {160, 400, 5, 2.0, 1.0, 60.0},
     };
     unsigned seed = 1;
     for (const Case& c : cases) {
         for (const bool fullyConnected : {true, false}) {
-            SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.levels << " levels, blur "
-                                            << c.minimaBlur << "/" << c.floodBlur << ", fully connected "
-                                            << fullyConnected);
+            SCOPED_TRACE(testing::Message()
+                         << c.width << " x " << c.height << ", " << c.levels << " levels, blur " << c.minimaBlur << "/"
+                         << c.floodBlur << ", fully connected " << fullyConnected);
             std::mt19937 random(seed++);
-            const Grey minimaGrey = randomGrey(c.width, c.height, c.levels, c.minimaBlur, random);
+            const Grey minimaGrey = randomGrey(c.width, c.height, c.levels, c.minimaBlur, random, c.minimaBlurDown);
             const Grey linesGrey = randomGrey(c.width, c.height, c.levels, c.floodBlur, random);
             const Grey zoneGrey = randomGrey(c.width, c.height, c.levels, c.floodBlur, random);
             const Grey backgroundGrey = randomGrey(c.width, c.height, c.levels, c.floodBlur, random);
             const Basins b = floodWithLines(minimaGrey, linesGrey, c.width, c.height, fullyConnected);
             const BasinFloodingInput input{b.basins.data(), zoneGrey.data(), backgroundGrey.data(), c.width,
-                                           c.height,        b.background,   fullyConnected};
+                                           c.height,        b.background,    fullyConnected};
             Labels labels = b.markers;
             floodZonesAndBackground(input, labels.data());
             EXPECT_EQ(labels, wholeImageZonesAndBackground(input, b.markers));
@@ -135,8 +150,8 @@ TEST(BasinFlooding, OneBasinOverTheWholeImageAndNoBasinAtAll)
     const Grey backgroundGrey = randomGrey(width, height, 5, 0.0, random);
     const Basins flat = floodWithLines(Grey(width * height, 9), zoneGrey, width, height, true);
     ASSERT_EQ(flat.background, 2u);
-    const BasinFloodingInput oneBasin{flat.basins.data(), zoneGrey.data(), backgroundGrey.data(), width, height, 2,
-                                      true};
+    const BasinFloodingInput oneBasin{
+        flat.basins.data(), zoneGrey.data(), backgroundGrey.data(), width, height, 2, true};
     Labels labels = flat.markers;
     floodZonesAndBackground(oneBasin, labels.data());
     EXPECT_EQ(labels, Labels(width * height, 1));
@@ -164,8 +179,8 @@ TEST(ZoneSegmentation, GivesTheLabelsOfTheWholeImageChain)
         gradientMagnitude(inverted.data(), gradient.data(), width, height, sigma);
         gradientMagnitude(gradient.data(), gradientOfGradient.data(), width, height, sigma);
         const Basins b = floodWithLines(median, inverted, width, height, fullyConnected);
-        const BasinFloodingInput input{b.basins.data(), gradient.data(), gradientOfGradient.data(), width,
-                                       height,          b.background,   fullyConnected};
+        const BasinFloodingInput input{b.basins.data(), gradient.data(), gradientOfGradient.data(), width, height,
+                                       b.background,    fullyConnected};
         return wholeImageZonesAndBackground(input, b.markers);
     };
     const auto expectSameLabels = [&](const Image& image, std::size_t medianRadius, double sigma, bool fullyConnected) {

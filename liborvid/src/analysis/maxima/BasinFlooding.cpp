@@ -16,140 +16,159 @@ namespace Vostra::LibOrvid::Analysis::Maxima {
 namespace {
 
 using Labels = LibImageProcessing::LargeVector<std::uint32_t>;
+using Grey = std::vector<std::uint8_t>;
 
 // More bands than workers, so that none is left to flood alone at the end, and few enough
 // that the rows a band's basins reach below it stay a small part of its flood.
-constexpr std::size_t bandCount = 32;
-constexpr std::uint32_t noBand = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t bandCount = 16;
+constexpr std::uint32_t noPart = std::numeric_limits<std::uint32_t>::max();
 
-// The first and last row of a basin.
-struct RowSpan {
-    std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
-    std::uint32_t last = 0;
+// The columns and rows of a part of the image, bounds included.
+struct Box {
+    std::size_t left = std::numeric_limits<std::size_t>::max();
+    std::size_t right = 0;
+    std::size_t top = std::numeric_limits<std::size_t>::max();
+    std::size_t bottom = 0;
 
-    bool empty() const { return first > last; }
-    void add(const RowSpan& other)
+    bool empty() const { return left > right; }
+    std::size_t width() const { return right - left + 1; }
+    std::size_t height() const { return bottom - top + 1; }
+    void add(const Box& other)
     {
-        first = std::min(first, other.first);
-        last = std::max(last, other.last);
+        left = std::min(left, other.left);
+        right = std::max(right, other.right);
+        top = std::min(top, other.top);
+        bottom = std::max(bottom, other.bottom);
+    }
+    void addRun(std::size_t x0, std::size_t x1, std::size_t y) { add({x0, x1, y, y}); }
+    // One pixel more on every side, within an image of that size.
+    Box widened(std::size_t imageWidth, std::size_t imageHeight) const
+    {
+        return {left == 0 ? 0 : left - 1, std::min(imageWidth - 1, right + 1), top == 0 ? 0 : top - 1,
+                std::min(imageHeight - 1, bottom + 1)};
     }
 };
 
-// The rows of every basin, indexed by label, gathered by parts of the image on the workers.
-std::vector<RowSpan> basinRows(const BasinFloodingInput& in)
+// The box of every basin, indexed by label, gathered by parts of the image on the workers.
+std::vector<Box> basinBoxes(const BasinFloodingInput& in)
 {
     const std::size_t parts = std::min<std::size_t>(in.height, 8);
-    std::vector<std::vector<RowSpan>> byPart(parts);
+    std::vector<std::vector<Box>> byPart(parts);
     LibImageProcessing::parallelFor(parts, [&](std::size_t part) {
-        std::vector<RowSpan>& rows = byPart[part];
-        rows.resize(in.background);
+        std::vector<Box>& boxes = byPart[part];
+        boxes.resize(in.background);
         for (std::size_t y = in.height * part / parts; y < in.height * (part + 1) / parts; ++y) {
             const std::uint32_t* row = in.basins + y * in.width;
-            std::uint32_t previous = 0;
-            for (std::size_t x = 0; x < in.width; ++x) {
-                const std::uint32_t label = row[x];
-                if (label == previous) {
+            std::size_t start = 0;
+            for (std::size_t x = 1; x <= in.width; ++x) {
+                if (x < in.width && row[x] == row[start]) {
                     continue;
                 }
-                VEXOR_EXPECTS(label < in.background);
-                previous = label;
-                rows[label].first = std::min(rows[label].first, static_cast<std::uint32_t>(y));
-                rows[label].last = static_cast<std::uint32_t>(y);
+                VEXOR_EXPECTS(row[start] < in.background);
+                boxes[row[start]].addRun(start, x - 1, y);
+                start = x;
             }
         }
     });
-    std::vector<RowSpan> rows = std::move(byPart.front());
+    std::vector<Box> boxes = std::move(byPart.front());
     for (std::size_t part = 1; part < parts; ++part) {
-        for (std::size_t label = 1; label < rows.size(); ++label) {
-            rows[label].add(byPart[part][label]);
+        for (std::size_t label = 1; label < boxes.size(); ++label) {
+            boxes[label].add(byPart[part][label]);
         }
     }
-    return rows;
+    return boxes;
 }
 
-// The bands of rows, and the band each basin belongs to: the one that holds its first row.
-// A band floods its own rows and those its basins reach below them, with one row more on
-// either side for the lines around its basins.
-class Bands {
+// The parts of the image flooded on their own, and the part each basin belongs to. A part
+// floods the box around its basins, one pixel wider on every side for the lines around them.
+// The parts are bands of rows, each with the basins whose first row it holds, and the narrow
+// basins that reach further down than a band, as those of a chamber's margins do: each of
+// these floods its own box, which spares its band the rows below.
+class FloodParts {
 public:
-    explicit Bands(const BasinFloodingInput& in)
-        : m_count(std::min(in.height, bandCount)), m_height(in.height), m_owner(in.background, noBand),
-          m_lastRow(m_count, 0), m_hasBasins(m_count, false)
+    explicit FloodParts(const BasinFloodingInput& in)
+        : m_bands(std::min(in.height, bandCount)), m_owner(in.background, noPart), m_boxes(m_bands)
     {
-        const std::vector<RowSpan> rows = basinRows(in);
-        for (std::size_t label = 1; label < rows.size(); ++label) {
-            if (rows[label].empty()) {
+        const std::vector<Box> boxes = basinBoxes(in);
+        const std::size_t bandHeight = in.height / m_bands;
+        for (std::size_t label = 1; label < boxes.size(); ++label) {
+            const Box& box = boxes[label];
+            if (box.empty()) {
                 continue;
             }
-            const std::size_t band = bandOf(rows[label].first);
-            m_owner[label] = static_cast<std::uint32_t>(band);
-            m_lastRow[band] = std::max<std::size_t>(m_lastRow[band], rows[label].last);
-            m_hasBasins[band] = true;
+            std::size_t part = bandOf(box.top, in.height);
+            if (box.height() > bandHeight && box.width() <= in.width / 8) {
+                part = m_boxes.size();
+                m_boxes.emplace_back();
+            }
+            m_owner[label] = static_cast<std::uint32_t>(part);
+            m_boxes[part].add(box);
+        }
+        for (Box& box : m_boxes) {
+            box = box.empty() ? box : box.widened(in.width, in.height);
         }
     }
 
-    std::size_t count() const { return m_count; }
-    bool hasBasins(std::size_t band) const { return m_hasBasins[band]; }
-    bool owns(std::size_t band, std::uint32_t basin) const { return m_owner[basin] == band; }
+    std::size_t count() const { return m_boxes.size(); }
+    // Empty when the part has no basin.
+    const Box& box(std::size_t part) const { return m_boxes[part]; }
 
-    // Calls `visit(i, own)` for the `count` pixels from `basins` on, `own` telling whether the
-    // pixel lies in a basin of the band. (A basin's pixels come in runs along the rows.)
+    // Calls `visit(i, pixel, own)` for the pixels of the part's box in row-major order, i
+    // counting them and `pixel` their place in the image, `own` telling whether the pixel lies
+    // in a basin of the part. (A basin's pixels come in runs along the rows.)
     template <class Visit>
-    void forEachPixel(std::size_t band, const std::uint32_t* basins, std::size_t count, Visit&& visit) const
+    void forEachPixel(std::size_t part, const std::uint32_t* basins, std::size_t width, Visit&& visit) const
     {
+        const Box& box = m_boxes[part];
         std::uint32_t basin = 0;
         bool own = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (basins[i] != basin) {
-                basin = basins[i];
-                own = owns(band, basin);
+        std::size_t i = 0;
+        for (std::size_t y = box.top; y <= box.bottom; ++y) {
+            for (std::size_t pixel = y * width + box.left; pixel <= y * width + box.right; ++pixel, ++i) {
+                if (basins[pixel] != basin) {
+                    basin = basins[pixel];
+                    own = m_owner[basin] == part;
+                }
+                visit(i, pixel, own);
             }
-            visit(i, own);
         }
     }
 
-    // The rows the band floods, from `top` to `bottom`.
-    std::size_t top(std::size_t band) const
-    {
-        const std::size_t first = firstRow(band);
-        return first == 0 ? 0 : first - 1;
-    }
-    std::size_t bottom(std::size_t band) const { return std::min(m_height - 1, m_lastRow[band] + 1); }
-
 private:
-    std::size_t firstRow(std::size_t band) const { return m_height * band / m_count; }
-    // The band whose rows [firstRow(band), firstRow(band + 1)) hold row y.
-    std::size_t bandOf(std::size_t y) const { return (m_count * (y + 1) + m_height - 1) / m_height - 1; }
+    // The band whose rows [height * band / bands, height * (band + 1) / bands) hold row y.
+    std::size_t bandOf(std::size_t y, std::size_t height) const
+    {
+        return (m_bands * (y + 1) + height - 1) / height - 1;
+    }
 
-    std::size_t m_count;
-    std::size_t m_height;
+    std::size_t m_bands;
     std::vector<std::uint32_t> m_owner; // by label
-    std::vector<std::size_t> m_lastRow;
-    std::vector<bool> m_hasBasins;
+    std::vector<Box> m_boxes;
 };
 
-// The working memory of one band's floods, kept from band to band: memory touched for the
+// The working memory of one part's floods, kept from part to part: memory touched for the
 // first time costs a page fault a page.
-struct BandMemory {
+struct PartMemory {
     MarkerFlooding flooding;
     Labels labels;
+    Grey grey;
 };
 
-// One band memory for each worker at work, handed from band to band.
-class BandMemories {
+// One part memory for each worker at work, handed from part to part.
+class PartMemories {
 public:
-    std::unique_ptr<BandMemory> take()
+    std::unique_ptr<PartMemory> take()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_free.empty()) {
-            return std::make_unique<BandMemory>();
+            return std::make_unique<PartMemory>();
         }
-        std::unique_ptr<BandMemory> memory = std::move(m_free.back());
+        std::unique_ptr<PartMemory> memory = std::move(m_free.back());
         m_free.pop_back();
         return memory;
     }
 
-    void give(std::unique_ptr<BandMemory> memory)
+    void give(std::unique_ptr<PartMemory> memory)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_free.push_back(std::move(memory));
@@ -157,7 +176,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<BandMemory>> m_free;
+    std::vector<std::unique_ptr<PartMemory>> m_free;
 };
 
 // `count` labels, in memory of its own once it has to grow (returned to the system when
@@ -171,31 +190,44 @@ void resizeLabels(Labels& labels, std::size_t count)
     labels.resize(count);
 }
 
-// Both floods of the band's rows, each in place, its basins' pixels written to `labels`. The
+// The grey levels of a box of the image: the image's own rows when the box spans them,
+// copied into `copy` otherwise.
+const std::uint8_t* greyOf(const std::uint8_t* grey, std::size_t width, const Box& box, Grey& copy)
+{
+    if (box.width() == width) {
+        return grey + box.top * width;
+    }
+    copy.resize(box.width() * box.height());
+    for (std::size_t y = box.top; y <= box.bottom; ++y) {
+        std::copy_n(grey + y * width + box.left, box.width(), copy.data() + (y - box.top) * box.width());
+    }
+    return copy.data();
+}
+
+// Both floods of the part's box, each in place, its basins' pixels written to `labels`. The
 // pixels of other basins are markers with the background's label, as the lines are: none is
-// beside a pixel of the band's basins, so none is ever queued.
-void floodBand(const BasinFloodingInput& in, const Bands& bands, std::size_t band, BandMemory& memory,
+// beside a pixel of the part's basins, so none is ever queued.
+void floodPart(const BasinFloodingInput& in, const FloodParts& parts, std::size_t part, PartMemory& memory,
                std::uint32_t* labels)
 {
-    const std::size_t offset = bands.top(band) * in.width;
-    const std::size_t rows = bands.bottom(band) - bands.top(band) + 1;
-    const std::size_t count = rows * in.width;
-    const std::uint32_t* basins = in.basins + offset;
-    std::uint32_t* own = labels + offset;
-    resizeLabels(memory.labels, count);
+    const Box& box = parts.box(part);
+    resizeLabels(memory.labels, box.width() * box.height());
     std::uint32_t* flooded = memory.labels.data();
-    bands.forEachPixel(band, basins, count,
-                       [&](std::size_t i, bool isOwn) { flooded[i] = isOwn ? own[i] : in.background; });
-    const FloodingOptions options{in.fullyConnected, false};
-    memory.flooding.flood({in.zoneGrey + offset, flooded, in.width, rows}, options, flooded);
-    // Of the background, the lines (and the other basins) stay markers.
-    bands.forEachPixel(band, basins, count, [&](std::size_t i, bool isOwn) {
-        flooded[i] = isOwn && flooded[i] == in.background ? 0 : flooded[i];
+    parts.forEachPixel(part, in.basins, in.width, [&](std::size_t i, std::size_t pixel, bool own) {
+        flooded[i] = own ? labels[pixel] : in.background;
     });
-    memory.flooding.flood({in.backgroundGrey + offset, flooded, in.width, rows}, options, flooded);
-    bands.forEachPixel(band, basins, count, [&](std::size_t i, bool isOwn) {
-        if (isOwn) {
-            own[i] = flooded[i];
+    const FloodingOptions options{in.fullyConnected, false};
+    memory.flooding.flood({greyOf(in.zoneGrey, in.width, box, memory.grey), flooded, box.width(), box.height()},
+                          options, flooded);
+    // Of the background, the lines (and the other basins) stay markers.
+    parts.forEachPixel(part, in.basins, in.width, [&](std::size_t i, std::size_t, bool own) {
+        flooded[i] = own && flooded[i] == in.background ? 0 : flooded[i];
+    });
+    memory.flooding.flood({greyOf(in.backgroundGrey, in.width, box, memory.grey), flooded, box.width(), box.height()},
+                          options, flooded);
+    parts.forEachPixel(part, in.basins, in.width, [&](std::size_t i, std::size_t pixel, bool own) {
+        if (own) {
+            labels[pixel] = flooded[i];
         }
     });
 }
@@ -209,14 +241,14 @@ void floodZonesAndBackground(const BasinFloodingInput& input, std::uint32_t* lab
     }
     VEXOR_EXPECTS(input.basins && input.zoneGrey && input.backgroundGrey && labels);
     VEXOR_EXPECTS(input.background > 0);
-    const Bands bands(input);
-    BandMemories memories;
-    LibImageProcessing::parallelFor(bands.count(), [&](std::size_t band) {
-        if (!bands.hasBasins(band)) {
+    const FloodParts parts(input);
+    PartMemories memories;
+    LibImageProcessing::parallelFor(parts.count(), [&](std::size_t part) {
+        if (parts.box(part).empty()) {
             return;
         }
-        std::unique_ptr<BandMemory> memory = memories.take();
-        floodBand(input, bands, band, *memory, labels);
+        std::unique_ptr<PartMemory> memory = memories.take();
+        floodPart(input, parts, part, *memory, labels);
         memories.give(std::move(memory));
     });
 }

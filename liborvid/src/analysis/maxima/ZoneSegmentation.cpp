@@ -83,8 +83,8 @@ public:
     // in the second gradient.
     Labels floodZonesAndBackground(const GreyLevels& gradient, const GreyLevels& gradientOfGradient)
     {
-        Maxima::floodZonesAndBackground({m_basins.data(), gradient.data(), gradientOfGradient.data(), m_width,
-                                         m_height, m_background, m_fullyConnected},
+        Maxima::floodZonesAndBackground({m_basins.data(), gradient.data(), gradientOfGradient.data(), m_width, m_height,
+                                         m_background, m_fullyConnected},
                                         m_markers.data());
         m_basins = Labels();
         return std::move(m_markers);
