@@ -35,6 +35,68 @@ std::size_t absoluteDifference(std::size_t a, std::size_t b)
     return a > b ? a - b : b - a;
 }
 
+// The chamber mask as it lies in the image (turned but for chips of version 1, mirrored for a
+// mirrored chamber), padded to the image's size, then with zeros to the transform's size.
+struct PlacedMask {
+    DftCanvas canvas;
+    Image regularMask;
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::size_t pillarRadius = 0;
+    std::vector<SizePoint> pillarCentres;
+    std::size_t extension = 0;
+    // Where the mask's top left corner is searched.
+    SizePoint limit;
+};
+
+PlacedMask placeMask(Masks::ChamberMask record, const Config& config, bool mirrored, const SizePoint& imageSize)
+{
+    PlacedMask placed;
+    placed.width = record.width;
+    placed.height = record.height;
+    placed.pillarRadius = record.pillarRadius;
+    placed.pillarCentres = std::move(record.pillarCentres);
+    placed.extension = record.extension;
+    Image m0 = std::move(record.mask);
+    Image m1 = std::move(record.regularMask);
+    // A mask that is its own regular mask is turned and mirrored once for both.
+    const bool oneMask = m0.mat().data == m1.mat().data && m0.size() == m1.size();
+    const auto transform = [&](Image (*operation)(const Image&)) {
+        m0 = operation(m0);
+        m1 = oneMask ? Image(m0.mat()) : operation(m1);
+    };
+
+    if (config.m_chip_version != 1) {
+        // A quarter turn counter-clockwise: (x, y) goes to (y, W - x).
+        const std::size_t w = m0.width();
+        transform(rotate90);
+        std::swap(placed.width, placed.height);
+        for (auto& centre : placed.pillarCentres) {
+            VEXOR_EXPECTS(centre.x() <= w);
+            centre = SizePoint{centre.y(), w - centre.x()};
+        }
+    }
+    if (mirrored) {
+        transform(flipHorizontal);
+    }
+    if (m0.width() > imageSize.x() || m0.height() > imageSize.y()) {
+        throw LibUtils::RuntimeError(maskDoesNotFit);
+    }
+    // A mask as wide (or high) as the image fits only at 0 in that direction: search that
+    // one column (row) rather than an empty range.
+    placed.limit = {std::max<std::size_t>(absoluteDifference(m0.width(), imageSize.x()), 1),
+                    std::max<std::size_t>(absoluteDifference(m0.height(), imageSize.y()), 1)};
+
+    const bool simplified = config.m_simplified_ilvo_chamber_mask;
+    placed.canvas = dftCanvas(imageSize);
+    padToSizeInto(m0, simplified ? BorderMode::Replicate : BorderMode::Constant, placed.canvas.part);
+    if (simplified) {
+        invertInPlace(placed.canvas.part);
+    }
+    placed.regularMask = std::move(m1);
+    return placed;
+}
+
 } // namespace
 
 ChamberLocator::ChamberLocator(const Image& image, const Config& config, const Masks::MaskGeneratorRegistry& registry)
@@ -57,76 +119,40 @@ bool ChamberLocator::isMirrored(const std::wstring& chamberName) const
 
 ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) const
 {
-    // The blurred image and the drawn mask are independent of each other. Both are correlated
-    // at the transform's size: each is written straight into a canvas of that size.
-    DftCanvas blurred = dftCanvas(m_image.size());
-    Masks::ChamberMask record;
+    // The blurred image and the mask are prepared side by side, each written straight into a
+    // canvas of the transform's size.
+    const bool mirrored = isMirrored(chamberName);
+    const bool simplified = m_config.m_simplified_ilvo_chamber_mask;
+    DftCanvas blurred;
+    PlacedMask mask;
     parallelFor(2, [&](std::size_t i) {
         if (i == 0) {
+            blurred = dftCanvas(m_image.size());
             blurForLocation(m_image, m_config.m_chip_gaussian_sigma, blurred.part);
+            if (m_config.m_chamber_location_binary_threshold) {
+                const auto [low, high] = minMax(blurred.part);
+                thresholdInPlace(blurred.part, low + (high - low) * *m_config.m_chamber_location_binary_threshold);
+            }
+            if (simplified) {
+                invertInPlace(blurred.part);
+            }
         } else {
-            record = Masks::generatorFor(m_registry, m_config).generate(m_config);
+            mask = placeMask(Masks::generatorFor(m_registry, m_config).generate(m_config), m_config, mirrored,
+                             m_image.size());
         }
     });
     ChamberLocatorResult result;
-    result.width = record.width;
-    result.height = record.height;
-    result.pillarRadius = record.pillarRadius;
-    result.pillarCentres = record.pillarCentres;
-    Image m0 = std::move(record.mask);
-    Image m1 = std::move(record.regularMask);
-    const std::size_t extension = record.extension;
-    // A mask that is its own regular mask is turned and mirrored once for both.
-    const bool oneMask = m0.mat().data == m1.mat().data && m0.size() == m1.size();
-    const auto transform = [&](Image (*operation)(const Image&)) {
-        m0 = operation(m0);
-        m1 = oneMask ? Image(m0.mat()) : operation(m1);
-    };
-
-    if (m_config.m_chip_version != 1) {
-        // A quarter turn counter-clockwise: (x, y) goes to (y, W - x).
-        const std::size_t w = m0.width();
-        transform(rotate90);
-        std::swap(result.width, result.height);
-        for (auto& centre : result.pillarCentres) {
-            VEXOR_EXPECTS(centre.x() <= w);
-            centre = SizePoint{centre.y(), w - centre.x()};
-        }
-    }
-
-    const bool mirrored = isMirrored(chamberName);
-    if (mirrored) {
-        transform(flipHorizontal);
-    }
-
-    if (m0.width() > m_image.width() || m0.height() > m_image.height()) {
-        throw LibUtils::RuntimeError(maskDoesNotFit);
-    }
-
-    if (m_config.m_chamber_location_binary_threshold) {
-        const auto [low, high] = minMax(blurred.part);
-        thresholdInPlace(blurred.part, low + (high - low) * *m_config.m_chamber_location_binary_threshold);
-    }
-
-    // A mask as wide (or high) as the image fits only at 0 in that direction: search that
-    // one column (row) rather than an empty range.
-    const SizePoint limit{std::max<std::size_t>(absoluteDifference(m0.width(), m_image.width()), 1),
-                          std::max<std::size_t>(absoluteDifference(m0.height(), m_image.height()), 1)};
-
-    // The mask padded to the image's size, then (as the blurred image) with zeros to the
-    // transform's size.
-    const bool simplified = m_config.m_simplified_ilvo_chamber_mask;
-    DftCanvas padded = dftCanvas(m_image.size());
-    padToSizeInto(m0, simplified ? BorderMode::Replicate : BorderMode::Constant, padded.part);
-    m0 = Image(); // only its padded copy is read from here on, during the correlation's peak
-    if (simplified) {
-        invertInPlace(blurred.part);
-        invertInPlace(padded.part);
-    }
-    // The parts are dropped so that the correlation may be written over the blurred image.
+    result.width = mask.width;
+    result.height = mask.height;
+    result.pillarRadius = mask.pillarRadius;
+    result.pillarCentres = std::move(mask.pillarCentres);
+    Image m1 = std::move(mask.regularMask);
+    const std::size_t extension = mask.extension;
+    const SizePoint limit = mask.limit;
+    // The parts are dropped so that the canvases go once transformed.
     blurred.part = Image();
-    padded.part = Image();
-    const PhaseShift shift = phaseCorrelate(std::move(blurred.whole), std::move(padded.whole), limit, false);
+    mask.canvas.part = Image();
+    const PhaseShift shift = phaseCorrelate(std::move(blurred.whole), std::move(mask.canvas.whole), limit, false);
 
     SizePoint t{narrow<std::size_t>(shift.x), narrow<std::size_t>(shift.y)};
     if (mirrored) {
