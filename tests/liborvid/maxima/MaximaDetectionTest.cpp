@@ -140,6 +140,31 @@ TEST(MaximaDetection, PreprocessingAndErosionOptionsStillSeparateTheDroplets)
     }
 }
 
+// Without preprocessing the image segmented is the raw one with the pixels below the threshold
+// cleared: the zones are those of zeroBelow's image, for a threshold that some pixels equal.
+TEST(MaximaDetection, WithoutPreprocessingTheZonesAreThoseOfTheRawImageZeroedBelowTheThreshold)
+{
+    const auto chamber = ChamberGen::generateChamber(ChamberGen::smallChamber(1));
+    Config config = ChamberGen::configFor(chamber.spec);
+    config.m_segmentation_preprocessing_enabled = false;
+    config.m_erode_before_segmentation = false;
+    Pretreated pretreated = pretreat(chamber, config);
+    const cv::Mat& raw = pretreated.chip.rawImage(config.m_reference_channel).mat();
+    std::vector<float> levels(raw.begin<float>(), raw.end<float>());
+    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() * 9 / 10), levels.end());
+    config.m_background = levels[levels.size() * 9 / 10];
+    ASSERT_GT(*config.m_background, 0.0);
+
+    const std::vector<Feature> expected = Maxima::segmentZones(
+        LibImageProcessing::zeroBelow(pretreated.chip.rawImage(config.m_reference_channel), *config.m_background),
+        config.m_segmentation_radius, config.m_segmentation_sigma, true);
+    const std::vector<Feature> zones = detectOn(pretreated, config).features;
+    ASSERT_EQ(zones.size(), expected.size());
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+        EXPECT_EQ(zones[k].pixels, expected[k].pixels) << "zone " << k;
+    }
+}
+
 TEST(MaximaDetection, PreprocessClearsTheDimPixelsOnly)
 {
     Image raw = Image::filled({8, 8}, 0.0);

@@ -2,7 +2,9 @@
 
 #include "analysis/steps/GaussianKernel.h"
 #include "imageprocessing/ImageOperations.h"
+#include "imageprocessing/Parallel.h"
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
+#include "libutils/Contract.h"
 #include "libutils/FreeMemory.h"
 
 #include <opencv2/imgproc.hpp>
@@ -23,6 +25,25 @@ Image erodeForSegmentation(const Image& image)
     cv::Mat eroded;
     cv::erode(image.mat(), eroded, kernel, {-1, -1}, 3, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
     return Image(eroded);
+}
+
+// The image with every pixel below the threshold set to 0, as zeroBelow gives it, written by
+// bands of rows side by side.
+Image zeroedBelow(const Image& image, double threshold)
+{
+    VEXOR_EXPECTS(image.type() == CV_32F);
+    const auto limit = static_cast<float>(threshold);
+    const cv::Mat& source = image.mat();
+    cv::Mat result(source.size(), CV_32F);
+    constexpr std::size_t rowsPerBand = 64;
+    LibImageProcessing::parallelForEach(static_cast<std::size_t>(source.rows), rowsPerBand, [&](std::size_t y) {
+        const auto* in = source.ptr<float>(static_cast<int>(y));
+        auto* out = result.ptr<float>(static_cast<int>(y));
+        for (int x = 0; x < source.cols; ++x) {
+            out[x] = in[x] < limit ? 0.0f : in[x];
+        }
+    });
+    return Image(result);
 }
 
 } // namespace
@@ -65,7 +86,7 @@ std::vector<Feature> MaximaDetection::run(ChipAllChannels& chip, double threshol
         const Image eroded = config.m_erode_before_segmentation ? erodeForSegmentation(raw) : Image();
         const Image& source = config.m_erode_before_segmentation ? eroded : raw;
         segmented = config.m_segmentation_preprocessing_enabled ? preprocess(source, threshold, config)
-                                                                : LibImageProcessing::zeroBelow(source, threshold);
+                                                                : zeroedBelow(source, threshold);
     }
     constexpr bool fullyConnected = true;
     std::vector<Feature> features = Maxima::segmentZones(std::move(segmented), config.m_segmentation_radius,
