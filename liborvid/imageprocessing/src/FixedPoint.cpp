@@ -1,5 +1,6 @@
 #include "imageprocessing/FixedPoint.h"
 
+#include "BlockCorrelation.h"
 #include "SpareBuffer.h"
 
 #include "imageprocessing/Parallel.h"
@@ -169,7 +170,11 @@ FixedPointImage FixedPointImage::filtered(const Image& kernel, FixedPointImage s
     keepUnlessShared(result);
     const auto taps = exactTaps(k);
     if (!taps || taps->empty() || m_levels.empty()) {
-        cv::filter2D(m_levels, result, CV_16U, k, cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
+        if (correlatesByBlocks(m_levels, k)) {
+            correlateByBlocks(m_levels, k, result);
+        } else {
+            cv::filter2D(m_levels, result, CV_16U, k, cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
+        }
         return FixedPointImage(result);
     }
     result.create(m_levels.size(), CV_16U);

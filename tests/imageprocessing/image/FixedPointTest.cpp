@@ -100,6 +100,60 @@ TEST(FixedPointImage, FilteredGivesOpenCvsSixteenBitFilterPixelForPixel)
     }
 }
 
+// Levels of at most `top`, many of them odd.
+Image smallLevels(int width, int height, int top, std::uint64_t seed)
+{
+    cv::Mat levels(height, width, CV_16U);
+    cv::RNG rng(seed);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            levels.at<std::uint16_t>(y, x) = static_cast<std::uint16_t>(rng.uniform(0, top + 1));
+        }
+    }
+    cv::Mat image;
+    levels.convertTo(image, CV_32F, 1.0 / 65535.0);
+    return Image(image);
+}
+
+Image randomKernel(int rows, int columns, std::uint64_t seed)
+{
+    cv::Mat kernel(rows, columns, CV_32F);
+    cv::RNG rng(seed);
+    rng.fill(kernel, cv::RNG::UNIFORM, -0.3, 0.4);
+    return Image(kernel);
+}
+
+// Kernels of 50 taps or more are correlated by DFT blocks, side by side: every pixel is
+// OpenCV's, on images of one block, of several with cut-off last blocks, narrower or lower
+// than a block or than the kernel. A kernel of equal taps 3.5 on odd sums of levels makes
+// exact responses halves, so that the last bit of each block's transforms decides the
+// rounding: a block laid out or transformed otherwise than OpenCV's shows.
+TEST(FixedPointImage, LargeKernelsGiveOpenCvsBlockCorrelationPixelForPixel)
+{
+    const std::vector<std::pair<std::string, Image>> kernels{
+        {"9 x 9", randomKernel(9, 9, 3)},
+        {"5 x 10, the fewest taps", randomKernel(5, 10, 4)},
+        {"7 x 7, filtered directly", randomKernel(7, 7, 5)},
+        {"1 x 64", randomKernel(1, 64, 6)},
+        {"17 x 3", randomKernel(17, 3, 7)},
+        {"halves 9 x 9", kernelOf(9, 9, std::vector<float>(81, 3.5F))},
+        {"halves 3 x 20", kernelOf(3, 20, std::vector<float>(60, 3.5F))},
+    };
+    const std::vector<cv::Size> shapes{{1, 1},    {3, 2},    {40, 30},   {248, 248}, {249, 250},
+                                       {600, 530}, {13, 700}, {700, 13}, {1031, 777}};
+    std::uint64_t seed = 100;
+    for (const auto& [name, kernel] : kernels) {
+        const bool halves = name.rfind("halves", 0) == 0;
+        for (const cv::Size& shape : shapes) {
+            const Image image = halves ? smallLevels(shape.width, shape.height, 200, seed++)
+                                       : randomImage(shape.width, shape.height, seed++);
+            const FixedPointImage ours = FixedPointImage::of(image).filtered(kernel);
+            EXPECT_EQ(differingPixels(ours.levels(), openCvFiltered(image, kernel)), 0)
+                << name << ", " << shape.width << " x " << shape.height;
+        }
+    }
+}
+
 // The levels are converted by bands of rows: every pixel of every band, the last one cut
 // short included, as OpenCV converts the whole image, for floats between the levels (halves
 // rounded to even), beyond both ends, NaN and infinities.
