@@ -158,3 +158,83 @@ TEST(MarkerFlooding, WithoutMarkersNothingIsLabelled)
         EXPECT_EQ(flooded(f, options), std::vector<std::uint32_t>(63, 0));
     }
 }
+
+namespace {
+
+// `topShare` of the pixels (in percent) at the top grey level 255, the others drawn from
+// [0, levels); markers as in randomField, at any grey level.
+Field plateauField(std::size_t width, std::size_t height, int levels, int topShare, int sparsity, std::uint32_t labels,
+                   unsigned seed)
+{
+    Field f = randomField(width, height, levels, sparsity, labels, seed);
+    std::mt19937 random(seed + 1000);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (std::uint8_t& grey : f.grey) {
+        grey = percent(random) < topShare ? 255 : grey;
+    }
+    return f;
+}
+
+// Basins marked at their minima, their crests cut off at 255: droplets on a plateau.
+Field dropletField(std::size_t width, std::size_t height, std::uint8_t cut, unsigned seed)
+{
+    Field f = basinField(width, height, seed);
+    for (std::uint8_t& grey : f.grey) {
+        grey = grey >= cut ? 255 : grey;
+    }
+    return f;
+}
+
+void expectSplitLikeWhole(const Field& f)
+{
+    for (const bool fullyConnected : {true, false}) {
+        SCOPED_TRACE(testing::Message() << f.width << " x " << f.height << ", fully connected " << fullyConnected);
+        FloodingOptions whole{fullyConnected, true};
+        whole.split = FloodingOptions::Split::never;
+        FloodingOptions split = whole;
+        split.split = FloodingOptions::Split::always;
+        EXPECT_EQ(flooded(f, split), flooded(f, whole));
+    }
+}
+
+} // namespace
+
+TEST(MarkerFlooding, WithLinesGivesTheSameLabelsSplitAsWhole)
+{
+    struct Case {
+        std::size_t width, height;
+        int levels, topShare, sparsity;
+        std::uint32_t labels;
+    };
+    const Case cases[] = {
+        // Tiny images, one band or a few.
+        {1, 1, 256, 0, 1, 1},
+        {1, 9, 4, 50, 3, 2},
+        {11, 1, 4, 50, 3, 2},
+        {13, 9, 256, 40, 7, 4},
+        // Many small units, few levels (plateaus below the top too), sparse and dense markers.
+        {64, 48, 8, 50, 10, 30},
+        {97, 61, 3, 45, 2, 200},
+        {150, 130, 256, 50, 1, 1000},
+        {150, 130, 16, 55, 300, 20},
+        // Markers mostly on the top plateau.
+        {120, 90, 8, 90, 5, 50},
+        // One unit that spans the whole image.
+        {140, 100, 16, 10, 50, 40},
+        {200, 150, 2, 5, 2000, 3},
+        // No pixel at the top, and every pixel at the top.
+        {90, 70, 255, 0, 40, 25},
+        {90, 70, 1, 100, 40, 25},
+        // Tall: many bands, units crossing their borders.
+        {40, 700, 8, 40, 20, 100},
+    };
+    unsigned seed = 101;
+    for (const Case& c : cases) {
+        expectSplitLikeWhole(plateauField(c.width, c.height, c.levels, c.topShare, c.sparsity, c.labels, seed++));
+    }
+    // Droplets on the plateau, more and less of them cut off.
+    expectSplitLikeWhole(dropletField(300, 220, 150, 111));
+    expectSplitLikeWhole(dropletField(257, 399, 90, 112));
+    // Labels too wide for the packed cells.
+    expectSplitLikeWhole(plateauField(80, 60, 8, 50, 3, 1u << 30, 113));
+}

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <sstream>
@@ -240,4 +241,33 @@ TEST(MaximaDetection, LargerChamberWithDefectsGivesOneZonePerDropletWithinOnePer
     const auto expected = static_cast<double>(chamber.truth.droplets.size() + 1);
     EXPECT_GT(expected, 2000.0);
     EXPECT_NEAR(static_cast<double>(detected.features.size()), expected, 0.01 * expected);
+}
+
+TEST(ZoneSegmentation, GivesTheSameLabelsOnOneWorkerThreadAsOnMany)
+{
+    // On many threads the first watershed floods the droplets side by side below the
+    // background's level; on one it floods the whole image at once.
+    ChamberGen::ChamberSpec spec = ChamberGen::fullSizeChamber(1);
+    spec.resolution = 20.0;
+    spec.dropDiameter = 126.0 * 20.0 / 6.75;
+    spec.chamberOffset = {60, 45};
+    spec.fieldMargin = {70, 70};
+    spec.coalescedDroplets = 5;
+    spec.dustArtefacts = 5;
+    const auto chamber = ChamberGen::generateChamber(spec);
+    const Config config = ChamberGen::configFor(spec);
+    Pretreated p = pretreat(chamber, config);
+    const Image segmented =
+        Steps::MaximaDetection::preprocess(p.chip.rawImage(config.m_reference_channel), p.threshold, config);
+
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const auto alone =
+        Maxima::segmentZoneLabels(segmented, config.m_segmentation_radius, config.m_segmentation_sigma, true);
+    cv::setNumThreads(std::max(threads, 4));
+    const auto sideBySide =
+        Maxima::segmentZoneLabels(segmented, config.m_segmentation_radius, config.m_segmentation_sigma, true);
+    cv::setNumThreads(threads);
+    EXPECT_GT(alone.labels.size(), 100000u);
+    EXPECT_EQ(sideBySide.labels, alone.labels);
 }

@@ -53,7 +53,11 @@ public:
         std::fill(m_cells.end() - static_cast<std::ptrdiff_t>(m_stride), m_cells.end(), border);
     }
 
+    std::size_t width() const { return m_width; }
+    std::size_t height() const { return m_height; }
     std::size_t stride() const { return m_stride; }
+    std::size_t cellCount() const { return m_cells.size(); }
+    PixelIndex index(std::size_t x, std::size_t y) const { return static_cast<PixelIndex>((y + 1) * m_stride + x + 1); }
     std::size_t pixelCount() const { return m_width * m_height; }
     Cell& operator[](PixelIndex pixel) { return m_cells[pixel]; }
 
@@ -91,8 +95,6 @@ public:
     }
 
 private:
-    std::size_t index(std::size_t x, std::size_t y) const { return (y + 1) * m_stride + x + 1; }
-
     std::size_t m_width;
     std::size_t m_height;
     std::size_t m_stride;
@@ -117,6 +119,7 @@ public:
     // Calls `visit(neighbour)` for each neighbour in order until it returns false.
     template <class Visit> void forEach(PixelIndex pixel, Visit&& visit) const
     {
+#pragma GCC unroll 8
         for (std::size_t k = 0; k < stepCount; ++k) {
             if (!visit(static_cast<PixelIndex>(static_cast<std::ptrdiff_t>(pixel) + m_steps[k]))) {
                 return;
@@ -155,6 +158,10 @@ public:
         }
         m_spareBlocks = memory.spareBlocks.data();
     }
+
+    // A level's queue fills its blocks from the front of the labels' buffer while no other
+    // level takes any: `n` pixels take no more than this part of it.
+    static constexpr std::size_t entriesTaken(std::size_t n) { return (n + blockSize - 1) / blockSize * blockSize; }
 
     void push(std::uint8_t level, PixelIndex pixel)
     {
@@ -284,8 +291,8 @@ void queueMarkerNeighbours(PaddedCells<Cell>& cells, const Neighbourhood<fullyCo
 // state a part of the flood reached (cells labelled and marked queued, the queue holding the
 // rest in order).
 template <bool fullyConnected, class Cell>
-void serveWithLines(PaddedCells<Cell>& cells, const Neighbourhood<fullyConnected>& neighbours,
-                    HierarchicalQueue& queue)
+[[gnu::noinline]] void serveWithLines(PaddedCells<Cell>& cells, const Neighbourhood<fullyConnected>& neighbours,
+                                      HierarchicalQueue& queue)
 {
     const auto prefetch = [&](PixelIndex pixel) { cells.prefetchNeighbourhood(pixel); };
     queue.drain(prefetch, [&](std::uint8_t level, PixelIndex pixel) {

@@ -1,5 +1,6 @@
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
 
+#include "FloodUnits.h"
 #include "FloodingParts.h"
 
 #include "libutils/Contract.h"
@@ -17,8 +18,13 @@ namespace {
 using namespace Flooding;
 
 template <bool fullyConnected, class Cell>
-void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels)
+void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels,
+                    FloodingOptions::Split split)
 {
+    if (split != FloodingOptions::Split::never &&
+        floodWithLinesByUnits<fullyConnected>(cells, queues, labels, split == FloodingOptions::Split::whereItPays)) {
+        return;
+    }
     const Neighbourhood<fullyConnected> neighbours(cells.stride());
     HierarchicalQueue queue(queues, labels, cells.pixelCount());
     queueMarkerNeighbours(cells, neighbours, queue);
@@ -68,8 +74,8 @@ void floodIn(LibImageProcessing::LargeVector<Cell>& memory, MarkerFlooding::Queu
 {
     if (options.markWatershedLines) {
         PaddedCells<Cell> cells(memory, in, Cell(0, 0, true));
-        options.fullyConnected ? floodWithLines<true>(cells, queues, labels)
-                               : floodWithLines<false>(cells, queues, labels);
+        options.fullyConnected ? floodWithLines<true>(cells, queues, labels, options.split)
+                               : floodWithLines<false>(cells, queues, labels, options.split);
         cells.writeLabels(labels);
     } else {
         PaddedCells<Cell> cells(memory, in, Cell(Cell::largestLabel, 0, false));

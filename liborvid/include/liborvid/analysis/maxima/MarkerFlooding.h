@@ -25,6 +25,11 @@ struct FloodingOptions {
     // When set, a pixel reached by two different labels stays 0 and stops the flood there
     // (watershed lines); otherwise every reachable pixel takes the label that reached it first.
     bool markWatershedLines = false;
+    // A flood with lines may flood the parts of the image it reaches apart below the top grey
+    // level side by side on the worker threads, with the same labels. By default it does so
+    // where that pays.
+    enum class Split { whereItPays, never, always };
+    Split split = Split::whereItPays;
 };
 
 // Keeps its working memory from one flood to the next: a segmentation floods many images in a
