@@ -123,31 +123,44 @@ std::pair<double, SizePoint> ImagePreTreatment::run(ChipAllChannels& chip, Chamb
     const double sigma = m_config.m_pretreatment_gaussian_sigma;
     const std::size_t kernel = gaussianKernelSize(sigma, L"m_pretreatment_gaussian_sigma");
 
-    // The crop is the raw image; the smoothing below makes the working image from it.
+    // The crop is the raw image; the smoothing below makes the working image from it. The
+    // channels and the mask are cropped side by side.
+    struct Channel {
+        std::size_t number;
+        Image* working;
+        Image* raw;
+        std::pair<double, double> range;
+    };
+    std::vector<Channel> channels;
     for (auto& [channel, image] : chip.images) {
-        chip.rawImages.at(channel) = crop(image, origin, end);
-        image = Image();
+        channels.push_back({channel, &image, &chip.rawImages.at(channel), {}});
     }
-    located.croppedChamberMask = crop(located.chamberMask, origin, end);
+    parallelFor(channels.size() + 1, [&](std::size_t i) {
+        if (i == channels.size()) {
+            located.croppedChamberMask = crop(located.chamberMask, origin, end);
+        } else {
+            *channels[i].raw = crop(*channels[i].working, origin, end);
+            *channels[i].working = Image();
+        }
+    });
 
-    // The background threshold (on the unsmoothed reference) and the smoothing of each channel
-    // are independent of one another.
-    std::vector<std::pair<Image*, const Image*>> working;
-    for (auto& [channel, image] : chip.images) {
-        working.emplace_back(&image, &chip.rawImage(channel));
-    }
+    // The background threshold (on the unsmoothed reference) and the smoothing of each channel,
+    // with its grey range, are independent of one another.
     const Image& rawReference = chip.rawImage(reference);
     double threshold = 0.0;
-    parallelFor(working.size() + 1, [&](std::size_t i) {
-        if (i == working.size()) {
+    parallelFor(channels.size() + 1, [&](std::size_t i) {
+        if (i == channels.size()) {
             threshold = backgroundThreshold(rawReference);
         } else {
-            *working[i].first = gaussianBlur(*working[i].second, kernel, sigma);
+            *channels[i].working = gaussianBlur(*channels[i].raw, kernel, sigma);
+            channels[i].range = minMax(*channels[i].working);
         }
     });
 
     for (const auto channel : m_config.analysedChannels()) {
-        const auto [low, high] = minMax(chip.image(channel));
+        const auto smoothed = std::find_if(channels.begin(), channels.end(),
+                                           [&](const Channel& c) { return c.number == channel; });
+        const auto [low, high] = smoothed != channels.end() ? smoothed->range : minMax(chip.image(channel));
         m_qualityCriteria.set(channel, L"qc_dynamic_range_ratio", high - low);
     }
     logEnd();
