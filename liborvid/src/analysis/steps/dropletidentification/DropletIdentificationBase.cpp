@@ -138,8 +138,14 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
         focusing.emplace([&] { focus = focusMeasure(rawImage(chip, config.m_reference_channel)); });
     }
     checkShapes(imageSize);
-    measureFluorescence(chip);
-    prepare();
+    // Only the checks read the fluorescence: it is measured beside the maps.
+    LibImageProcessing::parallelFor(2, [&](std::size_t piece) {
+        if (piece == 0) {
+            measureFluorescence(chip);
+        } else {
+            prepare();
+        }
+    });
     runSharedChecks();
     for (std::size_t i = 0; i < droplets.size(); ++i) {
         if (passedMask[i] != 0) {
@@ -250,7 +256,49 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
         }
     }
 
-    m.centrePixels.emplace(droplets, s);
+    // Which droplets cover which centres, the saturated droplets and the density maps are
+    // found side by side.
+    std::vector<char> saturated(droplets.size(), 0);
+    LibImageProcessing::parallelFor(3, [&](std::size_t piece) {
+        if (piece == 0) {
+            m.centrePixels.emplace(droplets, s);
+        } else if (piece == 1) {
+            // Each droplet's pixels are searched side by side; the painting keeps the droplets' order.
+            LibImageProcessing::parallelForEach(droplets.size(), 256, [&](std::size_t i) {
+                saturated[i] = isCandidate(droplets[i]) && hasSaturatedPixel(droplets[i], chip) ? 1 : 0;
+            });
+        } else {
+            computeDensityMaps(chip, reducedTimesFive);
+        }
+    });
+    CentrePixels::PaintedMap saturation = m.centrePixels->emptyMap();
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        if (saturated[i] != 0) {
+            m.centrePixels->paint(saturation, i, 1.0);
+        }
+    }
+    m.atCentre.saturation = m.centrePixels->atCentres(saturation);
+
+    // Read only when artefacts reject their neighbours.
+    if (config.m_artefact_dilatation_drop_nb > 0.0) {
+        m.artefacts = zerosOfSize(s);
+        for (const auto& droplet : droplets) {
+            if (droplet.status == statusCode(DropletStatus::Excluded)) {
+                Masks::setPixels(m.artefacts, droplet.pixels, 1.0);
+            }
+        }
+        m.artefacts = dilateBinary(m.artefacts, LibUtils::roundToSize(config.m_artefact_dilatation_drop_nb * d));
+    }
+
+    // Only read: a view of the located mask's pixels.
+    m.chamberMask = Image(chamberPosition.croppedChamberMask.mat());
+}
+
+void DropletIdentificationBase::computeDensityMaps(const ChipAllChannels& chip, const SizePoint& reducedTimesFive)
+{
+    const double d = dropletDiameter();
+    DropletMaps& m = *maps;
+    const SizePoint& s = m.chamberSize;
     m.centres = emptyCentreMap(s);
     for (const auto& droplet : droplets) {
         if (isCandidate(droplet)) {
@@ -278,33 +326,6 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
     } else {
         computeBoundaryMap(std::move(fullSize));
     }
-
-    // Each droplet's pixels are searched side by side; the painting keeps the droplets' order.
-    std::vector<char> saturated(droplets.size(), 0);
-    LibImageProcessing::parallelForEach(droplets.size(), 256, [&](std::size_t i) {
-        saturated[i] = isCandidate(droplets[i]) && hasSaturatedPixel(droplets[i], chip) ? 1 : 0;
-    });
-    CentrePixels::PaintedMap saturation = m.centrePixels->emptyMap();
-    for (std::size_t i = 0; i < droplets.size(); ++i) {
-        if (saturated[i] != 0) {
-            m.centrePixels->paint(saturation, i, 1.0);
-        }
-    }
-    m.atCentre.saturation = m.centrePixels->atCentres(saturation);
-
-    // Read only when artefacts reject their neighbours.
-    if (config.m_artefact_dilatation_drop_nb > 0.0) {
-        m.artefacts = zerosOfSize(s);
-        for (const auto& droplet : droplets) {
-            if (droplet.status == statusCode(DropletStatus::Excluded)) {
-                Masks::setPixels(m.artefacts, droplet.pixels, 1.0);
-            }
-        }
-        m.artefacts = dilateBinary(m.artefacts, LibUtils::roundToSize(config.m_artefact_dilatation_drop_nb * d));
-    }
-
-    // Only read: a view of the located mask's pixels.
-    m.chamberMask = Image(chamberPosition.croppedChamberMask.mat());
 }
 
 void DropletIdentificationBase::computeBoundaryMap(Image spare)
