@@ -41,6 +41,10 @@ struct Box {
         bottom = std::max(bottom, other.bottom);
     }
     void addRun(std::size_t x0, std::size_t x1, std::size_t y) { add({x0, x1, y, y}); }
+    bool holds(const Box& other) const
+    {
+        return left <= other.left && right >= other.right && top <= other.top && bottom >= other.bottom;
+    }
     // One pixel more on every side, within an image of that size.
     Box widened(std::size_t imageWidth, std::size_t imageHeight) const
     {
@@ -83,7 +87,8 @@ std::vector<Box> basinBoxes(const BasinFloodingInput& in)
 // floods the box around its basins, one pixel wider on every side for the lines around them.
 // The parts are bands of rows, each with the basins whose first row it holds, and the narrow
 // basins that reach further down than a band, as those of a chamber's margins do: each of
-// these floods its own box, which spares its band the rows below.
+// these floods its own box, which spares its band the rows below. A band whose box holds the
+// boxes of the bands below it, as when wide basins reach far down, floods their basins too.
 class FloodParts {
 public:
     explicit FloodParts(const BasinFloodingInput& in)
@@ -107,6 +112,7 @@ public:
         for (Box& box : m_boxes) {
             box = box.empty() ? box : box.widened(in.width, in.height);
         }
+        joinHeldBands();
     }
 
     std::size_t count() const { return m_boxes.size(); }
@@ -135,6 +141,29 @@ public:
     }
 
 private:
+    void joinHeldBands()
+    {
+        std::vector<std::uint32_t> joined(m_boxes.size());
+        for (std::size_t part = 0; part < joined.size(); ++part) {
+            joined[part] = static_cast<std::uint32_t>(part);
+        }
+        std::size_t holder = noPart;
+        for (std::size_t band = 0; band < m_bands; ++band) {
+            if (m_boxes[band].empty()) {
+                continue;
+            }
+            if (holder != noPart && m_boxes[holder].holds(m_boxes[band])) {
+                joined[band] = static_cast<std::uint32_t>(holder);
+                m_boxes[band] = Box();
+            } else {
+                holder = band;
+            }
+        }
+        for (std::uint32_t& owner : m_owner) {
+            owner = owner == noPart ? owner : joined[owner];
+        }
+    }
+
     // The band whose rows [height * band / bands, height * (band + 1) / bands) hold row y.
     std::size_t bandOf(std::size_t y, std::size_t height) const
     {
