@@ -176,6 +176,27 @@ TEST(ImagePreTreatment, BackgroundThresholdFollowsTheConfiguredMethod)
     EXPECT_LT(first * 65535, p.generated.spec.oilLevel + p.generated.spec.channels[0].negativeLevel);
 }
 
+TEST(ImagePreTreatment, BackgroundThresholdIsTheReferencesWhereverTheReferenceIsAmongTheChannels)
+{
+    Prepared p = locatedSmallChamber(3);
+    for (const std::size_t reference : {0u, 1u, 2u}) {
+        for (const bool ownSigma : {false, true}) {
+            Prepared copy = p;
+            copy.config.m_reference_channel = reference;
+            if (ownSigma) {
+                // The same blur as the smoothing, asked for on its own.
+                copy.config.m_sigma_for_background_thresholding = copy.config.m_pretreatment_gaussian_sigma;
+            }
+            QualityCriteria quality;
+            std::wostringstream log;
+            const double threshold = Steps::ImagePreTreatment(log, quality, copy.config).run(copy.chip, copy.located).first;
+            const Image blurred = LibImageProcessing::gaussianBlur(copy.chip.rawImage(reference), 13, 2.0);
+            EXPECT_EQ(threshold, LibImageProcessing::otsuThreshold(blurred).second)
+                << "reference " << reference << (ownSigma ? ", own sigma" : "");
+        }
+    }
+}
+
 TEST(ImagePreTreatment, FlatChannelHasNoRangeAndTheReferenceChannelIsRecordedWithoutATableEntry)
 {
     Prepared p = locatedSmallChamber(2);

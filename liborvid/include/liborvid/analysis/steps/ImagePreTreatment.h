@@ -39,7 +39,11 @@ public:
     double kmeansBackgroundThreshold(const LibImageProcessing::Image& image) const;
 
 private:
-    double backgroundThreshold(const LibImageProcessing::Image& reference) const;
+    // The reference blurred for the background threshold.
+    LibImageProcessing::Image backgroundBlur(const LibImageProcessing::Image& reference) const;
+    // The background threshold of the raw reference and its blur for the threshold.
+    double backgroundThreshold(const LibImageProcessing::Image& reference,
+                               const LibImageProcessing::Image& blurred) const;
 
     QualityCriteria& m_qualityCriteria;
     const Config& m_config;

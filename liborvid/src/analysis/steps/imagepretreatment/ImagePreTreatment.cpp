@@ -99,12 +99,16 @@ double ImagePreTreatment::kmeansBackgroundThreshold(const Image& image) const
     return clusters.thresholds().front();
 }
 
-double ImagePreTreatment::backgroundThreshold(const Image& reference) const
+Image ImagePreTreatment::backgroundBlur(const Image& reference) const
 {
     const double sigma = m_config.m_sigma_for_background_thresholding.value_or(m_config.m_pretreatment_gaussian_sigma);
     const std::wstring key = m_config.m_sigma_for_background_thresholding ? L"m_sigma_for_background_thresholding"
                                                                           : L"m_pretreatment_gaussian_sigma";
-    const Image blurred = gaussianBlur(reference, gaussianKernelSize(sigma, key), sigma);
+    return gaussianBlur(reference, gaussianKernelSize(sigma, key), sigma);
+}
+
+double ImagePreTreatment::backgroundThreshold(const Image& reference, const Image& blurred) const
+{
     if (m_config.m_number_of_kmeans_iterations_for_background_thresholding) {
         return kmeansBackgroundThreshold(m_config.m_kmeans_use_smoothed_image ? blurred : reference);
     }
@@ -144,16 +148,24 @@ std::pair<double, SizePoint> ImagePreTreatment::run(ChipAllChannels& chip, Chamb
         }
     });
 
-    // The background threshold (on the unsmoothed reference) and the smoothing of each channel,
-    // with its grey range, are independent of one another.
+    // The smoothing of each channel, with its grey range, and the background threshold of the
+    // reference are independent of one another. Where the threshold's blur of the reference is
+    // the reference's smoothing (no sigma of its own), the reference's task finds it on that.
+    const auto referenceChannel = std::find_if(channels.begin(), channels.end(),
+                                               [&](const Channel& c) { return c.number == reference; });
+    const bool blurShared = referenceChannel != channels.end() && !m_config.m_sigma_for_background_thresholding;
+    const std::size_t sharing = blurShared ? static_cast<std::size_t>(referenceChannel - channels.begin()) : 0;
     const Image& rawReference = chip.rawImage(reference);
     double threshold = 0.0;
-    parallelFor(channels.size() + 1, [&](std::size_t i) {
+    parallelFor(channels.size() + (blurShared ? 0 : 1), [&](std::size_t i) {
         if (i == channels.size()) {
-            threshold = backgroundThreshold(rawReference);
-        } else {
-            *channels[i].working = gaussianBlur(*channels[i].raw, kernel, sigma);
-            channels[i].range = minMax(*channels[i].working);
+            threshold = backgroundThreshold(rawReference, backgroundBlur(rawReference));
+            return;
+        }
+        *channels[i].working = gaussianBlur(*channels[i].raw, kernel, sigma);
+        channels[i].range = minMax(*channels[i].working);
+        if (blurShared && i == sharing) {
+            threshold = backgroundThreshold(rawReference, *channels[i].working);
         }
     });
 
