@@ -43,7 +43,9 @@ template <class Task> void parallelForBands(std::size_t count, std::size_t band,
 
 // A task started on the pool beside the caller's own work. wait() returns once it has run,
 // on a free worker or, when none took it up, on the caller, and rethrows what it threw. The
-// task must not outlive what it reads: the destructor waits for it too.
+// task must not outlive what it reads: the destructor waits for it too. Wait outside the
+// tasks of parallelFor: a thread waiting there takes up tasks of that loop only, so on one
+// thread the task beside would never run.
 class BesideTask {
 public:
     explicit BesideTask(std::function<void()> task);

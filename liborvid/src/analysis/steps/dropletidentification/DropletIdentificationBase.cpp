@@ -138,14 +138,9 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
         focusing.emplace([&] { focus = focusMeasure(rawImage(chip, config.m_reference_channel)); });
     }
     checkShapes(imageSize);
-    // Only the checks read the fluorescence: it is measured beside the maps.
-    LibImageProcessing::parallelFor(2, [&](std::size_t piece) {
-        if (piece == 0) {
-            measureFluorescence(chip);
-        } else {
-            prepare();
-        }
-    });
+    measureFluorescence(chip);
+    // Not inside a parallel loop: the classic maps wait there for their task beside.
+    prepare();
     runSharedChecks();
     for (std::size_t i = 0; i < droplets.size(); ++i) {
         if (passedMask[i] != 0) {
