@@ -180,8 +180,9 @@ private:
                 m_runRow[run] = static_cast<std::uint32_t>(m_bands.firstRow(band) + r);
             }
             if (r > 0) {
-                forEachTouching(&b.runs[b.rowStart[r - 1]], b.rowStart[r] - b.rowStart[r - 1],
-                                static_cast<std::uint32_t>(b.firstRun + b.rowStart[r - 1]), &b.runs[b.rowStart[r]],
+                // Pointers, not references: a row without runs may lie at the end of the band's runs.
+                forEachTouching(b.runs.data() + b.rowStart[r - 1], b.rowStart[r] - b.rowStart[r - 1],
+                                static_cast<std::uint32_t>(b.firstRun + b.rowStart[r - 1]), b.runs.data() + b.rowStart[r],
                                 b.rowStart[r + 1] - b.rowStart[r],
                                 static_cast<std::uint32_t>(b.firstRun + b.rowStart[r]),
                                 [&](std::uint32_t upper, std::uint32_t lower) { unite(upper, lower); });
