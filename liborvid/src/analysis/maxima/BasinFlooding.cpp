@@ -4,6 +4,7 @@
 #include "imageprocessing/Parallel.h"
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
 #include "libutils/Contract.h"
+#include "WorkerMemories.h"
 
 #include <algorithm>
 #include <limits>
@@ -183,31 +184,6 @@ struct PartMemory {
     Grey grey;
 };
 
-// One part memory for each worker at work, handed from part to part.
-class PartMemories {
-public:
-    std::unique_ptr<PartMemory> take()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_free.empty()) {
-            return std::make_unique<PartMemory>();
-        }
-        std::unique_ptr<PartMemory> memory = std::move(m_free.back());
-        m_free.pop_back();
-        return memory;
-    }
-
-    void give(std::unique_ptr<PartMemory> memory)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_free.push_back(std::move(memory));
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<PartMemory>> m_free;
-};
-
 // `count` labels, in memory of its own once it has to grow (returned to the system when
 // released, see LargeBuffer.h), of the size they need, not twice what it had.
 void resizeLabels(Labels& labels, std::size_t count)
@@ -271,7 +247,7 @@ void floodZonesAndBackground(const BasinFloodingInput& input, std::uint32_t* lab
     VEXOR_EXPECTS(input.basins && input.zoneGrey && input.backgroundGrey && labels);
     VEXOR_EXPECTS(input.background > 0);
     const FloodParts parts(input);
-    PartMemories memories;
+    WorkerMemories<PartMemory> memories;
     LibImageProcessing::parallelFor(parts.count(), [&](std::size_t part) {
         if (parts.box(part).empty()) {
             return;

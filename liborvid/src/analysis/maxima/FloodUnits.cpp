@@ -1,4 +1,5 @@
 #include "FloodUnits.h"
+#include "WorkerMemories.h"
 
 #include "imageprocessing/Parallel.h"
 
@@ -259,30 +260,6 @@ struct JobMemory {
     std::vector<std::uint64_t> outerSeen;
 };
 
-class JobMemoryPool {
-public:
-    std::unique_ptr<JobMemory> take()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_free.empty()) {
-            return std::make_unique<JobMemory>();
-        }
-        std::unique_ptr<JobMemory> memory = std::move(m_free.back());
-        m_free.pop_back();
-        return memory;
-    }
-
-    void give(std::unique_ptr<JobMemory> memory)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_free.push_back(std::move(memory));
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<JobMemory>> m_free;
-};
-
 // One job's flood below the top level, in the image's cells: it writes the cells of its units
 // only and reads, of the outer cells, what no job writes.
 template <bool fullyConnected, class Cell> class JobFlood {
@@ -527,7 +504,7 @@ bool floodWithLinesByUnits(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory
         }
     }
     {
-        JobMemoryPool pool;
+        WorkerMemories<JobMemory> pool;
         LibImageProcessing::parallelFor(bands.count(), [&](std::size_t job) {
             if (jobs.markers[job].empty()) {
                 return;
