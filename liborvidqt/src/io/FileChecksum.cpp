@@ -1,6 +1,7 @@
 #include "liborvidqt/io/FileChecksum.h"
 
 #include "libutils/Contract.h"
+#include "libutils/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -33,6 +34,9 @@ tl::expected<std::wstring, std::wstring> deviceChecksum(QIODevice& device)
 
 tl::expected<std::wstring, std::wstring> fileChecksum(const std::wstring& path)
 {
+    if (LibUtils::namesNonRegularFile(path)) {
+        return tl::make_unexpected(L"Error while reading " + path + L": not a regular file");
+    }
     QFile file(QString::fromStdWString(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly)) {
         return tl::make_unexpected(L"Error while reading " + path + L": " + file.errorString().toStdWString());

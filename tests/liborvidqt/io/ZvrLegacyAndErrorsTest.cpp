@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace {
 
 using namespace Vostra::LibOrvidQt;
@@ -155,6 +161,22 @@ TEST(ZvrErrors, AFileThatCannotBeOpenedIsNamedWithoutACause)
     ZvrFolder folder;
     const QString path = folder.path(QStringLiteral("missing.zvr"));
     EXPECT_EQ(readError(path), L"Unable to open file " + path.toStdWString());
+}
+
+// Opening a FIFO would wait for a writer that never comes: it and a folder are refused by name.
+TEST(ZvrErrors, AFifoOrAFolderIsRefusedAtOnceWithoutBeingOpened)
+{
+    ZvrFolder folder;
+    const QString fifo = folder.path(QStringLiteral("x.zvr"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString directory = folder.path(QStringLiteral("folder.zvr"));
+    ASSERT_TRUE(QDir().mkdir(directory));
+    for (const QString& path : {fifo, directory}) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(readError(path), L"Unable to open file " + path.toStdWString() + L": not a regular file");
+        EXPECT_LT(clock.elapsed(), 100);
+    }
 }
 
 TEST(ZvrErrors, RefusedElectronicRecordsAreLoggedAndGiveTheParsersMessage)

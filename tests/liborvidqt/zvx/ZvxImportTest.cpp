@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace Vostra::LibOrvidQt::IO;
 using namespace Vostra::TestSupport::Zvx;
@@ -248,6 +252,16 @@ TEST_F(ImportTest, FailuresStopTheImport)
     EXPECT_EQ(failure([&] { importZvxArchive(write(withoutScanning)); }), "Missing archive entry ScanningForm.xml");
     EXPECT_EQ(failure([&] { importZvxArchive(m_dir.filePath(QStringLiteral("none.zvx"))); }).rfind("Unable to open file", 0),
               0u);
+}
+
+TEST_F(ImportTest, AFifoNamedLikeAnArchiveIsRefusedAtOnce)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("x.zvx"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(failure([&] { importZvxArchive(fifo); }), "Unable to open file " + fifo.toStdString() + ": not a regular file");
+    EXPECT_LT(clock.elapsed(), 100);
 }
 
 // The compensation has one row per scanned channel and is applied to the droplets' channels:

@@ -1,5 +1,6 @@
 #include "io/zvr/FileBytes.h"
 
+#include "libutils/RegularFile.h"
 #include "libutils/RuntimeError.h"
 #include "pipeline/ParallelLoop.h"
 
@@ -77,6 +78,7 @@ void readWhole(QFile& file, SharedBytes& bytes)
 
 SharedBytes readFileBytes(const QString& path)
 {
+    LibUtils::refuseNonRegularFile(path.toStdWString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw LibUtils::RuntimeError(L"Unable to open file " + path.toStdWString());

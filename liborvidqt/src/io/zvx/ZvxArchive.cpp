@@ -1,5 +1,6 @@
 #include "liborvidqt/io/zvx/ZvxArchive.h"
 
+#include "libutils/RegularFile.h"
 #include "libutils/RuntimeError.h"
 
 #include <quazip/quazip.h>
@@ -63,6 +64,7 @@ struct ZvxArchive::Impl {
 
 ZvxArchive::ZvxArchive(const QString& path, NameEncoding encoding) : m_impl(path)
 {
+    LibUtils::refuseNonRegularFile(path.toStdWString());
     if (encoding == NameEncoding::Utf8) {
         m_impl->zip.setFileNameCodec("UTF-8");
     }

@@ -5,6 +5,7 @@
 #include "liborvidqt/io/ZoningAndPopulationsJson.h"
 #include "liborvidqt/io/zvx/ChamberArchiveImages.h"
 #include "liborvidqt/io/zvx/ChamberResults.h"
+#include "libutils/RegularFile.h"
 #include "libutils/RuntimeError.h"
 
 #include <QFileInfo>
@@ -154,6 +155,7 @@ std::vector<std::vector<std::wstring>> keepPoolingsOfKnownChambers(const Data::E
 
 Data::ExperimentContent importZvxArchive(const QString& path)
 {
+    LibUtils::refuseNonRegularFile(path.toStdWString());
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
         throw LibUtils::RuntimeError((QStringLiteral("Unable to open file ") + path).toStdWString());

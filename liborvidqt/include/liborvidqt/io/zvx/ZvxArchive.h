@@ -24,7 +24,8 @@ public:
 
     // Opens the archive and indexes its entries. RuntimeError "Unable to open file <path>"
     // when it is no readable zip archive, and a RuntimeError naming the entry when an entry
-    // or the whole archive is over the limits.
+    // or the whole archive is over the limits. A folder, a FIFO or a device is refused at once,
+    // without opening it: "Unable to open file <path>: not a regular file".
     explicit ZvxArchive(const QString& path, NameEncoding encoding = NameEncoding::Utf8);
     ~ZvxArchive();
     ZvxArchive(const ZvxArchive&) = delete;
