@@ -259,7 +259,7 @@ QVariant ExperimentModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     }
     if (role == Qt::SizeHintRole) {
-        return QSize(-1, GuiSettings::instance().tableRowHeight);
+        return QSize(-1, GuiSettings::instance().rowHeight);
     }
     return orientation == Qt::Horizontal ? horizontalHeaderData(section, role) : verticalHeaderData(section, role);
 }

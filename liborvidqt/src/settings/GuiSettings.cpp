@@ -2,9 +2,9 @@
 
 namespace Vostra::LibOrvidQt {
 
-const GuiSettings& GuiSettings::instance()
+GuiSettings& GuiSettings::instance()
 {
-    static const GuiSettings settings;
+    static GuiSettings settings;
     return settings;
 }
 

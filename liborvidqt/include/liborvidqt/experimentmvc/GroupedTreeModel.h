@@ -104,7 +104,7 @@ public:
             return {};
         }
         if (role == Qt::SizeHintRole) {
-            return QSize(-1, GuiSettings::instance().tableRowHeight);
+            return QSize(-1, GuiSettings::instance().rowHeight);
         }
         if (isPooling(index.internalId())) {
             return groupData(numberOf(index.internalId()), index.column(), role);
