@@ -1,5 +1,6 @@
 #include "libelectronicrecords/JsonFieldAccess.h"
 #include "libelectronicrecords/RegulatoryData.h"
+#include "libutils/BoundedJson.h"
 #include "libutils/TextConversion.h"
 
 #include <exception>
@@ -72,7 +73,7 @@ std::wstring RegulatoryData::toJson() const
 tl::expected<RegulatoryData, GenericError> RegulatoryData::fromJson(const std::wstring& text)
 {
     try {
-        return readRecords(nlohmann::json::parse(wideToUtf8(text)));
+        return readRecords(LibUtils::parseBoundedJson(wideToUtf8(text)));
     } catch (const std::exception&) {
         return tl::unexpected(GenericError(ErrorCodes::InvalidRecordsJson, std::wstring()));
     }

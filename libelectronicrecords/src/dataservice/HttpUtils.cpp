@@ -1,6 +1,7 @@
 #include "libelectronicrecords/dataservice/HttpUtils.h"
 
 #include "libelectronicrecords/JsonFieldAccess.h"
+#include "libutils/BoundedJson.h"
 #include "libutils/TextConversion.h"
 
 namespace Vostra::LibElectronicRecords::Impl::HttpUtils {
@@ -53,34 +54,6 @@ std::wstring reasonText(const std::string& bytes)
     }
 }
 
-// Whether arrays and objects nest deeper than `limit` anywhere in the text: the parsed value
-// of such a text is copied and destroyed by recursion, which a deep enough text overflows.
-bool nestsDeeperThan(const std::string& text, std::size_t limit)
-{
-    std::size_t depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // Bytes widened one by one; on this platform the library's strings are the bytes themselves.
 utility::string_t headerValue(const std::string& value)
@@ -137,11 +110,11 @@ ServiceTask<std::string> extractString(const http_response& response)
 ServiceTask<nlohmann::json> extractJson(const http_response& response)
 {
     return extractString(response).and_then_with_expectedtask([](const std::string& text) {
-        if (nestsDeeperThan(text, largestJsonNesting)) {
+        if (LibUtils::firstTooDeepJson(text)) {
             return completedError<nlohmann::json>(L"Could not parse the http response: nesting too deep");
         }
         try {
-            return ServiceTask<nlohmann::json>(tl::expected<nlohmann::json, GenericError>(nlohmann::json::parse(text)));
+            return ServiceTask<nlohmann::json>(tl::expected<nlohmann::json, GenericError>(LibUtils::parseBoundedJson(text)));
         } catch (const nlohmann::json::exception& exception) {
             return completedError<nlohmann::json>(L"Could not parse the http response: " + exceptionText(exception));
         }

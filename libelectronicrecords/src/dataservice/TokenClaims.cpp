@@ -1,6 +1,7 @@
 #include "libelectronicrecords/dataservice/TokenClaims.h"
 
 #include "libelectronicrecords/dataservice/Base64.h"
+#include "libutils/BoundedJson.h"
 
 #include <stdexcept>
 
@@ -9,7 +10,7 @@ namespace {
 
 nlohmann::json jsonObject(const std::string& part)
 {
-    nlohmann::json value = nlohmann::json::parse(decodeBase64Url(part));
+    nlohmann::json value = LibUtils::parseBoundedJson(decodeBase64Url(part));
     if (!value.is_object()) {
         throw std::runtime_error("invalid token supplied: a part is not a JSON object");
     }

@@ -2,6 +2,7 @@
 
 #include "compensation/MessageText.h"
 
+#include "libutils/BoundedJson.h"
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
 #include "libutils/TextConversion.h"
@@ -139,7 +140,7 @@ std::string compensationToJson(const Compensation& compensation, const boost::op
 Compensation compensationFromJson(const std::string& text, const ScanningParameters& parameters)
 {
     try {
-        const auto document = Json::parse(text);
+        const auto document = LibUtils::parseBoundedJson(text);
         auto compensation = compensationFromJsonObject(document);
         if (compensation.channelCount() != parameters.exposureTimes.size()) {
             throw LibUtils::RuntimeError(L"invalid matrix size.");

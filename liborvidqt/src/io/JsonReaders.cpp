@@ -1,6 +1,7 @@
 #include "io/JsonReaders.h"
 
 #include "liborvidqt/io/JsonTextLimit.h"
+#include "libutils/BoundedJson.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,7 @@ nlohmann::json parseJsonDocument(const std::string& text)
     if (text.size() > maximumJsonTextSize) {
         throw std::length_error("JSON text longer than 16 MiB");
     }
-    return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    return LibUtils::parseBoundedJson(text);
 }
 
 std::string dumpJsonDocument(const nlohmann::json& document, int indent)

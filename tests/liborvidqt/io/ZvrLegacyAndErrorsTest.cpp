@@ -1,5 +1,6 @@
 #include "ZvrTestSupport.h"
 
+#include "testsupport/DeepNesting.h"
 #include "testsupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,39 @@ TEST(ZvrErrors, RefusedElectronicRecordsAreLoggedAndGiveTheParsersMessage)
     ASSERT_EQ(error.rfind(prefix, 0), 0U) << std::string(error.begin(), error.end());
     EXPECT_GT(error.size(), prefix.size());
     EXPECT_GT(log.count(L"Unable to load regulatory data : " + error.substr(prefix.size())), 0U);
+}
+
+// Records and compensations nested far deeper than the JSON parse takes, in each of their
+// fields: the file is refused with the reader's message (malformed records have none) instead
+// of exhausting the stack.
+TEST(ZvrErrors, DeeplyNestedRecordsAndCompensationsAreRefused)
+{
+    const QString deep = QString::fromStdString(Vostra::TestSupport::deepJsonArray(100000));
+    const QString identity = "\"rotation\": [1, 0, 0, 0, 1, 0, 0, 0, 1]";
+    struct Case {
+        QString records;
+        QString compensation;
+        std::wstring cause;
+    };
+    const std::vector<Case> cases = {
+        {"{\"audit_trail\": " + deep + "}", QString(), L""},
+        {"{\"audit_trail\": [], \"signature\": " + deep + "}", QString(), L""},
+        {"{\"audit_trail\": [{\"username\": \"u\", \"timestamp\": 1, \"message\": " + deep + "}]}", QString(), L""},
+        {QString(), "{\"rotation\": " + deep + "}", L"Unable to parse matrix: "},
+        {QString(), "{" + identity + ", \"translation\": " + deep + "}", L"Unable to parse matrix: "},
+        {QString(), "{" + identity + ", \"is_normalized\": " + deep + "}", L"Unable to parse matrix: "},
+    };
+    ZvrFolder folder;
+    for (const auto& testCase : cases) {
+        ZvrFixture::File file;
+        file.regulatoryJson = testCase.records;
+        file.compensationJson = testCase.compensation;
+        const QString path = folder.write(QStringLiteral("deep.zvr"), ZvrFixture::bytes(file));
+        const std::wstring error = readError(path);
+        const std::wstring expected = L"Unable to open file " + path.toStdWString() + L": " + testCase.cause;
+        EXPECT_EQ(error.rfind(expected, 0), 0U) << std::string(error.begin(), error.end());
+        EXPECT_EQ(error.find(L"nesting too deep") != std::wstring::npos, !testCase.cause.empty());
+    }
 }
 
 TEST(ZvrErrors, ADropletAtMinus1IsAccepted)

@@ -1,6 +1,7 @@
 // Hostile reader archives: look-alike chamber folders, oversized image headers and ".." names.
 
 #include "liborvidqt/io/zvx/ZvxImport.h"
+#include "testsupport/DeepNesting.h"
 #include "zvxsupport/ZvxArchiveBuilder.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,55 @@ TEST(HostileArchive, DotDotNamesAreOnlyNames)
     ASSERT_EQ(content.experiment.chamberCount(), 1u);
     EXPECT_EQ(content.experiment.chambers()[0]->fullId(), L"..-A1");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries) == QStringList{QStringLiteral("dots.zvx")});
+}
+
+// Forms nested far deeper than the parsers may descend, whatever hides their closing tags, and
+// records and compensations nested as deep in each of their fields: every archive is refused
+// with the reader's message instead of exhausting the stack.
+TEST(HostileArchive, DeeplyNestedEntriesAreRefused)
+{
+    using Vostra::TestSupport::XmlDisguise;
+    using Vostra::TestSupport::deepJsonArray;
+    using Vostra::TestSupport::deepXmlElements;
+    const std::string deep = deepJsonArray(100000);
+    struct Case {
+        std::string name;
+        QString entry;
+        std::string content;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"form-comment", "ExperimentForm.xml", deepXmlElements("ExperimentForm", 40000, XmlDisguise::Comment),
+         "nested too deeply"},
+        {"form-cdata", "ExperimentForm.xml", deepXmlElements("ExperimentForm", 40000, XmlDisguise::Cdata),
+         "nested too deeply"},
+        {"form-attribute", "ScanningForm.xml", deepXmlElements("ScanningForm", 40000, XmlDisguise::Attribute),
+         "nested too deeply"},
+        {"records-trail", "RegulatoryData.json", "{\"audit_trail\": " + deep + "}", "Unable to load zvx file"},
+        {"records-signature", "RegulatoryData.json", "{\"audit_trail\": [], \"signature\": " + deep + "}",
+         "Unable to load zvx file"},
+        {"records-message", "RegulatoryData.json",
+         "{\"audit_trail\": [{\"username\": \"u\", \"timestamp\": 1, \"message\": " + deep + "}]}",
+         "Unable to load zvx file"},
+        {"compensation-rotation", "matrix.zvm", "{\"rotation\": " + deep + "}", "nesting too deep"},
+        {"compensation-translation", "matrix.zvm", "{\"rotation\": [1], \"translation\": " + deep + "}",
+         "nesting too deep"},
+        {"compensation-flag", "matrix.zvm", "{\"rotation\": [1], \"is_normalized\": " + deep + "}",
+         "nesting too deep"},
+    };
+    QTemporaryDir dir;
+    for (const auto& testCase : cases) {
+        ZvxArchiveBuilder builder;
+        builder.add(testCase.entry, testCase.content);
+        builder.addCurrentForms({0}).addChip("CHIP", 1).addChamber(chamberOf("A1", "S", 10));
+        const QString path = dir.filePath(QString::fromStdString(testCase.name + ".zvx"));
+        ASSERT_TRUE(builder.write(path));
+        try {
+            importZvxArchive(path);
+            ADD_FAILURE() << testCase.name << " imported";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(testCase.message), std::string::npos)
+                << testCase.name << ": " << error.what();
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "liborvidqt/io/zvx/FormNumbers.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
 #include "libutils/RuntimeError.h"
+#include "testsupport/DeepNesting.h"
 #include "testsupport/LogCapture.h"
 #include "zvxsupport/ZvxArchiveBuilder.h"
 
@@ -132,6 +133,31 @@ TEST(ExperimentForm, FaultsNameTheForm)
         deep += "<a>";
     }
     EXPECT_NE(fault(deep).find("nested too deeply"), std::string::npos);
+}
+
+TEST(ExperimentForm, NestingIsCountedInElementsOnly)
+{
+    using Vostra::TestSupport::XmlDisguise;
+    auto fault = [](const std::string& xml) {
+        return messageOf<RuntimeError>([&] { readExperimentFormXml(wide(xml)); });
+    };
+    // The root and 255 elements are 256 levels: read (and refused for what they lack); one
+    // more is refused before parsing, whatever follows each tag.
+    for (const auto disguise : {XmlDisguise::None, XmlDisguise::Comment, XmlDisguise::Cdata, XmlDisguise::Attribute,
+                                XmlDisguise::ProcessingInstruction}) {
+        const auto deep = [&](std::size_t levels) {
+            return fault(Vostra::TestSupport::deepXmlElements("ExperimentForm", levels, disguise));
+        };
+        EXPECT_EQ(deep(255).find("nested too deeply"), std::string::npos) << static_cast<int>(disguise);
+        EXPECT_NE(deep(256).find("nested too deeply"), std::string::npos) << static_cast<int>(disguise);
+        EXPECT_NE(deep(40000).find("nested too deeply"), std::string::npos) << static_cast<int>(disguise);
+    }
+    // A doctype's bracketed subset and self-closing tags open no level.
+    std::string flat = "<!DOCTYPE f [ <!ENTITY x \"<a>\"> ]><ExperimentForm>";
+    for (int i = 0; i < 1000; ++i) {
+        flat += "<a/><b c='>'/>";
+    }
+    EXPECT_EQ(fault(flat + "</ExperimentForm>").find("nested too deeply"), std::string::npos);
 }
 
 TEST(ScanningForm, IlluminationIdsGiveChannelsByLayout)

@@ -1,6 +1,7 @@
 // The truth of a generated chamber as JSON.
 
 #include "chambergen/ChamberGenerator.h"
+#include "libutils/BoundedJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,7 +47,7 @@ std::string truthToJson(const ChamberTruth& truth)
 
 ChamberTruth truthFromJson(const std::string& text)
 {
-    const auto j = nlohmann::json::parse(text);
+    const auto j = Vostra::LibUtils::parseBoundedJson(text);
     ChamberTruth truth;
     truth.fieldSize = pointFromJson(j.at("field_size"));
     truth.chamberTopLeft = pointFromJson(j.at("chamber_top_left"));

@@ -43,11 +43,8 @@ sendRequest(web::http::client::http_client& client, const std::wstring& method, 
 // reason phrase read as UTF-8, or as Latin-1 when it is not UTF-8.
 ServiceTask<web::http::http_response> validateResponse(const web::http::http_response& response);
 
-// The deepest nesting of arrays and objects accepted in a reply.
-constexpr std::size_t largestJsonNesting = 256;
-
 // The body as JSON; code 0 "Could not parse the http response: " + the parser's text otherwise,
-// or + "nesting too deep" for a text that nests deeper than largestJsonNesting (not parsed).
+// or + "nesting too deep" for a text that nests deeper than LibUtils::largestJsonNesting (not parsed).
 ServiceTask<nlohmann::json> extractJson(const web::http::http_response& response);
 
 // The body as UTF-8 text (a reply without Content-Type gives an empty text). A body that

@@ -5,6 +5,7 @@
 #include "ChamberFolderEntries.h"
 #include "ImageHeader.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
+#include "libutils/BoundedJson.h"
 #include "libutils/RuntimeError.h"
 #include "pipeline/ParallelLoop.h"
 
@@ -62,7 +63,7 @@ void requireExperimentChannels(const std::vector<LibOrvid::Droplet>& droplets, c
 
 nlohmann::json parseAnalysisResults(const QByteArray& text)
 {
-    return json::parse(text.constBegin(), text.constEnd(), nullptr, true, false);
+    return LibUtils::parseBoundedJson(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 Data::ArtifactPositions readDropletArtifacts(const nlohmann::json& document)
@@ -101,12 +102,12 @@ std::vector<LibOrvid::Droplet> readDropletData(const nlohmann::json& document)
 
 Data::ArtifactPositions readDropletArtifacts(const std::string& text)
 {
-    return readDropletArtifacts(json::parse(text, nullptr, true, false));
+    return readDropletArtifacts(LibUtils::parseBoundedJson(text));
 }
 
 std::vector<LibOrvid::Droplet> readDropletData(const std::string& text)
 {
-    return readDropletData(json::parse(text, nullptr, true, false));
+    return readDropletData(LibUtils::parseBoundedJson(text));
 }
 
 ChamberDropletData readChamberDropletData(const QByteArray& text)
