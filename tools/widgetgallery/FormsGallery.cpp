@@ -18,15 +18,15 @@ using namespace LibOrvidGui;
 
 namespace {
 
-Gui::ApplicationInfo applicationInfo(int labelClass)
+Gui::ApplicationInfo applicationInfo(int useCategory)
 {
     Gui::ApplicationInfo info;
     info.version = LibUtils::VostraVersion(1, 0, 0, 0);
-    info.labelClass = labelClass;
+    info.useCategory = useCategory;
     info.displayName = L"Zephral Vexor";
     info.catalogueReference = L"REF 0000-01";
-    if (labelClass == 0) {
-        info.udi = L"(01)00000000000000(10)0001";
+    if (useCategory == 0) {
+        info.deviceIdentifier = L"(01)00000000000000(10)0001";
     }
     info.aboutText = L"<p>Analysis software for digital PCR experiments.</p>";
     info.manualLinks = {{L"", L"https://manuals.vostra.example/reader"},
@@ -35,9 +35,9 @@ Gui::ApplicationInfo applicationInfo(int labelClass)
 }
 
 // Shows the about page until its notices are loaded.
-void saveAboutPage(Gallery& gallery, int labelClass, const QString& name)
+void saveAboutPage(Gallery& gallery, int useCategory, const QString& name)
 {
-    HelpInfoWidget page(applicationInfo(labelClass));
+    HelpInfoWidget page(applicationInfo(useCategory));
     page.resize(900, 850);
     page.show();
     const auto* notices = page.findChild<QLabel*>(QStringLiteral("noticesText"));

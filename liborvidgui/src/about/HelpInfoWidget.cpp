@@ -104,9 +104,9 @@ HelpInfoWidget::HelpInfoWidget(const Gui::ApplicationInfo& info, QWidget* parent
     layout->addWidget(new QLabel(tr("Release Date: 2022-12")), 0, centredAtTop);
     layout->addSpacing(10);
 
-    const bool labelledForDiagnostics = info.labelClass == 0;
+    const bool labelledForDiagnostics = info.useCategory == 0;
     if (labelledForDiagnostics) {
-        auto* udi = new QLabel(QString::fromStdWString(info.udi.value_or(std::wstring())));
+        auto* udi = new QLabel(QString::fromStdWString(info.deviceIdentifier.value_or(std::wstring())));
         udi->setObjectName(QStringLiteral("udiText"));
         udi->setTextInteractionFlags(Qt::TextSelectableByMouse);
         udi->setAlignment(centredAtTop);

@@ -11,11 +11,11 @@
 namespace Vostra::LibOrvidGui {
 namespace {
 
-Gui::ApplicationInfo applicationInfo(int labelClass)
+Gui::ApplicationInfo applicationInfo(int useCategory)
 {
     Gui::ApplicationInfo info;
     info.version = LibUtils::VostraVersion(2, 5, 1, 7);
-    info.labelClass = labelClass;
+    info.useCategory = useCategory;
     info.displayName = L"Zephral Vexor";
     info.catalogueReference = L"REF 0000-01";
     info.aboutText = L"<p>For research use.</p>";
@@ -49,7 +49,7 @@ TEST(HelpInfoWidget, TheApplicationsLabelClassShowsOnlyTheInstructionsAndConform
     EXPECT_EQ(page.findChild<QLabel*>("ifuSymbol")->pixmap()->size(), QSize(40, 40));
 }
 
-TEST(HelpInfoWidget, LabelClassZeroAddsTheDeviceIdentifierAndTheDiagnosticSymbol)
+TEST(HelpInfoWidget, UseCategoryZeroAddsTheDeviceIdentifierAndTheDiagnosticSymbol)
 {
     Gui::ApplicationInfo info = applicationInfo(0);
     const HelpInfoWidget withoutIdentifier(info);
@@ -57,7 +57,7 @@ TEST(HelpInfoWidget, LabelClassZeroAddsTheDeviceIdentifierAndTheDiagnosticSymbol
     EXPECT_TRUE(showsPixmap(withoutIdentifier, "ivdSymbol"));
     EXPECT_EQ(textOf(withoutIdentifier, "udiText"), "");
 
-    info.udi = L"(01)00000000000000";
+    info.deviceIdentifier = L"(01)00000000000000";
     const HelpInfoWidget withIdentifier(info);
     EXPECT_EQ(textOf(withIdentifier, "udiText"), "(01)00000000000000");
 }
