@@ -3,7 +3,7 @@
 // parameters, then the file's text. The byte gives the channel count (0 to 6, channels 0, 2,
 // 4, ...) and the kind of exposure times.
 
-#include "liborvidqt/data/ScanningParameters.h"
+#include "liborvidqt/data/vocabulary/ScanningParameters.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "liborvidqt/experimentmvc/SortedIndex.h"
 
-#include "liborvidqt/data/Index.h"
-#include "liborvidqt/data/PositionOrder.h"
+#include "liborvidqt/data/vocabulary/Index.h"
+#include "liborvidqt/data/vocabulary/PositionOrder.h"
 
 #include <QAbstractItemModel>
 #include <QList>

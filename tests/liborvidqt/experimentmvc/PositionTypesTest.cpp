@@ -1,4 +1,4 @@
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/experimentmvc/SortedIndex.h"
 
 #include <QStandardItemModel>

@@ -3,7 +3,7 @@
 // (only that channel's target) and, optionally, negative controls without any target.
 
 #include "liborvidqt/compensation/Compensation.h"
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 
 #include <QFuture>
 

@@ -2,7 +2,7 @@
 // Compensation files (".zvm"): the JSON form of a compensation, always normalised.
 
 #include "liborvidqt/compensation/Compensation.h"
-#include "liborvidqt/data/ScanningParameters.h"
+#include "liborvidqt/data/vocabulary/ScanningParameters.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // with other exposure times.
 
 #include "liborvidqt/compensation/Compensation.h"
-#include "liborvidqt/data/ScanningParameters.h"
+#include "liborvidqt/data/vocabulary/ScanningParameters.h"
 
 #include <boost/optional.hpp>
 

@@ -3,7 +3,7 @@
 // which the data set brackets its structural edits so that the attached views stay
 // consistent.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/experimentmvc/SortedIndex.h"
 #include "liborvidqt/population/Population.h"
 

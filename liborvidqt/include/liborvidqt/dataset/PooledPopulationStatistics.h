@@ -2,7 +2,7 @@
 // The figures of one population over the chambers of a table row: counts summed over the
 // chambers, Poisson values from the sums, scaled by the first chamber's dilution.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/population/Population.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Droplet counts, Poisson concentration with its 95 % interval, stock values and separability
 // of every population in every chamber.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/population/Population.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 // the mean distance of the negative points to the positive centroid over the spreads of both
 // clouds, on the channels that define the population.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/population/Population.h"
 #include "liborvidqt/zoning/Zoning.h"
 

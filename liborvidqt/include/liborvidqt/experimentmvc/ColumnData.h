@@ -2,7 +2,7 @@
 // One column of the experiment table: its title, how a row shows it, and, for an editable
 // column, how an edit is written into the experiment.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/experimentmvc/DelegateType.h"
 #include "liborvidqt/pooling/PoolingManager.h"
 #include "liborvidqt/population/Population.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/GuiSettings.h"
 #include "liborvidqt/pooling/PoolingManager.h"
 

@@ -3,7 +3,7 @@
 // sort rewrites the positions ("pos", column 1) from the new order, and moving a row swaps
 // two positions. Translates between sorted rows and chambers. GUI thread only.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/experimentmvc/SortedIndex.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 // The zoning and populations file (.zva): one chamber's zoning with the population list, as
 // JSON text. A zoning read from it has one chamber.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/data/ZoningAndPopulations.h"
 
 #include <boost/optional.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The stage that attaches to every compensated droplet the zones of the zoning in force.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/pipeline/CompensationModel.h"
 #include "liborvidqt/zoning/Zoning.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "libutils/Contract.h"
 
 #include <boost/optional.hpp>

@@ -2,7 +2,7 @@
 // The address of one threshold of a threshold zoning, a pending threshold edit, and the zone
 // codes in which one channel is positive.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/zoning/PosNegThreshold.h"
 
 #include <cstddef>

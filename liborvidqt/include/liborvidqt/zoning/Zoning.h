@@ -1,7 +1,7 @@
 #pragma once
 // A zoning by thresholds or by polygons, and the operations that pass on to the one held.
 
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/zoning/Polygons.h"
 #include "liborvidqt/zoning/PosNegThreshold.h"
 

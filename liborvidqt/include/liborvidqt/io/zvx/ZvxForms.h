@@ -8,7 +8,7 @@
 #include "liborvid/analysis/QualityReport.h"
 #include "liborvidqt/data/Chamber.h"
 #include "liborvidqt/data/ExperimentDetails.h"
-#include "liborvidqt/data/ScanningParameters.h"
+#include "liborvidqt/data/vocabulary/ScanningParameters.h"
 #include "liborvidqt/io/LegacyColorIds.h"
 
 #include <cstddef>

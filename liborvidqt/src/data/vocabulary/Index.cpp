@@ -1,6 +1,6 @@
-#include "liborvidqt/data/Index.h"
+#include "liborvidqt/data/vocabulary/Index.h"
 
-#include "liborvidqt/data/PositionOrder.h"
+#include "liborvidqt/data/vocabulary/PositionOrder.h"
 
 namespace Vostra::LibOrvid {
 
