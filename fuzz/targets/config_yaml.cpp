@@ -1,8 +1,10 @@
-// config.yaml text: read, and every configuration read is written back and reads back equal.
+// config.yaml text: read, judged usable or not for an analysis, and every configuration read
+// is written back and reads back equal.
 
 #include "FuzzCheck.h"
 
 #include "liborvid/analysis/ConfigReader.h"
+#include "liborvid/analysis/ConfigUsability.h"
 #include "liborvid/analysis/ConfigWriter.h"
 #include "libutils/RuntimeError.h"
 
@@ -44,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Vostra::LibUtils::RuntimeError&) {
         return 0;
     }
+
+    // Judging any configuration read is safe; a cause is a text, never a failure.
+    const auto cause = whyUnusableForAnalysis(config);
+    require(!cause || !cause->empty(), "a configuration the analysis cannot use has a cause");
 
     const std::string written = configToYaml(config);
     std::istringstream writtenText(written);

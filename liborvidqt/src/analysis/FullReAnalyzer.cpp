@@ -2,6 +2,7 @@
 
 #include "liborvidqt/analysis/ConcurrentAnalyses.h"
 #include "liborvidqt/analysis/ReAnalyzer.h"
+#include "liborvid/analysis/ConfigUsability.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
@@ -93,6 +94,10 @@ void FullReAnalyzer::start(bool parallel)
     VEXOR_EXPECTS(count == m_results.size());
     if (count == 0) {
         emit error(tr("No chamber to re-analyse"));
+        return;
+    }
+    if (const auto cause = LibOrvid::Analysis::whyUnusableForAnalysis(m_config)) {
+        emit error(QString::fromStdWString(*cause));
         return;
     }
     // The network's sessions are not shared between chambers running at once.

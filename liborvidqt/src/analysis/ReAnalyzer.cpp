@@ -5,6 +5,7 @@
 #include "liborvidqt/io/zvx/ChamberArchiveImages.h"
 #include "liborvidqt/io/zvx/ZvxArchive.h"
 #include "liborvidqt/zoning/Zoning.h"
+#include "liborvid/analysis/ConfigUsability.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
 #include "libutils/RuntimeError.h"
@@ -105,6 +106,7 @@ bool ReAnalyzer::start()
     m_quality = Analysis::ChamberQuality();
     Analysis::ChipAllChannels channels;
     try {
+        Analysis::requireUsableForAnalysis(m_config);
         const QString path = checkedArchivePath();
         m_runner->reset(m_config);
         channels = extractImages(path);

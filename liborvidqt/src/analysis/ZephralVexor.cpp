@@ -6,6 +6,7 @@
 
 #include "imageprocessing/LargeImageAllocator.h"
 #include "liborvid/analysis/ChannelImageChecks.h"
+#include "liborvid/analysis/ConfigUsability.h"
 #include "liborvid/analysis/steps/FindChamberPosition.h"
 #include "liborvid/analysis/steps/ImagePreTreatment.h"
 #include "liborvid/analysis/steps/MaximaDetection.h"
@@ -208,7 +209,9 @@ void ZephralVexor::connectContinuations()
 void ZephralVexor::startStep1()
 {
     startTask(step1Watcher, [this] {
-        // Damaged or mismatched images end the run here, before any step relies on them.
+        // A configuration the steps cannot work with, damaged or mismatched images end the
+        // run here, before any step relies on them.
+        Analysis::requireUsableForAnalysis(config);
         Analysis::refuseUnusableChannelImages(chip, config.m_reference_channel);
         Steps::FindChamberPosition step(stepLog, maskGenerators, qualityCriteria);
         announceStep(step);

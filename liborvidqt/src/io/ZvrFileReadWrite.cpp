@@ -7,6 +7,7 @@
 #include "io/zvr/StreamInput.h"
 #include "io/zvr/StreamVersion.h"
 #include "liborvid/analysis/ConfigReader.h"
+#include "liborvid/analysis/ConfigUsability.h"
 #include "liborvid/analysis/ConfigWriter.h"
 #include "liborvidqt/compensation/CompensationJson.h"
 #include "liborvidqt/io/ExperimentSaver.h"
@@ -151,6 +152,11 @@ Data::ExperimentContent readFromMemory(QDataStream& stream)
         throw LibUtils::RuntimeError(L"The file holds " + std::to_wstring(polygons.size()) +
                                      L" lists of exclusion polygons for " +
                                      std::to_wstring(experiment.chamberCount()) + L" chambers");
+    }
+    // The file opens whatever its configuration: only a re-analysis needs a usable one.
+    if (const auto cause = LibOrvid::Analysis::whyUnusableForAnalysis(experiment.config())) {
+        LibUtils::log(L"The experiment's analysis configuration cannot be used for a re-analysis: " + *cause,
+                      LibUtils::Warning);
     }
     experiment.setModified(false);
     return Data::ExperimentContent(std::move(experiment), std::move(compensation), std::move(polygons));

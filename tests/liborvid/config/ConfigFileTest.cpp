@@ -2,6 +2,7 @@
 
 #include "chambergen/ChamberGenerator.h"
 #include "liborvid/analysis/ConfigReader.h"
+#include "liborvid/analysis/ConfigUsability.h"
 #include "liborvid/analysis/ConfigWriter.h"
 #include "libutils/MapKeys.h"
 #include "libutils/RuntimeError.h"
@@ -36,6 +37,13 @@ std::wstring readError(const std::string& text)
         return error.wideMessage();
     }
     return L"(no error)";
+}
+
+// Why the analysis cannot run with the configuration of the text, which must read.
+std::wstring analysisRefusal(const std::string& text)
+{
+    const auto cause = whyUnusableForAnalysis(fromText(text));
+    return cause ? *cause : L"(no error)";
 }
 
 std::vector<std::string> rootKeys(const std::string& text)
@@ -178,10 +186,10 @@ TEST(ConfigFile, everyMemberSurvivesAWriteAndRead)
         c.m_drop_size_max = std::numeric_limits<double>::quiet_NaN();
         return c;
     }();
-    // A NaN is written, but the reader refuses it.
+    // A NaN is written and read, but the analysis refuses it.
     const std::string nanText = configToYaml(nan);
     EXPECT_NE(nanText.find("m_drop_size_max: .nan\n"), std::string::npos);
-    EXPECT_EQ(readError(nanText), L"Invalid value of m_drop_size_max: nan (must be a finite number)");
+    EXPECT_EQ(analysisRefusal(nanText), L"Invalid value of m_drop_size_max: nan (must be a finite number)");
 }
 
 TEST(ConfigFile, keysAreWrittenOnceInTheirFixedOrder)
@@ -405,6 +413,33 @@ TEST(ConfigFile, badTextGivesTheReadersTwoMessages)
     }
 }
 
+// An experiment keeps a configuration the analysis cannot run with, as it was stored; only a
+// background that the writer could not write back is refused by the reader itself.
+TEST(ConfigFile, readsWhatOnlyTheAnalysisRefusesAndRefusesWhatCannotBeWrittenBack)
+{
+    const Config unusable = fromText("m_chip_type: ilvo\nm_chip_version: 2\nm_resolution: 0\nm_drop_diameter: .nan\n");
+    EXPECT_EQ(unusable.m_chip_type, ChipType::Ilvo);
+    EXPECT_EQ(unusable.m_chip_version, 2u);
+    EXPECT_EQ(unusable.m_resolution, 0.0);
+    EXPECT_TRUE(std::isnan(unusable.m_drop_diameter));
+    EXPECT_EQ(whyUnusableForAnalysis(unusable).value_or(L"(none)"),
+              L"Invalid value of m_chip_version: 2 (no chamber mask for m_chip_type ilvo)");
+    EXPECT_THROW(requireUsableForAnalysis(unusable), Vostra::LibUtils::RuntimeError);
+    EXPECT_FALSE(whyUnusableForAnalysis(Config()));
+    EXPECT_NO_THROW(requireUsableForAnalysis(Config()));
+    // What was read is written back, and reads back the same.
+    EXPECT_EQ(configToYaml(fromText(configToYaml(unusable))), configToYaml(unusable));
+
+    const std::vector<std::pair<const char*, const wchar_t*>> unreadable = {
+        {"m_background: 18446744073709551615",
+         L"Invalid value of m_background: 281479271743489 (its grey level does not fit 64 bits)"},
+        {"m_background: 65536", L"(no error)"},
+    };
+    for (const auto& [text, message] : unreadable) {
+        EXPECT_EQ(readError(text), message) << text;
+    }
+}
+
 TEST(ConfigFile, refusesValuesTheAnalysisCannotWorkWith)
 {
     struct Case {
@@ -449,12 +484,9 @@ TEST(ConfigFile, refusesValuesTheAnalysisCannotWorkWith)
         {"m_qc_saturated_flag_red_max: 18446744073709551615",
          L"Invalid value of m_qc_saturated_flag_red_max: 18446744073709551615 (must not exceed 2147483647)"},
         {"m_qc_saturated_flag_red_max: 2147483647", L""},
-        {"m_background: 18446744073709551615",
-         L"Invalid value of m_background: 281479271743489 (its grey level does not fit 64 bits)"},
-        {"m_background: 65536", L""},
     };
     for (const Case& c : cases) {
-        const std::wstring message = readError(c.text);
+        const std::wstring message = analysisRefusal(c.text);
         EXPECT_EQ(message, std::wstring(c.message).empty() ? L"(no error)" : c.message) << c.text;
     }
 }
@@ -523,7 +555,7 @@ TEST(ConfigFile, refusesNumbersOutsideTheRangeTheirUseCanTake)
          L"Invalid value of m_drop_fluo_max: nan (must be a finite number)"},
     };
     for (const Case& c : cases) {
-        const std::wstring message = readError(c.text);
+        const std::wstring message = analysisRefusal(c.text);
         if (std::wstring(c.message).empty()) {
             EXPECT_EQ(message, L"(no error)") << c.text;
         } else {
@@ -534,10 +566,10 @@ TEST(ConfigFile, refusesNumbersOutsideTheRangeTheirUseCanTake)
 
 TEST(ConfigFile, theDefaultsAndTheGeneratedChambersConfigurationsAreAccepted)
 {
-    EXPECT_EQ(readError(configToYaml(Config())), L"(no error)");
+    EXPECT_EQ(analysisRefusal(configToYaml(Config())), L"(no error)");
     for (const auto& spec : {Vostra::ChamberGen::smallChamber(1), Vostra::ChamberGen::smallChamber(3),
                              Vostra::ChamberGen::fullSizeChamber()}) {
-        EXPECT_EQ(readError(configToYaml(Vostra::ChamberGen::configFor(spec))), L"(no error)");
+        EXPECT_EQ(analysisRefusal(configToYaml(Vostra::ChamberGen::configFor(spec))), L"(no error)");
     }
 }
 

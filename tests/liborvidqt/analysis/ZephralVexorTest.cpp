@@ -7,6 +7,8 @@
 #include "liborvid/analysis/ConfigWriter.h"
 #include "liborvid/analysis/Poisson.h"
 #include "liborvidqt/analysis/ZephralVexor.h"
+#include "libutils/TextConversion.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/TemporaryHome.h"
 
 #include <QDir>
@@ -160,6 +162,21 @@ TEST_F(GeneratedChamber, channelsThatDifferFromTheImagesEndTheRunBeforeStepTwo)
     RunRecorder recorder(runner);
     analyse(recorder, runner, firstImage());
     EXPECT_THAT(recorder.events, ElementsAre("starting", announcement(1, "Find chamber position"), failure));
+}
+
+// The runner never reaches a step with a configuration the steps cannot work with: whoever
+// handed it over, the run ends before step 1 and the log names the cause.
+TEST_F(GeneratedChamber, aConfigurationTheStepsCannotWorkWithEndsTheRunBeforeStepOne)
+{
+    generate(2);
+    Config config = m_config;
+    config.m_chip_version = 9;
+    ZephralVexor runner(nullptr, config);
+    RunRecorder recorder(runner);
+    LogCapture log;
+    analyse(recorder, runner, firstImage());
+    EXPECT_THAT(recorder.events, ElementsAre("starting", failure));
+    EXPECT_EQ(log.count(L"Invalid value of m_chip_version: 9"), 1u) << Vostra::LibUtils::wideToUtf8(log.text());
 }
 
 TEST_F(GeneratedChamber, aReferenceChannelOutsideTheTableStillPassesTheChannelCheck)

@@ -2,6 +2,9 @@
 
 #include "datamodelsupport/ChamberBuilder.h"
 #include "datamodelsupport/ExperimentBuilder.h"
+#include "libutils/Log.h"
+#include "libutils/TextConversion.h"
+#include "testsupport/LogCapture.h"
 
 #include <QtEndian>
 
@@ -164,6 +167,51 @@ TEST(ZvrRoundTrip, WriteThenReadGivesTheSameExperiment)
             EXPECT_EQ(content.exclusionPolygons[i][p].vertices(), exclusionPolygons()[i][p].vertices());
         }
     }
+}
+
+// A file opens whatever its configuration: an unusable one is kept as stored and logged, and
+// only a re-analysis refuses it.
+TEST(ZvrRoundTrip, AConfigurationTheAnalysisCannotUseIsKeptAsStored)
+{
+    const std::wstring logged = L"The experiment's analysis configuration cannot be used for a re-analysis: ";
+    ZvrFolder folder;
+    {
+        LogCapture log;
+        IO::ZvrFileReadWrite::read(folder.write(QStringLiteral("usable.zvr"),
+                                            zvrBytes(richExperiment(), spillover(), exclusionPolygons())));
+        EXPECT_EQ(log.count(logged), 0U) << Vostra::LibUtils::wideToUtf8(log.text());
+    }
+    Data::Experiment written = richExperiment();
+    auto config = written.config();
+    config.m_chip_type = Vostra::LibOrvid::Analysis::ChipType::Ilvo;
+    config.m_chip_version = 2;
+    config.m_resolution = 0.0;
+    written.setConfig(config);
+    const QString path = folder.write(QStringLiteral("unusable.zvr"), zvrBytes(written, spillover(), exclusionPolygons()));
+
+    LogCapture log;
+    const auto content = IO::ZvrFileReadWrite::read(path);
+    const Data::Experiment& read = content.experiment;
+    EXPECT_EQ(read.config(), config);
+    EXPECT_EQ(log.countAt(Vostra::LibUtils::Warning,
+                          logged + L"Invalid value of m_chip_version: 2 (no chamber mask for m_chip_type ilvo)"),
+              1U)
+        << Vostra::LibUtils::wideToUtf8(log.text());
+    ASSERT_EQ(read.chamberCount(), written.chamberCount());
+    for (std::size_t i = 0; i < read.chamberCount(); ++i) {
+        const auto& stored = written.chamber(Index(i)).droplets();
+        const auto& opened = read.chamber(Index(i)).droplets();
+        ASSERT_EQ(opened.size(), stored.size());
+        for (std::size_t d = 0; d < stored.size(); ++d) {
+            EXPECT_EQ(opened[d].position, stored[d].position);
+            EXPECT_EQ(opened[d].fluorescence, stored[d].fluorescence);
+        }
+    }
+    EXPECT_EQ(read.thresholds(), written.thresholds());
+    EXPECT_TRUE(Zoning::equals(read.zoning(), written.zoning()));
+    EXPECT_EQ(read.population(Population::Index(0)).name, QStringLiteral("Positive"));
+    EXPECT_EQ(read.poolings(), written.poolings());
+    EXPECT_EQ(read.recordUid(), written.recordUid());
 }
 
 TEST(ZvrRoundTrip, ElectronicRecordsComeBack)

@@ -202,6 +202,21 @@ TEST_F(FullReAnalysis, aMissingArchiveIsAnErrorSignalInBothModes)
     }
 }
 
+TEST_F(FullReAnalysis, aConfigurationTheAnalysisCannotUseIsOneErrorWithItsCause)
+{
+    openGenerated(2);
+    auto config = newConfig();
+    config.m_resolution = 0.0;
+    for (const bool parallel : {false, true}) {
+        FullReAnalyzer analyzer(&m_data_set, nullptr);
+        analyzer.setConfig(config);
+        Events events(analyzer);
+        run(analyzer, parallel);
+        EXPECT_THAT(events.names, ::testing::ElementsAre("error Invalid value of m_resolution: 0 (must be above 0)"))
+            << parallel;
+    }
+}
+
 TEST(ConcurrentAnalyses, theBoundIsTheSmallerOfCoresAndMemoryAndAtLeastOne)
 {
     constexpr std::uint64_t gib = std::uint64_t{1} << 30;

@@ -5,6 +5,7 @@
 
 #include "liborvid/analysis/Poisson.h"
 #include "liborvidqt/analysis/ReAnalyzer.h"
+#include "liborvidqt/io/ZvrFileReadWrite.h"
 #include "liborvidqt/zoning/Zoning.h"
 
 #include <QBuffer>
@@ -257,4 +258,38 @@ TEST_F(ChamberReAnalysis, anAnalysisThatFailsIsRelayedWithoutDone)
         EXPECT_EQ(events.names.back(), "error Unable to perform analysis, try a new configuration file.");
         EXPECT_EQ(std::count(events.names.begin(), events.names.end(), "done"), 0);
     }
+}
+
+// An experiment file whose configuration the analysis cannot use opens; its re-analysis
+// refuses with the configuration's cause, and runs with a configuration chosen instead.
+TEST_F(ChamberReAnalysis, anExperimentFileWithAnUnusableConfigurationRefusesWithItsCause)
+{
+    openGenerated(1);
+    auto content = LibOrvidQt::IO::importZvxArchive(m_archive);
+    auto config = content.experiment.config();
+    config.m_chip_type = LibOrvid::Analysis::ChipType::Ilvo;
+    config.m_chip_version = 2;
+    config.m_resolution = 0.0;
+    content.experiment.setConfig(config);
+    const QString path = m_dir.filePath("unusable.zvr");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QDataStream stream(&file);
+        LibOrvidQt::IO::ZvrFileReadWrite::writeStream(stream, content.experiment, content.compensation,
+                                                      content.exclusionPolygons);
+    }
+    m_data_set.setExperiment(LibOrvidQt::IO::ZvrFileReadWrite::read(path));
+    ASSERT_EQ(m_data_set.config(), config);
+
+    ReAnalyzer analyzer(&m_data_set, 0, nullptr);
+    Events events(analyzer);
+    EXPECT_FALSE(analyzer.start());
+    settle();
+    EXPECT_THAT(events.names,
+                ::testing::ElementsAre("error Invalid value of m_chip_version: 2 (no chamber mask for m_chip_type ilvo)"));
+
+    analyzer.setConfig(ChamberGen::configFor(m_spec));
+    run(analyzer);
+    EXPECT_EQ(events.names.back(), "done");
 }

@@ -16,7 +16,9 @@ Config readConfigFile(const std::wstring& path);
 // text keep their defaults. Throws a RuntimeError "Invalid YAML file" for text that is
 // not YAML, "Unable to parse stream" for a value of the wrong type (a text that is no
 // UTF-8 among them) or a channel without name or number, and a message naming the key
-// and the value for a value the analysis cannot work with.
+// and the value for a value that no experiment may hold (a background whose grey level
+// cannot be written back). Values that only the analysis cannot work with are accepted:
+// whyUnusableForAnalysis (ConfigUsability.h) names them.
 Config configFromYaml(std::istream& stream);
 
 } // namespace Vostra::LibOrvid::Analysis

@@ -112,7 +112,7 @@ Config configFromYaml(std::istream& stream)
     } catch (...) {
         throw LibUtils::RuntimeError(L"Unable to parse stream");
     }
-    refuseUnusableValues(config);
+    refuseUnreadableValues(config);
     return config;
 }
 

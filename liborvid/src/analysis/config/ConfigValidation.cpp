@@ -1,5 +1,7 @@
 #include "ConfigValidation.h"
 
+#include "liborvid/analysis/ConfigUsability.h"
+
 #include "ChipModelNames.h"
 #include "ConfigFields.h"
 
@@ -215,6 +217,17 @@ void refuseUnusableSizes(const Config& config, double dropletPixels)
 
 } // namespace
 
+void refuseUnreadableValues(const Config& config)
+{
+    if (config.m_background) {
+        refuseNegative("m_background", *config.m_background);
+        // The file stores the background as a grey level; one beyond 64 bits cannot be written back.
+        if (!(65535.0 * *config.m_background < 18446744073709551616.0)) {
+            refuse("m_background", *config.m_background, L"its grey level does not fit 64 bits");
+        }
+    }
+}
+
 void refuseUnusableValues(const Config& config)
 {
     if (chipsWithChamberMask().count({config.m_chip_type, config.m_chip_version}) == 0) {
@@ -228,13 +241,6 @@ void refuseUnusableValues(const Config& config)
     refuseNegative("m_artefact_dilatation_drop_nb", config.m_artefact_dilatation_drop_nb);
     refuseAboveIntRange("m_qc_saturated_flag_green_min", config.m_qc_saturated_flag_green_min);
     refuseAboveIntRange("m_qc_saturated_flag_red_max", config.m_qc_saturated_flag_red_max);
-    if (config.m_background) {
-        refuseNegative("m_background", *config.m_background);
-        // The file stores the background as a grey level; one beyond 64 bits cannot be written back.
-        if (!(65535.0 * *config.m_background < 18446744073709551616.0)) {
-            refuse("m_background", *config.m_background, L"its grey level does not fit 64 bits");
-        }
-    }
     if (!(config.m_internal_regularity_factor >= 0.0 && config.m_internal_regularity_factor <= 1.0)) {
         refuse("m_internal_regularity_factor", config.m_internal_regularity_factor, L"must lie in [0, 1]");
     }
@@ -246,6 +252,21 @@ void refuseUnusableValues(const Config& config)
     }
     refuseNonFiniteNumbers(config);
     refuseUnusableSizes(config, refuseUnusableScale(config));
+}
+
+boost::optional<std::wstring> whyUnusableForAnalysis(const Config& config)
+{
+    try {
+        refuseUnusableValues(config);
+    } catch (const LibUtils::RuntimeError& refusal) {
+        return refusal.wideMessage();
+    }
+    return boost::none;
+}
+
+void requireUsableForAnalysis(const Config& config)
+{
+    refuseUnusableValues(config);
 }
 
 } // namespace Vostra::LibOrvid::Analysis

@@ -46,7 +46,8 @@ public:
 
     void setConfig(const LibOrvid::Analysis::Config& config);
     // The experiment must have as many chambers as at construction (contract). Without
-    // chambers it only emits `error`.
+    // chambers, or with a configuration the analysis cannot run with (the text of
+    // whyUnusableForAnalysis), it only emits `error`.
     void start(bool parallel);
     // After `done`: the loaded experiment without chambers, with this configuration (so
     // modified), the re-analysed chambers in chamber order, the loaded thresholds and zonings,

@@ -46,9 +46,11 @@ public:
     ~ReAnalyzer() override;
 
     // Empties the results of an earlier run and starts the analysis. Returns false, after
-    // emitting `error`, when the chamber's images cannot be read: an archive path that names
-    // no ".zvx" file or an archive without experiment form give "Unable to find experiment
-    // form in <path>", other faults their own text. Nothing else is emitted then.
+    // emitting `error`, when the configuration is one the analysis cannot run with (the
+    // text of whyUnusableForAnalysis) or when the chamber's images cannot be read: an
+    // archive path that names no ".zvx" file or an archive without experiment form give
+    // "Unable to find experiment form in <path>", other faults their own text. Nothing
+    // else is emitted then.
     bool start();
 
     // The chamber's archive as the experiment stores it: the source of the first chamber with
