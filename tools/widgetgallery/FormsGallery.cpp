@@ -1,4 +1,4 @@
-#include "Gallery.h"
+#include "GalleryAreas.h"
 
 #include "liborvidgui/about/HelpInfoWidget.h"
 #include "liborvidgui/channels/ChannelSelectionWidget.h"

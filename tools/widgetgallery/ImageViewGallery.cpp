@@ -1,4 +1,4 @@
-#include "Gallery.h"
+#include "GalleryAreas.h"
 
 #include "chambergen/ChamberGenerator.h"
 #include "liborvidgui/channels/ChannelSelectionWidget.h"

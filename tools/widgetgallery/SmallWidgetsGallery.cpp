@@ -1,4 +1,4 @@
-#include "Gallery.h"
+#include "GalleryAreas.h"
 
 #include "liborvidgui/helpers/QualityFlags.h"
 #include "liborvidgui/widgets/AuditTrailViewer.h"

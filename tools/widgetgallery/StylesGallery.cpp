@@ -1,4 +1,4 @@
-#include "Gallery.h"
+#include "GalleryAreas.h"
 
 #include "liborvidgui/style/Palette.h"
 #include "liborvidgui/style/ScaleBar.h"

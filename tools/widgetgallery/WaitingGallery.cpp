@@ -1,4 +1,4 @@
-#include "Gallery.h"
+#include "GalleryAreas.h"
 
 #include "liborvidgui/BackgroundRect.h"
 #include "liborvidgui/waiting/WaitingWidget.h"

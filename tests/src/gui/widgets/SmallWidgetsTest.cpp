@@ -119,43 +119,9 @@ TEST(TogglableButton, TogglingTwiceShowsTheFirstIconAgain)
     EXPECT_EQ(button.styleSheet(), iconButtonStyleSheet());
 }
 
-// Paints the focused current cell of a one-cell view with the delegate.
-QImage focusedCell(QAbstractItemDelegate* delegate)
+// The one cell of a view painted by the delegate, with or without the focus flag.
+QImage paintedCell(QAbstractItemDelegate* delegate, bool focused)
 {
-    QStandardItemModel model(1, 1);
-    model.setItem(0, 0, new QStandardItem("A1"));
-    QTreeView view;
-    std::unique_ptr<QStyle> style(QStyleFactory::create("Fusion"));
-    view.setStyle(style.get());
-    view.setModel(&model);
-    view.setItemDelegate(delegate);
-    view.resize(200, 100);
-    view.show();
-    view.setCurrentIndex(model.index(0, 0));
-    view.setFocus();
-    QStyleOptionViewItem option;
-    option.initFrom(&view);
-    option.rect = QRect(0, 0, 80, 24);
-    option.state |= QStyle::State_HasFocus | QStyle::State_Enabled;
-    option.widget = &view;
-    QImage image(80, 24, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    delegate->paint(&painter, option, model.index(0, 0));
-    painter.end();
-    view.setItemDelegate(nullptr);
-    return image;
-}
-
-TEST(StyledItemDelegateWithoutFocus, TheFocusedCellIsPaintedWithoutItsFocusFrame)
-{
-    QStyledItemDelegate styled;
-    StyledItemDelegateWithoutFocus withoutFocus;
-    const QImage framed = focusedCell(&styled);
-    const QImage plain = focusedCell(&withoutFocus);
-    EXPECT_NE(framed, plain) << "the styled delegate draws a focus frame here";
-
-    // The same cell painted without focus by the styled delegate.
     QStandardItemModel model(1, 1);
     model.setItem(0, 0, new QStandardItem("A1"));
     QTreeView view;
@@ -166,13 +132,23 @@ TEST(StyledItemDelegateWithoutFocus, TheFocusedCellIsPaintedWithoutItsFocusFrame
     option.initFrom(&view);
     option.rect = QRect(0, 0, 80, 24);
     option.state = (option.state & ~QStyle::State_HasFocus) | QStyle::State_Enabled;
+    if (focused) {
+        option.state |= QStyle::State_HasFocus;
+    }
     option.widget = &view;
-    QImage unfocused(80, 24, QImage::Format_ARGB32);
-    unfocused.fill(Qt::white);
-    QPainter painter(&unfocused);
-    styled.paint(&painter, option, model.index(0, 0));
-    painter.end();
-    EXPECT_EQ(plain, unfocused);
+    QImage image(80, 24, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    delegate->paint(&painter, option, model.index(0, 0));
+    return image;
+}
+
+TEST(StyledItemDelegateWithoutFocus, TheFocusedCellIsPaintedLikeAnUnfocusedOne)
+{
+    QStyledItemDelegate styled;
+    StyledItemDelegateWithoutFocus withoutFocus;
+    EXPECT_NE(paintedCell(&styled, true), paintedCell(&styled, false)) << "the styled delegate draws a focus frame";
+    EXPECT_EQ(paintedCell(&withoutFocus, true), paintedCell(&styled, false));
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The base of the experiment tables and chamber lists: a tree view over an experiment item
+// model that keeps and announces its selection as sorted table rows.
+
+#include "gui/experimentmvc/CurrentSelectionHolder.h"
+#include "gui/experimentmvc/IndexList.h"
+
+#include <QItemSelection>
+#include <QString>
+#include <QTreeView>
+
+namespace Vostra::Gui::ExperimentMvc {
+
+// Whole rows are selected. The model's "sorted(int, Qt::SortOrder)" re-reads the selection
+// under the new row numbers and its "clearSelection()" empties it, both without a signal;
+// a model without those signals simply never sends them.
+class AbstractTreeView : public QTreeView, public CurrentSelectionHolder {
+    Q_OBJECT
+
+public:
+    // `backgroundColor` is the table's style-sheet colour, e.g. "#FFFFFF".
+    AbstractTreeView(QAbstractItemModel* model, QWidget* parent, const QString& backgroundColor);
+
+    QAbstractItemModel* model() const override;
+    // Empties the current selection and follows the new model.
+    void setModel(QAbstractItemModel* model) override;
+
+signals:
+    // After every change of the view's selection, with the normalised rows.
+    void currentSelectionChanged(IndexList_t);
+    void addClicked();
+    void removeClicked();
+
+public slots:
+    // Exactly these rows become selected (the first one current), rows the model lacks
+    // select nothing; the view takes the keyboard focus.
+    void setChamberSelection(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
+
+private slots:
+    void onSelectionChanged(QItemSelection selected, QItemSelection deselected);
+    void onModelReset();
+    void resetSelection();
+    void onClearSelection();
+
+private:
+    void connectModel();
+};
+
+// The look of a table on the background colour.
+QString treeViewStyleSheet(const QString& backgroundColor);
+
+} // namespace Vostra::Gui::ExperimentMvc

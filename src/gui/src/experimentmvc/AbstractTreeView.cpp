@@ -1,0 +1,140 @@
+#include "gui/experimentmvc/AbstractTreeView.h"
+
+#include "liborvidgui/style/Palette.h"
+#include "liborvidqt/GuiSettings.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMetaObject>
+
+namespace Vostra::Gui::ExperimentMvc {
+
+namespace {
+
+bool hasSignal(const QObject* object, const char* signature)
+{
+    return object->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signature).constData()) >= 0;
+}
+
+} // namespace
+
+AbstractTreeView::AbstractTreeView(QAbstractItemModel* model, QWidget* parent, const QString& backgroundColor)
+    : QTreeView(parent)
+{
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->resizeSection(0, LibOrvidQt::GuiSettings::instance().panelWidth);
+    setStyleSheet(treeViewStyleSheet(backgroundColor));
+}
+
+QAbstractItemModel* AbstractTreeView::model() const
+{
+    return QTreeView::model();
+}
+
+void AbstractTreeView::setModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* previous = QTreeView::model()) {
+        disconnect(previous, nullptr, this, nullptr);
+    }
+    if (QItemSelectionModel* previous = selectionModel()) {
+        disconnect(previous, nullptr, this, nullptr);
+    }
+    QTreeView::setModel(model);
+    clearCurrentSelection();
+    connectModel();
+}
+
+void AbstractTreeView::connectModel()
+{
+    QAbstractItemModel* current = QTreeView::model();
+    if (current == nullptr) {
+        return;
+    }
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &AbstractTreeView::onSelectionChanged);
+    connect(current, &QAbstractItemModel::modelReset, this, &AbstractTreeView::onModelReset);
+    if (hasSignal(current, "sorted(int, Qt::SortOrder)")) {
+        connect(current, SIGNAL(sorted(int, Qt::SortOrder)), this, SLOT(resetSelection()));
+    }
+    if (hasSignal(current, "clearSelection()")) {
+        connect(current, SIGNAL(clearSelection()), this, SLOT(onClearSelection()), Qt::DirectConnection);
+    }
+}
+
+void AbstractTreeView::setChamberSelection(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes)
+{
+    QAbstractItemModel* current = QTreeView::model();
+    if (current == nullptr) {
+        return;
+    }
+    QItemSelection selection;
+    for (const auto& row : indexes) {
+        const QModelIndex index = row.toModelIndex(current);
+        if (index.isValid()) {
+            selection.select(index, index);
+        }
+    }
+    if (!indexes.isEmpty()) {
+        const QModelIndex first = indexes.first().toModelIndex(current);
+        if (first.isValid()) {
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        }
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                            | QItemSelectionModel::Current);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void AbstractTreeView::onSelectionChanged(QItemSelection /*selected*/, QItemSelection /*deselected*/)
+{
+    setCurrentSelection(selectionModel()->selection());
+    emit currentSelectionChanged(currentSelection());
+}
+
+void AbstractTreeView::onModelReset()
+{
+    clearCurrentSelection();
+}
+
+void AbstractTreeView::resetSelection()
+{
+    setCurrentSelection(selectionModel()->selection());
+}
+
+void AbstractTreeView::onClearSelection()
+{
+    setCurrentSelection(QItemSelection());
+}
+
+QString treeViewStyleSheet(const QString& backgroundColor)
+{
+    using namespace LibOrvidGui;
+    const QString& b = backgroundColor;
+    const auto lineRules = [](const QString& direction) {
+        return QStringLiteral("QScrollBar::add-line:%1, QScrollBar::sub-line:%1, QScrollBar::up-arrow:%1, "
+                              "QScrollBar::down-arrow:%1, QScrollBar::add-page:%1, QScrollBar::sub-page:%1 "
+                              "{border: none;}")
+            .arg(direction);
+    };
+    return "QTreeView {border: none; background-color: " + b + ";}"
+        + "QTreeView::item {background-color: white;}"
+        + "QTreeView::item:selected {background-color: " + selectionColor + "; color: black; font-size: 14pt;}"
+        + "QScrollBar:vertical {border: 0px solid gray; border-radius: 3px; background: " + b
+        + "; padding: 1px; width: 12px; margin-left: 2px;}"
+        + "QScrollBar::handle:vertical::disabled {background: " + b + ";}"
+        + "QScrollBar::handle:vertical {background: " + themeColor + "; border-radius: 3px;}"
+        + lineRules(QStringLiteral("vertical"))
+        + "QScrollBar:horizontal {border: 0px solid gray; border-radius: 3px; background: " + b
+        + "; padding: 1px; margin-top: 2px; height: 12px;}"
+        + "QScrollBar::handle:horizontal::disabled {background: " + paleGrayColor + ";}"
+        + "QScrollBar::handle:horizontal {background: " + themeColor + "; border-radius: 3px;}"
+        + lineRules(QStringLiteral("horizontal"))
+        + "QTreeView::item {background-color: white; border: 0px solid black;}"
+        + "QTreeView::item::selected {background-color: " + selectionColor + "; border: 0px solid black; color: black;}"
+        + "QTableCornerButton::section {background-color: white; border: 0px outset white; "
+          "border-bottom: 1px outset #bfbfbf;}";
+}
+
+} // namespace Vostra::Gui::ExperimentMvc

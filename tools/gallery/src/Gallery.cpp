@@ -1,0 +1,109 @@
+#include "gallery/Gallery.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace Vostra::Tools {
+
+Gallery::Gallery(QDir folder) : m_folder(std::move(folder)) {}
+
+void Gallery::save(QWidget* widget, const QString& name)
+{
+    if (widget->size() == QSize(640, 480) || widget->size().isEmpty()) {
+        widget->adjustSize();
+    }
+    widget->show();
+    QApplication::processEvents();
+    // Translucent widgets (pop-ups, the waiting disc) are shown over a light backdrop, as
+    // they would lie over the main window.
+    QImage picture(widget->size() * widget->devicePixelRatioF(), QImage::Format_ARGB32);
+    picture.fill(QColor(0xd8, 0xdd, 0xe6));
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, widget->grab());
+    }
+    write(picture, name);
+}
+
+bool Gallery::saveScreen(const QString& name)
+{
+    QApplication::processEvents();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QPixmap shot = screen == nullptr ? QPixmap() : screen->grabWindow(0);
+    if (shot.isNull()) {
+        std::fprintf(stderr, "No screen to grab for %s\n", qPrintable(name));
+        return false;
+    }
+    return write(shot.toImage(), name);
+}
+
+bool Gallery::write(const QImage& picture, const QString& name)
+{
+    const QString path = m_folder.filePath(name + QStringLiteral(".png"));
+    if (!picture.save(path)) {
+        std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    ++m_written;
+    return true;
+}
+
+void Gallery::saveModal(const QString& name, const std::function<void()>& open)
+{
+    QWidget* before = QApplication::activeModalWidget();
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [this, poll, before, name] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == before) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        save(modal, name);
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->done(QDialog::Rejected);
+        }
+    });
+    poll->start();
+    open();
+}
+
+int Gallery::written() const
+{
+    return m_written;
+}
+
+int runGallery(int argc, char** argv, const QString& defaultFolder, const std::function<void(Gallery&)>& fill)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    const QString program = QFileInfo(arguments.value(0)).fileName();
+    if (arguments.size() > 2 || (arguments.size() < 2 && defaultFolder.isEmpty())) {
+        std::fprintf(stderr, "Usage: %s <folder>\n", qPrintable(program));
+        return 1;
+    }
+    const QString folder = arguments.size() > 1 ? arguments.at(1) : defaultFolder;
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "Cannot create the folder %s\n", qPrintable(folder));
+        return 1;
+    }
+    Gallery gallery{QDir(folder)};
+    fill(gallery);
+    std::printf("%d pictures in %s\n", gallery.written(), qPrintable(QDir(folder).absolutePath()));
+    return 0;
+}
+
+} // namespace Vostra::Tools

@@ -1,0 +1,17 @@
+#pragma once
+// The areas of the shell, each of which puts its widgets into the gallery.
+
+#include "gallery/Gallery.h"
+
+namespace Vostra::ShellGallery {
+
+using Tools::Gallery;
+
+void addButtons(Gallery& gallery);
+void addTabWidgets(Gallery& gallery);
+void addLeftMenu(Gallery& gallery);
+void addSmallWidgets(Gallery& gallery);
+void addMissingFiles(Gallery& gallery);
+void addPickModes(Gallery& gallery);
+
+} // namespace Vostra::ShellGallery
