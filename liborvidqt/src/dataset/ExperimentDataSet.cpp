@@ -1,6 +1,7 @@
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include "liborvidqt/compensation/CompensationJson.h"
+#include "liborvidqt/data/HoldableContent.h"
 #include "liborvidqt/experimentmvc/PopulationModel.h"
 #include "liborvidqt/io/ZvrFileReadWrite.h"
 #include "liborvidqt/experimentmvc/ZoneModel.h"
@@ -86,6 +87,7 @@ void ExperimentDataSet::setExperimentFileWriter(std::unique_ptr<ExperimentFileWr
 
 void ExperimentDataSet::setExperiment(ExperimentContent&& content)
 {
+    checkHoldable(content.experiment);
     {
         QWriteLocker locker(&m_lock);
         const QSignalBlocker quietStatistics(m_statistics_computer);
@@ -130,6 +132,7 @@ void ExperimentDataSet::checkMergeable(const Experiment& added) const
 
 void ExperimentDataSet::addExperiment(ExperimentContent&& content)
 {
+    checkHoldable(content.experiment);
     {
         QWriteLocker locker(&m_lock);
         const QSignalBlocker quietStatistics(m_statistics_computer);

@@ -78,7 +78,7 @@ TEST_F(LoadMergeSaveTest, MergeRefusalsInOrderLeaveEverythingAsItWas)
         {[](Experiment&) {}, L"C2", 3, "Cannot add an experiment with different channels."},
     };
     for (const auto& [change, chip, channels, message] : cases) {
-        auto added = experimentOf({{droplet({60, 0, 0})}}, channels, chip);
+        auto added = experimentOf({{channels == 3 ? droplet({60, 0, 0}) : droplet({60, 0})}}, channels, chip);
         change(added);
         EXPECT_EQ(refusalOf(dataSet, std::move(added)), message);
         EXPECT_EQ(dataSet.chamberCount(), 2u);

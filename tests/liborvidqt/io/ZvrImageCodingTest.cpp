@@ -22,8 +22,10 @@ Data::Experiment experimentOfImages(const std::vector<QImage>& images)
     scanning.exposureTimes = {{0, 100}};
     Data::Experiment experiment(L"E", Vostra::TestSupport::channelMap({0}), scanning, L"", {}, L"", boost::none);
     for (std::size_t i = 0; i < images.size(); ++i) {
+        Vostra::LibOrvid::Droplet droplet;
+        droplet.fluorescence = {{0, 7}};
         experiment.addChamber(Data::Chamber(L"C", L"A" + std::to_wstring(i), L"S", L"",
-                                            std::vector<Vostra::LibOrvid::Droplet>(i), {{0, {}}}, {}, {images[i]},
+                                            std::vector<Vostra::LibOrvid::Droplet>(i, droplet), {{0, {}}}, {}, {images[i]},
                                             L"", {}, {}));
     }
     return experiment;

@@ -40,7 +40,7 @@ TEST_P(LegacyRenumbering, AppliesToExactlyTheOldThreeChannelSet)
         values[quint64(c.stored[i])] = 1000 + i;
         thresholds[c.stored[i]] = qint64(100 * (i + 1));
     }
-    file.chambers[0].droplets = {{1, 1, values}, {2, 2, {{0, 5}, {1, 6}}}};
+    file.chambers[0].droplets = {{1, 1, values}};
     file.thresholdZoning.thresholds = {thresholds};
     file.referenceChannel = 1;
     const auto content = parseZvr(ZvrFixture::bytes(file));
@@ -60,8 +60,6 @@ TEST_P(LegacyRenumbering, AppliesToExactlyTheOldThreeChannelSet)
     EXPECT_EQ(sampleIds, c.read);
     // Values stay with their channels: the last stored channel keeps the last value.
     EXPECT_EQ(chamber.droplets()[0].fluorescence.at(c.read.back()), 1000 + c.read.size() - 1);
-    EXPECT_EQ(chamber.droplets()[1].fluorescence, (Vostra::LibOrvid::FluorescenceMap{{0, 5}, {1, 6}}))
-        << "each droplet is renumbered on its own keys";
     EXPECT_EQ(experiment.thresholds().channels(), c.read);
     if (c.version >= 16) {
         EXPECT_EQ(experiment.thresholds().thresholdsOfChamber(0).at(c.read.back()), 100 * c.read.size());
@@ -230,7 +228,7 @@ TEST(ZvrErrors, DeeplyNestedRecordsAndCompensationsAreRefused)
 TEST(ZvrErrors, ADropletAtMinus1IsAccepted)
 {
     ZvrFixture::File file;
-    file.chambers[0].droplets = {{-1, -1, {}}};
+    file.chambers[0].droplets = {{-1, -1, {{0, 1}, {2, 2}, {4, 3}}}};
     EXPECT_EQ(parseZvr(ZvrFixture::bytes(file)).experiment.chamber(Index(0)).droplets()[0].position[0], -1);
 }
 

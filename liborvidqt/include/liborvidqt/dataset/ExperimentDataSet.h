@@ -33,6 +33,8 @@ public:
     void setExperimentFileWriter(std::unique_ptr<ExperimentFileWriter> writer);
 
     // --- loading, merging, saving ---
+    // RuntimeError naming the cause, the experiment held unchanged, for content the data model
+    // cannot hold (checkHoldable); both check before they change anything.
     void setExperiment(ExperimentContent&& content);
     // RuntimeError with the refusal's text, nothing changed, when the experiments differ in
     // scanner, chips, mix, share a chamber or differ in channels.

@@ -6,6 +6,7 @@
 #include "io/zvr/ChannelRecords.h"
 #include "io/zvr/PngStream.h"
 #include "io/zvr/StreamInput.h"
+#include "liborvidqt/data/HoldableContent.h"
 #include "libutils/RuntimeError.h"
 #include "pipeline/ParallelLoop.h"
 
@@ -39,6 +40,10 @@ void readChambers(QDataStream& stream, std::uint64_t version, Data::Experiment& 
         images.push_back(records.back().images);
     }
     DropletPipeline::forEachPositionInParallel(records.size(), [&](std::size_t i) { parseDroplets(records[i]); });
+    const auto channelIds = experiment.channelIds();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Data::checkDropletChannels(channelIds, records[i].droplets, i + 1);
+    }
     checkStoredPngFiles(images);
     for (std::uint64_t i = 0; i < count; ++i) {
         experiment.addChamber(makeChamber(std::move(records[i])));
@@ -57,7 +62,8 @@ Zoning::PosNegThreshold readThresholdZoning(QDataStream& stream, std::uint64_t v
                                             const Data::Experiment& experiment)
 {
     if (version < 16) {
-        return Zoning::PosNegThreshold({0, 2, 4}, experiment.chamberCount(), true);
+        // These formats kept no thresholds: zero thresholds over the experiment's channels.
+        return Zoning::PosNegThreshold(experiment.channelIds(), experiment.chamberCount(), true);
     }
     Zoning::Zoning zoning = readZoningRecord(stream);
     upgradeLegacyZoning(zoning, version);
@@ -72,7 +78,7 @@ void readZonings(QDataStream& stream, std::uint64_t version, Data::Experiment& e
 {
     Zoning::PosNegThreshold thresholds = readThresholdZoning(stream, version, experiment);
     requireChamberCount(thresholds.chamberCount(), experiment, L"threshold zoning");
-    if (thresholds.channels().size() != experiment.channelCount()) {
+    if (thresholds.channels() != experiment.channelIds()) {
         throw LibUtils::RuntimeError(L"The threshold zoning has other channels than the experiment");
     }
     experiment.setThresholds(std::move(thresholds));
@@ -80,6 +86,7 @@ void readZonings(QDataStream& stream, std::uint64_t version, Data::Experiment& e
     Zoning::Zoning current = readZoningRecord(stream);
     upgradeLegacyZoning(current, version);
     requireChamberCount(Zoning::chamberCount(current), experiment, L"zoning");
+    Data::checkZoningChannels(experiment.channelIds(), current, L"zoning");
     experiment.zoning() = std::move(current);
     experiment.resetTemporaryZoning();
 }
@@ -87,8 +94,12 @@ void readZonings(QDataStream& stream, std::uint64_t version, Data::Experiment& e
 void readPopulations(QDataStream& stream, std::uint64_t version, Data::Experiment& experiment)
 {
     const std::uint64_t count = readInt64Count(stream, populationRecordMinimumBytes(version), "population");
+    const std::size_t zones = Zoning::zoneCount(experiment.zoning());
     for (std::uint64_t i = 0; i < count; ++i) {
-        readPopulationRecord(stream, version, experiment.population(experiment.addPopulation()));
+        Population::Population population;
+        readPopulationRecord(stream, version, population);
+        Data::checkPopulationZones(population, i + 1, zones);
+        experiment.population(experiment.addPopulation()) = std::move(population);
     }
 }
 
@@ -105,6 +116,8 @@ BodyRead readBody(QDataStream& stream, std::uint64_t version)
         channels = renumberLegacyChannels(std::move(channels));
         scanning.exposureTimes = renumberLegacyChannels(std::move(scanning.exposureTimes));
     }
+    Data::checkChannelIds(channels);
+    Data::checkExposureTimes(channelKeys(channels), scanning);
     std::wstring comment = readText(stream, "experiment comment");
     auto records = readRegulatoryData(stream, version);
 

@@ -1,6 +1,7 @@
 #include "liborvidqt/io/zvx/ZvxImport.h"
 
 #include "liborvidqt/compensation/CompensationJson.h"
+#include "liborvidqt/data/HoldableContent.h"
 #include "liborvidqt/io/PlotSetsJson.h"
 #include "liborvidqt/io/ZoningAndPopulationsJson.h"
 #include "liborvidqt/io/zvx/ChamberArchiveImages.h"
@@ -186,6 +187,7 @@ Data::ExperimentContent importZvxArchive(const QString& path)
     readArchiveAnalysis(archive, experiment, compensation.compensation);
     experiment.setPlotSets(readArchivePlotSets(archive, experiment.channelIds()));
     experiment.setRecordUid(QString::fromStdWString(details.regulatoryUid));
+    Data::checkHoldable(experiment);
     return Data::ExperimentContent(std::move(experiment), std::move(compensation), {});
 }
 
