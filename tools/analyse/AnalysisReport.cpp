@@ -13,6 +13,7 @@ namespace Vostra::Analyse {
 namespace {
 
 using LibOrvid::Class;
+using LibOrvid::Analysis::ConcentrationEstimate;
 using LibOrvid::Analysis::QualityReport;
 using LibOrvid::Analysis::StatisticsResult;
 
@@ -52,12 +53,16 @@ std::string textReport(const AnalysisResults& results)
     std::ostringstream out;
     out << "Chamber " << LibUtils::wideToUtf8(results.chamberName) << '\n';
     for (const auto& [channel, statistics] : results.statistics) {
+        out << "Channel " << channel << " (" << statistics.label << "): ";
         const auto& estimate = statistics.configuredDiameterEstimate;
-        out << "Channel " << channel << " (" << statistics.label << "): " << statistics.dropletCount
-            << " valid droplets, " << statistics.positiveCount << " positive, "
+        if (!estimate) {
+            out << "no valid droplet\n";
+            continue;
+        }
+        out << statistics.dropletCount << " valid droplets, " << statistics.positiveCount << " positive, "
             << statistics.dropletCount - statistics.positiveCount << " negative\n"
-            << "  concentration " << number(estimate.concentration) << " copies/uL, 95 % interval ["
-            << number(estimate.lowerBound) << ", " << number(estimate.upperBound) << "]\n";
+            << "  concentration " << number(estimate->concentration) << " copies/uL, 95 % interval ["
+            << number(estimate->lowerBound) << ", " << number(estimate->upperBound) << "]\n";
     }
     if (!results.statistics.empty()) {
         const QualityReport report = qualityReport(results);
@@ -75,14 +80,18 @@ std::string jsonReport(const AnalysisResults& results)
     json channels = json::array();
     for (const auto& [channel, statistics] : results.statistics) {
         const auto& estimate = statistics.configuredDiameterEstimate;
+        // Without a valid droplet the members stay, with null values.
+        const auto member = [&](double ConcentrationEstimate::*value) {
+            return estimate ? json((*estimate).*value) : json(nullptr);
+        };
         channels.push_back({{"channel", channel},
                             {"label", statistics.label},
                             {"valid", statistics.dropletCount},
                             {"positive", statistics.positiveCount},
                             {"negative", statistics.dropletCount - statistics.positiveCount},
-                            {"concentration", estimate.concentration},
-                            {"lower_bound", estimate.lowerBound},
-                            {"upper_bound", estimate.upperBound}});
+                            {"concentration", member(&ConcentrationEstimate::concentration)},
+                            {"lower_bound", member(&ConcentrationEstimate::lowerBound)},
+                            {"upper_bound", member(&ConcentrationEstimate::upperBound)}});
     }
     json quality = {{"overall", nullptr}, {"rows", json::array()}};
     if (!results.statistics.empty()) {

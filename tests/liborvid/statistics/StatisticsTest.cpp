@@ -44,9 +44,10 @@ TEST(StatisticsResult, countsValidDropletsAndTheirPositives)
     EXPECT_NEAR(result.concentrationPerNanolitre, -std::log(0.75) / volume / 1000.0, 1e-9);
     // Mean of the diameters 20, 18, 16 and 14 pixels, at 6.75 micrometres per pixel.
     EXPECT_DOUBLE_EQ(result.meanDiameter, 17.0 * 6.75);
-    EXPECT_EQ(result.configuredDiameterEstimate.diameter, 126.0);
-    EXPECT_NEAR(result.configuredDiameterEstimate.concentration, -std::log(0.75) / volume, 1e-9);
-    EXPECT_DOUBLE_EQ(result.measuredDiameterEstimate.diameter, 17.0 * 6.75);
+    ASSERT_TRUE(result.configuredDiameterEstimate && result.measuredDiameterEstimate);
+    EXPECT_EQ(result.configuredDiameterEstimate->diameter, 126.0);
+    EXPECT_NEAR(result.configuredDiameterEstimate->concentration, -std::log(0.75) / volume, 1e-9);
+    EXPECT_DOUBLE_EQ(result.measuredDiameterEstimate->diameter, 17.0 * 6.75);
 }
 
 TEST(StatisticsResult, noValidDroplet)
@@ -57,8 +58,9 @@ TEST(StatisticsResult, noValidDroplet)
     EXPECT_TRUE(std::isnan(result.positivePercentage));
     EXPECT_EQ(result.concentrationPerNanolitre, 0.0);
     EXPECT_TRUE(std::isnan(result.meanDiameter));
-    EXPECT_EQ(result.configuredDiameterEstimate.concentration, 0.0);
-    EXPECT_EQ(result.configuredDiameterEstimate.relativeUncertainty, 0.0);
+    // No concentration and no interval rather than a NaN lower bound.
+    EXPECT_FALSE(result.configuredDiameterEstimate);
+    EXPECT_FALSE(result.measuredDiameterEstimate);
 }
 
 TEST(StatisticsResultDeath, aValidDropletWithoutAClassEndsTheProcess)

@@ -70,6 +70,42 @@ TEST(AnalyseTool, printsTheResultsOfAChamberAsJson)
     EXPECT_TRUE(firstClass == "positive" || firstClass == "negative") << firstClass;
 }
 
+TEST(AnalyseTool, aChannelWithoutAValidDropletIsSaidSo)
+{
+    TestSupport::TemporaryHome home;
+    QTemporaryDir folder;
+    const ChamberGen::ChamberSpec spec = ChamberGen::smallChamber(2);
+    const auto files = ChamberGen::writeChamber(ChamberGen::generateChamber(spec), folder.path().toStdString());
+    // A background above full scale: whatever is found is no droplet.
+    auto config = ChamberGen::configFor(spec);
+    config.m_background = 70000.0 / 65535.0;
+    const QString configPath = folder.filePath(QStringLiteral("config.yaml"));
+    std::ofstream(configPath.toStdString()) << LibOrvid::Analysis::configToYaml(config);
+    const QString image = QString::fromStdString(files.back().string());
+
+    const ToolRun text = analyse({image, QStringLiteral("--config"), configPath});
+    ASSERT_EQ(text.exitCode, 0) << text.errors;
+    EXPECT_NE(text.output.find("Channel 0 (Chan0-Fluo): no valid droplet\n"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("Channel 1 (Chan1-Fluo): no valid droplet\n"), std::string::npos) << text.output;
+    EXPECT_EQ(text.output.find("nan"), std::string::npos) << text.output;
+    EXPECT_NE(text.errors.find("No valid droplet in the chamber: m_"), std::string::npos) << text.errors;
+
+    const ToolRun json = analyse({image, QStringLiteral("--config"), configPath, QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0) << json.errors;
+    EXPECT_EQ(json.output.find("nan"), std::string::npos) << json.output;
+    const auto report = nlohmann::json::parse(json.output);
+    ASSERT_EQ(report.at("channels").size(), 2u);
+    for (const auto& channel : report.at("channels")) {
+        EXPECT_EQ(channel.at("valid"), 0);
+        EXPECT_EQ(channel.at("positive"), 0);
+        EXPECT_EQ(channel.at("negative"), 0);
+        for (const char* key : {"concentration", "lower_bound", "upper_bound"}) {
+            EXPECT_TRUE(channel.at(key).is_null()) << key;
+        }
+    }
+    EXPECT_TRUE(report.at("droplets").empty());
+}
+
 TEST(AnalyseTool, aChamberThatCannotBeAnalysedFails)
 {
     TestSupport::TemporaryHome home;

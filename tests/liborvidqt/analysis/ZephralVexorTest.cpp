@@ -93,7 +93,8 @@ TEST_F(GeneratedChamber, aRunAnnouncesTheSixStepsAndEndsWithOneDone)
         const double volume = LibOrvid::Analysis::dropletVolume(m_config.m_drop_diameter);
         const double truth = LibOrvid::Analysis::concentration(
             volume, static_cast<double>(m_chamber->truth.positives.at(channel)), static_cast<double>(truthDroplets));
-        const auto& estimate = result.configuredDiameterEstimate;
+        ASSERT_TRUE(result.configuredDiameterEstimate) << "channel " << channel;
+        const auto& estimate = *result.configuredDiameterEstimate;
         EXPECT_LE(estimate.lowerBound, truth) << "channel " << channel;
         EXPECT_GE(estimate.upperBound, truth) << "channel " << channel;
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Vostra::LibOrvid::Analysis {
@@ -29,8 +30,9 @@ struct StatisticsResult {
     double positivePercentage = 0.0;
     double concentrationPerNanolitre = 0.0;
     double meanDiameter = 0.0; // micrometres
-    ConcentrationEstimate configuredDiameterEstimate;
-    ConcentrationEstimate measuredDiameterEstimate;
+    // Empty without a valid droplet: no concentration and no interval can be estimated.
+    std::optional<ConcentrationEstimate> configuredDiameterEstimate;
+    std::optional<ConcentrationEstimate> measuredDiameterEstimate;
 
     StatisticsResult() = default;
     // Every field but the label, from the valid droplets and their class in `channel`.

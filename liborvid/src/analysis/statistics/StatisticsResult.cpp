@@ -36,8 +36,10 @@ StatisticsResult::StatisticsResult(const DropletContainer_t& droplets, std::size
     const double perNanolitre = -std::log(1.0 - positives / valid) / dropletVolume(dropDiameter) / 1000.0;
     concentrationPerNanolitre = perNanolitre > 0.0 ? perNanolitre : 0.0;
     meanDiameter = (2.0 * radiusSum) * resolution / valid;
-    configuredDiameterEstimate = ConcentrationEstimate(dropDiameter, positives, valid);
-    measuredDiameterEstimate = ConcentrationEstimate(meanDiameter, positives, valid);
+    if (dropletCount > 0) {
+        configuredDiameterEstimate = ConcentrationEstimate(dropDiameter, positives, valid);
+        measuredDiameterEstimate = ConcentrationEstimate(meanDiameter, positives, valid);
+    }
 }
 
 } // namespace Vostra::LibOrvid::Analysis

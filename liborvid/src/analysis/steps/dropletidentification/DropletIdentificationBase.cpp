@@ -9,10 +9,12 @@
 #include "liborvid/analysis/steps/dropletidentification/DensityMaps.h"
 #include "liborvid/analysis/steps/dropletidentification/DropletGeometry.h"
 #include "liborvid/analysis/steps/dropletidentification/FocusMeasure.h"
+#include "liborvid/analysis/steps/dropletidentification/RejectingBound.h"
 
 #include "imageprocessing/ImageOperations.h"
 #include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
+#include "libutils/Log.h"
 #include "libutils/Rounding.h"
 
 #include <opencv2/imgproc.hpp>
@@ -41,24 +43,30 @@ void reject(Droplet& droplet, DropletStatus status)
     droplet.status = statusCode(status);
 }
 
-bool failsShapeTest(const Droplet& droplet, const Config& config, const SizePoint& imageSize)
+// The key of the first shape bound the droplet fails, or nullptr when it passes them all.
+const char* failedShapeBound(const Droplet& droplet, const Config& config, const SizePoint& imageSize)
 {
     if (config.m_min_circularity > droplet.circularity()) {
-        return true;
+        return "m_min_circularity";
     }
     if (std::abs(droplet.aspectRatio() - 1.0) > config.m_max_normalized_eccentricity) {
-        return true;
+        return "m_max_normalized_eccentricity";
     }
     const double diameter = 2.0 * droplet.radius();
-    if (diameter <= config.m_drop_size_min || diameter >= config.m_drop_size_max) {
-        return true;
+    if (diameter <= config.m_drop_size_min) {
+        return "m_drop_size_min";
+    }
+    if (diameter >= config.m_drop_size_max) {
+        return "m_drop_size_max";
     }
     const auto area = static_cast<double>(droplet.roundedArea());
-    if ((config.m_drop_area_min && *config.m_drop_area_min >= area) ||
-        (config.m_drop_area_max && area >= *config.m_drop_area_max)) {
-        return true;
+    if (config.m_drop_area_min && *config.m_drop_area_min >= area) {
+        return "m_drop_area_min";
     }
-    return !isInsideWithMargin(droplet.center(), imageSize, config.m_chamber_margin);
+    if (config.m_drop_area_max && area >= *config.m_drop_area_max) {
+        return "m_drop_area_max";
+    }
+    return isInsideWithMargin(droplet.center(), imageSize, config.m_chamber_margin) ? nullptr : "m_chamber_margin";
 }
 
 bool hasSaturatedPixel(const Droplet& droplet, const ChipAllChannels& chip)
@@ -157,10 +165,22 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
         focus = normalisedFocus(chip);
     }
     storeQualityValues(focus);
+    warnWhenNoDropletIsValid(imageSize);
     logEnd();
     // The list is handed over rather than copied: nothing reads it after the run, and a
     // chamber's droplets hold millions of pixel coordinates.
     return std::move(droplets);
+}
+
+void DropletIdentificationBase::warnWhenNoDropletIsValid(const LibUtils::SizePoint& imageSize) const
+{
+    const auto warning = noValidDropletWarning(droplets, [&](const Droplet& droplet) -> std::string {
+        const char* bound = failedShapeBound(droplet, config, imageSize);
+        return bound != nullptr ? bound : "the chamber mask";
+    });
+    if (warning) {
+        LibUtils::log(*warning, LibUtils::Warning);
+    }
 }
 
 void DropletIdentificationBase::runSharedChecks()
@@ -193,7 +213,7 @@ void DropletIdentificationBase::checkShapes(const LibUtils::SizePoint& imageSize
                                   }),
                    droplets.end());
     for (auto& droplet : droplets) {
-        if (failsShapeTest(droplet, config, imageSize)) {
+        if (failedShapeBound(droplet, config, imageSize) != nullptr) {
             reject(droplet,
                    droplet.pixels.size() > largestArtefact ? DropletStatus::Undetermined : DropletStatus::Excluded);
         }

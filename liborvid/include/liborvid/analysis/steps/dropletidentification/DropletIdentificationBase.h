@@ -86,6 +86,8 @@ private:
     // The shared checks of every candidate, from the mask check on; marks in `passedMask` the
     // droplets that passed it and counts the saturated ones.
     void runSharedChecks();
+    // Logs at severity 3 which key rejected the most droplets when none of them is valid.
+    void warnWhenNoDropletIsValid(const LibUtils::SizePoint& imageSize) const;
     // The map of the candidates' centres, the density maps and the boundary map.
     void computeDensityMaps(const ChipAllChannels& chip, const LibUtils::SizePoint& reducedTimesFive);
     // The presence map is written into the pixels of `spare` where they fit.
