@@ -43,6 +43,11 @@ std::size_t kMeansThreshold(const std::vector<double>& values)
         // One group only: above every value, as k-means puts its threshold then.
         return roundedThreshold(std::floor(*highest) + 1.0);
     }
+    if (static_cast<float>(*lowest) == static_cast<float>(*highest)) {
+        // k-means clusters single-precision images of the values, which are all one here: it
+        // finds one group and no threshold, although the values differ.
+        return roundedThreshold((*lowest + *highest) * 0.5);
+    }
     const LibOrvid::Analysis::KMeans1d kMeans(values, 2, 5, 5.0);
     return roundedThreshold(kMeans.thresholds().front());
 }

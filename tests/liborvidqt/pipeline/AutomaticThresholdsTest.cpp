@@ -29,6 +29,9 @@ TEST(KMeansThreshold, SplitsLowAndHighGroups)
         {{7, 7, 7}, 8},                      // one group: every droplet negative
         {{42}, 43},
         {{7.5}, 8},
+        // Equal as floats, which k-means clusters, yet different: a threshold between them.
+        {{16777216, 16777217}, 16777217},
+        {{1e9 + 2, 1e9, 1e9 + 1, 1e9}, 1000000001},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kMeansThreshold(c.values), c.threshold) << c.values.size() << " values";

@@ -22,8 +22,10 @@ class Experiment;
 // 0 without values. Otherwise the midpoint between the largest value of the low cluster and
 // the smallest of the high cluster (k-means with 2 clusters, 5 iterations and attempts,
 // epsilon 5.0), rounded half away from zero. Fewer than two distinct values give the smallest
-// integer above the largest value, so that every droplet is negative. gsl::narrowing_error for
-// a negative result or one that does not fit.
+// integer above the largest value, so that every droplet is negative. Values that differ but
+// are all the same in single precision, where k-means works, give the rounded midpoint of the
+// smallest and the largest: between them for integer values. gsl::narrowing_error for a
+// negative result or one that does not fit.
 std::size_t kMeansThreshold(const std::vector<double>& values);
 
 // The channel's value of every processed droplet of the listed chambers (all chambers without
