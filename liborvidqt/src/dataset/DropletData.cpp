@@ -59,16 +59,16 @@ ChannelValueRanges rangesOf(const DropletPipeline::BufferList& buffers, const st
     return withMargins(std::move(ranges));
 }
 
-std::wstring withReplacedArchiveSuffix(std::wstring path)
+} // namespace
+
+QString experimentFilePathFor(const QString& path)
 {
-    const QString text = QString::fromStdWString(path);
-    if (text.endsWith(QStringLiteral(".zvx"), Qt::CaseInsensitive)) {
-        return path.substr(0, path.size() - 4) + L".zvr";
+    const QString archiveSuffix = QStringLiteral(".zvx");
+    if (path.endsWith(archiveSuffix, Qt::CaseInsensitive)) {
+        return path.left(path.size() - archiveSuffix.size()) + QStringLiteral(".zvr");
     }
     return path;
 }
-
-} // namespace
 
 DropletData::DropletData() : m_experiment(std::make_unique<Experiment>()), m_pipelines(std::make_unique<DropletPipelines>())
 {
@@ -330,7 +330,7 @@ void DropletData::removeChambers(const std::vector<LibOrvid::Index>& chambers)
 void DropletData::writeExperimentFile(ExperimentFileWriter& writer)
 {
     const std::wstring kept = m_experiment->path();
-    m_experiment->setPath(withReplacedArchiveSuffix(kept));
+    m_experiment->setPath(experimentFilePathFor(QString::fromStdWString(kept)).toStdWString());
     const auto polygons = exclusionPolygonLists();
     VEXOR_EXPECTS(polygons.size() == chamberCount());
     try {
@@ -345,12 +345,13 @@ void DropletData::writeExperimentFileAs(ExperimentFileWriter& writer, const QStr
 {
     const std::wstring keptPath = m_experiment->path();
     const std::wstring keptName = m_experiment->name();
-    m_experiment->setPath(path.toStdWString());
-    m_experiment->setName(QFileInfo(path).completeBaseName().toStdWString());
+    const QString written = experimentFilePathFor(path);
+    m_experiment->setPath(written.toStdWString());
+    m_experiment->setName(QFileInfo(written).completeBaseName().toStdWString());
     const auto polygons = exclusionPolygonLists();
     VEXOR_EXPECTS(polygons.size() == chamberCount());
     try {
-        writer.write(*m_experiment, compensation(), polygons, path);
+        writer.write(*m_experiment, compensation(), polygons, written);
     } catch (...) {
         m_experiment->setPath(keptPath);
         m_experiment->setName(keptName);

@@ -218,7 +218,7 @@ void ExperimentDataSet::saveAs(const QString& path)
 {
     LibUtils::log(L"Saving experiment As" + path.toStdWString(), LibUtils::Info);
     const auto records = m_experiment->regulatoryData();
-    m_experiment->addAuditTrailEntry(L"Saving experiment as : " + path.toStdWString());
+    m_experiment->addAuditTrailEntry(L"Saving experiment as : " + experimentFilePathFor(path).toStdWString());
     try {
         writeExperimentFileAs(*m_writer, path);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "DataSetTestSupport.h"
 #include "datamodelsupport/ServiceSession.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -200,6 +201,30 @@ TEST_F(LoadMergeSaveTest, DefaultWriterWritesTheExperimentFile)
     dataSet.save();
     EXPECT_TRUE(QFileInfo(folder.filePath("run.zvr")).size() > 0);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("run.zvx")));
+}
+
+TEST_F(LoadMergeSaveTest, SaveAsOntoAnArchiveWritesTheExperimentFileBesideIt)
+{
+    auto session = TestSupport::ServiceSession::research();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray archiveBytes("PK\x03\x04 the reader's archive");
+    for (const QString archive : {"x.zvx", "y.ZVX"}) {
+        QFile file(folder.filePath(archive));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(archiveBytes);
+        file.close();
+        dataSet.setExperiment(contentOf(experimentOf({{droplet({60, 0})}})));
+
+        dataSet.saveAs(folder.filePath(archive));
+
+        const QString written = folder.filePath(QFileInfo(archive).completeBaseName() + ".zvr");
+        EXPECT_GT(QFileInfo(written).size(), 0) << archive.toStdString();
+        EXPECT_EQ(QString::fromStdWString(dataSet.experimentPath()), written);
+        EXPECT_EQ(dataSet.displayedExperimentName(), QFileInfo(archive).completeBaseName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), archiveBytes) << "the archive is left as it was";
+    }
 }
 
 TEST_F(LoadMergeSaveTest, SavedFileHoldsItsOwnAuditEntry)

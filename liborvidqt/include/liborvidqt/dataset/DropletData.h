@@ -31,6 +31,10 @@ class ExperimentFileWriter;
 // Channel id -> (minimum, maximum) of the axis.
 using ChannelValueRanges = std::map<std::size_t, std::pair<std::uint64_t, std::uint64_t>>;
 
+// Where an experiment file asked for at `path` is written: a reader archive's ".zvx" suffix,
+// in any letter case, becomes ".zvr", so that the archive that re-analysis reads stays as it is.
+QString experimentFilePathFor(const QString& path);
+
 // Chamber and population indexes outside the experiment are contract violations.
 class DropletData : private etl::utils::noncopyable {
 public:
@@ -109,10 +113,11 @@ protected:
     // Removes the chambers (descending numbers) from the pipelines and the experiment.
     void removeChambers(const std::vector<LibOrvid::Index>& chambers);
     // The experiment's own path, a ".zvx" suffix (in any case) becoming ".zvr", so that the
-    // archive is never written over; the path is put back
-    // when the writer throws.
+    // archive is never written over; the path is put back when the writer throws.
     void writeExperimentFile(ExperimentFileWriter& writer);
-    // Path and name (the complete base name) put back when the writer throws.
+    // Under `path`, with a ".zvx" suffix (in any case) replaced as in writeExperimentFile; the
+    // name becomes the written file's complete base name. Path and name are put back when the
+    // writer throws.
     void writeExperimentFileAs(ExperimentFileWriter& writer, const QString& path);
 
     std::unique_ptr<Experiment> m_experiment;
