@@ -151,8 +151,13 @@ const Population::Population& DropletData::population(Population::Index index) c
     return m_experiment->population(index);
 }
 
-const PopulationStatistics& DropletData::populationStatistics(const LibOrvid::Index& chamber,
-                                                              Population::Index population) const
+PublishedStatistics DropletData::statistics() const
+{
+    return m_statistics_computer->table();
+}
+
+PopulationStatistics DropletData::populationStatistics(const LibOrvid::Index& chamber,
+                                                       Population::Index population) const
 {
     return m_statistics_computer->statistics(chamber, population);
 }

@@ -10,6 +10,8 @@
 
 #include <gsl/narrow>
 
+#include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace Vostra::LibOrvidQt::Data {
@@ -56,18 +58,57 @@ std::vector<Population::Index> allPopulations(const DropletData& data)
     return populations;
 }
 
+std::vector<std::size_t> allChambers(const PopulationStatisticsTable& table)
+{
+    std::vector<std::size_t> chambers(table.chamberCount());
+    std::iota(chambers.begin(), chambers.end(), std::size_t{0});
+    return chambers;
+}
+
 } // namespace
 
+const PopulationStatistics& PopulationStatisticsTable::statistics(const LibOrvid::Index& chamber,
+                                                                  Population::Index population) const
+{
+    VEXOR_EXPECTS(chamber.chamberNumber() < m_rows.size());
+    const auto& row = m_rows[chamber.chamberNumber()];
+    VEXOR_EXPECTS(population.position < row.cells.size());
+    return row.cells[population.position];
+}
+
+std::uint64_t PopulationStatisticsTable::chamberDropletCount(const LibOrvid::Index& chamber) const
+{
+    return chamber.chamberNumber() < m_rows.size() ? m_rows[chamber.chamberNumber()].droplet_count : 0;
+}
+
 PopulationStatisticsComputer::PopulationStatisticsComputer(const DropletData* data, QObject* parent)
-    : QObject(parent), m_data(data)
+    : QObject(parent), m_data(data), m_published(std::make_shared<PopulationStatisticsTable>())
 {
     VEXOR_EXPECTS(data != nullptr);
 }
 
 PopulationStatisticsComputer::~PopulationStatisticsComputer() = default;
 
-void PopulationStatisticsComputer::computeCells(const std::vector<std::size_t>& chambers,
-                                                const std::vector<Population::Index>& populations)
+PublishedStatistics PopulationStatisticsComputer::table() const
+{
+    return std::atomic_load(&m_published);
+}
+
+std::shared_ptr<PopulationStatisticsTable> PopulationStatisticsComputer::draft() const
+{
+    // Only the editing thread publishes: the table it reads here is the last one.
+    return std::make_shared<PopulationStatisticsTable>(*table());
+}
+
+void PopulationStatisticsComputer::publish(std::shared_ptr<PopulationStatisticsTable> table)
+{
+    // The replaced table is freed here unless a reader still holds it.
+    std::atomic_store(&m_published, std::shared_ptr<const PopulationStatisticsTable>(std::move(table)));
+}
+
+void PopulationStatisticsComputer::computeCells(PopulationStatisticsTable& table,
+                                                const std::vector<std::size_t>& chambers,
+                                                const std::vector<Population::Index>& populations) const
 {
     const auto buffers = m_data->pipelines().buffers();
     const auto inputs = walkInputsOf(*m_data, populations);
@@ -75,7 +116,7 @@ void PopulationStatisticsComputer::computeCells(const std::vector<std::size_t>& 
     const auto compute = [&](std::size_t chamber) {
         VEXOR_EXPECTS(buffers && chamber < buffers->size());
         const auto& droplets = buffers->droplets(chamber);
-        auto& row = m_table[chamber];
+        auto& row = table.m_rows[chamber];
         row.droplet_count = droplets.size();
         row.cells.resize(m_data->populationCount());
         const auto walks = Detail::walkChamber(droplets, inputs);
@@ -90,51 +131,56 @@ void PopulationStatisticsComputer::computeCells(const std::vector<std::size_t>& 
     } else {
         QtConcurrent::blockingMap(chambers, compute);
     }
+    table.m_source = buffers;
 }
 
 void PopulationStatisticsComputer::recomputeAll()
 {
-    m_table.resize(m_data->pipelines().chamberCount());
-    std::vector<std::size_t> chambers(m_table.size());
-    std::iota(chambers.begin(), chambers.end(), std::size_t{0});
-    computeCells(chambers, allPopulations(*m_data));
+    auto fresh = std::make_shared<PopulationStatisticsTable>();
+    fresh->m_rows.resize(m_data->pipelines().chamberCount());
+    computeCells(*fresh, allChambers(*fresh), allPopulations(*m_data));
+    publish(std::move(fresh));
     announceAll();
 }
 
 void PopulationStatisticsComputer::recomputeChambers(const std::vector<std::size_t>& chambers)
 {
-    m_table.resize(m_data->pipelines().chamberCount());
-    computeCells(chambers, allPopulations(*m_data));
+    auto next = draft();
+    next->m_rows.resize(m_data->pipelines().chamberCount());
+    computeCells(*next, chambers, allPopulations(*m_data));
+    publish(std::move(next));
     announceAll();
 }
 
 void PopulationStatisticsComputer::recomputePopulation(Population::Index population)
 {
     VEXOR_EXPECTS(population.position < m_data->populationCount());
-    std::vector<std::size_t> chambers(m_table.size());
-    std::iota(chambers.begin(), chambers.end(), std::size_t{0});
-    computeCells(chambers, {population});
+    auto next = draft();
+    computeCells(*next, allChambers(*next), {population});
+    publish(std::move(next));
     emit populationUpdated(population);
 }
 
 void PopulationStatisticsComputer::updateStatistics(const LibOrvid::Index& chamber, Population::Index population)
 {
     VEXOR_EXPECTS(population.position < m_data->populationCount());
-    VEXOR_EXPECTS(chamber.chamberNumber() < m_table.size());
-    computeCells({chamber.chamberNumber()}, {population});
+    auto next = draft();
+    VEXOR_EXPECTS(chamber.chamberNumber() < next->chamberCount());
+    computeCells(*next, {chamber.chamberNumber()}, {population});
+    publish(std::move(next));
     emit populationUpdated(population);
 }
 
 void PopulationStatisticsComputer::addPopulation()
 {
-    VEXOR_EXPECTS(m_table.size() == m_data->chamberCount());
+    auto next = draft();
+    VEXOR_EXPECTS(next->chamberCount() == m_data->chamberCount());
     const Population::Index added(m_data->populationCount() - 1);
-    for (auto& row : m_table) {
+    for (const auto& row : next->rows()) {
         VEXOR_EXPECTS(row.cells.size() == added.position);
     }
-    std::vector<std::size_t> chambers(m_table.size());
-    std::iota(chambers.begin(), chambers.end(), std::size_t{0});
-    computeCells(chambers, {added});
+    computeCells(*next, allChambers(*next), {added});
+    publish(std::move(next));
     VEXOR_ENSURES(isConsistent());
     emit populationUpdated(added);
 }
@@ -142,41 +188,45 @@ void PopulationStatisticsComputer::addPopulation()
 void PopulationStatisticsComputer::removePopulation(Population::Index population)
 {
     const auto position = gsl::narrow<std::int32_t>(population.position);
-    for (auto& row : m_table) {
+    auto next = draft();
+    for (auto& row : next->m_rows) {
         VEXOR_EXPECTS(population.position < row.cells.size());
         row.cells.erase(row.cells.begin() + position);
     }
+    publish(std::move(next));
     VEXOR_ENSURES(isConsistent());
 }
 
 void PopulationStatisticsComputer::removeChambers(const std::vector<LibOrvid::Index>& chambers)
 {
+    auto next = draft();
     for (const auto& chamber : chambers) {
         const auto position = gsl::narrow<std::int32_t>(chamber.chamberNumber());
-        VEXOR_EXPECTS(chamber.chamberNumber() < m_table.size());
-        m_table.erase(m_table.begin() + position);
+        VEXOR_EXPECTS(chamber.chamberNumber() < next->chamberCount());
+        next->m_rows.erase(next->m_rows.begin() + position);
     }
+    // The remaining rows are those of the buffers that the remaining chambers keep.
+    next->m_source = m_data->pipelines().buffers();
+    publish(std::move(next));
 }
 
-const PopulationStatistics& PopulationStatisticsComputer::statistics(const LibOrvid::Index& chamber,
-                                                                     Population::Index population) const
+PopulationStatistics PopulationStatisticsComputer::statistics(const LibOrvid::Index& chamber,
+                                                              Population::Index population) const
 {
-    VEXOR_EXPECTS(chamber.chamberNumber() < m_table.size());
-    const auto& row = m_table[chamber.chamberNumber()];
-    VEXOR_EXPECTS(population.position < row.cells.size());
-    return row.cells[population.position];
+    return table()->statistics(chamber, population);
 }
 
 std::uint64_t PopulationStatisticsComputer::chamberDropletCount(const LibOrvid::Index& chamber) const
 {
-    return chamber.chamberNumber() < m_table.size() ? m_table[chamber.chamberNumber()].droplet_count : 0;
+    return table()->chamberDropletCount(chamber);
 }
 
 bool PopulationStatisticsComputer::isConsistent() const
 {
     const auto populations = m_data->populationCount();
-    return m_table.size() == m_data->chamberCount() &&
-           std::all_of(m_table.begin(), m_table.end(),
+    const auto current = table();
+    return current->chamberCount() == m_data->chamberCount() &&
+           std::all_of(current->rows().begin(), current->rows().end(),
                        [populations](const Row& row) { return row.cells.size() == populations; });
 }
 

@@ -63,7 +63,7 @@ const Data::ChannelSample* RowVisitor::sampleOf(const Data::Chamber& chamber) co
     return found == samples.end() ? nullptr : &found->second;
 }
 
-const Data::PopulationStatistics& RowVisitor::statisticsOf(const LibOrvid::Index& index) const
+Data::PopulationStatistics RowVisitor::statisticsOf(const LibOrvid::Index& index) const
 {
     return m_data_set.populationStatistics(index, m_key);
 }

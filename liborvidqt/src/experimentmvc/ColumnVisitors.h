@@ -25,7 +25,7 @@ protected:
     bool isPooled(const LibOrvid::Index& index) const;
     // The chamber's sample in the key's channel; none when it has no record for it.
     const Data::ChannelSample* sampleOf(const Data::Chamber& chamber) const;
-    const Data::PopulationStatistics& statisticsOf(const LibOrvid::Index& index) const;
+    Data::PopulationStatistics statisticsOf(const LibOrvid::Index& index) const;
     Population::Index population() const { return m_key; }
     bool hasSpecificNegatives() const;
 

@@ -64,7 +64,7 @@ struct StatisticsTest : ::testing::Test {
         addPopulation(experiment, {1, 3});
         dataSet.setExperiment(contentOf(std::move(experiment)));
     }
-    const LibOrvidQt::Data::PopulationStatistics& cell(std::size_t chamber, std::size_t population = 0) const
+    LibOrvidQt::Data::PopulationStatistics cell(std::size_t chamber, std::size_t population = 0) const
     {
         return dataSet.populationStatistics(LibOrvid::Index(chamber), Index(population));
     }

@@ -77,8 +77,11 @@ public:
     // Channel ids exactly 0, 2 and 4.
     bool usesFullColorChannels() const;
     const Population::Population& population(Population::Index index) const;
-    const PopulationStatistics& populationStatistics(const LibOrvid::Index& chamber,
-                                                     Population::Index population) const;
+    // The statistics table published last: it stays whole and unchanged for as long as the
+    // caller holds it, from any thread.
+    PublishedStatistics statistics() const;
+    // A copy of one cell, and a chamber's droplet count (0 beyond the table), of that table.
+    PopulationStatistics populationStatistics(const LibOrvid::Index& chamber, Population::Index population) const;
     std::uint64_t chamberDropletCount(const LibOrvid::Index& chamber) const;
     const LibUtils::PolygonContainer_t& exclusionPolygons(std::size_t chamber) const;
     std::vector<LibUtils::PolygonContainer_t> exclusionPolygonLists() const;

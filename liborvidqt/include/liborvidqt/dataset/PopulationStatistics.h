@@ -3,6 +3,7 @@
 // of every population in every chamber.
 
 #include "liborvidqt/data/vocabulary/Index.h"
+#include "liborvidqt/pipeline/BufferModel.h"
 #include "liborvidqt/population/Population.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Vostra::LibOrvidQt::Data {
@@ -30,9 +32,42 @@ struct PopulationStatistics {
     double separability_score = 0.0;
 };
 
-// One table row per chamber, one cell per population. The data set keeps the table in step
-// with its experiment; chamber and population indexes outside it are contract violations
-// (chamberDropletCount answers 0 instead).
+// One state of the statistics of every population in every chamber: one row per chamber, one
+// cell per population. A published table never changes; a reader that holds it keeps it, whole
+// and consistent, however the statistics move on.
+class PopulationStatisticsTable {
+public:
+    struct Row {
+        std::uint64_t droplet_count = 0;
+        std::vector<PopulationStatistics> cells;
+    };
+
+    std::size_t chamberCount() const { return m_rows.size(); }
+    const std::vector<Row>& rows() const { return m_rows; }
+    // Chamber and population inside the table (contracts).
+    const PopulationStatistics& statistics(const LibOrvid::Index& chamber, Population::Index population) const;
+    // 0 for a chamber beyond the table.
+    std::uint64_t chamberDropletCount(const LibOrvid::Index& chamber) const;
+    // The processed droplets the table was computed from, while anybody still holds them; empty
+    // once they are gone (the pipelines published newer buffers and every reader let them go).
+    DropletPipeline::BufferList sourceBuffers() const { return m_source.lock(); }
+
+private:
+    friend class PopulationStatisticsComputer;
+
+    std::vector<Row> m_rows;
+    std::weak_ptr<const DropletPipeline::AggregatorModel> m_source;
+};
+
+using PublishedStatistics = std::shared_ptr<const PopulationStatisticsTable>;
+
+// Computes the statistics table of the data set's experiment and publishes it. The data set
+// keeps the table in step with its experiment; chamber and population indexes outside it are
+// contract violations (chamberDropletCount answers 0 instead).
+//
+// Every change builds a fresh table (a recomputation, or a copy with the change) and publishes
+// it whole; `table` may be called from any thread at any time. Every other member runs on the
+// thread that edits the data set.
 //
 // Every chamber is computed in one walk over its processed droplets for all populations at
 // once; chambers run in parallel on Qt's global thread pool.
@@ -58,7 +93,10 @@ public:
     // After the chambers left the experiment, numbers in descending order. No signal.
     void removeChambers(const std::vector<LibOrvid::Index>& chambers);
 
-    const PopulationStatistics& statistics(const LibOrvid::Index& chamber, Population::Index population) const;
+    // The table published last.
+    PublishedStatistics table() const;
+    // A copy of the cell of the table published last.
+    PopulationStatistics statistics(const LibOrvid::Index& chamber, Population::Index population) const;
     std::uint64_t chamberDropletCount(const LibOrvid::Index& chamber) const;
     bool isConsistent() const;
 
@@ -70,15 +108,17 @@ signals:
     void populationUpdated(Vostra::LibOrvidQt::Population::Index population_index);
 
 private:
-    struct Row {
-        std::uint64_t droplet_count = 0;
-        std::vector<PopulationStatistics> cells;
-    };
-    // Rows sized before; the listed cells of the listed chambers, chambers in parallel.
-    void computeCells(const std::vector<std::size_t>& chambers, const std::vector<Population::Index>& populations);
+    using Row = PopulationStatisticsTable::Row;
+    // A copy of the published table, to change and publish.
+    std::shared_ptr<PopulationStatisticsTable> draft() const;
+    // `table` sized before; the listed cells of the listed chambers, chambers in parallel, from
+    // the buffers the pipelines publish now.
+    void computeCells(PopulationStatisticsTable& table, const std::vector<std::size_t>& chambers,
+                      const std::vector<Population::Index>& populations) const;
+    void publish(std::shared_ptr<PopulationStatisticsTable> table);
 
     const DropletData* m_data;
-    std::vector<Row> m_table;
+    std::shared_ptr<const PopulationStatisticsTable> m_published;
 };
 
 } // namespace Vostra::LibOrvidQt::Data
