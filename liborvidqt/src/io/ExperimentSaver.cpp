@@ -56,6 +56,11 @@ SaveTask ExperimentSaver::saveFile(const QString& path, WriteCallback write)
 
 SaveTask ExperimentSaver::openTemporaryFile(const QString& path)
 {
+    if (const int removed = removeAbandonedTemporaryFiles(path); removed > 0) {
+        LibUtils::log(L"Removed " + std::to_wstring(removed) + L" temporary files of unfinished saves of " +
+                          path.toStdWString(),
+                      LibUtils::Info);
+    }
     m_temporary_file = std::make_unique<SaveFile>(path);
     if (!m_temporary_file->openNew()) {
         return error(L"Unable to write in file" + path.toStdWString());

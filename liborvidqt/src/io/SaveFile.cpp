@@ -2,13 +2,17 @@
 
 #include "liborvidqt/data/Channels.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -48,6 +52,41 @@ void releaseInBackground(int descriptor)
     }
 }
 
+// A save under way holds an exclusive lock on each file of its own beside the target (its
+// temporary file, the kept previous content) from the moment it made it: a file of the
+// temporary pattern that nobody holds belongs to a save that ended without removing it.
+// The system drops the lock of a process that dies.
+bool lockAsUnderWay(int descriptor)
+{
+    return descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+}
+
+// "<target file name>.{<four lowercase hexadecimal digits>..bak", the names the saver gives.
+QRegularExpression temporaryNamePattern(const QString& target_path)
+{
+    return QRegularExpression(QStringLiteral("\\A") + QRegularExpression::escape(QFileInfo(target_path).fileName()) +
+                              QStringLiteral("\\.\\{[0-9a-f]{4}\\.") + QRegularExpression::escape(temporaryFileSuffix()) +
+                              QStringLiteral("\\z"));
+}
+
+// Removes `path` when it is a regular file that no save holds, still the one opened.
+bool removeIfAbandoned(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat opened {};
+    struct stat named {};
+    const bool abandoned = ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && lockAsUnderWay(descriptor) &&
+                           ::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino &&
+                           named.st_dev == opened.st_dev;
+    const bool removed = abandoned && ::unlink(name.constData()) == 0;
+    releaseInBackground(descriptor);
+    return removed;
+}
+
 // The bytes written so far are handed to the disk in steps of this size.
 constexpr qint64 writeBackStep = qint64{64} << 20;
 
@@ -65,6 +104,23 @@ bool syncFolderOf(const QString& path)
     return synced;
 }
 
+int removeAbandonedTemporaryFiles(const QString& target_path)
+{
+    const QFileInfo target(target_path);
+    const QRegularExpression pattern = temporaryNamePattern(target_path);
+    const QDir folder = target.absoluteDir();
+    int removed = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (pattern.match(name).hasMatch() && removeIfAbandoned(folder.filePath(name))) {
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        syncFolderOf(target_path);
+    }
+    return removed;
+}
+
 SaveFile::SaveFile(const QString& target_path) : QFile(siblingName(target_path)), m_target_path(target_path) {}
 
 SaveFile::~SaveFile()
@@ -79,6 +135,7 @@ bool SaveFile::openNew()
     // A new name is drawn when the first one is taken; a few attempts are plenty.
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            lockAsUnderWay(handle());
             return true;
         }
         if (!QFileInfo::exists(fileName())) {
@@ -91,7 +148,13 @@ bool SaveFile::openNew()
 
 qint64 SaveFile::writeData(const char* data, qint64 length)
 {
+    errno = 0;
     const qint64 written = QFile::writeData(data, length);
+    // A write that the system cut short (a full disk, a file-size limit) leaves Qt's error
+    // text unset when some bytes got through: the system's own text is the cause.
+    if (written < length && errno != 0) {
+        setErrorString(lastSystemError());
+    }
 #ifdef __linux__
     // Only a hint: the commit's fsync still makes every byte durable.
     const qint64 end = pos();
@@ -154,6 +217,8 @@ bool PreviousTarget::keep(const QString& target_path)
         return false;
     }
     m_kept_path = kept;
+    m_hold = holdFile(kept);
+    lockAsUnderWay(m_hold);
     return true;
 }
 
@@ -175,18 +240,24 @@ bool PreviousTarget::restore()
     }
     // When taking back failed, the kept copy is the only one of the old content: it stays.
     m_active = false;
+    release();
     return restored;
 }
 
 void PreviousTarget::discard()
 {
     if (m_active && !m_kept_path.isEmpty()) {
-        const int kept = holdFile(m_kept_path);
         removePath(m_kept_path);
-        releaseInBackground(kept);
     }
     m_active = false;
     m_kept_path.clear();
+    release();
+}
+
+void PreviousTarget::release()
+{
+    releaseInBackground(m_hold);
+    m_hold = -1;
 }
 
 PreviousTarget::~PreviousTarget()

@@ -8,12 +8,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -240,6 +245,47 @@ TEST_F(SaveFixture, ARefusedUidWritesNothing)
     EXPECT_TRUE(services->registered.empty());
     EXPECT_EQ(readAll(target()), QByteArray("old"));
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+}
+
+// A save removes the files that unfinished saves of its target left: its own naming pattern,
+// regular files nobody holds. Other names, folders, links and files of a save under way stay.
+TEST_F(SaveFixture, ASaveRemovesOnlyTheAbandonedTemporaryFilesOfItsTarget)
+{
+    struct Entry {
+        const char* name;
+        bool removed;
+    };
+    const std::vector<Entry> files = {
+        {"run.zvr.{0a9f..bak", true},   {"run.zvr.{ffff..bak", true},  {"run.zvr.{0A9F..bak", false},
+        {"run.zvr.{0a9..bak", false},   {"run.zvr.{0a9fe..bak", false}, {"run.zvr.0a9f..bak", false},
+        {"run.zvr.{0a9f.bak", false},   {"run.zvr.{0a9f..bak~", false}, {"xrun.zvr.{0a9f..bak", false},
+        {"other.zvr.{0a9f..bak", false}, {"run.zvr", false},             {"run.zvr.bak", false},
+    };
+    for (const auto& file : files) {
+        writeBytes(folder.filePath(QString::fromLatin1(file.name)), file.name);
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("run.zvr.{dddd..bak")));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("other.zvr.{0a9f..bak")),
+                            folder.filePath(QStringLiteral("run.zvr.{1111..bak"))));
+    // A save under way in another process holds its temporary file.
+    const QString held = folder.filePath(QStringLiteral("run.zvr.{2222..bak"));
+    writeBytes(held, "being written");
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(save(target(), "new content"));
+    for (const auto& file : files) {
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromLatin1(file.name))), !file.removed) << file.name;
+    }
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("run.zvr.{dddd..bak"))).isDir());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("run.zvr.{1111..bak"))).isSymLink());
+    EXPECT_EQ(readAll(held), QByteArray("being written"));
+    ::close(holder);
+    EXPECT_EQ(readAll(target()), QByteArray("new content"));
+
+    // Let go of, the same file is the next save's to remove.
+    ASSERT_TRUE(save(target(), "newer content"));
+    EXPECT_FALSE(QFileInfo::exists(held));
 }
 
 TEST(FileChecksum, EmptyFileMissingFileAndDevicePosition)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -30,6 +31,13 @@ bool runChild(const QString& target, char tag)
     QProcess child;
     child.start(QStringLiteral(VEXOR_SAVE_CHILD), {target, QString(QChar(tag)), QString::number(contentSize)});
     return child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
+// The temporary files beside `target` that carry the saver's naming pattern.
+QStringList temporaryFilesOf(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.dir().entryList({info.fileName() + QStringLiteral(".*.bak")}, QDir::Files | QDir::Hidden);
 }
 
 // A save killed at any instant leaves the old file or the new one, whole, never neither.
@@ -77,6 +85,70 @@ TEST(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileWhole)
         }
     }
     EXPECT_GT(interrupted, 0);
+}
+
+// A save killed while its temporary file exists leaves it behind; the next save of the same
+// target, killed or not, removes it, and nothing else beside the target.
+TEST(InterruptedSave, TheNextSaveRemovesTheTemporaryFilesOfKilledSaves)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("large.zvr"));
+    const QString neighbour = folder.filePath(QStringLiteral("other.zvr.{abcd..bak"));
+    QFile(neighbour).open(QIODevice::WriteOnly);
+    QStringList left;
+    for (int killed = 0; killed < 3; ++killed) {
+        const QStringList before = temporaryFilesOf(target);
+        QProcess child;
+        child.start(QStringLiteral(VEXOR_SAVE_CHILD), {target, QStringLiteral("A"), QString::number(contentSize)});
+        ASSERT_TRUE(child.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        const auto ownFileExists = [&] {
+            for (const QString& name : temporaryFilesOf(target)) {
+                if (!before.contains(name)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        while (!ownFileExists() && clock.elapsed() < 20000) {
+            QThread::usleep(200);
+        }
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.waitForFinished(10000);
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the save ended before it was killed";
+        left = temporaryFilesOf(target);
+        for (const QString& name : before) {
+            EXPECT_FALSE(left.contains(name)) << "a killed save removed the earlier one's file: " << name.toStdString();
+        }
+    }
+    ASSERT_FALSE(left.isEmpty());
+
+    ASSERT_TRUE(runChild(target, 'B'));
+    EXPECT_TRUE(temporaryFilesOf(target).isEmpty()) << temporaryFilesOf(target).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(neighbour));
+    EXPECT_NO_THROW(Vostra::LibOrvidQt::IO::ZvrFileReadWrite::read(target));
+}
+
+// A write beyond the process's file-size limit fails with the system's reason, and the save
+// leaves the old file as it was and no temporary file.
+TEST(SaveLimits, AWriteBeyondTheFileSizeLimitNamesTheCauseAndKeepsTheOldFile)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("large.zvr"));
+    ASSERT_TRUE(runChild(target, 'A'));
+    const QByteArray old = readAll(target);
+
+    QProcess child;
+    child.start(QStringLiteral(VEXOR_SAVE_CHILD),
+                {target, QStringLiteral("B"), QString::number(contentSize), QString::number(100000)});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("Unable to write the experiment: File too large"))) << error.toStdString();
+    EXPECT_TRUE(readAll(target) == old);
+    EXPECT_TRUE(temporaryFilesOf(target).isEmpty()) << temporaryFilesOf(target).join(' ').toStdString();
 }
 
 } // namespace

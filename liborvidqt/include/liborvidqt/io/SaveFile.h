@@ -7,7 +7,9 @@ namespace Vostra::LibOrvidQt::IO {
 
 // The temporary file of one save, beside its target: "<target>.<5 characters of a new
 // uuid text>..bak". Unless it was committed or deliberately kept, it is removed when the
-// object goes, whatever ended the save (an error, an exception, a cancellation).
+// object goes, whatever ended the save (an error, an exception, a cancellation). While it is
+// open, the save holds a lock on it, so that another save of the target leaves it alone. A
+// write the system refuses gives the system's text as errorString().
 class SaveFile : public QFile {
     Q_OBJECT
 
@@ -62,10 +64,21 @@ public:
     ~PreviousTarget();
 
 private:
+    // Lets go of the kept content's descriptor (and lock); the system frees a file without
+    // a name in the background.
+    void release();
+
     QString m_target_path;
     QString m_kept_path;
+    int m_hold = -1;
     bool m_active = false;
 };
+
+// Removes the temporary files that earlier saves of `target_path` left beside it (saves that
+// were killed, or whose commit failed): regular files named "<target file name>.{" + four
+// lowercase hexadecimal digits + "..bak" that no save under way holds. A file of any other
+// name, a link or a folder is never touched. Returns how many were removed.
+int removeAbandonedTemporaryFiles(const QString& target_path);
 
 // Flushes the folder entry of `path` to disk (after a rename or an unlink in it).
 bool syncFolderOf(const QString& path);

@@ -1,5 +1,7 @@
-// Saves one version of a large experiment through the experiment file writer, for the test
-// that kills a save at random instants: save-child <target> <tag character> <droplets>.
+// Saves one version of a large experiment through the experiment file writer, for the tests
+// that kill a save at random instants or limit the size of the files it may write:
+// save-child <target> <tag character> <droplets> [<file-size limit in bytes>].
+// Under a limit, SIGXFSZ is ignored, so that a write beyond it fails with EFBIG.
 #include "datamodelsupport/ChamberBuilder.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "libelectronicrecords/RuoService.h"
@@ -10,14 +12,26 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: save-child <target> <tag> <droplets>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: save-child <target> <tag> <droplets> [<file-size limit>]\n");
         return 2;
+    }
+    if (argc == 5) {
+        const rlim_t limit = QString::fromLocal8Bit(argv[4]).toULongLong();
+        const rlimit bound{limit, limit};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &bound) != 0) {
+            std::perror("setrlimit");
+            return 2;
+        }
     }
     Vostra::LibElectronicRecords::RuoService research;
     Vostra::LibElectronicRecords::userService = &research;
