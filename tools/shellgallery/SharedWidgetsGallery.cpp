@@ -10,6 +10,10 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -90,13 +94,23 @@ void addTabWidgets(Gallery& gallery)
     }
 }
 
-void addLeftMenu(Gallery& gallery)
+namespace {
+
+// A generated experiment of twelve chambers, modified.
+void loadTwelveChambers(LibOrvidQt::Data::ExperimentDataSet& dataSet)
 {
-    LibOrvidQt::Data::ExperimentDataSet dataSet;
     auto experiment = TestSupport::experimentWithChambers({0, 2, 4}, 12);
     LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
     dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
     dataSet.setModified(true);
+}
+
+} // namespace
+
+void addLeftMenu(Gallery& gallery)
+{
+    LibOrvidQt::Data::ExperimentDataSet dataSet;
+    loadTwelveChambers(dataSet);
     Gui::LeftMenu menu(QString(), &dataSet, nullptr, QAbstractItemView::ExtendedSelection);
     emit dataSet.compensationApplied(true);
     emit dataSet.signatureChanged(true);
@@ -108,6 +122,40 @@ void addLeftMenu(Gallery& gallery)
     menu.resize(200, 520);
     gallery.save(&menu, QStringLiteral("left_menu_low_resolution"));
     StyleSheetRegistry::instance().updateResolution(QSize(1920, 1080));
+}
+
+void addScreen(Gallery& gallery)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    LibOrvidQt::Data::ExperimentDataSet dataSet;
+    loadTwelveChambers(dataSet);
+    QWidget screen;
+    screen.setAutoFillBackground(true);
+    screen.setPalette(QPalette(Qt::white));
+    auto* layout = new QHBoxLayout(&screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* menu = new Gui::LeftMenu(QString(), &dataSet, &screen, QAbstractItemView::ExtendedSelection);
+    layout->addWidget(menu, 0);
+    auto* tabs = new Gui::TabWidget(&screen);
+    tabs->adaptiveTabWidth = true;
+    StyleSheetRegistry::instance().applyStyle(tabs->tabBar(), Gui::TabBar);
+    for (const char* label : {"Concentration Graphs", "Uncertainty Curves"}) {
+        tabs->addTab(label, new QLabel(label));
+    }
+    layout->addWidget(tabs, 1);
+    menu->setChamberSelection({LibOrvidQt::ExperimentMvc::SortedIndex(0)});
+    // Without a window manager a window is not maximised: it takes the screen's size itself.
+    screen.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    screen.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 500) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    gallery.saveScreen(QStringLiteral("screen_left_menu_and_tabs"));
 }
 
 void addSmallWidgets(Gallery& gallery)

@@ -13,5 +13,7 @@ void addLeftMenu(Gallery& gallery);
 void addSmallWidgets(Gallery& gallery);
 void addMissingFiles(Gallery& gallery);
 void addPickModes(Gallery& gallery);
+// A whole screen: only on a window system (xcb), which has a screen to grab.
+void addScreen(Gallery& gallery);
 
 } // namespace Vostra::ShellGallery

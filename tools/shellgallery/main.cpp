@@ -10,5 +10,6 @@ int main(int argc, char** argv)
         addSmallWidgets(gallery);
         addMissingFiles(gallery);
         addPickModes(gallery);
+        addScreen(gallery);
     });
 }
