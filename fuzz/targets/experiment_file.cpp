@@ -1,7 +1,9 @@
 // Experiment files (.zvr): parsed from memory as the program parses a file it opened. An
 // accepted file written back reads back, and that second reading written again gives the
-// same bytes (the write is a fixed point of read and write).
+// same bytes (the write is a fixed point of read and write); the accepted experiment is then
+// installed in a data set (DataSetInstall.h).
 
+#include "DataSetInstall.h"
 #include "FuzzCheck.h"
 #include "QuietLog.h"
 
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto content = parsed(QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+    auto content = parsed(QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size)));
     if (!content) {
         return 0;
     }
@@ -61,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(reread->experiment.chamberCount() == content->experiment.chamberCount(),
             "an experiment written back keeps its chambers");
     require(written(*reread) == first, "an experiment written back reads back equal");
+    Vostra::Fuzz::installInDataSet(std::move(*content));
     return 0;
 }

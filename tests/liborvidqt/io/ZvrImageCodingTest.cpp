@@ -154,14 +154,6 @@ TEST(ZvrImages, ChambersCodedSideBySideAreWrittenInTheirOrder)
     }
 }
 
-TEST(ZvrImages, AChamberThatCannotBeWrittenFarDownTheListFailsTheWrite)
-{
-    const int count = 2 * QThread::idealThreadCount() + 3;
-    std::vector<QImage> images(count, grey8());
-    images[count - 2] = QImage();
-    EXPECT_THROW(zvrBytes(experimentOfImages(images), {L"", Vostra::LibOrvid::Compensation(1)}, Polygons(count)),
-                 Vostra::LibUtils::RuntimeError);
-}
 
 // The PNG files of an experiment file in their order, each from its signature to the end
 // of its end chunk.
@@ -186,6 +178,38 @@ std::uint32_t pngCrc(const QByteArray& bytes)
         }
     }
     return crc ^ 0xffffffffU;
+}
+
+TEST(ZvrImages, AChamberThatCannotBeWrittenFarDownTheListFailsTheWrite)
+{
+    const int count = 2 * QThread::idealThreadCount() + 3;
+    auto experiment = experimentOfImages(std::vector<QImage>(count, grey8()));
+    experiment.chamber(Vostra::LibOrvid::Index(count - 2)).setValidity(7);
+    EXPECT_THROW(zvrBytes(experiment, {L"", Vostra::LibOrvid::Compensation(1)}, Polygons(count)),
+                 Vostra::LibUtils::RuntimeError);
+}
+
+// A channel image that an archive lacked or could not decode is null: it is saved as the
+// marked one-pixel file and opens as a null image again, the images beside it unchanged, and
+// saving the opened file again writes the same image files.
+TEST(ZvrImages, ANullImageIsSavedAndOpensAsANullImage)
+{
+    const std::vector<QImage> images{grey8(), QImage(), grey16()};
+    const auto experiment = experimentOfImages(images);
+    const QByteArray bytes = zvrBytes(experiment, {L"", Vostra::LibOrvid::Compensation(1)}, Polygons(images.size()));
+    const auto content = parseZvr(bytes);
+    ASSERT_EQ(content.experiment.chamberCount(), images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(content.experiment.chambers()[i]->image(0), images[i]) << "chamber " << i;
+    }
+    EXPECT_TRUE(content.experiment.chambers()[1]->image(0).isNull());
+    const std::vector<QByteArray> files = pngFilesIn(bytes);
+    EXPECT_EQ(pngFilesIn(zvrBytes(content.experiment, content.compensation, content.exclusionPolygons)), files);
+    // Any other decoder sees one black pixel.
+    ASSERT_EQ(files.size(), 3U);
+    const QImage pixel = QImage::fromData(files[1], "PNG");
+    EXPECT_EQ(pixel.size(), QSize(1, 1));
+    EXPECT_EQ(qGray(pixel.pixel(0, 0)), 0);
 }
 
 // The fixture's images were saved by Qt with its own settings: saving the opened file again

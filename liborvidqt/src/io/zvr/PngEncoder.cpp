@@ -141,10 +141,26 @@ void encodeGreyPng(const QImage& image, int bitDepth, QByteArray& png)
     appendChunk(png, "IEND", nullptr, 0);
 }
 
+void encodeNullImagePng(QByteArray& png)
+{
+    QImage pixel(1, 1, QImage::Format_Grayscale8);
+    pixel.fill(0);
+    png.resize(0);
+    png.append(pngSignature, sizeof pngSignature);
+    appendHeader(png, pixel, 8);
+    appendChunk(png, nullImageChunkType, nullptr, 0);
+    appendImageData(png, pixel, 8);
+    appendChunk(png, "IEND", nullptr, 0);
+}
+
 } // namespace
 
 void encodePngInto(const QImage& image, QByteArray& png)
 {
+    if (image.isNull()) {
+        encodeNullImagePng(png);
+        return;
+    }
     if (image.format() == QImage::Format_Grayscale16) {
         encodeGreyPng(image, 16, png);
         return;

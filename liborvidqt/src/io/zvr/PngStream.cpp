@@ -87,6 +87,7 @@ Data::ChamberImage readPng(QDataStream& stream)
         notPng();
     }
     qint64 at = signatureBytes;
+    bool nullImage = false;
     for (bool first = true;; first = false) {
         if (left - at < chunkHeadBytes) {
             cutShort();
@@ -102,12 +103,16 @@ Data::ChamberImage readPng(QDataStream& stream)
         if (first) {
             checkHeader(file + at + chunkHeadBytes);
         }
+        nullImage = nullImage || std::memcmp(type, nullImageChunkType, 4) == 0;
         at += chunkHeadBytes + length + chunkCrcBytes;
         if (at > maximumFileBytes) {
             throw LibUtils::RuntimeError(L"image file is too large");
         }
         if (std::memcmp(type, "IEND", 4) == 0) {
             device->seek(start + at);
+            if (nullImage) {
+                return Data::ChamberImage(QImage());
+            }
             return Data::ChamberImage::fromPng(device->bytes().memory(), start, static_cast<int>(at));
         }
     }
