@@ -2,7 +2,9 @@
 // channels, with spillover): the full rebuild after a zoning change, the rebuild after an
 // exclusion polygon in one chamber, and the automatic thresholds of all six channels. Besides
 // the wall time each reports the CPU time of all threads and the page faults per iteration, and
-// the peak memory.
+// the peak memory. The data set's own path is measured too: five zoning changes in a row after
+// a load, with the page faults and the time of every change (a rebuild that finds no released
+// buffers touches fresh memory).
 
 #include "benchsupport/PageFaults.h"
 #include "benchsupport/PeakMemory.h"
@@ -10,14 +12,18 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "liborvidqt/data/Experiment.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/pipeline/AutomaticThresholds.h"
 #include "liborvidqt/pipeline/DropletPipelines.h"
+#include "libutils/FreeMemory.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 using namespace Vostra;
 
@@ -47,9 +53,15 @@ LibOrvid::Compensation spilloverCompensation()
     return LibOrvid::Compensation(values);
 }
 
+// The services every benchmark runs with, started once.
+void startServices()
+{
+    static const TestSupport::ServiceSession session = TestSupport::ServiceSession::research();
+}
+
 // The experiment, made once, and pipelines over it with the compensation applied.
 struct Loaded {
-    Loaded() : session(TestSupport::ServiceSession::research()), experiment(largeExperiment().build())
+    Loaded() : experiment((startServices(), largeExperiment().build()))
     {
         pipelines.disableUpdates();
         for (const auto& chamber : experiment.chambers()) {
@@ -58,7 +70,6 @@ struct Loaded {
         pipelines.setCompensation({L"spillover", spilloverCompensation()});
     }
 
-    TestSupport::ServiceSession session;
     LibOrvidQt::Data::Experiment experiment;
     LibOrvidQt::Data::DropletPipelines pipelines;
 };
@@ -96,6 +107,47 @@ void BM_RebuildAfterZoningChange(benchmark::State& state)
     BenchSupport::reportPeakMemory(state);
 }
 BENCHMARK(BM_RebuildAfterZoningChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each iteration loads the experiment into a fresh data set, which announces its axes (the
+// plots read them then, and not on a zoning change), and changes the zoning five times; the
+// time of an iteration is that of its five changes.
+void BM_FiveZoningChangesAfterALoad(benchmark::State& state)
+{
+    startServices();
+    const auto low = thresholds(4000);
+    const auto high = thresholds(4500);
+    constexpr int changes = 5;
+    std::vector<long> faults(changes, 0);
+    std::vector<double> seconds(changes, 0.0);
+    for (auto _ : state) {
+        LibOrvidQt::Data::ExperimentDataSet dataSet;
+        dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(
+            largeExperiment().build(), {L"spillover", spilloverCompensation()}, {}));
+        benchmark::DoNotOptimize(dataSet.axisParameters());
+        // Memory freed by building the experiment is not there to take: a rebuild finds only
+        // what the pipelines release.
+        LibUtils::returnFreeHeapToTheSystem();
+        double iteration = 0.0;
+        for (int change = 0; change < changes; ++change) {
+            const BenchSupport::PageFaults counted;
+            const auto start = std::chrono::steady_clock::now();
+            dataSet.resetZoning(change % 2 == 0 ? high : low);
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            faults[change] += counted.count();
+            seconds[change] += elapsed;
+            iteration += elapsed;
+        }
+        state.SetIterationTime(iteration);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    for (int change = 0; change < changes; ++change) {
+        const std::string name = "change_" + std::to_string(change + 1);
+        state.counters[name + "_faults"] = static_cast<double>(faults[change]) / iterations;
+        state.counters[name + "_ms"] = seconds[change] * 1000.0 / iterations;
+    }
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_FiveZoningChangesAfterALoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_ExclusionInOneChamber(benchmark::State& state)
 {

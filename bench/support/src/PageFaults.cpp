@@ -20,7 +20,12 @@ PageFaults::PageFaults() : m_start(processPageFaults()) {}
 void PageFaults::report(benchmark::State& state) const
 {
     const double iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
-    state.counters["faults_per_iter"] = static_cast<double>(processPageFaults() - m_start) / iterations;
+    state.counters["faults_per_iter"] = static_cast<double>(count()) / iterations;
+}
+
+long PageFaults::count() const
+{
+    return processPageFaults() - m_start;
 }
 
 } // namespace Vostra::BenchSupport

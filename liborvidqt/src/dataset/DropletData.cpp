@@ -256,7 +256,7 @@ ChannelValueRanges DropletData::channelValueRanges() const
     const bool sameChannels = m_ranges.size() == channels.size() &&
                               std::equal(channels.begin(), channels.end(), m_ranges.begin(),
                                          [](std::size_t channel, const auto& entry) { return channel == entry.first; });
-    if (!sameChannels || buffers != m_ranges_buffers || !buffers) {
+    if (!sameChannels || !buffers || m_ranges_buffers.lock() != buffers) {
         m_ranges = rangesOf(buffers, channels);
         m_ranges_buffers = buffers;
     }

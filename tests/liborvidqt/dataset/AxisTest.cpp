@@ -1,11 +1,14 @@
 // Axis ranges and titles of the channels, and the rounding of displayed numbers.
 
 #include "DataSetTestSupport.h"
+#include "liborvidqt/zoning/Zoning.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace Vostra;
 using namespace Vostra::DataSetTests;
@@ -39,6 +42,33 @@ TEST(AxisTest, RangesGetAFifteenPercentMargin)
         EXPECT_EQ(parameters[channel].minimum, expected[channel].first) << channel;
         EXPECT_EQ(parameters[channel].maximum, expected[channel].second) << channel;
     }
+}
+
+// The ranges are cached per published buffer list, and a rebuild gives new ranges; the cache
+// holds no share of a list, so that a list replaced by a rebuild goes at once and the next
+// rebuild reuses its droplet buffers.
+TEST(AxisTest, RangesFollowARebuildAndTheCacheHoldsNoShareOfTheBufferList)
+{
+    using BufferListReference = std::weak_ptr<const LibOrvidQt::DropletPipeline::AggregatorModel>;
+    ExperimentDataSet dataSet;
+    dataSet.setExperiment(contentOf(experimentOf({{droplet({1000, 100})}, {droplet({3000, 3000})}}, 2)));
+    EXPECT_EQ(dataSet.axisParameters()[0].minimum, 700u);
+    EXPECT_EQ(dataSet.axisParameters()[0].maximum, 3300u);
+
+    const BufferListReference loaded = dataSet.pipelines().buffers();
+    LibOrvidQt::Zoning::PosNegThreshold zoning({0, 1}, 2, true);
+    zoning.setChannelThreshold(0, 2000);
+    dataSet.pipelines().setZoning(zoning);
+    EXPECT_TRUE(loaded.expired());
+
+    // Channel 0 halved: 500 and 1500 with a margin of 150.
+    dataSet.setCompensation({L"halved", LibOrvid::Compensation(std::vector<double>{2, 0, 0, 1, 0, 0})});
+    const auto parameters = dataSet.axisParameters();
+    EXPECT_EQ(parameters[0].minimum, 350u);
+    EXPECT_EQ(parameters[0].maximum, 1650u);
+    EXPECT_EQ(parameters[1].maximum, 3435u);
+    dataSet.setCompensation({L"", LibOrvid::Compensation(2)});
+    EXPECT_EQ(dataSet.axisParameters()[0].minimum, 700u);
 }
 
 TEST(AxisTest, TitlesShowFluorophoreAndTargetOnceCompensated)

@@ -12,6 +12,8 @@ public:
     PageFaults();
     // Adds "faults_per_iter", the process's page faults per iteration.
     void report(benchmark::State& state) const;
+    // The process's page faults since construction.
+    long count() const;
 
 private:
     long m_start;

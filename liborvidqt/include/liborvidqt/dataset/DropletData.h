@@ -132,7 +132,9 @@ private:
     void addChambersToPipelines(std::size_t first, const std::vector<LibUtils::PolygonContainer_t>& polygons);
 
     mutable std::mutex m_ranges_mutex;
-    mutable DropletPipeline::BufferList m_ranges_buffers;
+    // The buffer list the ranges were computed of, by a weak reference only: a cache must not
+    // keep a replaced list's droplets alive (their memory serves the next rebuild).
+    mutable std::weak_ptr<const DropletPipeline::AggregatorModel> m_ranges_buffers;
     mutable ChannelValueRanges m_ranges;
 };
 
