@@ -5,8 +5,11 @@
 // peak_MiB of the whole process.
 //   sixsteps [benchmark options] [<channel image> [<config.yaml>]]
 // Without a chamber it analyses a full-size generated chamber of three channels; with one, the
-// channel images beside <channel image>, with the configuration given (default: the built-in
-// one). For the one-core figure: taskset -c 0 build/bench/sixsteps
+// channel images beside <channel image>, with the configuration given (default: the config.yaml
+// beside the image, as chambergen writes it, else the built-in one). The network variant is
+// skipped, with a message, when the configuration has fewer channels than its network takes; a
+// failed analysis ends the benchmark with a message and the program with status 1.
+// For the one-core figure: taskset -c 0 build/bench/sixsteps
 #include "benchsupport/PeakMemory.h"
 #include "chambergen/ChamberGenerator.h"
 #include "dropletmodel/DropletModel.h"
@@ -50,7 +53,12 @@ QCoreApplication& application()
 struct ChamberSource {
     std::optional<std::filesystem::path> image;
     std::string config;
+    // Set by a benchmark whose analysis failed.
+    bool failed = false;
 };
+
+// The network's input channels: the configuration must name at least as many.
+constexpr int networkChannels = 3;
 
 ChamberSource& chamberSource()
 {
@@ -154,7 +162,7 @@ void analyse(LibOrvidQt::ZephralVexor& runner, LibOrvid::Analysis::ChipAllChanne
     QObject::disconnect(finished);
     QObject::disconnect(stopped);
     if (failed || step != 6) {
-        throw std::runtime_error("the analysis failed");
+        throw std::runtime_error("the analysis failed (its log above says why)");
     }
     for (std::size_t i = 0; i < 6; ++i) {
         steps.wall[i] += std::chrono::duration<double>(marks[i + 1] - marks[i]).count();
@@ -180,7 +188,13 @@ void runSixSteps(benchmark::State& state, const LibOrvid::Analysis::Config& conf
         LibOrvid::Analysis::ChipAllChannels chip = freshChip();
         resetResidentPeak();
         state.ResumeTiming();
-        analyse(runner, std::move(chip), steps);
+        try {
+            analyse(runner, std::move(chip), steps);
+        } catch (const std::exception& error) {
+            chamberSource().failed = true;
+            state.SkipWithError(error.what());
+            return;
+        }
         state.PauseTiming();
         analysisPeaks.push_back(residentPeakMiB());
         state.ResumeTiming();
@@ -213,10 +227,18 @@ void sixStepsClassic(benchmark::State& state)
 
 void sixStepsNetwork(benchmark::State& state)
 {
+    const std::size_t configured = chamberConfig().channels.size();
+    if (configured < static_cast<std::size_t>(networkChannels)) {
+        const std::string message = "skipped: the network takes " + std::to_string(networkChannels) +
+                                    " channels, the configuration has " + std::to_string(configured);
+        std::cerr << "sixStepsNetwork " << message << '\n';
+        state.SkipWithError(message.c_str());
+        return;
+    }
     static QTemporaryDir folder;
     const QString networks = folder.filePath(QStringLiteral("NeuralNetworks"));
     QDir().mkpath(networks);
-    DropletModel::ModelOptions model = DropletModel::ModelOptions::linear(3, 32, 32, 0.0, 5.0);
+    DropletModel::ModelOptions model = DropletModel::ModelOptions::linear(networkChannels, 32, 32, 0.0, 5.0);
     model.convChannels = {8, 16};
     DropletModel::writeDropletModel((networks + QStringLiteral("/droplets.onnx")).toStdString(), model);
     LibOrvid::Analysis::Config config = chamberConfig();
@@ -244,15 +266,21 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    std::error_code ignored;
     if (argc > 2) {
         chamberSource().config = argv[2];
-        std::error_code ignored;
         if (!std::filesystem::is_regular_file(std::filesystem::u8path(argv[2]), ignored)) {
             std::cerr << "No configuration file " << argv[2] << '\n';
             return 1;
         }
+    } else if (argc > 1) {
+        const auto beside = chamberSource().image->parent_path() / "config.yaml";
+        if (std::filesystem::is_regular_file(beside, ignored)) {
+            chamberSource().config = beside.u8string();
+            std::cerr << "Configuration: " << chamberSource().config << '\n';
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return chamberSource().failed ? 1 : 0;
 }
