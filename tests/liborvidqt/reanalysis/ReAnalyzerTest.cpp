@@ -15,6 +15,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 
 using namespace Vostra;
@@ -194,6 +196,8 @@ TEST_F(ChamberReAnalysis, anUnusableArchiveIsOneErrorSignalAndNothingElse)
     garbage.close();
     QDir(m_dir.path()).mkdir("folder.zvx");
     QDir(m_dir.path()).mkdir("sub");
+    // Opening a FIFO would wait for a writer that never comes.
+    ASSERT_EQ(mkfifo(QFile::encodeName(m_dir.filePath("fifo.zvx")).constData(), 0600), 0);
 
     struct Case {
         QString source;
@@ -205,6 +209,7 @@ TEST_F(ChamberReAnalysis, anUnusableArchiveIsOneErrorSignalAndNothingElse)
         {m_dir.filePath("copy.zip"), false},
         {m_dir.filePath("garbage.zvx"), false},
         {m_dir.filePath("folder.zvx"), false},
+        {m_dir.filePath("fifo.zvx"), false},
         {m_dir.filePath("sub/../copy.ZVX"), true},
     };
     QString current = m_archive;

@@ -261,6 +261,8 @@ TEST_F(ImportTest, AFifoNamedLikeAnArchiveIsRefusedAtOnce)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(failure([&] { importZvxArchive(fifo); }), "Unable to open file " + fifo.toStdString() + ": not a regular file");
+    // The chamber look-up of a re-analysis opens no FIFO either: no such chamber, at once.
+    EXPECT_FALSE(findChamberInArchive(fifo, L"CHIP-A1_x"));
     EXPECT_LT(clock.elapsed(), 100);
 }
 
