@@ -15,5 +15,7 @@ void addMissingFiles(Gallery& gallery);
 void addPickModes(Gallery& gallery);
 // A whole screen: only on a window system (xcb), which has a screen to grab.
 void addScreen(Gallery& gallery);
+// Every picture of the resources on contact sheets, light and dark.
+void addPictures(Gallery& gallery);
 
 } // namespace Vostra::ShellGallery

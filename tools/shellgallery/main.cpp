@@ -11,5 +11,6 @@ int main(int argc, char** argv)
         addMissingFiles(gallery);
         addPickModes(gallery);
         addScreen(gallery);
+        addPictures(gallery);
     });
 }

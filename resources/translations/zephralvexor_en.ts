@@ -1,0 +1,81 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>Vostra::Gui::MainWindow</name>
+    <message>
+        <source>The current experiment is modified.
+Do you want to save it before exiting?</source>
+        <translation>The current experiment has been modified. Do you want to save it before exiting?</translation>
+    </message>
+    <message>
+        <source>Do you wish to open this experiment : %1, or add its chamber to the current experiment ?)</source>
+        <translation>Do you wish to open this experiment : %1, or add its chambers to the current experiment?</translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::CentralScreen</name>
+    <message>
+        <source>Plots And
+Populations</source>
+        <translation>Plots &amp;
+Populations</translation>
+    </message>
+    <message>
+        <source>Select an experiment to add</source>
+        <translation>Select the experiment to add</translation>
+    </message>
+    <message>
+        <source>Select an experiment to load</source>
+        <translation>Select the experiment to load</translation>
+    </message>
+    <message>
+        <source>Unable to load experiment</source>
+        <translation>Unable to load experiment. 
+Please ensure that the input file is not corrupted.</translation>
+    </message>
+    <message>
+        <source>Unable to add experiment</source>
+        <translation>This experiment cannot be added</translation>
+    </message>
+    <message>
+        <source>Unable to save experiment</source>
+        <translation>Failed to save.
+The following error occured while trying to save the experiment:</translation>
+    </message>
+    <message>
+        <source>Unable to apply compensation</source>
+        <translation>Spillover compensation cannot be applied because the excitation matrix is not invertible.
+Check your monocolor controls.</translation>
+    </message>
+    <message>
+        <source>The current experiment is modified.
+Do you want to save it before opening another one?</source>
+        <translation>The current experiment has been modified. Do you want to save it before opening a new experiment?</translation>
+    </message>
+    <message>
+        <source>Do you want to compute new thresholds?</source>
+        <translation>Do you want to re-compute the automated fluorescence thresholds?
+This is recommended after spillover compensation.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Scanning parameters not compatible.</source>
+        <translation>Warning: the scanning parameters of this experiment are different from the current ones (check exposure times or focus value).&lt;br /&gt;The current parameters will be applied.&lt;br /&gt;Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>Experiment parameters not compatible.</source>
+        <translation> Warning: the experiment parameters of this experiment are different from the current ones (check fluorophore or target names).&lt; br /&gt; The current parameters will be applied.&lt;br /&gt;Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>Image processing configuration not compatible.</source>
+        <translation> Warning: the image analysis parameters of this experiment are different from the current ones (re - analysis is recommended).&lt; br /&gt; The current configuration will be applied.&lt;br /&gt;Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>Compensations are not the same.</source>
+        <translation>Warning: the spillover compensation values of this experiment are different from the current ones.&lt;br /&gt;The current values will be applied.&lt;br /&gt;Do you wish to continue?</translation>
+    </message>
+</context>
+</TS>
