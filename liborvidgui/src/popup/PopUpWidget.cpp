@@ -95,6 +95,9 @@ PopUpWidget::PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget*
 
 void PopUpWidget::removeBackgroundShade()
 {
+    // A sheet replaced before the widget is first polished keeps the rules of the one it
+    // replaces, and the shade would stay: polish first, so that the new sheet is applied.
+    m_shade->ensurePolished();
     m_shade->setStyleSheet(noShadeStyle);
 }
 

@@ -173,3 +173,39 @@ TEST(PopUpPlacement, OffscreenWindowsAreSeeThrough)
 
 } // namespace
 } // namespace Vostra::LibOrvidGui
+
+namespace Vostra::LibOrvidGui {
+namespace {
+
+// The shade is read from the shown pixels at a corner of the pop-up, far from the frame and
+// its shadow: translucent black with the shade, nothing without it, however the call and the
+// show are ordered.
+TEST(PopUpWidget, BackgroundShadeFollowsRemovalBeforeAndAfterShowing)
+{
+    const struct {
+        const char* name;
+        bool remove;
+        bool removeBeforeShow;
+    } cases[] = {{"shaded", false, false}, {"removed before showing", true, true}, {"removed while shown", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto popUp = makePopUp(false);
+        if (c.remove && c.removeBeforeShow) {
+            popUp->removeBackgroundShade();
+        }
+        showAndWait(*popUp);
+        if (c.remove && !c.removeBeforeShow) {
+            popUp->removeBackgroundShade();
+        }
+        const QColor corner = popUp->grab().toImage().pixelColor(5, 5);
+        if (c.remove) {
+            EXPECT_EQ(corner.alpha(), 0) << corner.name(QColor::HexArgb).toStdString();
+        } else {
+            EXPECT_NEAR(corner.alpha(), 84, 2) << corner.name(QColor::HexArgb).toStdString();
+            EXPECT_EQ(corner.red(), 0);
+        }
+    }
+}
+
+} // namespace
+} // namespace Vostra::LibOrvidGui
