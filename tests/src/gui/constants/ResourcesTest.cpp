@@ -78,7 +78,10 @@ TEST(Resources, TheCataloguesAndTheNoticesOpen)
     }
     QFile notices(noticesPath);
     ASSERT_TRUE(notices.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(notices.readAll().contains("Qt"));
+    const QByteArray page = notices.readAll();
+    for (const char* library : {"Qt 5.15", "QuaZip", "zlib", "libpng", "oneTBB", "libxcb", "OpenCV", "Boost"}) {
+        EXPECT_TRUE(page.contains(library)) << library;
+    }
 }
 
 TEST(Resources, TheApplicationCatalogueShowsItsEnglishTexts)
