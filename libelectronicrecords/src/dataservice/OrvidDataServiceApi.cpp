@@ -108,8 +108,9 @@ std::string pathSegment(const std::wstring& text)
 
 class OrvidDataServiceApiImpl {
 public:
-    OrvidDataServiceApiImpl(const std::string& baseAddress, std::string signingKey)
-        : restApi(baseAddress, std::move(signingKey))
+    OrvidDataServiceApiImpl(const std::string& baseAddress, std::string signingKey,
+                            std::chrono::milliseconds requestTimeout)
+        : restApi(baseAddress, std::move(signingKey), requestTimeout)
     {
     }
 
@@ -323,8 +324,9 @@ private:
     Impl::RefreshTimer refreshTimer;
 };
 
-OrvidDataServiceApi::OrvidDataServiceApi(const std::string& baseAddress, std::string signingKeyPem)
-    : m_impl(baseAddress, std::move(signingKeyPem))
+OrvidDataServiceApi::OrvidDataServiceApi(const std::string& baseAddress, std::string signingKeyPem,
+                                         std::chrono::milliseconds requestTimeout)
+    : m_impl(baseAddress, std::move(signingKeyPem), requestTimeout)
 {
 }
 

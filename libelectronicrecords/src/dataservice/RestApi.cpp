@@ -34,10 +34,18 @@ template <class T> ServiceTask<T> finished(ServiceTask<T> exchange, std::shared_
 } // namespace
 
 struct RestApi::Impl {
-    Impl(const std::string& baseAddress, std::string key)
-        : client(std::make_shared<http_client>(web::uri(utility::conversions::to_string_t(baseAddress)))),
+    Impl(const std::string& baseAddress, std::string key, std::chrono::milliseconds timeout)
+        : client(std::make_shared<http_client>(web::uri(utility::conversions::to_string_t(baseAddress)),
+                                               configWithTimeout(timeout))),
           signingKey(std::move(key))
     {
+    }
+
+    static web::http::client::http_client_config configWithTimeout(std::chrono::milliseconds timeout)
+    {
+        web::http::client::http_client_config config;
+        config.set_timeout(timeout);
+        return config;
     }
 
     // The HTTP library sends a request again, unasked, when the server has closed the pooled
@@ -57,7 +65,10 @@ struct RestApi::Impl {
     pplx::cancellation_token_source cancellation;
 };
 
-RestApi::RestApi(const std::string& baseAddress, std::string signingKey) : m_impl(baseAddress, std::move(signingKey)) {}
+RestApi::RestApi(const std::string& baseAddress, std::string signingKey, std::chrono::milliseconds timeout)
+    : m_impl(baseAddress, std::move(signingKey), timeout)
+{
+}
 
 RestApi::~RestApi() = default;
 

@@ -17,6 +17,23 @@ std::wstring messageOf(GenericError failure)
     return std::move(failure.message);
 }
 
+// The request never got an answer (no connection, no reply in time): the service's state is
+// not known. Any answer of the service, a refusal included, is an answer.
+bool cannotBeReached(const GenericError& failure)
+{
+    return failure.code == LibElectronicRecords::ErrorCodes::RequestFailed;
+}
+
+using ServiceResult = tl::expected<void, GenericError>;
+using SaveResult = SaveTask::expected_type;
+
+const std::wstring noPreviousFile = L"none";
+
+bool isChecksumText(const std::wstring& text)
+{
+    return text.size() == 32 && text.find_first_not_of(L"0123456789abcdef") == std::wstring::npos;
+}
+
 } // namespace
 
 std::wstring logAndForwardError(const std::wstring& prefix, std::wstring error)
@@ -70,7 +87,8 @@ SaveTask ExperimentSaver::openTemporaryFile(const QString& path)
 
 SaveTask ExperimentSaver::ensureRecordUid()
 {
-    if (!m_record_uid().empty()) {
+    m_uid_predates_save = !m_record_uid().empty();
+    if (m_uid_predates_save) {
         return ok();
     }
     VEXOR_EXPECTS(LibElectronicRecords::fileService != nullptr);
@@ -113,14 +131,104 @@ SaveTask ExperimentSaver::commitTemporaryFile()
 SaveTask ExperimentSaver::registerChecksum()
 {
     VEXOR_EXPECTS(LibElectronicRecords::fileService != nullptr);
-    return LibElectronicRecords::fileService->updateChecksum(m_record_uid(), m_checksum)
-        .map_error_basic([this](GenericError failure) {
-            std::wstring message = logAndForwardError(L"Update checksum failed", messageOf(std::move(failure)));
-            if (!m_previous_target.restore()) {
-                LibUtils::log(L"The previous file could not be put back after the refused checksum", LibUtils::Error);
-            }
-            return message;
-        });
+    return SaveTask(LibElectronicRecords::fileService->updateChecksum(m_record_uid(), m_checksum)
+                        .task()
+                        .then([this](ServiceResult registered) -> pplx::task<SaveResult> {
+                            if (registered) {
+                                return ok().task();
+                            }
+                            return settleFailedRegistration(
+                                       logAndForwardError(L"Update checksum failed",
+                                                          messageOf(std::move(registered.error()))))
+                                .task();
+                        }));
+}
+
+// A failed registration may still have reached the service (a reply lost or too late): the
+// service's own answer decides which file stays.
+SaveTask ExperimentSaver::settleFailedRegistration(const std::wstring& cause)
+{
+    const std::wstring previous = previousChecksum();
+    LibUtils::log(L"Asking the file service whether the checksum of " +
+                      m_temporary_file->targetPath().toStdWString() + L" is registered after all: " +
+                      checksumsText(previous),
+                  LibUtils::Warning);
+    return SaveTask(
+        LibElectronicRecords::fileService->checkThatChecksumIsValid(m_record_uid(), m_checksum)
+            .task()
+            .then([this, previous, cause](ServiceResult checked) -> pplx::task<SaveResult> {
+                if (checked) {
+                    LibUtils::log(L"The new checksum is registered: the new file stays (" + checksumsText(previous) +
+                                      L")",
+                                  LibUtils::Warning);
+                    return ok().task();
+                }
+                putPreviousFileBack();
+                if (cannotBeReached(checked.error())) {
+                    const std::wstring reason = checked.error().message;
+                    LibUtils::log(L"The registration state of the new checksum is unknown, the previous file was put "
+                                  L"back (" +
+                                      checksumsText(previous) + L"): " + reason,
+                                  LibUtils::Error);
+                    return error(L"Unable to register the checksum of the experiment: the registration state is "
+                                 L"unknown, the file service cannot be reached (" +
+                                 reason + L"); the previous file was put back")
+                        .task();
+                }
+                LibUtils::log(L"The new checksum is not registered, the previous file was put back (" +
+                                  checksumsText(previous) + L")",
+                              LibUtils::Warning);
+                if (!isChecksumText(previous) || !m_uid_predates_save) {
+                    return error(cause).task();
+                }
+                return registerPreviousChecksumAgain(previous, cause).task();
+            }));
+}
+
+// The previous file's checksum, when it is the registered one, is registered once more: a
+// registration of the new one that the service applies late then no longer stands.
+SaveTask ExperimentSaver::registerPreviousChecksumAgain(const std::wstring& previous, const std::wstring& cause)
+{
+    auto* service = LibElectronicRecords::fileService;
+    const std::wstring uid = m_record_uid();
+    return SaveTask(service->checkThatChecksumIsValid(uid, previous)
+                        .task()
+                        .then([service, uid, previous, cause](ServiceResult registered) -> pplx::task<SaveResult> {
+                            if (!registered) {
+                                return error(cause).task();
+                            }
+                            return service->updateChecksum(uid, previous).task().then(
+                                [uid, previous, cause](ServiceResult again) -> SaveResult {
+                                    if (!again) {
+                                        LibUtils::log(L"The previous checksum " + previous + L" of the record uid " +
+                                                          uid + L" could not be registered again: " +
+                                                          again.error().message,
+                                                      LibUtils::Error);
+                                    }
+                                    return tl::unexpected<std::wstring>(cause);
+                                });
+                        }));
+}
+
+void ExperimentSaver::putPreviousFileBack()
+{
+    if (!m_previous_target.restore()) {
+        LibUtils::log(L"The previous file could not be put back after the refused checksum", LibUtils::Error);
+    }
+}
+
+std::wstring ExperimentSaver::previousChecksum() const
+{
+    if (m_previous_target.keptPath().isEmpty()) {
+        return noPreviousFile;
+    }
+    auto checksum = fileChecksum(m_previous_target.keptPath().toStdWString());
+    return checksum ? *checksum : L"unreadable (" + checksum.error() + L")";
+}
+
+std::wstring ExperimentSaver::checksumsText(const std::wstring& previous) const
+{
+    return L"record uid " + m_record_uid() + L", new checksum " + m_checksum + L", previous checksum " + previous;
 }
 
 SaveTask ExperimentSaver::settlePreviousTarget()

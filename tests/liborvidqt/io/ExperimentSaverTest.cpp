@@ -3,6 +3,8 @@
 #include "libelectronicrecords/Services.h"
 #include "liborvidqt/io/ExperimentSaver.h"
 #include "liborvidqt/io/FileChecksum.h"
+#include "libutils/Log.h"
+#include "libutils/TextConversion.h"
 #include "testsupport/LogCapture.h"
 
 #include <QCryptographicHash>
@@ -221,6 +223,68 @@ TEST_F(SaveFixture, ARefusedChecksumPutsThePreviousFileBack)
     EXPECT_EQ(services->new_uid_calls, 0);
     EXPECT_EQ(readAll(target()), QByteArray("registered content"));
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+}
+
+// After a failed registration the service's answer decides: a checksum registered all the
+// same keeps the new file; one not registered puts the previous file back, and the previous
+// checksum, when it was the registered one, is registered again; no answer at all puts the
+// previous file back and says that the state is unknown.
+TEST_F(SaveFixture, AFailedRegistrationFollowsTheServicesAnswer)
+{
+    const QByteArray old("registered content");
+    const QByteArray fresh("new content");
+    struct Case {
+        const char* name;
+        bool applied;
+        bool unreachable;
+        bool previousRegistered;
+        bool saved;
+        std::vector<std::wstring> registrations; // the checksums sent, in order
+    };
+    const std::vector<Case> cases = {
+        {"applied", true, false, true, true, {md5Of(fresh)}},
+        {"refused", false, false, true, false, {md5Of(fresh), md5Of(old)}},
+        {"refused, previous file not this record's", false, false, false, false, {md5Of(fresh)}},
+        {"unreachable", true, true, true, false, {md5Of(fresh)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        install(true);
+        uid = L"existing-uid";
+        writeBytes(target(), old);
+        if (c.previousRegistered) {
+            services->current[uid] = md5Of(old);
+        }
+        services->checksum_refusal = L"no reply in time";
+        services->apply_refused_registration = c.applied;
+        services->check_unreachable = c.unreachable;
+        LogCapture log;
+        const auto result = save(target(), fresh);
+
+        EXPECT_EQ(bool(result), c.saved);
+        EXPECT_TRUE(readAll(target()) == (c.saved ? fresh : old));
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+        std::vector<std::wstring> sent;
+        for (const auto& registration : services->registered) {
+            EXPECT_EQ(registration.first, uid);
+            sent.push_back(registration.second);
+        }
+        EXPECT_EQ(sent, c.registrations);
+        ASSERT_FALSE(services->checked.empty());
+        EXPECT_EQ(services->checked.front(), std::make_pair(uid, md5Of(fresh)));
+        const std::wstring checksums =
+            L"record uid existing-uid, new checksum " + md5Of(fresh) + L", previous checksum " + md5Of(old);
+        EXPECT_GE(log.count(checksums), 1U) << Vostra::LibUtils::wideToUtf8(log.text());
+        if (c.unreachable) {
+            ASSERT_FALSE(result);
+            EXPECT_NE(result.error().find(L"the registration state is unknown"), std::wstring::npos);
+            EXPECT_NE(result.error().find(L"connection refused"), std::wstring::npos);
+            EXPECT_EQ(log.countAt(Vostra::LibUtils::Error, L"The registration state of the new checksum is unknown"),
+                      1U);
+        } else if (!c.saved) {
+            EXPECT_EQ(result.error(), L"no reply in time");
+        }
+    }
 }
 
 TEST_F(SaveFixture, ARefusedChecksumOfAFirstSaveLeavesNoFile)

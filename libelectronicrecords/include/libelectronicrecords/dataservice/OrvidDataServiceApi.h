@@ -5,6 +5,7 @@
 #include "libelectronicrecords/IUserService.h"
 #include "libutils/Pimpl.h"
 
+#include <chrono>
 #include <string>
 
 namespace Vostra::LibElectronicRecords {
@@ -19,8 +20,11 @@ class OrvidDataServiceApi : public IUserService, public IFileService {
 public:
     // `baseAddress`: absolute http or https address; throws when the HTTP client refuses it.
     // `signingKeyPem`: the RSA private key that signs checksum registrations (may be empty;
-    // then those registrations fail and nothing is sent). No request is sent here.
-    OrvidDataServiceApi(const std::string& baseAddress, std::string signingKeyPem);
+    // then those registrations fail and nothing is sent). `requestTimeout`: how long each
+    // request waits for its reply (30 s unless a test says otherwise); a reply that does not
+    // come in time fails the call as a failed exchange (RequestFailed). No request is sent here.
+    OrvidDataServiceApi(const std::string& baseAddress, std::string signingKeyPem,
+                        std::chrono::milliseconds requestTimeout = std::chrono::seconds(30));
     // Cancels a pending refresh; a refresh request still under way no longer touches the client.
     ~OrvidDataServiceApi() override;
 

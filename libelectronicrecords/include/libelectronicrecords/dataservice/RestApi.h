@@ -10,9 +10,13 @@
 #include <nlohmann/json.hpp>
 #include <tl/expected.hpp>
 
+#include <chrono>
 #include <string>
 
 namespace Vostra::LibElectronicRecords::Impl {
+
+// How long a request waits for its reply, unless the client is told otherwise.
+constexpr std::chrono::milliseconds defaultRequestTimeout = std::chrono::seconds(30);
 
 class RestApi : etl::utils::noncopyable {
 public:
@@ -21,7 +25,9 @@ public:
     // `baseAddress`: an absolute http or https address (certificates are validated);
     // throws when the HTTP client refuses it. `signingKey`: the PEM text of the RSA private
     // key that signs request bodies, empty when none is installed. The key is never logged.
-    RestApi(const std::string& baseAddress, std::string signingKey);
+    // A request whose reply has not come after `timeout` fails as a failed exchange.
+    RestApi(const std::string& baseAddress, std::string signingKey,
+            std::chrono::milliseconds timeout = defaultRequestTimeout);
     ~RestApi();
 
     // Sends a request to "/" + `path` and reads the reply body as JSON or as text. With

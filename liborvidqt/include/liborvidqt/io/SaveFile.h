@@ -61,6 +61,9 @@ public:
     // Forgets the kept content.
     void discard();
 
+    // Where the previous content is kept; empty when the target did not exist.
+    const QString& keptPath() const { return m_kept_path; }
+
     ~PreviousTarget();
 
 private:

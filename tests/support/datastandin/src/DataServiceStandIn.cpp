@@ -83,6 +83,9 @@ struct Behaviour {
     std::chrono::milliseconds delay{0};
     bool drop = false;
     std::string raw;
+    // The regular answer (and its effect on the service's state) comes before the fault.
+    bool applyFirst = false;
+    bool stopService = false;
 };
 
 } // namespace
@@ -115,6 +118,7 @@ struct DataServiceStandIn::Impl {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     bool stopping = false;
+    bool joined = false;
     std::list<std::shared_ptr<tcp::socket>> connections;
     std::list<std::thread> sessions;
 
@@ -157,20 +161,36 @@ struct DataServiceStandIn::Impl {
         }
     }
 
+    // Refuses every connection from now on and ends the open ones; callable from a session.
+    void goAway()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        goAwayLocked();
+    }
+
+    void goAwayLocked()
+    {
+        if (stopping) {
+            return;
+        }
+        stopping = true;
+        ::shutdown(acceptor.native_handle(), SHUT_RDWR);
+        for (const auto& socket : connections) {
+            ::shutdown(socket->native_handle(), SHUT_RDWR);
+        }
+        changed.notify_all();
+    }
+
     void stop()
     {
         std::list<std::thread> finished;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            if (stopping) {
+            if (joined) {
                 return;
             }
-            stopping = true;
-            ::shutdown(acceptor.native_handle(), SHUT_RDWR);
-            for (const auto& socket : connections) {
-                ::shutdown(socket->native_handle(), SHUT_RDWR);
-            }
-            changed.notify_all();
+            joined = true;
+            goAwayLocked();
         }
         acceptThread.join();
         {
@@ -234,6 +254,14 @@ struct DataServiceStandIn::Impl {
             behaviour = behaviours[target.endpoint];
             changed.notify_all();
         }
+        std::optional<CannedReply> applied;
+        if (behaviour.applyFirst) {
+            applied = regularReply(target, record);
+        }
+        if (behaviour.stopService) {
+            goAway();
+            return std::nullopt;
+        }
         if (behaviour.delay.count() > 0) {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait_for(lock, behaviour.delay, [this] { return stopping; });
@@ -248,7 +276,9 @@ struct DataServiceStandIn::Impl {
             raw = behaviour.raw;
             return std::nullopt;
         }
-        const CannedReply reply = behaviour.reply ? *behaviour.reply : regularReply(target, record);
+        const CannedReply reply = applied        ? *applied
+                                  : behaviour.reply ? *behaviour.reply
+                                                    : regularReply(target, record);
 
         Response response;
         response.version(request.version());
@@ -460,6 +490,27 @@ void DataServiceStandIn::dropConnection(Endpoint endpoint)
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->behaviours[endpoint].drop = true;
+}
+
+void DataServiceStandIn::delayReplyAfterApplying(Endpoint endpoint, std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->behaviours[endpoint].delay = delay;
+    m_impl->behaviours[endpoint].applyFirst = true;
+}
+
+void DataServiceStandIn::dropConnectionAfterApplying(Endpoint endpoint)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->behaviours[endpoint].drop = true;
+    m_impl->behaviours[endpoint].applyFirst = true;
+}
+
+void DataServiceStandIn::stopAfterApplying(Endpoint endpoint)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->behaviours[endpoint].stopService = true;
+    m_impl->behaviours[endpoint].applyFirst = true;
 }
 
 void DataServiceStandIn::sendRawReply(Endpoint endpoint, std::string bytes)

@@ -81,6 +81,13 @@ public:
     void overrideReply(Endpoint endpoint, CannedReply reply);
     void delayReply(Endpoint endpoint, std::chrono::milliseconds delay);
     void dropConnection(Endpoint endpoint);
+    // Faults after the request took effect (a checksum registered, a uid handed out): the
+    // reply comes only after `delay`, the connection closes without a reply, or the whole
+    // service goes away (as stop() does) before replying. In each case, the request itself
+    // was applied.
+    void delayReplyAfterApplying(Endpoint endpoint, std::chrono::milliseconds delay);
+    void dropConnectionAfterApplying(Endpoint endpoint);
+    void stopAfterApplying(Endpoint endpoint);
     // Replies with these bytes as they stand (status line, headers and body, however wrong),
     // then closes the connection.
     void sendRawReply(Endpoint endpoint, std::string bytes);
