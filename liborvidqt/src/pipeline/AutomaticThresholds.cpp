@@ -79,6 +79,8 @@ compensatedFluorescenceValues(const Data::Experiment& experiment,
     const auto& chambers = experiment.chambers();
     VEXOR_EXPECTS(exclusionPolygons.empty() || exclusionPolygons.size() == chambers.size());
     const std::vector<LibUtils::Polygon> noPolygons;
+    // Every chamber has the experiment's channels.
+    const auto chamberChannels = experiment.channelIds();
     const auto polygonsOf = [&](std::size_t chamber) -> const std::vector<LibUtils::Polygon>& {
         return exclusionPolygons.empty() ? noPolygons : exclusionPolygons[chamber];
     };
@@ -89,7 +91,7 @@ compensatedFluorescenceValues(const Data::Experiment& experiment,
     std::vector<Counts> counts(chambers.size());
     DropletPipeline::forEachPositionInParallel(chambers.size(), [&](std::size_t chamber) {
         for (const auto& droplet : chambers[chamber]->droplets()) {
-            if (!AreaFilterModel::isExcluded(droplet, polygonsOf(chamber))) {
+            if (!AreaFilterModel::isExcluded(droplet, chamberChannels, polygonsOf(chamber))) {
                 for (const auto& entry : droplet.fluorescence) {
                     ++counts[chamber][entry.first];
                 }
@@ -119,7 +121,7 @@ compensatedFluorescenceValues(const Data::Experiment& experiment,
             next[channel] = result.at(channel).data() + offset;
         }
         for (const auto& droplet : chambers[chamber]->droplets()) {
-            if (!AreaFilterModel::isExcluded(droplet, polygonsOf(chamber))) {
+            if (!AreaFilterModel::isExcluded(droplet, chamberChannels, polygonsOf(chamber))) {
                 for (const auto& [channel, value] : compensation.apply(droplet.fluorescence)) {
                     *next.at(channel)++ = static_cast<double>(value);
                 }

@@ -1,5 +1,7 @@
 #include "liborvidqt/pipeline/FilterModel.h"
 
+#include "liborvidqt/data/Chamber.h"
+
 #include <gsl/narrow>
 
 #include <algorithm>
@@ -56,8 +58,22 @@ std::int64_t filteredDropletCount(const FilterModel& model)
     return gsl::narrow<std::int64_t>(count);
 }
 
+namespace {
+
+std::vector<std::size_t> channelsOf(const Data::Chamber& chamber)
+{
+    std::vector<std::size_t> channels;
+    for (const auto& entry : chamber.channelSamples()) {
+        channels.push_back(entry.first);
+    }
+    return channels;
+}
+
+} // namespace
+
 AreaFilterModel::AreaFilterModel(const RawDataModel& input)
-    : FilterModel(input, [this](const LibOrvid::Droplet& droplet) { return !isExcluded(droplet, m_polygons); })
+    : FilterModel(input, [this](const LibOrvid::Droplet& droplet) { return !isExcluded(droplet, m_channels, m_polygons); }),
+      m_channels(channelsOf(input.chamber()))
 {
 }
 
@@ -74,9 +90,18 @@ void AreaFilterModel::addPolygon(LibUtils::Polygon polygon)
     notifyChanged();
 }
 
-bool AreaFilterModel::isExcluded(const LibOrvid::Droplet& droplet, const std::vector<LibUtils::Polygon>& polygons)
+bool AreaFilterModel::hasExactlyChannels(const LibOrvid::Droplet& droplet, const std::vector<std::size_t>& channels)
 {
-    return std::any_of(polygons.begin(), polygons.end(),
+    const auto& values = droplet.fluorescence;
+    return values.size() == channels.size() &&
+           std::equal(channels.begin(), channels.end(), values.begin(),
+                      [](std::size_t channel, const auto& value) { return channel == value.first; });
+}
+
+bool AreaFilterModel::isExcluded(const LibOrvid::Droplet& droplet, const std::vector<std::size_t>& channels,
+                                 const std::vector<LibUtils::Polygon>& polygons)
+{
+    return !hasExactlyChannels(droplet, channels) || std::any_of(polygons.begin(), polygons.end(),
                        [&](const LibUtils::Polygon& polygon) { return polygon.contains(droplet.position); });
 }
 

@@ -218,13 +218,6 @@ TEST_F(ImportTest, FailuresStopTheImport)
              b.addChamber(chamber("CHIP", "C1", {0, 2, 4}, 1));
          },
          "Chamber datas incompatible with experiment: "},
-        {"droplet without every channel",
-         [](ZvxArchiveBuilder& b) {
-             auto entries = chamber("CHIP", "C1", {0, 2}, 1);
-             entries.droplets.push_back(droplet(1, 1, {{0, 1}}));
-             b.addChamber(entries);
-         },
-         "Droplet channels incompatible with experiment: CHIP\\C1_SC1\\AnalysisResults.json"},
         {"malformed records",
          [](ZvxArchiveBuilder& b) { b.add(QStringLiteral("RegulatoryData.json"), std::string("{")); },
          "Unable to load zvx file"},

@@ -59,7 +59,8 @@ public:
     // Rebuilds the chamber's buffer when updates are on.
     void addExclusionPolygon(std::size_t position, LibUtils::Polygon polygon);
     const std::vector<LibUtils::Polygon>& exclusionPolygons(std::size_t position) const;
-    // Raw droplets less buffered droplets: how many the exclusion polygons removed.
+    // Raw droplets less buffered droplets: how many the exclusion filter removed (inside a
+    // polygon, or without a value for exactly the chamber's channels).
     std::int64_t removedDropletCount(std::size_t position) const;
 
     DropletPipeline::BufferModel& bufferModel();

@@ -1,6 +1,6 @@
 #pragma once
 // Stages that drop raw droplets: a predicate over the raw droplet list, and the exclusion of
-// droplets lying inside a chamber's exclusion polygons.
+// droplets lying inside a chamber's exclusion polygons or lacking a value of its channels.
 
 #include "liborvidqt/pipeline/Model.h"
 #include "liborvidqt/pipeline/RawDataModel.h"
@@ -66,7 +66,7 @@ std::int64_t filteredDropletCount(const FilterModel& model);
 
 class AreaFilterModel : public FilterModel {
 public:
-    // No polygons: every droplet passes.
+    // No polygons: every droplet with a value for exactly the chamber's channels passes.
     explicit AreaFilterModel(const RawDataModel& input);
     ~AreaFilterModel() override;
 
@@ -77,12 +77,17 @@ public:
     // In the order of addition.
     const std::vector<LibUtils::Polygon>& polygons() const { return m_polygons; }
 
-    // The exclusion test: a polygon strictly contains the droplet's position (edges and
-    // vertices are outside).
-    static bool isExcluded(const LibOrvid::Droplet& droplet, const std::vector<LibUtils::Polygon>& polygons);
+    // The exclusion test: the droplet's channels are not exactly `channels` (the later stages
+    // compensate and classify every droplet over the chamber's channels; an archive may hold a
+    // droplet without fluorescence or with only some channels), or a polygon strictly contains
+    // its position (edges and vertices are outside).
+    static bool isExcluded(const LibOrvid::Droplet& droplet, const std::vector<std::size_t>& channels,
+                           const std::vector<LibUtils::Polygon>& polygons);
+    // Whether the droplet has a value for each of `channels` (ascending) and for no other.
+    static bool hasExactlyChannels(const LibOrvid::Droplet& droplet, const std::vector<std::size_t>& channels);
 
 private:
-
+    std::vector<std::size_t> m_channels;
     std::vector<LibUtils::Polygon> m_polygons;
 };
 

@@ -4,6 +4,8 @@
 #include "liborvidqt/io/zvx/ZvxArchiveReaders.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
 
+#include <QSet>
+
 namespace Vostra::LibOrvidQt::IO {
 
 namespace {
@@ -12,33 +14,44 @@ const QChar separator = QLatin1Char('\\');
 
 } // namespace
 
-bool chamberFolderHasComment(ZvxArchive& archive, const QString& folder, const std::wstring& comment)
+QString chamberLabelOfFolder(const QString& folderName)
 {
-    const QString form = folder + separator + QStringLiteral("ChamberForm.xml");
-    return !archive.hasEntry(form) || readChamberComment(archive.readText(form).toStdWString()) == comment;
+    return folderName.section(QLatin1Char('_'), 0, 0);
+}
+
+bool isChamberFolder(ZvxArchive& archive, const QString& chipId, const QString& folderName, const QString& label,
+                     const std::wstring& comment)
+{
+    if (chamberLabelOfFolder(folderName) != label) {
+        return false;
+    }
+    const QString form = chipId + separator + folderName + separator + QStringLiteral("ChamberForm.xml");
+    return archive.hasEntry(form) && readChamberComment(archive.readText(form).toStdWString()) == comment;
 }
 
 QString findChamberFolder(ZvxArchive& archive, const std::wstring& chipId, const std::wstring& label,
                           const std::wstring& comment)
 {
-    const QString prefix = QString::fromStdWString(chipId + L"\\" + label + L"_");
-    QString rejected;
+    const QString chip = QString::fromStdWString(chipId);
+    const QString chamberLabel = QString::fromStdWString(label);
+    const QString inChip = chip + separator;
+    QSet<QString> tried;
     for (const auto& name : archive.entryNames()) {
-        if (!name.startsWith(prefix)) {
+        if (!name.startsWith(inChip)) {
             continue;
         }
-        const int end = name.indexOf(separator, prefix.size());
+        const int end = name.indexOf(separator, inChip.size());
         if (end < 0) {
             continue;
         }
-        const QString folder = name.left(end);
-        if (folder == rejected) {
+        const QString folderName = name.mid(inChip.size(), end - inChip.size());
+        if (tried.contains(folderName)) {
             continue;
         }
-        if (chamberFolderHasComment(archive, folder, comment)) {
-            return folder;
+        tried.insert(folderName);
+        if (isChamberFolder(archive, chip, folderName, chamberLabel, comment)) {
+            return inChip + folderName;
         }
-        rejected = folder;
     }
     return {};
 }

@@ -4,12 +4,12 @@
 #include "AnalysisResultsValues.h"
 #include "ChamberFolderEntries.h"
 #include "ImageHeader.h"
+#include "liborvidqt/io/zvx/ChamberArchiveImages.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
 #include "libutils/BoundedJson.h"
+#include "libutils/ProcessCores.h"
 #include "libutils/RuntimeError.h"
 #include "pipeline/ParallelLoop.h"
-
-#include <QThreadPool>
 
 #include <nlohmann/json.hpp>
 
@@ -42,21 +42,6 @@ const json& dataOf(const json& document)
 std::wstring wide(const QString& text)
 {
     return text.toStdWString();
-}
-
-// The droplet pipeline compensates every droplet over the experiment's channels and expects
-// a value for each of them.
-void requireExperimentChannels(const std::vector<LibOrvid::Droplet>& droplets, const std::vector<std::size_t>& channels,
-                               const QString& entry)
-{
-    for (const auto& droplet : droplets) {
-        const auto& fluorescence = droplet.fluorescence;
-        if (fluorescence.size() != channels.size() ||
-            !std::equal(channels.begin(), channels.end(), fluorescence.begin(),
-                        [](std::size_t channel, const auto& value) { return channel == value.first; })) {
-            refuse(L"Droplet channels incompatible with experiment: " + wide(entry));
-        }
-    }
 }
 
 } // namespace
@@ -252,8 +237,7 @@ struct ChamberFolder {
         details.chipPositionNo = chipPosition.chipPositionNo;
         details.holderPositionNo = chipPosition.holderPositionNo;
         auto [artifacts, droplets] = readChamberDropletData(results);
-        requireExperimentChannels(droplets, experiment.channelIds(), resultsName);
-        const QString label = name.section(QLatin1Char('_'), 0, 0);
+        const QString label = chamberLabelOfFolder(name);
         return Data::Chamber(wide(chip), wide(label), std::move(sampleId), std::move(comment), std::move(droplets),
                              std::move(samples), std::move(artifacts), std::move(images), wide(archivePath),
                              std::move(quality), std::move(details));
@@ -324,7 +308,7 @@ void readAnalysisResults(ZvxArchive& archive, Data::Experiment& experiment, cons
     // The archive is read here, a batch of chambers at a time, and the chambers of a batch are
     // parsed and decoded on the thread pool; a batch bounds the bytes held at once. A failed
     // read ends the batch: that chamber then fails in its turn, after the chambers before it.
-    const auto batchSize = static_cast<std::size_t>(2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const auto batchSize = 2 * LibUtils::processCoreCount();
     for (std::size_t first = 0; first < folders.size();) {
         std::vector<ChamberFolderEntries> entries;
         while (first + entries.size() < folders.size() && entries.size() < batchSize &&

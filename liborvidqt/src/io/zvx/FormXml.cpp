@@ -1,5 +1,7 @@
 #include "FormXml.h"
 
+#include "liborvidqt/io/zvx/FormNumbers.h"
+
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <cwchar>
@@ -108,6 +110,11 @@ pt::wptree parseFormXml(const std::wstring& xml)
     pt::wptree tree;
     pt::read_xml(stream, tree);
     return tree;
+}
+
+std::uint32_t formVersion(const pt::wptree& attributes)
+{
+    return formStoul(attributes.get<std::wstring>(L"Version", L"1"));
 }
 
 } // namespace Vostra::LibOrvidQt::IO

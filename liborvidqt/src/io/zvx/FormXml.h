@@ -3,6 +3,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace Vostra::LibOrvidQt::IO {
@@ -11,5 +12,10 @@ namespace Vostra::LibOrvidQt::IO {
 // syntax error, and for elements nested more deeply than any form is (the parser descends
 // once per level, so such a text could exhaust the stack).
 boost::property_tree::wptree parseFormXml(const std::wstring& xml);
+
+// The Version attribute among a form element's attributes, read as every form reads it: an
+// unsigned number by formStoul (so "01" and " 1" are 1, and a text without digits throws its
+// invalid-argument error), 1 when there is none.
+std::uint32_t formVersion(const boost::property_tree::wptree& attributes);
 
 } // namespace Vostra::LibOrvidQt::IO

@@ -25,8 +25,7 @@ ExperimentFormSummary readExperimentForm(ZvxArchive& archive)
     const auto xml = archive.readText(name).toStdWString();
     const auto tree = parseFormXml(xml);
     const auto& root = tree.get_child(L"ExperimentForm");
-    const auto version = root.get_child(L"<xmlattr>").get<std::wstring>(L"Version", L"1");
-    return {version == L"1", root.get_child(L"Fluorophores").count(L"Fluorophore")};
+    return {formVersion(root.get_child(L"<xmlattr>")) == 1, root.get_child(L"Fluorophores").count(L"Fluorophore")};
 }
 
 boost::optional<LibOrvid::Analysis::Config> readArchiveConfig(ZvxArchive& archive)

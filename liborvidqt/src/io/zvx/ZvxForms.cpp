@@ -35,11 +35,6 @@ template <class Read> auto withFormErrors(const wchar_t* prefix, Read&& read)
     }
 }
 
-std::uint32_t versionOf(const pt::wptree& attributes)
-{
-    return formStoul(attributes.get<std::wstring>(L"Version", L"1"));
-}
-
 std::size_t countChildren(const pt::wptree& list, const wchar_t* name)
 {
     return list.count(name);
@@ -89,7 +84,7 @@ ExperimentFormContent readExperimentFormXml(const std::wstring& xml)
         const auto& root = tree.get_child(L"ExperimentForm");
         const auto& attributes = root.get_child(L"<xmlattr>");
         ExperimentFormContent content;
-        const auto version = versionOf(attributes);
+        const auto version = formVersion(attributes);
         content.chipType = LibOrvid::Analysis::chipTypeFromString(attributes.get<std::wstring>(L"ChipType", L"morvanth"))
                                .value_or(LibOrvid::Analysis::ChipType::Morvanth);
         content.comments = attributes.get<std::wstring>(L"Comments");
@@ -136,7 +131,7 @@ LibOrvid::ScanningParameters readScanningFormXml(const std::wstring& xml)
         const auto tree = parseFormXml(xml);
         const auto& root = tree.get_child(L"ScanningForm");
         const auto& attributes = root.get_child(L"<xmlattr>");
-        const auto version = versionOf(attributes);
+        const auto version = formVersion(attributes);
         LibOrvid::ScanningParameters scanning;
         scanning.zValue = formStod(attributes.get<std::wstring>(L"ZValue"));
         const auto& list = root.get_child(L"Channels");
@@ -171,7 +166,7 @@ Data::ChannelSamples readChamberFormXml(const std::wstring& xml)
         const auto tree = parseFormXml(xml);
         const auto& root = tree.get_child(L"ChamberForm");
         const auto& attributes = root.get_child(L"<xmlattr>");
-        const auto version = versionOf(attributes);
+        const auto version = formVersion(attributes);
         const auto& list = root.get_child(L"Fluorophores");
         const bool legacyThree = isLegacyThreeChannelForm(version, countChildren(list, L"Fluorophore"));
         Data::ChannelSamples samples;

@@ -218,15 +218,17 @@ bool findChamberInArchive(const QString& path, const std::wstring& fullId)
     } catch (const LibUtils::RuntimeError&) {
         return false;
     }
-    const QString prefix = QString::fromStdWString(parts[0] + L"\\" + parts[1] + L"_");
+    // Only a raw image directly in a chamber folder counts, never one of its "Raw_Images".
+    const QString chip = QString::fromStdWString(parts[0]);
+    const QString label = QString::fromStdWString(parts[1]);
     for (const auto& name : archive->entryNames()) {
-        if (!name.startsWith(prefix) || !name.endsWith(QStringLiteral("_1.tif"))) {
+        const auto components = name.split(QLatin1Char('\\'));
+        if (components.size() != 3 || components[0] != chip || !components[2].endsWith(QStringLiteral("_1.tif"))) {
             continue;
         }
-        if (!chamberFolderHasComment(*archive, name.left(name.lastIndexOf(QLatin1Char('\\'))), parts[2])) {
-            continue;
+        if (isChamberFolder(*archive, chip, components[1], label, parts[2])) {
+            return true;
         }
-        return true;
     }
     return false;
 }

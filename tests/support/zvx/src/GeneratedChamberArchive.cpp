@@ -44,7 +44,7 @@ void addGeneratedChamber(ZvxArchiveBuilder& builder, const ChamberEntries& entri
                          const ChamberGen::GeneratedChamber& chamber)
 {
     builder.addChamber(entries);
-    const std::string folderName = entries.label + "_" + entries.sampleId;
+    const std::string folderName = chamberFolderName(entries);
     const std::string base = entries.chip + "\\" + folderName + "\\" + entries.chip + "_" + folderName + "_";
     for (std::size_t channel = 0; channel < chamber.images.size(); ++channel) {
         std::vector<unsigned char> encoded;

@@ -188,7 +188,12 @@ std::string analysisResultsJson(const std::vector<LibOrvid::Droplet>& droplets, 
     json << "\"droplets\":[";
     for (std::size_t i = 0; i < droplets.size(); ++i) {
         const auto& d = droplets[i];
-        json << (i ? "," : "") << "{\"x\":" << d.position[0] << ",\"y\":" << d.position[1] << ",\"fluo\":{";
+        json << (i ? "," : "") << "{\"x\":" << d.position[0] << ",\"y\":" << d.position[1] << ",\"fluo\":";
+        if (d.fluorescence.empty()) {
+            json << "null}";
+            continue;
+        }
+        json << "{";
         bool first = true;
         for (const auto& [channel, value] : d.fluorescence) {
             json << (first ? "" : ",") << "\"" << channel << "\":" << value;
@@ -235,17 +240,21 @@ ZvxArchiveBuilder& ZvxArchiveBuilder::addCurrentForms(const std::vector<std::siz
     return add(QStringLiteral("ScanningForm.xml"), scanningFormXml(FormVersion::Two, currentScanChannels(channels)));
 }
 
+std::string chamberFolderName(const ChamberEntries& chamber)
+{
+    return chamber.folder.empty() ? chamber.label + "_" + chamber.sampleId : chamber.folder;
+}
+
 ZvxArchiveBuilder& ZvxArchiveBuilder::addChamber(const ChamberEntries& chamber)
 {
-    const auto folderName = chamber.label + "_" + chamber.sampleId;
+    const auto folderName = chamberFolderName(chamber);
     const auto folder = QString::fromStdString(chamber.chip + "\\" + folderName + "\\");
     const std::string* comment = chamber.comment.empty() ? nullptr : &chamber.comment;
     std::vector<FormChamberChannel> forms = currentChamberChannels(chamber.channels);
     add(folder + "ChamberDetails.xml", std::string("<ChamberDetails />"));
     add(folder + "ChamberForm.xml", chamberFormXml(chamber.formVersion, forms, &chamber.sampleId, comment));
     add(folder + "AnalysisResults.xml", displayResultsXml());
-    const int version = 2;
-    add(folder + "AnalysisResults.json", analysisResultsJson(chamber.droplets, &version));
+    add(folder + "AnalysisResults.json", analysisResultsJson(chamber.droplets, &chamber.resultsVersion));
     if (chamber.images) {
         const auto base = QString::fromStdString(chamber.chip + "_" + folderName + "_");
         for (const auto channel : chamber.channels) {

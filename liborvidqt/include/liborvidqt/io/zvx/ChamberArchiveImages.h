@@ -15,13 +15,18 @@
 
 namespace Vostra::LibOrvidQt::IO {
 
-// Whether the folder's "ChamberForm.xml", when it has one, gives `comment` as the chamber
-// comment. A folder without a form matches any comment.
-bool chamberFolderHasComment(ZvxArchive& archive, const QString& folder, const std::wstring& comment);
+// The chamber label a chamber folder's name gives: the name up to its first "_", the whole
+// name when it has none ("A1_S1" and "A1" give "A1", "A10_S" gives "A10").
+QString chamberLabelOfFolder(const QString& folderName);
 
-// The chamber's folder "<chip>\<label>_<sample>": the first folder of that chip whose name
-// is the label followed by "_" (so "A1" never takes the folder of "A10") and whose chamber
-// form has the chamber's comment; empty when there is none.
+// Whether "<chip>\<folder name>" is a folder of the chamber: the folder's name gives the label,
+// and the folder holds a "ChamberForm.xml" whose chamber comment is `comment` (a folder
+// without a form was never imported). The form's reader errors propagate.
+bool isChamberFolder(ZvxArchive& archive, const QString& chipId, const QString& folderName, const QString& label,
+                     const std::wstring& comment);
+
+// The chamber's folder "<chip>\<folder name>": the first folder of the chip, in archive order,
+// that isChamberFolder accepts; empty when there is none.
 QString findChamberFolder(ZvxArchive& archive, const std::wstring& chipId, const std::wstring& label,
                           const std::wstring& comment);
 

@@ -22,8 +22,9 @@ struct ExperimentFormSummary {
     std::size_t fluorophoreCount = 0;
 };
 
-// std::runtime_error "Unable to find experiment form in <archive>" without "ExperimentForm.xml";
-// parser errors propagate.
+// The experiment form's version, read as the form readers read it ("01" and " 1" are version
+// 1), and its Fluorophore count. std::runtime_error "Unable to find experiment form in
+// <archive>" without "ExperimentForm.xml"; parser and version errors propagate.
 ExperimentFormSummary readExperimentForm(ZvxArchive& archive);
 
 // The first top-level entry ending with ".yaml", read by the configuration reader and named

@@ -22,9 +22,10 @@ namespace Vostra::LibOrvidQt::IO {
 // failure is an exception and leaves no experiment; the archive is closed in every case.
 Data::ExperimentContent importZvxArchive(const QString& path);
 
-// Whether the archive holds a "_1.tif" image in a folder of the chamber with that full id
-// (chip "-" label, then "_" and the comment when there is one). False for an id that does not
-// split, and for an archive that cannot be opened.
+// Whether the archive holds a "_1.tif" image directly in a folder of the chamber with that
+// full id (chip "-" label, then "_" and the comment when there is one; see isChamberFolder),
+// never through a subfolder such as "Raw_Images". False for an id that does not split, and
+// for an archive that cannot be opened.
 bool findChamberInArchive(const QString& path, const std::wstring& fullId);
 
 // {chip id, label, comment} of a full id; empty when it has no "-<A to H><digits>" part.

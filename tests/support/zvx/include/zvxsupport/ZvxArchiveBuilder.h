@@ -69,7 +69,7 @@ std::string experimentDetailsXml(const std::vector<std::pair<std::string, std::s
 std::vector<std::pair<std::string, std::string>> completeDetailsElements();
 
 // "AnalysisResults.json": version (none: left out), droplets with "fluo" keys as channel
-// numbers, artefacts (none: left out).
+// numbers ("fluo" null for a droplet without fluorescence), artefacts (none: left out).
 std::string analysisResultsJson(const std::vector<LibOrvid::Droplet>& droplets, const int* version = nullptr,
                                 const std::vector<Artifact>* artifacts = nullptr);
 
@@ -86,11 +86,18 @@ struct ChamberEntries {
     std::vector<std::size_t> channels{0};
     FormVersion formVersion = FormVersion::Two;
     std::vector<LibOrvid::Droplet> droplets;
+    // The "version" of AnalysisResults.json.
+    int resultsVersion = 2;
+    // The chamber folder's name; empty: label "_" sample id.
+    std::string folder;
     // One PNG per channel filled with imageLevel + channel, unless false.
     bool images = true;
     int imageLevel = 10;
     int imageSide = 4;
 };
+
+// The name of the chamber's folder: its folder, or label "_" sample id.
+std::string chamberFolderName(const ChamberEntries& chamber);
 
 class ZvxArchiveBuilder {
 public:
