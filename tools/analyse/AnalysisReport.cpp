@@ -29,14 +29,11 @@ std::string className(Class value)
     }
 }
 
-// The rows grade the chamber's droplet count, which every channel's result holds; the
-// reference channel's result is taken when the channel table has it.
+// Only called with statistics.
 QualityReport qualityReport(const AnalysisResults& results)
 {
-    const auto reference = results.statistics.find(results.config.m_reference_channel);
-    const StatisticsResult& statistics =
-        reference != results.statistics.end() ? reference->second : results.statistics.begin()->second;
-    return QualityReport(statistics, results.qualityCriteria, results.config);
+    return QualityReport(*LibOrvid::Analysis::chamberReportStatistics(results.statistics, results.config),
+                         results.qualityCriteria, results.config);
 }
 
 std::string number(double value)

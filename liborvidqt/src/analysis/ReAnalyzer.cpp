@@ -27,12 +27,13 @@ std::runtime_error missingExperimentForm(const QString& path)
     return std::runtime_error(("Unable to find experiment form in " + path).toStdString());
 }
 
-// The quality report reads the reference channel's statistics and two of its quality values.
-bool hasReferenceChannelResults(const StatisticsByChannel& statistics, const Analysis::QualityCriteria& criteria,
-                                std::size_t reference)
+// The quality report reads a channel's statistics and two quality values of the reference
+// channel, which the analysis measures whether or not it classifies that channel.
+bool hasQualityReportInputs(const StatisticsByChannel& statistics, const Analysis::QualityCriteria& criteria,
+                            const Analysis::Config& config)
 {
-    const auto values = criteria.values().find(reference);
-    return statistics.count(reference) != 0 && values != criteria.values().end() &&
+    const auto values = criteria.values().find(config.m_reference_channel);
+    return Analysis::chamberReportStatistics(statistics, config) != nullptr && values != criteria.values().end() &&
            values->second.count(L"qc_focus") != 0 && values->second.count(L"qc_saturated_drop_number") != 0;
 }
 
@@ -142,7 +143,7 @@ Analysis::ChipAllChannels ReAnalyzer::extractImages(const QString& path)
 void ReAnalyzer::onDone(StatisticsByChannel statistics, const Analysis::QualityCriteria& quality_criteria,
                         const Analysis::DropletContainer_t& /*droplets: the runner keeps them*/)
 {
-    if (!hasReferenceChannelResults(statistics, quality_criteria, m_config.m_reference_channel)) {
+    if (!hasQualityReportInputs(statistics, quality_criteria, m_config)) {
         LibUtils::log(L"Re-analysis of " + chamberName().toStdWString() + L": no result for the reference channel " +
                           std::to_wstring(m_config.m_reference_channel),
                       LibUtils::Info);
@@ -151,8 +152,9 @@ void ReAnalyzer::onDone(StatisticsByChannel statistics, const Analysis::QualityC
     }
     m_statistics = std::move(statistics);
     m_quality_criteria = quality_criteria;
-    m_quality = Analysis::QualityReport(m_statistics.at(m_config.m_reference_channel), m_quality_criteria, m_config)
-                    .toChamberQuality();
+    m_quality =
+        Analysis::QualityReport(*Analysis::chamberReportStatistics(m_statistics, m_config), m_quality_criteria, m_config)
+            .toChamberQuality();
     emit done();
 }
 

@@ -51,4 +51,11 @@ private:
     void addRow(QualityRow row);
 };
 
+// The statistics the quality report of a chamber takes its droplet count from: the reference
+// channel's when the reference channel is classified, else the first classified channel's
+// (a configuration may analyse its reference channel without classifying it; every channel's
+// result counts the same valid droplets). Null without statistics.
+const StatisticsResult* chamberReportStatistics(const std::map<std::size_t, StatisticsResult>& statistics,
+                                                const Config& config);
+
 } // namespace Vostra::LibOrvid::Analysis

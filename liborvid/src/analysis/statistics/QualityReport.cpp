@@ -106,4 +106,14 @@ ChamberQuality QualityReport::toChamberQuality() const
     return quality;
 }
 
+const StatisticsResult* chamberReportStatistics(const std::map<std::size_t, StatisticsResult>& statistics,
+                                                const Config& config)
+{
+    if (statistics.empty()) {
+        return nullptr;
+    }
+    const auto reference = statistics.find(config.m_reference_channel);
+    return reference != statistics.end() ? &reference->second : &statistics.begin()->second;
+}
+
 } // namespace Vostra::LibOrvid::Analysis

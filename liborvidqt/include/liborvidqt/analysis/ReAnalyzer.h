@@ -60,6 +60,8 @@ public:
     const Data::ExperimentDetails& experimentDetails() const;
     // Of the last finished run.
     const LibOrvid::Analysis::ChamberQuality& chamberQuality() const { return m_quality; }
+    // Of the last finished run: one entry per classified channel of the configuration.
+    const StatisticsByChannel& statistics() const { return m_statistics; }
     // The display images of the last run, one per channel in ascending channel order.
     const std::vector<QImage>& images() const { return m_images; }
     const LibOrvid::Analysis::Config& config() const { return m_config; }
