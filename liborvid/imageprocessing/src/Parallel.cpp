@@ -1,15 +1,28 @@
 #include "imageprocessing/Parallel.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
+#include <algorithm>
 #include <exception>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace Vostra::LibImageProcessing {
+
+void setWorkerCount(std::size_t workers)
+{
+    static std::mutex mutex;
+    // Kept to the end of the process, never destroyed during its exit while TBB shuts down.
+    static tbb::global_control* limit = nullptr;
+    const std::lock_guard<std::mutex> lock(mutex);
+    delete limit;
+    limit = new tbb::global_control(tbb::global_control::max_allowed_parallelism, std::max<std::size_t>(workers, 1));
+}
 
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& task)
 {

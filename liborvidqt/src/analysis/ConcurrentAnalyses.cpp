@@ -1,9 +1,10 @@
 #include "liborvidqt/analysis/ConcurrentAnalyses.h"
 
+#include "liborvidqt/analysis/ProcessWorkers.h"
 #include "libutils/Log.h"
+#include "libutils/ProcessCores.h"
 
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
 
@@ -44,7 +45,8 @@ std::size_t machineConcurrentAnalysisBound()
     if (file.open(QIODevice::ReadOnly)) {
         available = memAvailableBytes(file.readAll());
     }
-    const auto cores = static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1));
+    useProcessCores();
+    const auto cores = LibUtils::processCoreCount();
     const std::size_t bound = concurrentAnalysisBound(cores, available);
     LibUtils::log(L"Chamber analyses at once: " + std::to_wstring(bound) + L" (" + std::to_wstring(cores) +
                       L" cores, " +

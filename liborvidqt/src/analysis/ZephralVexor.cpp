@@ -2,6 +2,7 @@
 
 #include "liborvidqt/analysis/AnalysisInputs.h"
 #include "liborvidqt/analysis/DropletCopy.h"
+#include "liborvidqt/analysis/ProcessWorkers.h"
 #include "liborvidqt/analysis/WrapLambdaForException.h"
 
 #include "imageprocessing/LargeImageAllocator.h"
@@ -72,6 +73,7 @@ ZephralVexor::ZephralVexor(QObject* parent, const Analysis::Config& config_)
     : QObject(parent), ZephralVexorBase(config_, Analysis::ChipAllChannels()), config(config_)
 {
     VEXOR_ENSURES(largeImageAllocatorInstalled);
+    useProcessCores();
     registerAnalysisMetaTypes();
     connectContinuations();
 }

@@ -15,6 +15,10 @@
 
 namespace Vostra::LibImageProcessing {
 
+// Limits the pool to `workers` threads (at least 1) for the rest of the process; a later call
+// replaces the limit.
+void setWorkerCount(std::size_t workers);
+
 // Calls task(i) for every i in [0, count), concurrently where workers are free, and returns
 // when all calls have returned. If calls throw, the exception of the lowest i is rethrown.
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& task);

@@ -21,7 +21,8 @@ std::size_t concurrentAnalysisBound(std::size_t cores, const boost::optional<std
 // The "MemAvailable:" line of a /proc/meminfo text, in bytes; none without one.
 boost::optional<std::uint64_t> memAvailableBytes(const QByteArray& meminfo);
 
-// The bound for this machine: its ideal thread count and /proc/meminfo.
+// The bound for this process: the cores of its CPU affinity and /proc/meminfo; logged as
+// "Chamber analyses at once: <bound> (...)".
 std::size_t machineConcurrentAnalysisBound();
 
 } // namespace Vostra::LibOrvidQt
