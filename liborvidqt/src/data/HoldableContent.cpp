@@ -42,18 +42,6 @@ void checkExposureTimes(const std::vector<std::size_t>& channelIds, const LibOrv
     }
 }
 
-void checkDropletChannels(const std::vector<std::size_t>& channelIds, const std::vector<LibOrvid::Droplet>& droplets,
-                          std::size_t chamberNumber)
-{
-    const auto other = std::find_if(droplets.begin(), droplets.end(), [&channelIds](const LibOrvid::Droplet& droplet) {
-        return !hasKeys(droplet.fluorescence, channelIds);
-    });
-    if (other != droplets.end()) {
-        throw LibUtils::RuntimeError(L"Droplet " + std::to_wstring(other - droplets.begin() + 1) + L" of chamber " +
-                                     std::to_wstring(chamberNumber) + L" has other channels than the experiment");
-    }
-}
-
 void checkZoningChannels(const std::vector<std::size_t>& channelIds, const Zoning::Zoning& zoning,
                          const wchar_t* which)
 {
@@ -79,7 +67,6 @@ void checkHoldable(const Experiment& experiment)
             throw LibUtils::RuntimeError(L"Chamber " + std::to_wstring(i + 1) +
                                          L" has other channels than the experiment");
         }
-        checkDropletChannels(channelIds, chamber.droplets(), i + 1);
     }
     if (experiment.thresholds().channels() != channelIds) {
         throw LibUtils::RuntimeError(L"The threshold zoning has other channels than the experiment");

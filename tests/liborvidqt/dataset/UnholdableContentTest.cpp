@@ -20,8 +20,6 @@ struct Unholdable {
 };
 
 const Unholdable unholdable[] = {
-    {"droplet of one channel of two", [] { return experimentOf({{droplet({60, 0}), droplet({60})}}, 2, L"C7"); },
-     "Droplet 2 of chamber 1 has other channels than the experiment"},
     {"population zone at the zone count",
      [] {
          auto experiment = experimentOf({{droplet({60, 0})}}, 2, L"C7");
@@ -57,6 +55,17 @@ TEST(UnholdableContent, IsRefusedByLoadAndMergeWhileTheHeldExperimentStays)
             EXPECT_EQ(dataSet.experiment().chamber(LibOrvid::Index(0)).chipId(), L"C1");
         }
     }
+}
+
+// A droplet of one channel of two is held, and the exclusion filter removes it.
+TEST(UnholdableContent, ADropletOfFewerChannelsIsHeldAndExcluded)
+{
+    LibOrvidQt::Data::registerDataSetMetaTypes();
+    ExperimentDataSet dataSet;
+    dataSet.setExperiment(contentOf(experimentOf({{droplet({60, 0}), droplet({60})}}, 2, L"C7")));
+    ASSERT_EQ(dataSet.chamberCount(), 1U);
+    EXPECT_EQ(dataSet.experiment().chamber(LibOrvid::Index(0)).dropletCount(), 2U);
+    EXPECT_EQ(dataSet.pipelines().removedDropletCount(0), 1);
 }
 
 } // namespace

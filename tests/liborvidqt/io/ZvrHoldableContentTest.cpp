@@ -31,19 +31,6 @@ const Unholdable unholdable[] = {
      L"Exposure times of other channels than the experiment"},
     {"exposure times of another channel", [](ZvrFixture::File& f) { f.exposureChannels = {0, 2, 3}; },
      L"Exposure times of other channels than the experiment"},
-    {"droplet of fewer channels", [](ZvrFixture::File& f) {
-         f.chambers.resize(2);
-         f.chambers[1].chamberId = QStringLiteral("A2");
-         f.chambers[0].droplets = {{1, 1, allChannels}};
-         f.chambers[1].droplets = {{1, 1, allChannels}, {2, 2, {{0, 5}, {2, 6}}}};
-     },
-     L"Droplet 2 of chamber 2 has other channels than the experiment"},
-    {"droplet of an old file left on the old numbering", [](ZvrFixture::File& f) {
-         f.version = 19;
-         f.channels = {0, 1, 2};
-         f.chambers[0].droplets = {{1, 1, {{0, 5}, {1, 6}, {2, 7}}}, {2, 2, {{0, 5}, {1, 6}}}};
-     },
-     L"Droplet 2 of chamber 1 has other channels than the experiment"},
     {"threshold zoning of another channel", [](ZvrFixture::File& f) { f.thresholdZoning.channels = {0, 2, 5}; },
      L"The threshold zoning has other channels than the experiment"},
     {"current zoning of another channel", [](ZvrFixture::File& f) { f.currentChannels = {0, 2, 5}; },
@@ -83,6 +70,44 @@ TEST(ZvrHoldableContent, IsRefusedAtReadingWhileTheLoadedExperimentStays)
         ASSERT_EQ(dataSet.chamberCount(), 1U);
         EXPECT_EQ(dataSet.chamberDropletCount(Vostra::LibOrvid::Index(0)), 2U);
         EXPECT_EQ(dataSet.populationCount(), 2U);
+    }
+}
+
+// A droplet of other channels than the experiment is held as it is, and the exclusion filter
+// keeps it out of the pipelines.
+TEST(ZvrHoldableContent, DropletsOfOtherChannelsAreKeptAndRemovedByTheExclusionFilter)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ZvrFixture::File&)> content;
+        Vostra::LibOrvid::FluorescenceMap kept;
+    };
+    const Case cases[] = {
+        {"droplet of fewer channels", [](ZvrFixture::File& f) { f.chambers[0].droplets.push_back({2, 2, {{0, 5}, {2, 6}}}); },
+         {{0, 5}, {2, 6}}},
+        {"droplet without fluorescence", [](ZvrFixture::File& f) { f.chambers[0].droplets.push_back({2, 2, {}}); }, {}},
+        {"droplet of an old file left on the old numbering",
+         [](ZvrFixture::File& f) {
+             f.version = 19;
+             f.channels = {0, 1, 2};
+             f.chambers[0].droplets = {{1, 1, {{0, 5}, {1, 6}, {2, 7}}}, {2, 2, {{0, 5}, {1, 6}}}};
+         },
+         {{0, 5}, {1, 6}}},
+    };
+    ZvrFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZvrFixture::File file;
+        file.chambers[0].droplets = {{1, 1, allChannels}};
+        c.content(file);
+        const QString path = folder.write(QStringLiteral("kept.zvr"), ZvrFixture::bytes(file));
+        auto content = IO::ZvrFileReadWrite::read(path);
+        const auto& droplets = content.experiment.chambers()[0]->droplets();
+        ASSERT_EQ(droplets.size(), 2U);
+        EXPECT_EQ(droplets[1].fluorescence, c.kept);
+        Data::ExperimentDataSet dataSet;
+        dataSet.setExperiment(std::move(content));
+        EXPECT_EQ(dataSet.pipelines().removedDropletCount(0), 1);
     }
 }
 

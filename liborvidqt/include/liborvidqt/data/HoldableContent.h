@@ -22,10 +22,6 @@ constexpr std::size_t largestChannelId = 5;
 void checkChannelIds(const ChannelMap& channels);
 // "Exposure times of other channels than the experiment" unless the keys are the channel ids.
 void checkExposureTimes(const std::vector<std::size_t>& channelIds, const LibOrvid::ScanningParameters& scanning);
-// "Droplet <d> of chamber <c> has other channels than the experiment" (both counted from 1)
-// for the first droplet whose channels are not exactly `channelIds`.
-void checkDropletChannels(const std::vector<std::size_t>& channelIds, const std::vector<LibOrvid::Droplet>& droplets,
-                          std::size_t chamberNumber);
 // "The <which> has other channels than the experiment" unless the zoning's channels are the
 // experiment's; for polygon zonings every zone's pair must be among them.
 void checkZoningChannels(const std::vector<std::size_t>& channelIds, const Zoning::Zoning& zoning,
@@ -36,7 +32,9 @@ void checkPopulationZones(const Population::Population& population, std::size_t 
                           std::size_t zoneCount);
 
 // Every check above over the whole experiment, and each chamber's samples over the
-// experiment's channels ("Chamber <c> has other channels than the experiment").
+// experiment's channels ("Chamber <c> has other channels than the experiment"). A droplet
+// may lack some of the experiment's channels or carry others (an archive's droplet without
+// fluorescence): it is held as it is, and the exclusion filter keeps it out of the pipelines.
 void checkHoldable(const Experiment& experiment);
 
 } // namespace Vostra::LibOrvidQt::Data

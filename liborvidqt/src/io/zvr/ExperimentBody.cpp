@@ -40,10 +40,6 @@ void readChambers(QDataStream& stream, std::uint64_t version, Data::Experiment& 
         images.push_back(records.back().images);
     }
     DropletPipeline::forEachPositionInParallel(records.size(), [&](std::size_t i) { parseDroplets(records[i]); });
-    const auto channelIds = experiment.channelIds();
-    for (std::uint64_t i = 0; i < count; ++i) {
-        Data::checkDropletChannels(channelIds, records[i].droplets, i + 1);
-    }
     checkStoredPngFiles(images);
     for (std::uint64_t i = 0; i < count; ++i) {
         experiment.addChamber(makeChamber(std::move(records[i])));

@@ -6,6 +6,8 @@
 #include "liborvidqt/io/ZoningAndPopulationsJson.h"
 #include "liborvidqt/io/zvx/ChamberArchiveImages.h"
 #include "liborvidqt/io/zvx/ChamberResults.h"
+#include "liborvid/analysis/ConfigUsability.h"
+#include "libutils/Log.h"
 #include "libutils/RegularFile.h"
 #include "libutils/RuntimeError.h"
 
@@ -59,6 +61,25 @@ void requireScannedChannelsOfExperiment(const ExperimentFormContent& form, const
 }
 
 } // namespace
+
+LibOrvid::Analysis::Config importedConfig(const boost::optional<LibOrvid::Analysis::Config>& attached,
+                                          const ExperimentFormContent& form, const ExperimentFormSummary& summary)
+{
+    auto config = attached.value_or(LibOrvid::Analysis::Config());
+    applyExperimentFormToConfig(config, form, summary);
+    if (!attached) {
+        return config;
+    }
+    const auto cause = LibOrvid::Analysis::whyUnusableForAnalysis(config);
+    if (!cause) {
+        return config;
+    }
+    LibUtils::log(L"Unable to use the archive's configuration: " + *cause, LibUtils::Warning);
+    LibOrvid::Analysis::Config chipDefault;
+    chipDefault.m_chip_type = form.chipType;
+    applyExperimentFormToConfig(chipDefault, form, summary);
+    return chipDefault;
+}
 
 void applyExperimentFormToConfig(LibOrvid::Analysis::Config& config, const ExperimentFormContent& form,
                                  const ExperimentFormSummary& summary)
@@ -165,7 +186,7 @@ Data::ExperimentContent importZvxArchive(const QString& path)
     const auto experimentFormText = archive.readText(QStringLiteral("ExperimentForm.xml")).toStdWString();
     const auto scanningFormText = archive.readText(QStringLiteral("ScanningForm.xml")).toStdWString();
     const auto form = readExperimentFormXml(experimentFormText);
-    auto config = readArchiveConfig(archive).value_or(LibOrvid::Analysis::Config());
+    const auto attachedConfig = readArchiveConfig(archive);
 
     ExperimentDetailsContent details;
     if (archive.hasEntry(QStringLiteral("ExperimentDetails.xml"))) {
@@ -173,7 +194,7 @@ Data::ExperimentContent importZvxArchive(const QString& path)
     }
     details.details.chipType = form.chipType;
     const auto summary = readExperimentForm(archive);
-    applyExperimentFormToConfig(config, form, summary);
+    const auto config = importedConfig(attachedConfig, form, summary);
     auto records = readArchiveRegulatoryData(archive);
     auto scanning = readScanningFormXml(scanningFormText);
     requireScannedChannelsOfExperiment(form, scanning);

@@ -31,6 +31,14 @@ bool findChamberInArchive(const QString& path, const std::wstring& fullId);
 // {chip id, label, comment} of a full id; empty when it has no "-<A to H><digits>" part.
 std::vector<std::wstring> splitChamberName(const std::wstring& fullId);
 
+// The experiment's configuration: the attached one (the default one without), with the
+// experiment form applied. An attached configuration that the analysis cannot use
+// (whyUnusableForAnalysis) does not stop the import: the import logs "Unable to use the
+// archive's configuration: <cause>" as a warning and takes the default configuration of the
+// form's chip type instead; a re-analysis with the attached one meets the same cause.
+LibOrvid::Analysis::Config importedConfig(const boost::optional<LibOrvid::Analysis::Config>& attached,
+                                          const ExperimentFormContent& form, const ExperimentFormSummary& summary);
+
 // The configuration's channels become "Chan<n>-<fluorophore>" for the form's channels; the
 // reference channel is doubled when the form renumbered the channels (Version 1, three).
 void applyExperimentFormToConfig(LibOrvid::Analysis::Config& config, const ExperimentFormContent& form,
