@@ -1,9 +1,13 @@
 #include "ShellGallery.h"
 
+#include "gui/style/ApplicationFont.h"
+
 int main(int argc, char** argv)
 {
     using namespace Vostra::ShellGallery;
     return Vostra::Tools::runGallery(argc, argv, QString(), [](Gallery& gallery) {
+        // The pictures show the widgets in the font the application runs with.
+        Vostra::Gui::installApplicationFont();
         addButtons(gallery);
         addTabWidgets(gallery);
         addLeftMenu(gallery);
