@@ -150,5 +150,16 @@ TEST_F(TabWidgetTest, AHiddenTabKeepsItsPage)
     EXPECT_EQ(tabs.currentWidget(), pages[1]);
 }
 
+TEST(TabWidgetDeathTest, AnIndexOutsideThePagesEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TabWidget tabs;
+    tabs.addTab("Export", new QLabel("Export"));
+    EXPECT_DEATH(tabs.setCurrentIndex(1), "");
+    EXPECT_DEATH(tabs.setCurrentIndex(-1), "");
+    tabs.setCurrentIndex(0);
+    EXPECT_EQ(tabs.count(), 1);
+}
+
 } // namespace
 } // namespace Vostra::Gui
