@@ -78,4 +78,18 @@ This is recommended after spillover compensation.</translation>
         <translation>Warning: the spillover compensation values of this experiment are different from the current ones.&lt;br /&gt;The current values will be applied.&lt;br /&gt;Do you wish to continue?</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::ExperimentNameWidget</name>
+    <message>
+        <source>Compensation is applied</source>
+        <translation>Spillover compensation is applied</translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::MissingFilesWidget</name>
+    <message>
+        <source>Select a file to replace %1</source>
+        <translation>Access path is not valid! Please select the orginial .zvx file to replace %1</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #include "gui/experiment/ExperimentNameWidget.h"
 #include "gui/experimentmvc/ChamberListWidget.h"
+#include "gui/resources/ResourcePaths.h"
 #include "gui/style/StyleSheetRegistry.h"
 #include "gui/widgets/LeftMenu.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,48 @@ TEST(ExperimentNameWidget, TheMarksShowAndClearAtOnce)
     emit dataSet->signatureChanged(false);
     EXPECT_TRUE(signature->toolTip().isEmpty());
     EXPECT_TRUE(signature->pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST(ExperimentNameWidget, TheLeadingIconIsTheRosaceForFullColourChannelsOnly)
+{
+    const QImage rosace = QPixmap(":/images/rosace.png").scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+    const QImage logo =
+        QPixmap(":/images/tavlo_logo.png").scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+    ASSERT_FALSE(rosace.isNull());
+    ASSERT_NE(rosace, logo);
+    const struct {
+        std::vector<std::size_t> channels;
+        bool fullColor;
+    } table[] = {{{0, 2, 4}, true}, {{0, 2}, false}, {{0, 1, 2, 3, 4, 5}, false}, {{1, 3, 5}, false}};
+    for (const auto& row : table) {
+        LibOrvidQt::Data::ExperimentDataSet dataSet;
+        ExperimentNameWidget bar(&dataSet);
+        auto experiment = TestSupport::experimentWithChambers(row.channels, 1);
+        LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
+        dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
+        QApplication::processEvents();
+        QLabel* leading = nullptr;
+        for (auto* label : bar.findChildren<QLabel*>()) {
+            if (label->objectName().isEmpty()) {
+                leading = label;
+            }
+        }
+        ASSERT_NE(leading, nullptr);
+        EXPECT_EQ(leading->pixmap(Qt::ReturnByValue).toImage(), row.fullColor ? rosace : logo) << row.channels.size();
+    }
+}
+
+TEST(ExperimentNameWidget, WithTheCatalogueTheCompensationMarkSaysSpillover)
+{
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(applicationCataloguePath));
+    QCoreApplication::installTranslator(&catalogue);
+    auto dataSet = dataSetWithChambers(1);
+    ExperimentNameWidget bar(dataSet.get());
+    emit dataSet->compensationApplied(true);
+    QCoreApplication::removeTranslator(&catalogue);
+    EXPECT_EQ(bar.findChild<QLabel*>("compensation_icon")->toolTip(), "Spillover compensation is applied");
+    EXPECT_FALSE(bar.findChild<QLabel*>("compensation_icon")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 } // namespace

@@ -165,8 +165,10 @@ TEST_F(PickModesTest, EachModeNamesItsSlotAndPointer)
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << row.slot;
         const QCursor cursor = *QGuiApplication::overrideCursor();
         EXPECT_EQ(cursor.hotSpot(), QPoint(0, 0)) << row.slot;
+        EXPECT_FALSE(cursor.pixmap().isNull()) << row.slot;
         EXPECT_EQ(cursor.pixmap().toImage(), QPixmap(QString::fromLatin1(row.pointer)).toImage()) << row.slot;
     }
+    EXPECT_NE(QPixmap(":/images/help_pointer_32.png").toImage(), QPixmap(":/images/common_pointer_32.png").toImage());
 }
 
 TEST_F(PickModesTest, AValueOutsideTheTableIsRefusedAndChangesNothing)

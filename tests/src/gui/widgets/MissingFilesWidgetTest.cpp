@@ -1,5 +1,6 @@
 #include "gui/widgets/MissingFilesWidget.h"
 
+#include "gui/resources/ResourcePaths.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "liborvidgui/files/FileSelector.h"
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -103,10 +105,25 @@ TEST(MissingFilesWidget, EachSelectorAsksForAnArchiveToReplaceItsPath)
         dialog->reject();
     });
     QTest::mouseClick(rowsOf(widget).selectors.at(0)->findChild<QPushButton*>(), Qt::LeftButton);
-    EXPECT_EQ(title, QApplication::translate("Vostra::Gui::MissingFilesWidget", "Select a file to replace %1")
-                         .arg("/data/run 1.zvx"));
-    EXPECT_TRUE(title.endsWith("/data/run 1.zvx"));
+    EXPECT_EQ(title, "Select a file to replace /data/run 1.zvx");
     EXPECT_EQ(filters, QStringList{"*.zvx"});
+}
+
+TEST(MissingFilesWidget, WithTheCatalogueTheCaptionSaysThePathIsNotValid)
+{
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(applicationCataloguePath));
+    QCoreApplication::installTranslator(&catalogue);
+    MissingFilesWidget widget;
+    widget.resetFiles({"/data/50%2 run.zvx"});
+    QString title;
+    TestSupport::whenModalOpens([&](QWidget* modal) {
+        title = modal->windowTitle();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    QTest::mouseClick(rowsOf(widget).selectors.at(0)->findChild<QPushButton*>(), Qt::LeftButton);
+    QCoreApplication::removeTranslator(&catalogue);
+    EXPECT_EQ(title, "Access path is not valid! Please select the orginial .zvx file to replace /data/50%2 run.zvx");
 }
 
 } // namespace
