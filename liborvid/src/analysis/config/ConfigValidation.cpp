@@ -8,6 +8,7 @@
 #include "libutils/RuntimeError.h"
 #include "libutils/TextConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -69,8 +70,18 @@ void refuseAboveIntRange(const char* key, std::uint64_t value)
 // The scale of the images: the largest side and the largest pixel count that are decoded.
 constexpr std::uint64_t largestImageSide = 65536;
 constexpr std::uint64_t largestPixelCount = std::uint64_t{1} << 26;
-// Sigmas and radii of the filters, in pixels: beyond this the filters run for hours.
+// Sigmas and radii of the filters, in pixels. Each bound keeps the analysis of a full-size
+// chamber within ten times the time of the default configuration (bench/config_bounds.sh).
 constexpr double largestRadius = 256.0;
+// OpenCV's median filter of 8-bit images counts a window's pixels in 16 bits: 255 x 255 at most.
+constexpr std::uint64_t largestMedianRadius = 127;
+// The coalescence map filters with a disc, the oil map opens and closes the image with a square:
+// their time grows with the radius far faster than the Gaussian filters' does.
+constexpr double largestCoalescenceRadius = 64.0;
+constexpr std::uint64_t largestOilRadius = 48;
+// The background k-means runs as many attempts as iterations, each over every sampled pixel.
+constexpr std::uint64_t largestKMeansIterations = 100;
+constexpr std::uint64_t kmeansIterationsPerDownSampling = 12;
 // Micrometres per pixel at which a millimetre spans 1000 pixels, the finest scale analysed.
 constexpr double finestResolution = 1.0;
 
@@ -167,6 +178,25 @@ double refuseUnusableScale(const Config& config)
     return dropletPixels;
 }
 
+// At most 100 iterations, and 12 per unit of down sampling: the pixels sampled fall with the
+// square of the down sampling, the time grows with the square of the iterations.
+void refuseSlowKMeans(const Config& config)
+{
+    if (!config.m_number_of_kmeans_iterations_for_background_thresholding) {
+        return;
+    }
+    const auto iterations = *config.m_number_of_kmeans_iterations_for_background_thresholding;
+    const std::uint64_t downSampling = config.m_kmeans_down_sampling.value_or(1);
+    const std::uint64_t limit = std::min(largestKMeansIterations, kmeansIterationsPerDownSampling * downSampling);
+    if (iterations < 1 || iterations > limit) {
+        refuse("m_number_of_kmeans_iterations_for_background_thresholding", iterations,
+               L"must lie in [1, " + std::to_wstring(limit) + L"]; at most " +
+                   std::to_wstring(kmeansIterationsPerDownSampling) +
+                   L" per unit of m_kmeans_down_sampling and never above " +
+                   std::to_wstring(largestKMeansIterations) + L", each iteration being an attempt too");
+    }
+}
+
 void refuseUnusableSizes(const Config& config, double dropletPixels)
 {
     refuseOutsideRadius("m_chip_gaussian_sigma", config.m_chip_gaussian_sigma);
@@ -179,20 +209,18 @@ void refuseUnusableSizes(const Config& config, double dropletPixels)
         refuse("m_segmentation_sigma", config.m_segmentation_sigma, L"must be above 0");
     }
     refuseOutsideRadius("m_segmentation_sigma", config.m_segmentation_sigma);
-    refuseAbove("m_segmentation_radius", config.m_segmentation_radius, static_cast<std::uint64_t>(largestRadius));
+    refuseAbove("m_segmentation_radius", config.m_segmentation_radius, largestMedianRadius);
     refuseOutsideRadius("m_segmentation_preprocessing_sigma", config.m_segmentation_preprocessing_sigma);
     refuseOutsideRadius("m_segmentation_preprocessing_smoothing_sigma",
                         config.m_segmentation_preprocessing_smoothing_sigma);
     refuseOutsideRadius("m_pretreatment_gaussian_sigma", config.m_pretreatment_gaussian_sigma);
-    if (config.m_number_of_kmeans_iterations_for_background_thresholding) {
-        refuseOutsideCount("m_number_of_kmeans_iterations_for_background_thresholding",
-                           *config.m_number_of_kmeans_iterations_for_background_thresholding, 1, INT_MAX);
-    }
     if (config.m_kmeans_down_sampling) {
         refuseOutsideCount("m_kmeans_down_sampling", *config.m_kmeans_down_sampling, 1, largestImageSide);
     }
+    refuseSlowKMeans(config);
     if (config.m_coalescences_removal_radius) {
-        refuseOutsideRadius("m_coalescences_removal_radius", *config.m_coalescences_removal_radius);
+        refuseOutside("m_coalescences_removal_radius", *config.m_coalescences_removal_radius, 0.0,
+                      largestCoalescenceRadius, L" pixels");
     }
     refuseOutsideDropletRadius("m_internal_regularity_radius_percentage",
                                config.m_internal_regularity_radius_percentage, dropletPixels);
@@ -212,7 +240,7 @@ void refuseUnusableSizes(const Config& config, double dropletPixels)
     if (config.m_sigma_for_background_thresholding) {
         refuseOutsideRadius("m_sigma_for_background_thresholding", *config.m_sigma_for_background_thresholding);
     }
-    refuseAbove("m_oil_radius", config.m_oil_radius, static_cast<std::uint64_t>(largestRadius));
+    refuseAbove("m_oil_radius", config.m_oil_radius, largestOilRadius);
 }
 
 } // namespace
