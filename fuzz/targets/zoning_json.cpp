@@ -2,6 +2,7 @@
 // equal.
 
 #include "FuzzCheck.h"
+#include "QuietLog.h"
 
 #include "liborvidqt/io/ZoningAndPopulationsJson.h"
 
@@ -29,6 +30,13 @@ bool hasZoneOfOneChannel(const Zoning::Zoning& zoning)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The reader logs every zoning it refuses.
+    Vostra::Fuzz::silenceLog();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
