@@ -2,6 +2,7 @@
 
 #include "CvConversions.h"
 
+#include "libutils/LargeBuffer.h"
 #include "libutils/RuntimeError.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -170,7 +171,11 @@ std::vector<char> readImageFile(const std::filesystem::path& path)
         refuse(L"the file is larger than " + std::to_wstring(largestImageFileSize) + L" bytes");
     }
     std::ifstream stream(path, std::ios::in | std::ios::binary);
-    std::vector<char> bytes(static_cast<std::size_t>(length));
+    // A chamber image is tens of MB: its pages are faulted in (and cleared) 2 MiB at a time.
+    std::vector<char> bytes;
+    bytes.reserve(static_cast<std::size_t>(length));
+    LibUtils::adviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(length));
     if (!stream.is_open() || !stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         refuse(L"the file cannot be read");
     }

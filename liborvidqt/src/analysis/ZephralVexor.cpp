@@ -76,6 +76,8 @@ ZephralVexor::ZephralVexor(QObject* parent, const Analysis::Config& config_)
     useProcessCores();
     registerAnalysisMetaTypes();
     connectContinuations();
+    // A failed run keeps no buffers for reuse.
+    connect(this, &ZephralVexor::error, this, [this] { bufferReuse.reset(); });
 }
 
 ZephralVexor::~ZephralVexor()
@@ -110,12 +112,15 @@ void ZephralVexor::announceStep(const Steps::Step& step)
 void ZephralVexor::run(Analysis::ChipAllChannels chip_all_channels)
 {
     emit starting();
+    bufferReuse = std::make_unique<LibUtils::LargeBufferReuse>();
     startRun(std::move(chip_all_channels));
 }
 
 void ZephralVexor::run(QString file_name)
 {
     emit starting();
+    // The images' decoding buffers are the run's first.
+    bufferReuse = std::make_unique<LibUtils::LargeBufferReuse>();
     wrapLambdaForException(
         [this, &file_name] {
             const std::filesystem::path file = pathOf(file_name);
@@ -183,6 +188,9 @@ void ZephralVexor::connectContinuations()
             wrapLambdaForException(
                 [this] {
                     droplets = std::move(*step4Watcher.result());
+                    // No later step works on chamber-sized buffers: the kept ones go back
+                    // before the droplets are copied for `done`.
+                    bufferReuse.reset();
                     if (droplets.empty()) {
                         throw LibUtils::RuntimeError(L"No droplet identified");
                     }

@@ -67,7 +67,10 @@ std::vector<signed char> followBorder(const unsigned char* start, int stride, st
 // cv::arcLength measures it.
 double approximatedLength(const std::vector<signed char>& codes, CvPoint origin, bool hole)
 {
-    const std::unique_ptr<CvMemStorage, StorageRelease> storage(cvCreateMemStorage(0));
+    // One storage per thread, cleared for each zone: its blocks are reused rather than taken
+    // from the heap and given back for every zone.
+    thread_local const std::unique_ptr<CvMemStorage, StorageRelease> storage(cvCreateMemStorage(0));
+    cvClearMemStorage(storage.get());
     CvSeq* chain = cvCreateSeq(CV_SEQ_CHAIN_CONTOUR, sizeof(CvChain), sizeof(char), storage.get());
     chain->flags |= hole ? CV_SEQ_FLAG_HOLE : 0;
     reinterpret_cast<CvChain*>(chain)->origin = origin;

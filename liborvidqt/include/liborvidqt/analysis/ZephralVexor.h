@@ -12,6 +12,7 @@
 #include "liborvid/analysis/ChipAllChannels.h"
 #include "liborvid/analysis/Config.h"
 #include "liborvid/analysis/steps/Step.h"
+#include "libutils/LargeBuffer.h"
 #include "libutils/Point.h"
 
 #include <QFutureWatcher>
@@ -87,6 +88,9 @@ private:
     QFutureWatcher<std::shared_ptr<LibOrvid::Analysis::DropletContainer_t>> step4Watcher;
     QFutureWatcher<std::shared_ptr<ClassMaps>> step5Watcher;
     QFutureWatcher<StatisticsByChannel> step6Watcher;
+    // From the start of a run to its end (done or error): the chamber-sized buffers that one
+    // step releases serve the next steps instead of fresh memory.
+    std::unique_ptr<LibUtils::LargeBufferReuse> bufferReuse;
 };
 
 } // namespace Vostra::LibOrvidQt

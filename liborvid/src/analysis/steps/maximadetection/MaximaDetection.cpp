@@ -5,7 +5,6 @@
 #include "imageprocessing/Parallel.h"
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
 #include "libutils/Contract.h"
-#include "libutils/FreeMemory.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -92,9 +91,9 @@ std::vector<Feature> MaximaDetection::run(ChipAllChannels& chip, double threshol
     std::vector<Feature> features = Maxima::segmentZones(std::move(segmented), config.m_segmentation_radius,
                                                          config.m_segmentation_sigma, fullyConnected);
 
-    // The segmentation's working memory (labels, queues, pixel lists) is freed by now; most of
-    // it would stay in the heap through step 4, the analysis' peak.
-    LibUtils::returnFreeHeapToTheSystem();
+    // The segmentation's working memory (labels, queues, pixel lists) is freed by now and stays
+    // in the heap for step 4's droplets, instead of being faulted in afresh: the runner returns
+    // the free heap once the run is done.
     log << features.size() << L" zones found" << std::endl;
     logEnd();
     return features;

@@ -1,0 +1,113 @@
+// The reuse of released large buffers while a LargeBufferReuse lives.
+
+#include "libutils/LargeBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Vostra::LibUtils;
+
+constexpr std::size_t MiB = std::size_t{1} << 20;
+
+void* filled(std::size_t bytes, unsigned char value)
+{
+    void* buffer = allocateLargeBuffer(bytes);
+    EXPECT_NE(buffer, nullptr);
+    std::memset(buffer, value, bytes);
+    return buffer;
+}
+
+// Buffers of these sizes, each filled with its own value, all held at once and then released
+// (kept, within a reuse); their addresses in order.
+std::vector<void*> keptBuffers(const std::vector<std::pair<std::size_t, unsigned char>>& buffers)
+{
+    std::vector<void*> addresses;
+    for (const auto& [bytes, value] : buffers) {
+        addresses.push_back(filled(bytes, value));
+    }
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        releaseLargeBuffer(addresses[i], buffers[i].first);
+    }
+    return addresses;
+}
+
+TEST(LargeBufferReuse, releasedBuffersAreKeptOnlyWhileAReuseLivesAndGoBackWithTheLastOne)
+{
+    releaseLargeBuffer(filled(8 * MiB, 1), 8 * MiB);
+    EXPECT_EQ(keptLargeBufferBytes(), 0u);
+    {
+        const LargeBufferReuse outer;
+        {
+            const LargeBufferReuse inner;
+            releaseLargeBuffer(filled(8 * MiB, 1), 8 * MiB);
+            // Below the size of a mapping of its own: the heap's.
+            releaseLargeBuffer(filled(kLargeBufferBytes - 1, 1), kLargeBufferBytes - 1);
+            EXPECT_EQ(keptLargeBufferBytes(), 8 * MiB);
+        }
+        EXPECT_EQ(keptLargeBufferBytes(), 8 * MiB);
+    }
+    EXPECT_EQ(keptLargeBufferBytes(), 0u);
+}
+
+TEST(LargeBufferReuse, aRequestTakesTheSmallestKeptBufferThatHoldsItWithItsContent)
+{
+    const LargeBufferReuse reuse;
+    const auto kept = keptBuffers({{16 * MiB, 7}, {8 * MiB, 9}});
+    void* const large = kept[0];
+    void* const small = kept[1];
+
+    void* taken = allocateLargeBuffer(6 * MiB);
+    EXPECT_EQ(taken, small);
+    // Not cleared: a reused buffer holds what its last user wrote.
+    EXPECT_EQ(static_cast<unsigned char*>(taken)[6 * MiB - 1], 9);
+    EXPECT_EQ(keptLargeBufferBytes(), 16 * MiB);
+    // The whole mapping goes back, whatever size was asked for.
+    releaseLargeBuffer(taken, 6 * MiB);
+    EXPECT_EQ(keptLargeBufferBytes(), 24 * MiB);
+    EXPECT_EQ(allocateLargeBuffer(12 * MiB), large);
+    releaseLargeBuffer(large, 12 * MiB);
+}
+
+TEST(LargeBufferReuse, aLargerRequestGrowsTheLargestKeptBufferKeepingItsPages)
+{
+    const LargeBufferReuse reuse;
+    keptBuffers({{5 * MiB, 3}, {8 * MiB, 4}});
+
+    auto* grown = static_cast<unsigned char*>(allocateLargeBuffer(20 * MiB));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(keptLargeBufferBytes(), 5 * MiB);
+    EXPECT_EQ(grown[0], 4);
+    EXPECT_EQ(grown[8 * MiB - 1], 4);
+    std::memset(grown, 5, 20 * MiB);
+    releaseLargeBuffer(grown, 20 * MiB);
+    EXPECT_EQ(keptLargeBufferBytes(), 25 * MiB);
+}
+
+TEST(LargeBufferReuse, atMostTheLimitIsKeptAndTheSmallestGoFirst)
+{
+    const LargeBufferReuse reuse;
+    const std::size_t size = kLargeBufferReuseBytes / 4;
+    std::vector<void*> buffers;
+    for (int i = 0; i < 4; ++i) {
+        buffers.push_back(filled(size, 1));
+    }
+    void* smaller = filled(8 * MiB, 2);
+    releaseLargeBuffer(smaller, 8 * MiB);
+    for (void* buffer : buffers) {
+        releaseLargeBuffer(buffer, size);
+    }
+    EXPECT_EQ(keptLargeBufferBytes(), kLargeBufferReuseBytes);
+    // The smallest went back to the system: a small request takes one of the others.
+    void* taken = allocateLargeBuffer(8 * MiB);
+    EXPECT_NE(taken, smaller);
+    EXPECT_EQ(keptLargeBufferBytes(), kLargeBufferReuseBytes - size);
+    releaseLargeBuffer(taken, 8 * MiB);
+}
+
+} // namespace
