@@ -151,4 +151,40 @@ TEST(SaveLimits, AWriteBeyondTheFileSizeLimitNamesTheCauseAndKeepsTheOldFile)
     EXPECT_TRUE(temporaryFilesOf(target).isEmpty()) << temporaryFilesOf(target).join(' ').toStdString();
 }
 
+// A save onto a full disk: a 64 kB tmpfs, mounted in a mount namespace of its own where the
+// system lets the test make one. The save fails with the system's reason, the old file stays
+// as it was and no temporary file is left.
+TEST(SaveLimits, AFullDiskNamesTheCauseAndKeepsTheOldFile)
+{
+    QTemporaryDir folder;
+    const QString disk = folder.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString errors = folder.filePath(QStringLiteral("errors.txt"));
+    // Everything on the small disk happens inside the namespace; only the printed lines and
+    // the error text (beside the disk) come out.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k tmpfs \"$1\" || { echo NOMOUNT; exit 0; }\n"
+        "\"$2\" \"$1/run.zvr\" A 8 >/dev/null 2>&1 || { echo NOOLD; exit 0; }\n"
+        "echo OLD $(md5sum < \"$1/run.zvr\")\n"
+        "if \"$2\" \"$1/run.zvr\" B %1 >/dev/null 2> \"$3\"; then echo SAVED; else echo FAILED; fi\n"
+        "echo NEW $(md5sum < \"$1/run.zvr\")\n"
+        "echo FILES $(ls -A \"$1\")\n").arg(contentSize);
+    QProcess shell;
+    shell.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                            QStringLiteral("sh"), disk, QStringLiteral(VEXOR_SAVE_CHILD), errors});
+    if (!shell.waitForStarted() || !shell.waitForFinished(60000) || shell.exitCode() != 0) {
+        GTEST_SKIP() << "no mount namespace here: " << shell.readAllStandardError().toStdString();
+    }
+    const QStringList lines = QString::fromLocal8Bit(shell.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    if (lines.contains(QStringLiteral("NOMOUNT"))) {
+        GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    }
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("FAILED"));
+    EXPECT_EQ(lines[2].mid(4), lines[0].mid(4)) << "the old file is intact";
+    EXPECT_EQ(lines[3], QStringLiteral("FILES run.zvr")) << "no temporary file is left";
+    const QString error = QString::fromLocal8Bit(readAll(errors));
+    EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+}
+
 } // namespace
