@@ -1,8 +1,8 @@
 #include "liborvidqt/analysis/FullReAnalyzer.h"
 
+#include "liborvid/analysis/ConfigUsability.h"
 #include "liborvidqt/analysis/ConcurrentAnalyses.h"
 #include "liborvidqt/analysis/ReAnalyzer.h"
-#include "liborvid/analysis/ConfigUsability.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"

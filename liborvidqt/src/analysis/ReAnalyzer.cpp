@@ -1,11 +1,11 @@
 #include "liborvidqt/analysis/ReAnalyzer.h"
 
+#include "liborvid/analysis/ConfigUsability.h"
 #include "liborvidqt/analysis/ZephralVexor.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/io/zvx/ChamberArchiveImages.h"
 #include "liborvidqt/io/zvx/ZvxArchive.h"
 #include "liborvidqt/zoning/Zoning.h"
-#include "liborvid/analysis/ConfigUsability.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
 #include "libutils/RuntimeError.h"

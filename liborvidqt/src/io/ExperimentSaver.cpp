@@ -131,17 +131,17 @@ SaveTask ExperimentSaver::commitTemporaryFile()
 SaveTask ExperimentSaver::registerChecksum()
 {
     VEXOR_EXPECTS(LibElectronicRecords::fileService != nullptr);
-    return SaveTask(LibElectronicRecords::fileService->updateChecksum(m_record_uid(), m_checksum)
-                        .task()
-                        .then([this](ServiceResult registered) -> pplx::task<SaveResult> {
-                            if (registered) {
-                                return ok().task();
-                            }
-                            return settleFailedRegistration(
-                                       logAndForwardError(L"Update checksum failed",
-                                                          messageOf(std::move(registered.error()))))
-                                .task();
-                        }));
+    return SaveTask(
+        LibElectronicRecords::fileService->updateChecksum(m_record_uid(), m_checksum)
+            .task()
+            .then([this](ServiceResult registered) -> pplx::task<SaveResult> {
+                if (registered) {
+                    return ok().task();
+                }
+                return settleFailedRegistration(
+                           logAndForwardError(L"Update checksum failed", messageOf(std::move(registered.error()))))
+                    .task();
+            }));
 }
 
 // A failed registration may still have reached the service (a reply lost or too late): the
@@ -149,9 +149,8 @@ SaveTask ExperimentSaver::registerChecksum()
 SaveTask ExperimentSaver::settleFailedRegistration(const std::wstring& cause)
 {
     const std::wstring previous = previousChecksum();
-    LibUtils::log(L"Asking the file service whether the checksum of " +
-                      m_temporary_file->targetPath().toStdWString() + L" is registered after all: " +
-                      checksumsText(previous),
+    LibUtils::log(L"Asking the file service whether the checksum of " + m_temporary_file->targetPath().toStdWString() +
+                      L" is registered after all: " + checksumsText(previous),
                   LibUtils::Warning);
     return SaveTask(
         LibElectronicRecords::fileService->checkThatChecksumIsValid(m_record_uid(), m_checksum)
@@ -197,8 +196,9 @@ SaveTask ExperimentSaver::registerPreviousChecksumAgain(const std::wstring& prev
                             if (!registered) {
                                 return error(cause).task();
                             }
-                            return service->updateChecksum(uid, previous).task().then(
-                                [uid, previous, cause](ServiceResult again) -> SaveResult {
+                            return service->updateChecksum(uid, previous)
+                                .task()
+                                .then([uid, previous, cause](ServiceResult again) -> SaveResult {
                                     if (!again) {
                                         LibUtils::log(L"The previous checksum " + previous + L" of the record uid " +
                                                           uid + L" could not be registered again: " +

@@ -65,8 +65,8 @@ bool lockAsUnderWay(int descriptor)
 QRegularExpression temporaryNamePattern(const QString& target_path)
 {
     return QRegularExpression(QStringLiteral("\\A") + QRegularExpression::escape(QFileInfo(target_path).fileName()) +
-                              QStringLiteral("\\.\\{[0-9a-f]{4}\\.") + QRegularExpression::escape(temporaryFileSuffix()) +
-                              QStringLiteral("\\z"));
+                              QStringLiteral("\\.\\{[0-9a-f]{4}\\.") +
+                              QRegularExpression::escape(temporaryFileSuffix()) + QStringLiteral("\\z"));
 }
 
 // Removes `path` when it is a regular file that no save holds, still the one opened.

@@ -320,10 +320,18 @@ TEST_F(SaveFixture, ASaveRemovesOnlyTheAbandonedTemporaryFilesOfItsTarget)
         bool removed;
     };
     const std::vector<Entry> files = {
-        {"run.zvr.{0a9f..bak", true},   {"run.zvr.{ffff..bak", true},  {"run.zvr.{0A9F..bak", false},
-        {"run.zvr.{0a9..bak", false},   {"run.zvr.{0a9fe..bak", false}, {"run.zvr.0a9f..bak", false},
-        {"run.zvr.{0a9f.bak", false},   {"run.zvr.{0a9f..bak~", false}, {"xrun.zvr.{0a9f..bak", false},
-        {"other.zvr.{0a9f..bak", false}, {"run.zvr", false},             {"run.zvr.bak", false},
+        {"run.zvr.{0a9f..bak", true},
+        {"run.zvr.{ffff..bak", true},
+        {"run.zvr.{0A9F..bak", false},
+        {"run.zvr.{0a9..bak", false},
+        {"run.zvr.{0a9fe..bak", false},
+        {"run.zvr.0a9f..bak", false},
+        {"run.zvr.{0a9f.bak", false},
+        {"run.zvr.{0a9f..bak~", false},
+        {"xrun.zvr.{0a9f..bak", false},
+        {"other.zvr.{0a9f..bak", false},
+        {"run.zvr", false},
+        {"run.zvr.bak", false},
     };
     for (const auto& file : files) {
         writeBytes(folder.filePath(QString::fromLatin1(file.name)), file.name);

@@ -146,7 +146,8 @@ TEST(SaveLimits, AWriteBeyondTheFileSizeLimitNamesTheCauseAndKeepsTheOldFile)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 1);
     const QString error = QString::fromLocal8Bit(child.readAllStandardError());
-    EXPECT_TRUE(error.contains(QStringLiteral("Unable to write the experiment: File too large"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Unable to write the experiment: File too large")))
+        << error.toStdString();
     EXPECT_TRUE(readAll(target) == old);
     EXPECT_TRUE(temporaryFilesOf(target).isEmpty()) << temporaryFilesOf(target).join(' ').toStdString();
 }
@@ -162,13 +163,14 @@ TEST(SaveLimits, AFullDiskNamesTheCauseAndKeepsTheOldFile)
     const QString errors = folder.filePath(QStringLiteral("errors.txt"));
     // Everything on the small disk happens inside the namespace; only the printed lines and
     // the error text (beside the disk) come out.
-    const QString script = QStringLiteral(
-        "mount -t tmpfs -o size=64k tmpfs \"$1\" || { echo NOMOUNT; exit 0; }\n"
-        "\"$2\" \"$1/run.zvr\" A 8 >/dev/null 2>&1 || { echo NOOLD; exit 0; }\n"
-        "echo OLD $(md5sum < \"$1/run.zvr\")\n"
-        "if \"$2\" \"$1/run.zvr\" B %1 >/dev/null 2> \"$3\"; then echo SAVED; else echo FAILED; fi\n"
-        "echo NEW $(md5sum < \"$1/run.zvr\")\n"
-        "echo FILES $(ls -A \"$1\")\n").arg(contentSize);
+    const QString script =
+        QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" || { echo NOMOUNT; exit 0; }\n"
+                       "\"$2\" \"$1/run.zvr\" A 8 >/dev/null 2>&1 || { echo NOOLD; exit 0; }\n"
+                       "echo OLD $(md5sum < \"$1/run.zvr\")\n"
+                       "if \"$2\" \"$1/run.zvr\" B %1 >/dev/null 2> \"$3\"; then echo SAVED; else echo FAILED; fi\n"
+                       "echo NEW $(md5sum < \"$1/run.zvr\")\n"
+                       "echo FILES $(ls -A \"$1\")\n")
+            .arg(contentSize);
     QProcess shell;
     shell.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
                                             QStringLiteral("sh"), disk, QStringLiteral(VEXOR_SAVE_CHILD), errors});

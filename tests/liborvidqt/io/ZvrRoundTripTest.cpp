@@ -177,8 +177,8 @@ TEST(ZvrRoundTrip, AConfigurationTheAnalysisCannotUseIsKeptAsStored)
     ZvrFolder folder;
     {
         LogCapture log;
-        IO::ZvrFileReadWrite::read(folder.write(QStringLiteral("usable.zvr"),
-                                            zvrBytes(richExperiment(), spillover(), exclusionPolygons())));
+        IO::ZvrFileReadWrite::read(
+            folder.write(QStringLiteral("usable.zvr"), zvrBytes(richExperiment(), spillover(), exclusionPolygons())));
         EXPECT_EQ(log.count(logged), 0U) << Vostra::LibUtils::wideToUtf8(log.text());
     }
     Data::Experiment written = richExperiment();
@@ -187,7 +187,8 @@ TEST(ZvrRoundTrip, AConfigurationTheAnalysisCannotUseIsKeptAsStored)
     config.m_chip_version = 2;
     config.m_resolution = 0.0;
     written.setConfig(config);
-    const QString path = folder.write(QStringLiteral("unusable.zvr"), zvrBytes(written, spillover(), exclusionPolygons()));
+    const QString path =
+        folder.write(QStringLiteral("unusable.zvr"), zvrBytes(written, spillover(), exclusionPolygons()));
 
     LogCapture log;
     const auto content = IO::ZvrFileReadWrite::read(path);

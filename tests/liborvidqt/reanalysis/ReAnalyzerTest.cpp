@@ -291,8 +291,8 @@ TEST_F(ChamberReAnalysis, anExperimentFileWithAnUnusableConfigurationRefusesWith
     Events events(analyzer);
     EXPECT_FALSE(analyzer.start());
     settle();
-    EXPECT_THAT(events.names,
-                ::testing::ElementsAre("error Invalid value of m_chip_version: 2 (no chamber mask for m_chip_type ilvo)"));
+    EXPECT_THAT(events.names, ::testing::ElementsAre(
+                                  "error Invalid value of m_chip_version: 2 (no chamber mask for m_chip_type ilvo)"));
 
     analyzer.setConfig(ChamberGen::configFor(m_spec));
     run(analyzer);

@@ -276,7 +276,7 @@ struct DataServiceStandIn::Impl {
             raw = behaviour.raw;
             return std::nullopt;
         }
-        const CannedReply reply = applied        ? *applied
+        const CannedReply reply = applied           ? *applied
                                   : behaviour.reply ? *behaviour.reply
                                                     : regularReply(target, record);
 

@@ -2,9 +2,9 @@
 
 #include <boost/log/attributes/value_extraction.hpp>
 #include <boost/log/core.hpp>
-#include <boost/log/trivial.hpp>
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/log/sinks/text_ostream_backend.hpp>
+#include <boost/log/trivial.hpp>
 #include <boost/make_shared.hpp>
 
 #include <sstream>
