@@ -1,16 +1,29 @@
 // Import of a reader archive of 48 chambers in three channels, 20,000 droplets and three
 // 512 x 512 images per chamber. Run several times: the minimum and the median are reported,
 // the wall time and the CPU time of all threads.
+//
+// zvx_import --fresh-process [--processes <n>]: the first import of a process, which pays for
+// its first touch of memory: the archive is built once, then imported once by each of n (5)
+// processes started one after the other; each prints its wall time and peak resident memory,
+// and the minimum, median and maximum follow.
 
 #include "benchsupport/PeakMemory.h"
 
 #include "liborvidqt/io/zvx/ZvxImport.h"
 #include "zvxsupport/ZvxArchiveBuilder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace Vostra::TestSupport::Zvx;
 
@@ -63,6 +76,47 @@ void importArchive(benchmark::State& state)
     Vostra::BenchSupport::reportPeakMemory(state);
 }
 
+// One import in this process: prints "<milliseconds> <peak MiB>".
+int importOnce(const char* path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto content = Vostra::LibOrvidQt::IO::importZvxArchive(QString::fromLocal8Bit(path));
+    const auto milliseconds = timer.elapsed();
+    benchmark::DoNotOptimize(content.experiment.chamberCount());
+    std::printf("%lld %.1f\n", static_cast<long long>(milliseconds), Vostra::BenchSupport::peakResidentMiB());
+    return 0;
+}
+
+int freshProcesses(const char* self, int processes)
+{
+    QTemporaryDir dir;
+    const QString path = buildArchive(dir);
+    std::vector<double> times;
+    double peak = 0.0;
+    for (int run = 0; run < processes; ++run) {
+        QProcess child;
+        child.start(QString::fromLocal8Bit(self), {QStringLiteral("--import-once"), path});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "import process %d failed: %s\n", run + 1, child.readAllStandardError().constData());
+            return 1;
+        }
+        double milliseconds = 0.0;
+        double mib = 0.0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf", &milliseconds, &mib) != 2) {
+            std::fprintf(stderr, "import process %d printed no figures\n", run + 1);
+            return 1;
+        }
+        std::printf("process %d: %.0f ms, peak %.1f MiB\n", run + 1, milliseconds, mib);
+        times.push_back(milliseconds);
+        peak = std::max(peak, mib);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("fresh-process import of 48 chambers: min %.0f ms, median %.0f ms, max %.0f ms, peak %.1f MiB\n",
+                times.front(), times[times.size() / 2], times.back(), peak);
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(importArchive)
@@ -73,4 +127,19 @@ BENCHMARK(importArchive)
     ->ReportAggregatesOnly(true)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--import-once") == 0) {
+        return importOnce(argv[2]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh-process") == 0) {
+        QCoreApplication application(argc, argv);
+        const int processes = argc == 4 && std::strcmp(argv[2], "--processes") == 0 ? std::atoi(argv[3]) : 5;
+        return freshProcesses(argv[0], std::max(processes, 1));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
