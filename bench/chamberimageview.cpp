@@ -3,11 +3,11 @@
 // same work done the direct way (per-pixel histogram, three-channel conversions).
 
 #include "benchsupport/PeakMemory.h"
+#include "benchsupport/QtBenchmarkMain.h"
 #include "chambergen/ChamberGenerator.h"
 #include "liborvidgui/imageview/ImageAdjustment.h"
 #include "liborvidgui/imageview/ImageLabel.h"
 
-#include <QApplication>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
@@ -179,11 +179,5 @@ BENCHMARK(BM_LookupTableContrast)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runWithApplication(argc, argv);
 }

@@ -3,6 +3,7 @@
 // size class and across the switch between the two sizes.
 
 #include "benchsupport/PeakMemory.h"
+#include "benchsupport/QtBenchmarkMain.h"
 #include "gui/style/StyleSheetRegistry.h"
 
 #include <QApplication>
@@ -41,42 +42,25 @@ public:
     QWidget window;
 };
 
-void BM_ResizeWithinSize(benchmark::State& state)
+// Alternates the window between the two heights, as a window drag does.
+void BM_Resize(benchmark::State& state, int firstHeight, int secondHeight)
 {
     RegisteredWindow shown;
     auto& registry = StyleSheetRegistry::instance();
-    registry.updateResolution({1600, 1000});
-    int height = 1000;
+    registry.updateResolution({1600, firstHeight});
+    int height = firstHeight;
     for (auto _ : state) {
-        height = height == 1000 ? 1001 : 1000;
+        height = height == firstHeight ? secondHeight : firstHeight;
         registry.updateResolution({1600, height});
     }
     Vostra::BenchSupport::reportPeakMemory(state);
 }
-BENCHMARK(BM_ResizeWithinSize)->Unit(benchmark::kMicrosecond);
-
-void BM_ResizeAcrossTheSwitch(benchmark::State& state)
-{
-    RegisteredWindow shown;
-    auto& registry = StyleSheetRegistry::instance();
-    int height = 1000;
-    for (auto _ : state) {
-        height = height == 1000 ? 900 : 1000;
-        registry.updateResolution({1600, height});
-    }
-    Vostra::BenchSupport::reportPeakMemory(state);
-}
-BENCHMARK(BM_ResizeAcrossTheSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Resize, WithinSize, 1000, 1001)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Resize, AcrossTheSwitch, 1000, 900)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return Vostra::BenchSupport::runWithApplication(argc, argv);
 }
