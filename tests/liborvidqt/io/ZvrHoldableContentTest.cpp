@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace Vostra::LibOrvidQt;
@@ -109,6 +111,33 @@ TEST(ZvrHoldableContent, DropletsOfOtherChannelsAreKeptAndRemovedByTheExclusionF
         dataSet.setExperiment(std::move(content));
         EXPECT_EQ(dataSet.pipelines().removedDropletCount(0), 1);
     }
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// 5,000 channels x 20,000 chambers would be 800 MB of thresholds: the count is held against
+// the bytes left before anything is built.
+TEST(ZvrDeclaredSizes, AThresholdZoningLargerThanTheFileIsRefusedBeforeItIsBuilt)
+{
+    ZvrFolder folder;
+    ZvrFixture::File file;
+    for (qint64 channel = 0; channel < 5000; ++channel) {
+        file.thresholdZoning.channels.push_back(channel);
+    }
+    file.thresholdZoning.declaredChambers = 20000;
+    file.currentChannels = {0, 2, 4};
+    const QByteArray bytes = ZvrFixture::bytes(file);
+    ASSERT_LT(bytes.size(), 130 * 1024);
+    const QString path = folder.write(QStringLiteral("zoning.zvr"), bytes);
+    const long before = peakResidentKiB();
+    EXPECT_EQ(readError(path), L"Unable to open file " + path.toStdWString() +
+                                   L": threshold zoning chamber count 20000 exceeds the data left in the file");
+    EXPECT_LT(peakResidentKiB() - before, 100 * 1024);
 }
 
 } // namespace

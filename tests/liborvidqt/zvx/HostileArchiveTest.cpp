@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <string>
+#include <utility>
 
 using namespace Vostra::LibOrvidQt::IO;
 using namespace Vostra::TestSupport::Zvx;
@@ -44,25 +49,33 @@ TEST(HostileArchive, AChamberNeverTakesTheImagesOfALookAlikeFolder)
     EXPECT_EQ(qGray(content.experiment.chambers()[1]->image(0).pixel(0, 0)), 30);
 }
 
+// Refused from the header, at once, before anything is decoded: a side beyond 20,000 pixels
+// or more pixels than the engine takes for a chamber image (2^26).
 TEST(HostileArchive, AnImageHeaderClaimingTooManyPixelsIsRefused)
 {
-    QTemporaryDir dir;
-    QByteArray claim = greyPng(1, 1, 0).left(33);
-    const char side[4] = {0x00, 0x00, static_cast<char>(0xEA), 0x60}; // 60,000
-    claim.replace(16, 4, side, 4);
-    claim.replace(20, 4, side, 4);
-    auto entries = chamberOf("A1", "S", 10);
-    entries.images = false;
-    ZvxArchiveBuilder builder;
-    builder.addCurrentForms({0}).addChip("CHIP", 1).addChamber(entries);
-    builder.add(QStringLiteral("CHIP\\A1_S\\CHIP_A1_S_1.png"), claim);
-    const QString path = dir.filePath(QStringLiteral("huge.zvx"));
-    ASSERT_TRUE(builder.write(path));
-    try {
-        importZvxArchive(path);
-        ADD_FAILURE() << "imported";
-    } catch (const std::exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Image too large: CHIP\\A1_S\\CHIP_A1_S_1.png");
+    const std::pair<quint32, quint32> claims[] = {{60000, 60000}, {20000, 20000}, {8193, 8192}, {20001, 1}};
+    for (const auto& [width, height] : claims) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        QTemporaryDir dir;
+        QByteArray claim = greyPng(1, 1, 0).left(33);
+        const quint32 sides[2] = {qToBigEndian(width), qToBigEndian(height)};
+        claim.replace(16, 8, reinterpret_cast<const char*>(sides), 8);
+        auto entries = chamberOf("A1", "S", 10);
+        entries.images = false;
+        ZvxArchiveBuilder builder;
+        builder.addCurrentForms({0}).addChip("CHIP", 1).addChamber(entries);
+        builder.add(QStringLiteral("CHIP\\A1_S\\CHIP_A1_S_1.png"), claim);
+        const QString path = dir.filePath(QStringLiteral("huge.zvx"));
+        ASSERT_TRUE(builder.write(path));
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            importZvxArchive(path);
+            ADD_FAILURE() << "imported";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()), "Image too large: CHIP\\A1_S\\CHIP_A1_S_1.png");
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
     }
 }
 

@@ -74,7 +74,10 @@ void writeThresholds(QDataStream& stream, const Zoning::PosNegThreshold& zoning)
 Zoning::PosNegThreshold readThresholds(QDataStream& stream)
 {
     const std::vector<std::size_t> channels = readIds(stream, "threshold zoning");
-    const std::uint64_t chambers = readInt64Count(stream, countBytes, "threshold zoning chamber");
+    // Every chamber stores a threshold of each channel: the zoning's channels x chambers are
+    // held against the bytes left before the zoning is built.
+    const std::uint64_t chambers =
+        readInt64Count(stream, 4 + 16 * std::uint64_t{channels.size()}, "threshold zoning chamber");
     const bool common = readBool(stream, "threshold zoning");
     Zoning::PosNegThreshold zoning(channels, chambers, common);
     for (std::uint64_t chamber = 0; chamber < chambers; ++chamber) {
@@ -117,7 +120,10 @@ Zoning::Polygons readPolygons(QDataStream& stream)
     const std::uint64_t zones = readInt64Count(stream, 16, "polygon zone");
     const std::uint64_t chambers = readUInt64(stream, "polygon zoning");
     if (zones > 0) {
+        // Every zone stores a polygon count for each chamber: zones x chambers against the
+        // bytes left.
         checkedCount(stream, chambers, countBytes, "polygon zoning chamber");
+        checkedCount(stream, zones, 16 + 4 * chambers, "polygon zone");
     }
     const bool common = readBool(stream, "polygon zoning");
     Zoning::Polygons zoning(channels, chambers, common);

@@ -1,8 +1,24 @@
 #include "ChamberFolderEntries.h"
 
+#include "ImageHeader.h"
 #include "libutils/Contract.h"
 
 namespace Vostra::LibOrvidQt::IO {
+
+std::int64_t ChamberFolderEntries::heldBytes() const
+{
+    std::int64_t held = 0;
+    for (const auto& entry : m_entries) {
+        if (!entry) {
+            continue;
+        }
+        held += entry->size();
+        if (const auto size = encodedImageSize(*entry)) {
+            held += 4 * std::int64_t{size->width()} * size->height();
+        }
+    }
+    return held;
+}
 
 void ChamberFolderEntries::read(ZvxArchive& archive, const QString& name)
 {

@@ -162,6 +162,10 @@ QString chamberImageEntry(const QString& chipId, const QString& folderName, std:
            QLatin1Char('_') + QString::number(number) + QStringLiteral(".png");
 }
 
+// The memory that the chambers being read and built at once may hold in inflated entries and
+// decoded pixels, beyond what the experiment keeps of them.
+constexpr std::int64_t chamberBytesInFlight = std::int64_t{1} << 30;
+
 // Null for bytes that do not decode; RuntimeError naming the entry for too many pixels.
 QImage decodeChamberImage(const QByteArray& bytes, const QString& name)
 {
@@ -169,7 +173,7 @@ QImage decodeChamberImage(const QByteArray& bytes, const QString& name)
     if (!size) {
         return {};
     }
-    if (size->width() > maximumArchiveImageSide || size->height() > maximumArchiveImageSide) {
+    if (isOversizedImage(*size, maximumArchiveImageSide)) {
         refuse(L"Image too large: " + wide(name));
     }
     return QImage::fromData(bytes).convertToFormat(QImage::Format_Grayscale8);
@@ -208,6 +212,18 @@ struct ChamberFolder {
           path(chip + QLatin1Char('\\') + name),
           imageNumbers(numbers)
     {
+    }
+
+    // The most the entries inflate to, as the archive declares them.
+    std::int64_t declaredBytes(const ZvxArchive& archive) const
+    {
+        std::int64_t bytes = archive.declaredSize(path + QStringLiteral("\\ChamberForm.xml")) +
+                             archive.declaredSize(resultsName) +
+                             archive.declaredSize(path + QStringLiteral("\\AnalysisResults.xml"));
+        for (const auto number : imageNumbers) {
+            bytes += archive.declaredSize(chamberImageEntry(chip, name, number));
+        }
+        return bytes;
     }
 
     // The entries in the order the chamber is built from them.
@@ -306,14 +322,26 @@ void readAnalysisResults(ZvxArchive& archive, Data::Experiment& experiment, cons
         folders.emplace_back(name, imageNumbers);
     }
     // The archive is read here, a batch of chambers at a time, and the chambers of a batch are
-    // parsed and decoded on the thread pool; a batch bounds the bytes held at once. A failed
-    // read ends the batch: that chamber then fails in its turn, after the chambers before it.
+    // parsed and decoded on the thread pool; the next batch is read once they are built. A batch
+    // takes a chamber while the inflated entries and decoded pixels of the batch stay within
+    // chamberBytesInFlight (a chamber beyond it is a batch of its own), whatever the number of
+    // cores. A failed read ends the batch: that chamber then fails in its turn, after the
+    // chambers before it.
     const auto batchSize = 2 * LibUtils::processCoreCount();
     for (std::size_t first = 0; first < folders.size();) {
         std::vector<ChamberFolderEntries> entries;
-        while (first + entries.size() < folders.size() && entries.size() < batchSize &&
-               (entries.empty() || !entries.back().readFailed())) {
+        std::int64_t held = 0;
+        const auto takesNext = [&] {
+            const std::size_t next = first + entries.size();
+            if (next >= folders.size() || entries.size() >= batchSize) {
+                return false;
+            }
+            return entries.empty() || (!entries.back().readFailed() && held <= chamberBytesInFlight &&
+                                       folders[next].declaredBytes(archive) <= chamberBytesInFlight - held);
+        };
+        while (takesNext()) {
             entries.push_back(folders[first + entries.size()].read(archive));
+            held += entries.back().heldBytes();
         }
         std::vector<std::optional<Data::Chamber>> chambers(entries.size());
         DropletPipeline::forEachPositionInParallel(entries.size(), [&](std::size_t i) {

@@ -1,5 +1,6 @@
 #include "ImageHeader.h"
 
+#include "liborvidqt/io/zvx/ZvxArchiveReaders.h"
 #include "libutils/RuntimeError.h"
 
 #include <QBuffer>
@@ -107,13 +108,19 @@ boost::optional<QSize> encodedImageSize(const QByteArray& bytes)
     return size;
 }
 
+bool isOversizedImage(const QSize& size, int maximumSide)
+{
+    return size.width() > maximumSide || size.height() > maximumSide ||
+           std::int64_t{size.width()} * size.height() > maximumArchiveImagePixels;
+}
+
 void refuseOversizedImage(const QByteArray& bytes, const QString& entryName, int maximumSide)
 {
     const auto size = encodedImageSize(bytes);
     if (!size) {
         throw LibUtils::RuntimeError((QStringLiteral("Unreadable image header: ") + entryName).toStdWString());
     }
-    if (size->width() > maximumSide || size->height() > maximumSide) {
+    if (isOversizedImage(*size, maximumSide)) {
         throw LibUtils::RuntimeError((QStringLiteral("Image too large: ") + entryName).toStdWString());
     }
 }

@@ -94,6 +94,12 @@ bool ZvxArchive::hasEntry(const QString& name) const
     return m_impl->places.contains(name);
 }
 
+std::int64_t ZvxArchive::declaredSize(const QString& name) const
+{
+    const auto found = m_impl->places.constFind(name);
+    return found == m_impl->places.constEnd() ? 0 : found->declaredSize;
+}
+
 QByteArray ZvxArchive::readBytes(const QString& name)
 {
     const auto found = m_impl->places.constFind(name);

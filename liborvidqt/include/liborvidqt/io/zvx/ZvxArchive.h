@@ -36,6 +36,9 @@ public:
     const QStringList& entryNames() const;
     // Exact, case-sensitive.
     bool hasEntry(const QString& name) const;
+    // The uncompressed size the archive's directory declares for the entry (the most its bytes
+    // inflate to); 0 for an entry the archive lacks.
+    std::int64_t declaredSize(const QString& name) const;
     // The entry's bytes; RuntimeError naming the entry when the archive lacks it, when it is
     // over the size limit or does not inflate.
     QByteArray readBytes(const QString& name);

@@ -9,6 +9,7 @@
 #include <boost/optional.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Vostra::LibOrvidQt::IO {
@@ -16,6 +17,9 @@ namespace Vostra::LibOrvidQt::IO {
 // The widest and highest image an archive may hold; larger ones are refused from their header,
 // before they are decoded.
 constexpr int maximumArchiveImageSide = 20000;
+// The most pixels an archived image may have: the analysis engine's own limit for a chamber
+// image. Larger ones are refused from their header too.
+constexpr std::int64_t maximumArchiveImagePixels = std::int64_t{1} << 26;
 
 struct ExperimentFormSummary {
     bool isVersionOne = false;
