@@ -259,6 +259,26 @@ QString uncertaintyText(double relativeUncertainty)
     return sixDigits(roundForDisplay(100.0 * relativeUncertainty)) + QStringLiteral(" %");
 }
 
+bool holdsNoDroplet(const Data::PopulationStatistics& statistics)
+{
+    return statistics.positives + statistics.negatives == 0;
+}
+
+bool holdsNoDroplet(const PooledPopulationStatistics& statistics)
+{
+    return statistics.positiveCount() + statistics.negativeCount() == 0;
+}
+
+// Without any droplet there is no concentration and no interval: the cell is empty, as a
+// missing value is shown, rather than a NaN.
+template <class Statistics, class Value> QVariant unlessEmpty(const Statistics& statistics, Value value)
+{
+    if (holdsNoDroplet(statistics)) {
+        return {};
+    }
+    return value(statistics);
+}
+
 } // namespace
 
 QVariant DilutionVisitor::operator()(const LibOrvid::Index& index) const
@@ -275,7 +295,7 @@ QVariant DilutionVisitor::operator()(PoolingIndex pooling) const
 
 QVariant ConcentrationVisitor::operator()(const LibOrvid::Index& index) const
 {
-    return roundForDisplay(statisticsOf(index).stock_concentration);
+    return unlessEmpty(statisticsOf(index), [](const auto& s) { return roundForDisplay(s.stock_concentration); });
 }
 
 QVariant ConcentrationVisitor::operator()(PoolingIndex pooling) const
@@ -284,7 +304,8 @@ QVariant ConcentrationVisitor::operator()(PoolingIndex pooling) const
     if (chambers.empty()) {
         return {};
     }
-    return roundForDisplay(PooledPopulationStatistics(&m_data_set, population(), &chambers).concentration());
+    return unlessEmpty(PooledPopulationStatistics(&m_data_set, population(), &chambers),
+                       [](const auto& s) { return roundForDisplay(s.concentration()); });
 }
 
 QVariant NbPosVisitor::operator()(const LibOrvid::Index& index) const
@@ -333,7 +354,7 @@ QVariant SeparabilityVisitor::operator()(PoolingIndex) const
 
 QVariant CMinVisitor::operator()(const LibOrvid::Index& index) const
 {
-    return roundForDisplay(statisticsOf(index).stock_lower_bound);
+    return unlessEmpty(statisticsOf(index), [](const auto& s) { return roundForDisplay(s.stock_lower_bound); });
 }
 
 QVariant CMinVisitor::operator()(PoolingIndex pooling) const
@@ -342,12 +363,13 @@ QVariant CMinVisitor::operator()(PoolingIndex pooling) const
     if (chambers.empty()) {
         return {};
     }
-    return roundForDisplay(PooledPopulationStatistics(&m_data_set, population(), &chambers).concentrationMin());
+    return unlessEmpty(PooledPopulationStatistics(&m_data_set, population(), &chambers),
+                       [](const auto& s) { return roundForDisplay(s.concentrationMin()); });
 }
 
 QVariant CMaxVisitor::operator()(const LibOrvid::Index& index) const
 {
-    return roundForDisplay(statisticsOf(index).stock_upper_bound);
+    return unlessEmpty(statisticsOf(index), [](const auto& s) { return roundForDisplay(s.stock_upper_bound); });
 }
 
 QVariant CMaxVisitor::operator()(PoolingIndex pooling) const
@@ -356,12 +378,13 @@ QVariant CMaxVisitor::operator()(PoolingIndex pooling) const
     if (chambers.empty()) {
         return {};
     }
-    return roundForDisplay(PooledPopulationStatistics(&m_data_set, population(), &chambers).concentrationMax());
+    return unlessEmpty(PooledPopulationStatistics(&m_data_set, population(), &chambers),
+                       [](const auto& s) { return roundForDisplay(s.concentrationMax()); });
 }
 
 QVariant CI95Visitor::operator()(const LibOrvid::Index& index) const
 {
-    return uncertaintyText(statisticsOf(index).relative_uncertainty);
+    return unlessEmpty(statisticsOf(index), [](const auto& s) { return uncertaintyText(s.relative_uncertainty); });
 }
 
 QVariant CI95Visitor::operator()(PoolingIndex pooling) const
@@ -370,7 +393,8 @@ QVariant CI95Visitor::operator()(PoolingIndex pooling) const
     if (chambers.empty()) {
         return {};
     }
-    return uncertaintyText(PooledPopulationStatistics(&m_data_set, population(), &chambers).relativeUncertainty());
+    return unlessEmpty(PooledPopulationStatistics(&m_data_set, population(), &chambers),
+                       [](const auto& s) { return uncertaintyText(s.relativeUncertainty()); });
 }
 
 } // namespace Vostra::LibOrvidQt::ExperimentMvc

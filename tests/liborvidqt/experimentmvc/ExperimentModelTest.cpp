@@ -153,6 +153,25 @@ TEST(ExperimentModel, ChamberPooledChamberAndPoolingRowsShowTheirValues)
     EXPECT_TRUE(table.chamberCell(0, 21).data().toString().endsWith(" %"));
 }
 
+// A chamber without droplets has no concentration and no interval: its cells are empty, as
+// are those of a pooling of such chambers alone, instead of showing a NaN lower bound.
+TEST(ExperimentModel, AChamberWithoutDropletsShowsNoConcentration)
+{
+    const auto session = ServiceSession::research();
+    TableSetup setup{4, {{2, 3}}, {{1, 3}}};
+    setup.emptyChambers = 2;
+    ExperimentTable table(setup);
+    const int nbPos = 16;
+    EXPECT_EQ(table.chamberCell(2, nbPos).data(), QVariant::fromValue<qulonglong>(0));
+    EXPECT_EQ(table.poolingCell(0, nbPos).data(), QVariant::fromValue<qulonglong>(0));
+    for (const int column : {15, 19, 20, 21}) {
+        SCOPED_TRACE(column);
+        EXPECT_FALSE(table.chamberCell(2, column).data().isValid());
+        EXPECT_FALSE(table.poolingCell(0, column).data().isValid());
+        EXPECT_TRUE(table.chamberCell(0, column).data().isValid());
+    }
+}
+
 TEST(ExperimentModel, ColumnZeroRolesFontsAndHeaders)
 {
     const auto session = ServiceSession::research();

@@ -23,7 +23,7 @@ ExperimentTable::ExperimentTable(const TableSetup& setup) : m_data_set(std::make
                                   .ids(L"C1", L"A" + n)
                                   .sample(L"S" + n)
                                   .position(number)
-                                  .droplets(10 * (number + 1))
+                                  .droplets(number + setup.emptyChambers >= setup.chambers ? 0 : 10 * (number + 1))
                                   .build());
     }
     // Values from 5 on are positive: chamber n has 5 negatives and 10 n + 5 positives.

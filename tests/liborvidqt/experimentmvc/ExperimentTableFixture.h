@@ -35,6 +35,8 @@ struct TableSetup {
     // Population 0 counts its negatives in zone 0 only.
     bool specificNegatives;
     bool withRecords;
+    // The last ones of the chambers that hold no droplet.
+    std::size_t emptyChambers = 0;
 };
 
 class ExperimentTable {
