@@ -124,3 +124,20 @@ TEST(AutomaticThresholds, ExperimentThresholdsUseKeptDropletsAfterCompensation)
     EXPECT_EQ(experiment.thresholds(), expected);
     EXPECT_TRUE(Zoning::equals(experiment.zoning(), expected));
 }
+
+TEST(AutomaticThresholds, DropletsWithoutEveryChannelAreLeftOutAsTheExclusionFilterLeavesThemOut)
+{
+    const auto session = TestSupport::ServiceSession::research();
+    auto experiment = TestSupport::experimentWithChambers({0, 1, 2}, 0);
+    LibOrvid::Droplet withoutFluorescence;
+    withoutFluorescence.position = {5, 5};
+    experiment.addChamber(std::move(*chamberOf({droplet(0, 0, {100, 200, 5}), withoutFluorescence,
+                                                droplet(1, 0, {7000}), droplet(2, 0, {6000, 2000, 5})})));
+    const LibOrvid::Compensation spillover({1, 0, 0, 0.5, 1, 0, 0, 0, 1, 0, 0, 0});
+
+    const auto values = compensatedFluorescenceValues(experiment, {}, spillover, {0, 1});
+    EXPECT_EQ(values.at(0), (std::vector<double>{0, 5000}));
+    EXPECT_EQ(values.at(1), (std::vector<double>{200, 2000}));
+    EXPECT_EQ(values.at(2).size(), 2u);
+    EXPECT_EQ(computeAutomaticThresholds(experiment, {}, spillover, {0}).at(0), 2500u);
+}

@@ -37,8 +37,9 @@ std::size_t computeAutomaticThreshold(const Data::DropletPipelines& pipelines, s
                                       const boost::optional<std::vector<std::size_t>>& chambers = boost::none);
 
 // The experiment's droplets that the exclusion filter keeps (polygons: one list per chamber, or
-// none at all), compensated, as values per channel: every listed channel has an entry; values in chamber order and droplet order. Chambers are
-// processed in parallel.
+// none at all), compensated, as values per channel: every listed channel has an entry, and so
+// has every other channel of the experiment; values in chamber order and droplet order.
+// Chambers are processed in parallel.
 std::map<std::size_t, std::vector<double>>
 compensatedFluorescenceValues(const Data::Experiment& experiment,
                               const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons,
