@@ -25,10 +25,16 @@ pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 add_compile_definitions(BOOST_LOG_DYN_LINK)
 
-# OpenCV as one target with its headers taken as system headers.
+# OpenCV as one target with its headers taken as system headers: the modules the analysis and
+# the application link. The image codecs are not among them: their library links the codecs
+# of every format OpenCV knows (GDAL, DICOM…, about a hundred libraries), so the image
+# library loads it when it first decodes an image; programs that write images (the chamber
+# generator, the tests, the fuzzers' seeds) link vexor_opencv_codecs.
 add_library(vexor_opencv INTERFACE)
 target_include_directories(vexor_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
-target_link_libraries(vexor_opencv INTERFACE ${OpenCV_LIBS})
+target_link_libraries(vexor_opencv INTERFACE opencv_core opencv_imgproc opencv_dnn)
+add_library(vexor_opencv_codecs INTERFACE)
+target_link_libraries(vexor_opencv_codecs INTERFACE vexor_opencv opencv_imgcodecs)
 
 # ITK for the analysis engine only: the fuzzing build has no use for it (clang cannot compile
 # its headers).

@@ -46,7 +46,7 @@ endfunction()
 # One GoogleTest program from `sources`; each test case becomes a ctest test.
 function(vexor_gtest_program name include_dir sources deps)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${deps} vexor_opencv_codecs GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${include_dir}")
   vexor_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

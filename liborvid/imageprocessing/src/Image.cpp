@@ -1,13 +1,14 @@
 #include "imageprocessing/Image.h"
 
 #include "CvConversions.h"
+#include "LazyImageDecoder.h"
 
 #include "imageprocessing/ImageDecoding.h"
 #include "libutils/RuntimeError.h"
 
 #include "libutils/Contract.h"
 
-#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgcodecs.hpp> // its flags only: the decoders load when used
 
 #include <cmath>
 #include <limits>
@@ -77,7 +78,7 @@ Image Image::fromEncodedData(const std::vector<char>& bytes)
     const cv::Mat buffer(1, toCvInt(bytes.size()), CV_8U, const_cast<char*>(bytes.data()));
     cv::Mat decoded;
     try {
-        decoded = cv::imdecode(buffer, cv::IMREAD_ANYDEPTH);
+        decoded = decodeWithOpenCv(buffer, cv::IMREAD_ANYDEPTH);
     } catch (const cv::Exception&) {
         // The decoders throw on headers they refuse.
         decoded.release();

@@ -1,11 +1,12 @@
 #include "imageprocessing/ImageDecoding.h"
 
 #include "CvConversions.h"
+#include "LazyImageDecoder.h"
 
 #include "libutils/LargeBuffer.h"
 #include "libutils/RuntimeError.h"
 
-#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgcodecs.hpp> // its flags only: the decoders load when used
 
 #include <cstring>
 #include <fstream>
@@ -218,7 +219,7 @@ Image decodeChannelImage(const std::vector<char>& bytes)
     const cv::Mat buffer(1, toCvInt(bytes.size()), CV_8U, const_cast<char*>(bytes.data()));
     cv::Mat decoded;
     try {
-        decoded = cv::imdecode(buffer, cv::IMREAD_ANYDEPTH);
+        decoded = decodeWithOpenCv(buffer, cv::IMREAD_ANYDEPTH);
     } catch (const cv::Exception&) {
         decoded.release();
     }

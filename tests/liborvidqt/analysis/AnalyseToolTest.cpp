@@ -22,9 +22,15 @@ struct ToolRun {
     std::string errors;
 };
 
-ToolRun analyse(const QStringList& arguments)
+// `loaderTrace`: the dynamic loader lists on standard error every library it loads.
+ToolRun analyse(const QStringList& arguments, bool loaderTrace = false)
 {
     QProcess tool;
+    if (loaderTrace) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        tool.setProcessEnvironment(environment);
+    }
     tool.start(QStringLiteral(VEXOR_ANALYSE_TOOL), arguments);
     tool.waitForFinished(120000);
     return {tool.exitCode(), tool.readAllStandardOutput().toStdString(), tool.readAllStandardError().toStdString()};
@@ -104,6 +110,31 @@ TEST(AnalyseTool, aChannelWithoutAValidDropletIsSaidSo)
         }
     }
     EXPECT_TRUE(report.at("droplets").empty());
+}
+
+// OpenCV's image decoders link about a hundred codec libraries: the tool loads them when it
+// first decodes an image, not when it starts.
+TEST(AnalyseTool, loadsTheImageDecodersOnlyToReadTheChannelImages)
+{
+    TestSupport::TemporaryHome home;
+    QTemporaryDir folder;
+    const ChamberGen::ChamberSpec spec = ChamberGen::smallChamber(1);
+    const auto files = ChamberGen::writeChamber(ChamberGen::generateChamber(spec), folder.path().toStdString());
+    const QString config = folder.filePath(QStringLiteral("config.yaml"));
+    std::ofstream(config.toStdString()) << LibOrvid::Analysis::configToYaml(ChamberGen::configFor(spec));
+    const auto loadsDecoders = [](const ToolRun& run) {
+        return run.errors.find("libopencv_imgcodecs") != std::string::npos;
+    };
+
+    const ToolRun help = analyse({QStringLiteral("--help")}, true);
+    EXPECT_EQ(help.exitCode, 2);
+    EXPECT_NE(help.errors.find("usage: vexor-analyse"), std::string::npos) << help.errors;
+    EXPECT_FALSE(loadsDecoders(help));
+
+    const ToolRun run =
+        analyse({QString::fromStdString(files.back().string()), QStringLiteral("--config"), config}, true);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(loadsDecoders(run));
 }
 
 TEST(AnalyseTool, aChamberThatCannotBeAnalysedFails)
