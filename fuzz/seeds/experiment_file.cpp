@@ -46,6 +46,7 @@ VEXOR_FUZZ_SEEDS(experiment_file)
     ZvrFixture::File file;
     file.currentPolygons = true;
     file.populations = 2;
+    file.populationZones = {0, 0}; // one polygon per chamber: zone 0 is the only zone
     ZvrFixture::Chamber second;
     second.chamberId = QStringLiteral("B7");
     second.validity = QStringLiteral("Invalid");
