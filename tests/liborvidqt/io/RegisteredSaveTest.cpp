@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -29,9 +30,10 @@ namespace Records = Vostra::LibElectronicRecords;
 using Vostra::TestSupport::DataServiceStandIn;
 using Vostra::TestSupport::Endpoint;
 
-// Long enough for a loaded machine to answer a regular request, far shorter than the faults.
-constexpr auto clientTimeout = 1500ms;
-constexpr auto lateReply = 4000ms;
+// Long enough for a loaded machine (or a sanitizer build) to answer a regular request, far
+// shorter than the faults.
+constexpr auto clientTimeout = 2500ms;
+constexpr auto lateReply = 6000ms;
 
 const std::wstring recordUid = L"record-7";
 
@@ -131,8 +133,14 @@ TEST_F(RegisteredSave, ARegistrationNotAppliedPutsThePreviousFileBackRegistered)
     const QByteArray previous = readAll(target());
     const std::string previousChecksum = checksumOnDisk();
     standIn.delayReply(Endpoint::UpdateChecksum, lateReply);
+    // Only the new checksum's registration is late: the previous one's goes through.
+    std::thread regular([this] {
+        standIn.waitForRequests(Endpoint::UpdateChecksum, 1, 30s);
+        standIn.restoreRegularReply(Endpoint::UpdateChecksum);
+    });
+    LogCapture log;
     const auto result = save("new content");
-    standIn.restoreRegularReply(Endpoint::UpdateChecksum);
+    regular.join();
 
     ASSERT_FALSE(result);
     EXPECT_TRUE(readAll(target()) == previous);
@@ -142,6 +150,7 @@ TEST_F(RegisteredSave, ARegistrationNotAppliedPutsThePreviousFileBackRegistered)
     const auto registrations = standIn.requestsTo(Endpoint::UpdateChecksum);
     ASSERT_EQ(registrations.size(), 2U) << "the new checksum, then the previous one again";
     EXPECT_NE(registrations.back().body.find(previousChecksum), std::string::npos);
+    EXPECT_EQ(log.count(L"could not be registered again"), 0U) << Vostra::LibUtils::wideToUtf8(log.text());
 }
 
 // The service registers the checksum and goes away before replying: nobody can say what it
