@@ -99,9 +99,15 @@ SaveTask ExperimentSaver::ensureRecordUid()
         .then_map_basic([this](std::wstring uid) { m_set_record_uid(uid); });
 }
 
+// The content's last bytes, still in the file's buffer, are handed to the system here, so
+// that a refusal of theirs is a failed write with the system's reason as well.
 SaveTask ExperimentSaver::writeContent()
 {
-    return SaveTask(m_write(m_temporary_file.get()));
+    auto written = m_write(m_temporary_file.get());
+    if (written && !m_temporary_file->flushWritten()) {
+        return error(L"Unable to write the experiment: " + m_temporary_file->errorString().toStdWString());
+    }
+    return SaveTask(std::move(written));
 }
 
 SaveTask ExperimentSaver::computeChecksum()

@@ -166,6 +166,18 @@ qint64 SaveFile::writeData(const char* data, qint64 length)
     return written;
 }
 
+bool SaveFile::flushWritten()
+{
+    errno = 0;
+    if (flush()) {
+        return true;
+    }
+    if (errno != 0) {
+        setErrorString(lastSystemError());
+    }
+    return false;
+}
+
 bool SaveFile::commit()
 {
     const QString temporary_path = fileName();

@@ -18,7 +18,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -171,6 +174,44 @@ TEST_F(SaveFixture, AnExceptionWhileWritingEndsTheSaveWithoutATemporaryFile)
     }
     EXPECT_EQ(readAll(target()), QByteArray("old content"));
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+}
+
+// The content fits the file-size limit up to its last 100 bytes, which stay in the file's
+// buffer until the write ends: their refusal is a failed write with the system's reason, in
+// both modes, and the old file stays.
+TEST_F(SaveFixture, TheLastBytesRefusedByTheSystemNameTheCause)
+{
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const bool regulated : {false, true}) {
+        SCOPED_TRACE(regulated ? "regulated" : "research");
+        install(regulated);
+        uid = L"existing-uid";
+        writeBytes(target(), "old content");
+        const rlimit bound{65600, original.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &bound), 0);
+        ExperimentSaver saver([this] { return uid; }, [](const std::wstring&) {});
+        const auto result = saver
+                                .saveFile(target(),
+                                          [](QIODevice* device) -> tl::expected<void, std::wstring> {
+                                              const QByteArray piece(100, 'x');
+                                              for (int written = 0; written < 65636; written += piece.size()) {
+                                                  if (device->write(piece) != piece.size()) {
+                                                      return tl::make_unexpected(std::wstring(L"short write"));
+                                                  }
+                                              }
+                                              return {};
+                                          })
+                                .get();
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &original), 0);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), L"Unable to write the experiment: File too large");
+        EXPECT_EQ(readAll(target()), QByteArray("old content"));
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
+        EXPECT_TRUE(services->registered.empty());
+    }
+    std::signal(SIGXFSZ, previousHandler);
 }
 
 TEST_F(SaveFixture, AFailedRenameKeepsTheOldTargetAndReportsTheNewContent)

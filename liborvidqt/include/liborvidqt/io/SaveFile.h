@@ -23,6 +23,10 @@ public:
     // happens to have the name already is never reused.
     bool openNew();
 
+    // Hands every byte written so far to the system; false, with the system's reason as
+    // errorString(), when it refuses them (a full disk, a file-size limit).
+    bool flushWritten();
+
     // Makes the written bytes durable, then replaces the target in one atomic rename and
     // makes the rename durable. The target is never removed first: should the rename fail,
     // the old target is untouched, the temporary file is kept and commitError() says where.
