@@ -27,14 +27,14 @@ bounds=(
   m_segmentation_radius=127
   m_segmentation_preprocessing_enabled=true,m_segmentation_preprocessing_sigma=256
   m_segmentation_preprocessing_enabled=true,m_segmentation_preprocessing_smoothing_enabled=true,m_segmentation_preprocessing_smoothing_sigma=256
-  m_pretreatment_gaussian_sigma=256
+  m_pretreatment_gaussian_sigma=128
   m_number_of_kmeans_iterations_for_background_thresholding=12
   m_number_of_kmeans_iterations_for_background_thresholding=48,m_kmeans_down_sampling=4
   m_number_of_kmeans_iterations_for_background_thresholding=100,m_kmeans_down_sampling=9
-  m_number_of_kmeans_iterations_for_background_thresholding=1,m_kmeans_down_sampling=65536
+  m_number_of_kmeans_iterations_for_background_thresholding=100,m_kmeans_down_sampling=64
   m_coalescences_removal_radius=64
-  m_internal_regularity_radius_percentage=13.7
-  m_external_regularity_radius_percentage=27.4
+  m_internal_regularity_radius_percentage=6.85
+  m_external_regularity_radius_percentage=13.7
   m_external_regularity_log_size=513,m_external_regularity_log_std=256
   m_sigma_for_background_thresholding=256
   m_oil_radius=48,m_oil_min_threshold=0.5

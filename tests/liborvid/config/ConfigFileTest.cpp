@@ -492,7 +492,7 @@ TEST(ConfigFile, refusesValuesTheAnalysisCannotWorkWith)
 }
 
 // With the defaults a droplet spans 126 / 6.75 = 18.67 pixels, so 256 pixels are 13.71
-// droplet diameters and 27.43 droplet radii.
+// droplet diameters, and the regularity radii's 128 pixels 6.86 diameters and 13.71 radii.
 TEST(ConfigFile, refusesNumbersOutsideTheRangeTheirUseCanTake)
 {
     struct Case {
@@ -533,11 +533,14 @@ TEST(ConfigFile, refusesNumbersOutsideTheRangeTheirUseCanTake)
         {"m_kmeans_down_sampling: 4\nm_number_of_kmeans_iterations_for_background_thresholding: 49",
          L"Invalid value of m_number_of_kmeans_iterations_for_background_thresholding: 49 (must lie in [1, 48]"},
         {"m_kmeans_down_sampling: 9\nm_number_of_kmeans_iterations_for_background_thresholding: 100", L""},
+        {"m_kmeans_down_sampling: 64\nm_number_of_kmeans_iterations_for_background_thresholding: 100", L""},
         {"m_kmeans_down_sampling: 9\nm_number_of_kmeans_iterations_for_background_thresholding: 101",
          L"Invalid value of m_number_of_kmeans_iterations_for_background_thresholding: 101 (must lie in [1, 100]"},
         {"m_number_of_kmeans_iterations_for_background_thresholding: 0",
          L"Invalid value of m_number_of_kmeans_iterations_for_background_thresholding: 0 (must lie in [1, "},
-        {"m_kmeans_down_sampling: 0", L"Invalid value of m_kmeans_down_sampling: 0 (must lie in [1, 65536])"},
+        {"m_kmeans_down_sampling: 0", L"Invalid value of m_kmeans_down_sampling: 0 (must lie in [1, 64])"},
+        {"m_kmeans_down_sampling: 65", L"Invalid value of m_kmeans_down_sampling: 65 (must lie in [1, 64])"},
+        {"m_kmeans_down_sampling: 64", L""},
         {"m_resolution: 0.5", L"Invalid value of m_resolution: 0.5 (must be at least 1"},
         {"m_resolution: 126", L""},
         {"m_resolution: 127", L"Invalid value of m_drop_diameter: 126 (gives droplets of 0.99"},
@@ -546,14 +549,20 @@ TEST(ConfigFile, refusesNumbersOutsideTheRangeTheirUseCanTake)
         {"m_external_regularity_radius_percentage: .nan",
          L"Invalid value of m_external_regularity_radius_percentage: nan (must be a finite"},
         {"m_external_regularity_radius_percentage: 1e9",
-         L"Invalid value of m_external_regularity_radius_percentage: 1e+09 (must lie in [0, 27.42"},
+         L"Invalid value of m_external_regularity_radius_percentage: 1e+09 (must lie in [0, 13.71"},
         {"m_external_regularity_radius_percentage: -0.5",
-         L"Invalid value of m_external_regularity_radius_percentage: -0.5 (must lie in [0, 27.42"},
+         L"Invalid value of m_external_regularity_radius_percentage: -0.5 (must lie in [0, 13.71"},
+        {"m_external_regularity_radius_percentage: 13.7", L""},
+        {"m_external_regularity_radius_percentage: 13.72",
+         L"Invalid value of m_external_regularity_radius_percentage: 13.72 (must lie in [0, 13.71"},
         {"m_internal_regularity_radius_percentage: 1e9",
-         L"Invalid value of m_internal_regularity_radius_percentage: 1e+09 (must lie in [0, 13.71"},
+         L"Invalid value of m_internal_regularity_radius_percentage: 1e+09 (must lie in [0, 6.85"},
+        {"m_internal_regularity_radius_percentage: 6.85", L""},
         {"m_pretreatment_gaussian_sigma: 20000",
-         L"Invalid value of m_pretreatment_gaussian_sigma: 20000 (must lie in [0, 256] pixels)"},
-        {"m_pretreatment_gaussian_sigma: 256", L""},
+         L"Invalid value of m_pretreatment_gaussian_sigma: 20000 (must lie in [0, 128] pixels)"},
+        {"m_pretreatment_gaussian_sigma: 128.5",
+         L"Invalid value of m_pretreatment_gaussian_sigma: 128.5 (must lie in [0, 128] pixels)"},
+        {"m_pretreatment_gaussian_sigma: 128", L""},
         {"m_sigma_for_background_thresholding: -1",
          L"Invalid value of m_sigma_for_background_thresholding: -1 (must lie in [0, 256] pixels)"},
         {"m_chip_gaussian_sigma: 1e6", L"Invalid value of m_chip_gaussian_sigma: 1e+06 (must lie in [0, 256] pixels)"},

@@ -79,6 +79,12 @@ constexpr std::uint64_t largestMedianRadius = 127;
 // their time grows with the radius far faster than the Gaussian filters' does.
 constexpr double largestCoalescenceRadius = 64.0;
 constexpr std::uint64_t largestOilRadius = 48;
+// The regularity profiles of every droplet are measured over this radius.
+constexpr double largestRegularityRadius = 128.0;
+// The smoothing of every channel before the analysis runs over the whole chamber of each one.
+constexpr double largestPretreatmentSigma = 128.0;
+// The k-means image shrunk by more than this loses a small chamber's last pixels.
+constexpr std::uint64_t largestKMeansDownSampling = 64;
 // The background k-means runs as many attempts as iterations, each over every sampled pixel.
 constexpr std::uint64_t largestKMeansIterations = 100;
 constexpr std::uint64_t kmeansIterationsPerDownSampling = 12;
@@ -112,12 +118,13 @@ void refuseOutsideRadius(const char* key, double value)
     refuseOutside(key, value, 0.0, largestRadius, L" pixels");
 }
 
-// A radius given in droplet diameters (or a fraction `part` of one): at most largestRadius pixels.
-void refuseOutsideDropletRadius(const char* key, double value, double dropletPixels, double part = 1.0)
+// A radius given in droplet diameters (or a fraction `part` of one): at most `pixels` pixels.
+void refuseOutsideDropletRadius(const char* key, double value, double dropletPixels, double part = 1.0,
+                                double pixels = largestRadius)
 {
-    const double limit = largestRadius / (dropletPixels * part);
+    const double limit = pixels / (dropletPixels * part);
     refuseOutside(key, value, 0.0, limit,
-                  L"; at most " + textOf(largestRadius) + L" pixels at this m_drop_diameter and m_resolution");
+                  L"; at most " + textOf(pixels) + L" pixels at this m_drop_diameter and m_resolution");
 }
 
 // Refuses NaN and infinities in every number of the configuration: each one is compared,
@@ -213,9 +220,10 @@ void refuseUnusableSizes(const Config& config, double dropletPixels)
     refuseOutsideRadius("m_segmentation_preprocessing_sigma", config.m_segmentation_preprocessing_sigma);
     refuseOutsideRadius("m_segmentation_preprocessing_smoothing_sigma",
                         config.m_segmentation_preprocessing_smoothing_sigma);
-    refuseOutsideRadius("m_pretreatment_gaussian_sigma", config.m_pretreatment_gaussian_sigma);
+    refuseOutside("m_pretreatment_gaussian_sigma", config.m_pretreatment_gaussian_sigma, 0.0,
+                  largestPretreatmentSigma, L" pixels");
     if (config.m_kmeans_down_sampling) {
-        refuseOutsideCount("m_kmeans_down_sampling", *config.m_kmeans_down_sampling, 1, largestImageSide);
+        refuseOutsideCount("m_kmeans_down_sampling", *config.m_kmeans_down_sampling, 1, largestKMeansDownSampling);
     }
     refuseSlowKMeans(config);
     if (config.m_coalescences_removal_radius) {
@@ -223,9 +231,11 @@ void refuseUnusableSizes(const Config& config, double dropletPixels)
                       largestCoalescenceRadius, L" pixels");
     }
     refuseOutsideDropletRadius("m_internal_regularity_radius_percentage",
-                               config.m_internal_regularity_radius_percentage, dropletPixels);
+                               config.m_internal_regularity_radius_percentage, dropletPixels, 1.0,
+                               largestRegularityRadius);
     refuseOutsideDropletRadius("m_external_regularity_radius_percentage",
-                               config.m_external_regularity_radius_percentage, dropletPixels, 0.5);
+                               config.m_external_regularity_radius_percentage, dropletPixels, 0.5,
+                               largestRegularityRadius);
     const auto largestKernel = static_cast<std::int32_t>(2 * largestRadius + 1);
     if (config.m_external_regularity_log_size < 1 || config.m_external_regularity_log_size > largestKernel) {
         refuse("m_external_regularity_log_size", config.m_external_regularity_log_size,
