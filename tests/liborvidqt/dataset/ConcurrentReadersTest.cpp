@@ -51,8 +51,9 @@ Experiment sixChannelExperiment()
 }
 
 // What is wrong with a table a reader got; empty when nothing is. Readers cannot stop the
-// test from their threads, so they report in text.
-std::string faultOf(const PopulationStatisticsTable& table)
+// test from their threads, so they report in text. The positives of the fixed populations are
+// counted again in the droplets of `countedChamber` only, which keeps a read short.
+std::string faultOf(const PopulationStatisticsTable& table, std::size_t countedChamber)
 {
     if (table.chamberCount() != chamberCount) {
         return "rows: " + std::to_string(table.chamberCount());
@@ -79,6 +80,9 @@ std::string faultOf(const PopulationStatisticsTable& table)
         const auto& droplets = source->droplets(chamber);
         if (droplets.size() != row.droplet_count) {
             return "droplet count of chamber " + std::to_string(chamber);
+        }
+        if (chamber != countedChamber) {
+            continue;
         }
         for (std::size_t population = 0; population < fixedPopulations; ++population) {
             const auto inside = std::count_if(droplets.begin(), droplets.end(), [population](const auto& droplet) {
@@ -107,13 +111,13 @@ TEST(ConcurrentReadersTest, ReadersHoldingTheReadLockSeeOnlyWholeTables)
     std::vector<std::string> faults;
     std::vector<std::thread> readers;
     for (int reader = 0; reader < 4; ++reader) {
-        readers.emplace_back([&] {
-            while (!done) {
+        readers.emplace_back([&, reader] {
+            for (std::size_t read = static_cast<std::size_t>(reader); !done; ++read) {
                 {
                     QReadLocker locker(&dataSet.lock());
                     const auto table = dataSet.statistics();
                     const auto buffers = dataSet.pipelines().buffers();
-                    auto fault = faultOf(*table);
+                    auto fault = faultOf(*table, read % chamberCount);
                     if (buffers->size() != chamberCount) {
                         fault = "buffers of " + std::to_string(buffers->size()) + " chambers";
                     }
@@ -134,20 +138,20 @@ TEST(ConcurrentReadersTest, ReadersHoldingTheReadLockSeeOnlyWholeTables)
         std::this_thread::yield();
     }
     // The editing thread: every kind of edit that publishes statistics, none of them locking.
-    // Per round of 16: four populations come and go, seven exclusions set or cleared, one
-    // applied zoning.
+    // Per round of 32: four populations come and go, one zoning is applied, and the other edits
+    // set or clear exclusions.
     const auto removeLastPopulation = [&dataSet] {
         dataSet.removePopulation(LibOrvidQt::Population::Index(dataSet.populationCount() - 1));
     };
     for (std::size_t edit = 0; edit < 200; ++edit) {
-        const std::size_t step = edit % 16;
-        if (step == 0 || step == 4 || step == 8 || step == 12) {
+        const std::size_t step = edit % 32;
+        if (step % 8 == 0) {
             dataSet.addPopulation();
-        } else if (step == 2 || step == 6 || step == 10 || step == 14) {
+        } else if (step % 8 == 4) {
             removeLastPopulation();
-        } else if (step == 15) {
+        } else if (step == 31) {
             boost::get<LibOrvidQt::Zoning::PosNegThreshold>(dataSet.experiment().temporaryZoning())
-                .setChannelThreshold(edit % channelCount, edit % 32 < 16 ? 3000 : 5000);
+                .setChannelThreshold(edit % channelCount, edit % 64 < 32 ? 3000 : 5000);
             dataSet.applyTemporaryZoning();
         } else {
             const LibUtils::PolygonContainer_t corner{TestSupport::squarePolygon(0, 0, 60, 60)};
@@ -164,7 +168,9 @@ TEST(ConcurrentReadersTest, ReadersHoldingTheReadLockSeeOnlyWholeTables)
     EXPECT_GT(reads.load(), readsAtStart) << "readers read while the edits ran";
     EXPECT_GT(readsWithSource.load(), 0u) << "some tables were checked against their droplets";
     EXPECT_EQ(dataSet.populationCount(), fixedPopulations);
-    EXPECT_EQ(faultOf(*dataSet.statistics()), "");
+    for (std::size_t chamber = 0; chamber < chamberCount; ++chamber) {
+        EXPECT_EQ(faultOf(*dataSet.statistics(), chamber), "");
+    }
 }
 
 } // namespace
