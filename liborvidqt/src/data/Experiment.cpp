@@ -190,7 +190,17 @@ void Experiment::removeChamberFromPoolings(std::uint64_t chamberNumber)
 
 std::vector<Chamber*> Experiment::addExperiment(Experiment&& other)
 {
+    auditMerge(other);
+    return appendExperiment(std::move(other));
+}
+
+void Experiment::auditMerge(const Experiment& other)
+{
     addAuditTrailEntry(mergeAuditText(other));
+}
+
+std::vector<Chamber*> Experiment::appendExperiment(Experiment&& other)
+{
     const std::size_t chamberCountBefore = m_chambers.size();
     std::size_t pooledKeys = 0;
     for (const auto& pooling : poolings()) {

@@ -182,13 +182,6 @@ std::vector<LibUtils::PolygonContainer_t> DropletData::exclusionPolygonLists() c
     return lists;
 }
 
-void DropletData::setPlotSets(boost::optional<std::vector<HistogramPage>> histogramSets,
-                              boost::optional<std::vector<Dotplot1DPage>> dotplot1DSets,
-                              boost::optional<std::vector<Dotplot2DPage>> dotplot2DSets)
-{
-    m_experiment->updatePlotSets(std::move(histogramSets), std::move(dotplot1DSets), std::move(dotplot2DSets));
-}
-
 boost::optional<std::size_t> DropletData::singleChannelOfPopulation(Population::Index index) const
 {
     const auto& chosen = population(index);
@@ -315,10 +308,26 @@ void DropletData::mergeExperiment(ExperimentContent&& content)
 {
     const std::size_t first = m_experiment->chamberCount();
     m_pipelines->disableUpdates();
-    m_experiment->addExperiment(std::move(content.experiment));
+    m_experiment->appendExperiment(std::move(content.experiment));
     addChambersToPipelines(first, content.exclusionPolygons);
+    rebuildPipelines();
+}
+
+void DropletData::rebuildPipelines()
+{
     const auto inForce = m_pipelines->compensation();
     m_pipelines->setCompensationAndZoning(inForce, m_experiment->zoning());
+}
+
+void DropletData::dropChambersFrom(std::size_t first)
+{
+    m_pipelines->disableUpdates();
+    while (m_pipelines->chamberCount() > first) {
+        m_pipelines->removeChamber(m_pipelines->chamberCount() - 1);
+    }
+    while (m_experiment->chamberCount() > first) {
+        m_experiment->removeChamber(LibOrvid::Index(m_experiment->chamberCount() - 1));
+    }
 }
 
 void DropletData::removeChambers(const std::vector<LibOrvid::Index>& chambers)

@@ -137,8 +137,11 @@ void ExperimentDataSet::addExperiment(ExperimentContent&& content)
         QWriteLocker locker(&m_lock);
         const QSignalBlocker quietStatistics(m_statistics_computer);
         checkMergeable(content.experiment);
-        const bool insertsRows = content.experiment.poolingCount() == 0;
-        if (insertsRows) {
+        const MergeStart start{m_experiment->chamberCount(), m_experiment->regulatoryData(), isModified(),
+                               content.experiment.poolingCount() == 0};
+        // A refused entry throws before anything changes.
+        m_experiment->auditMerge(content.experiment);
+        if (start.insertsRows) {
             m_models->beginInsertChambers(m_models->chamberRowCount(), content.experiment.chamberCount());
         }
         std::uint64_t shift = largestChipPosition(*m_experiment);
@@ -147,9 +150,14 @@ void ExperimentDataSet::addExperiment(ExperimentContent&& content)
             auto& chamber = content.experiment.chamber(LibOrvid::Index(number));
             chamber.setChipPositionNo(chamber.details().chipPositionNo + shift);
         }
-        mergeExperiment(std::move(content));
-        m_statistics_computer->recomputeAll();
-        if (insertsRows) {
+        try {
+            mergeExperiment(std::move(content));
+            m_statistics_computer->recomputeAll();
+        } catch (...) {
+            undoMerge(start);
+            throw;
+        }
+        if (start.insertsRows) {
             m_models->endInsertChambers();
         } else {
             m_models->resetModels(false);
@@ -158,6 +166,31 @@ void ExperimentDataSet::addExperiment(ExperimentContent&& content)
     m_statistics_computer->announceAll();
     emit experimentNameChanged(displayedExperimentName());
     emitAxisUpdated();
+}
+
+void ExperimentDataSet::undoMerge(const MergeStart& start)
+{
+    if (start.insertsRows) {
+        // The announced rows are there (appending chambers fails only when memory runs out):
+        // the table takes them and then lets them go, so that the views stay consistent.
+        m_models->endInsertChambers();
+        const std::size_t appended = m_experiment->chamberCount() - start.chamberCount;
+        if (appended > 0) {
+            m_models->beginRemoveChambers(LibOrvid::Index(start.chamberCount),
+                                          LibOrvid::Index(start.chamberCount + appended - 1));
+        }
+        dropChambersFrom(start.chamberCount);
+        if (appended > 0) {
+            m_models->endRemoveChambers();
+        }
+    } else {
+        dropChambersFrom(start.chamberCount);
+        m_models->resetModels(false);
+    }
+    rebuildPipelines();
+    m_statistics_computer->recomputeAll();
+    m_experiment->restoreRegulatoryData(start.records);
+    m_experiment->setModified(start.wasModified);
 }
 
 void ExperimentDataSet::loadAnalysis(ZoningAndPopulations&& definition)
@@ -183,6 +216,7 @@ void ExperimentDataSet::loadAnalysis(ZoningAndPopulations&& definition)
         populationModel()->endReset();
     }
     m_statistics_computer->announceAll();
+    emit experimentNameChanged(displayedExperimentName());
     emit populationsChanged();
     connectZonings();
 }
@@ -301,7 +335,7 @@ std::size_t ExperimentDataSet::applyTemporaryZoningQuietly()
 void ExperimentDataSet::emitZoningApplied(std::size_t removedPopulations)
 {
     for (std::size_t i = 0; i < removedPopulations; ++i) {
-        emitPopulationRemoved();
+        emit populationsChanged();
     }
     m_statistics_computer->announceAll();
     emit experimentNameChanged(displayedExperimentName());
@@ -374,16 +408,11 @@ void ExperimentDataSet::removePopulationQuietly(Population::Index population)
     m_experiment->setModified();
 }
 
-void ExperimentDataSet::emitPopulationRemoved()
-{
-    emit experimentNameChanged(displayedExperimentName());
-    emit populationsChanged();
-}
-
 void ExperimentDataSet::removePopulation(Population::Index population)
 {
     removePopulationQuietly(population);
-    emitPopulationRemoved();
+    emit experimentNameChanged(displayedExperimentName());
+    emit populationsChanged();
 }
 
 void ExperimentDataSet::onPopulationUpdated(Population::Index population_index)
@@ -409,6 +438,8 @@ void ExperimentDataSet::removeCurrentSelection()
     // Before any row goes; the views clear their selection without the lock.
     emit clearSelection();
     {
+        // The table renumbers the positions of the rows left, each one an edit of its own.
+        const QSignalBlocker announcedOnce(this);
         QWriteLocker locker(&m_lock);
         auto chambers = m_models->chambersOf(m_selection);
         std::sort(chambers.begin(), chambers.end(),
@@ -425,8 +456,9 @@ void ExperimentDataSet::removeCurrentSelection()
         }
         m_selection.clear();
         m_experiment->setModified();
+        locker.unlock();
+        m_models->finishRemoval();
     }
-    m_models->finishRemoval();
     emit experimentNameChanged(displayedExperimentName());
     emitAxisUpdated();
 }
@@ -442,19 +474,27 @@ std::wstring ExperimentDataSet::chamberListText(const std::vector<LibOrvid::Inde
 
 void ExperimentDataSet::createPooling(std::vector<LibOrvid::Index> chambers)
 {
-    const auto text = chamberListText(chambers);
+    addAuditTrailEntry(L"New pooling has been created with chambers:" + chamberListText(chambers));
     m_experiment->createPooling(std::move(chambers));
-    m_models->resetModels(true);
-    addAuditTrailEntry(L"New pooling has been created with chambers:" + text);
+    resetModelsRenumbering();
+    markModified();
 }
 
 void ExperimentDataSet::deletePooling(PoolingIndex pooling)
 {
     VEXOR_EXPECTS(pooling < m_experiment->poolingCount());
-    const auto text = chamberListText(m_experiment->poolings()[pooling]);
+    addAuditTrailEntry(L"Pooling has been deleted for chambers:" + chamberListText(m_experiment->poolings()[pooling]));
     m_experiment->removePooling(pooling);
+    resetModelsRenumbering();
+    markModified();
+}
+
+void ExperimentDataSet::resetModelsRenumbering()
+{
+    // Each renumbered position is an edit of the table that announces itself; the edit that
+    // asked for the renumbering announces them all at once.
+    const QSignalBlocker announcedOnce(this);
     m_models->resetModels(true);
-    addAuditTrailEntry(L"Pooling has been deleted for chambers:" + text);
 }
 
 void ExperimentDataSet::setCompensation(LibOrvid::CompensationWithName compensation, bool reset_thresholds)
@@ -476,12 +516,13 @@ void ExperimentDataSet::setCompensation(LibOrvid::CompensationWithName compensat
         m_experiment->setModified();
     }
     if (reset_thresholds) {
+        // The name goes with the applied zoning.
         emitZoningApplied(removedPopulations);
         connectZonings();
     } else {
         m_statistics_computer->announceAll();
+        emit experimentNameChanged(displayedExperimentName());
     }
-    emit experimentNameChanged(displayedExperimentName());
     emit compensationApplied(isCompensationApplied());
     emitAxisUpdated();
 }
@@ -501,6 +542,10 @@ void ExperimentDataSet::setExlusionPolygons(LibOrvid::Index chamber_index, LibUt
 {
     const auto position = chamber_index.chamberNumber();
     const auto before = m_pipelines->removedDropletCount(position);
+    const auto after = m_pipelines->excludedDropletCount(position, polygons);
+    addAuditTrailEntry(L"Drop exclusion performed on chamber index: " + std::to_wstring(position) +
+                       L". Number of excluded droplet before: " + std::to_wstring(before) + L" and after: " +
+                       std::to_wstring(after));
     m_pipelines->disableUpdates();
     m_pipelines->clearExclusionPolygons(position);
     for (const auto& polygon : polygons) {
@@ -509,10 +554,7 @@ void ExperimentDataSet::setExlusionPolygons(LibOrvid::Index chamber_index, LibUt
     // Only this chamber's droplets change.
     m_pipelines->bufferModel().setEnabled(true);
     m_pipelines->bufferModel().updateChamber(position);
-    const auto after = m_pipelines->removedDropletCount(position);
-    addAuditTrailEntry(L"Drop exclusion performed on chamber index: " + std::to_wstring(position) +
-                       L". Number of excluded droplet before: " + std::to_wstring(before) + L" and after: " +
-                       std::to_wstring(after));
+    VEXOR_ENSURES(m_pipelines->removedDropletCount(position) == after);
     markModified();
     m_statistics_computer->recomputeChambers({position});
 }
@@ -539,6 +581,17 @@ void ExperimentDataSet::setTargetId(int channel_id, QString target_id)
     m_experiment->setChannelTargetId(gsl::narrow<std::size_t>(channel_id), target_id.toStdWString());
     markModified();
     emitAxisUpdated();
+}
+
+void ExperimentDataSet::setPlotSets(boost::optional<std::vector<HistogramPage>> histogramSets,
+                                    boost::optional<std::vector<Dotplot1DPage>> dotplot1DSets,
+                                    boost::optional<std::vector<Dotplot2DPage>> dotplot2DSets)
+{
+    if (!histogramSets && !dotplot1DSets && !dotplot2DSets) {
+        return;
+    }
+    m_experiment->updatePlotSets(std::move(histogramSets), std::move(dotplot1DSets), std::move(dotplot2DSets));
+    emit experimentNameChanged(displayedExperimentName());
 }
 
 void ExperimentDataSet::setModified(bool modified)

@@ -5,6 +5,7 @@
 
 #include <gsl/narrow>
 
+#include <algorithm>
 #include <memory>
 
 namespace Vostra::LibOrvidQt::Data {
@@ -195,6 +196,17 @@ std::int64_t DropletPipelines::removedDropletCount(std::size_t position) const
     const auto list = buffers();
     VEXOR_EXPECTS(position < list->size());
     return rawDropletCount(*m_impl->raw[position]) - gsl::narrow<std::int64_t>(list->droplets(position).size());
+}
+
+std::int64_t DropletPipelines::excludedDropletCount(std::size_t position,
+                                                    const std::vector<LibUtils::Polygon>& polygons) const
+{
+    m_impl->requirePosition(position);
+    const auto& channels = m_impl->areaFilters[position]->channels();
+    const auto [first, last] = rawDropletRange(*m_impl->raw[position]);
+    return std::count_if(first, last, [&channels, &polygons](const LibOrvid::Droplet& droplet) {
+        return AreaFilterModel::isExcluded(droplet, channels, polygons);
+    });
 }
 
 BufferModel& DropletPipelines::bufferModel()

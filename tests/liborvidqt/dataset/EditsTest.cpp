@@ -94,7 +94,7 @@ TEST_F(EditsTest, ApplyDropsRemovedPolygonZonesAndRenumbersThePopulations)
     ASSERT_EQ(dataSet.populationCount(), 1u) << "the population of zone 1 only is gone";
     EXPECT_EQ(dataSet.population(Index(0)).zones, (std::vector<std::size_t>{0, 1}));
     EXPECT_TRUE(dataSet.population(Index(0)).negative_zones.empty());
-    EXPECT_EQ(order, (std::vector<std::string>{"name", "populations", "name", "applied"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"populations", "name", "applied"})) << "the name once per edit";
     EXPECT_EQ(dataSet.populationStatistics(LibOrvid::Index(0), Index(0)).positives, 2u)
         << "the droplet of old zone 3 lies in the population's new zone 1";
 }
@@ -238,7 +238,7 @@ TEST_F(RecordEditsTest, PoolingAuditTexts)
     loadChambers(3);
     dataSet.createPooling({LibOrvid::Index(0), LibOrvid::Index(2)});
     dataSet.deletePooling(0);
-    // The table renumbers the positions before each entry, with entries of its own.
+    // The table renumbers the positions after each entry, with entries of its own.
     std::vector<std::wstring> poolingMessages;
     for (const auto& message : auditMessages(dataSet)) {
         if (message.find(L"ooling") != std::wstring::npos) {
@@ -247,7 +247,7 @@ TEST_F(RecordEditsTest, PoolingAuditTexts)
     }
     EXPECT_EQ(poolingMessages, (std::vector<std::wstring>{L"New pooling has been created with chambers:\n-A1\n-A3",
                                                           L"Pooling has been deleted for chambers:\n-A1\n-A3"}));
-    EXPECT_EQ(auditMessages(dataSet).back(), poolingMessages.back());
+    EXPECT_EQ(auditMessages(dataSet).front(), poolingMessages.front()) << "each entry precedes its edit";
 }
 
 TEST_F(RecordEditsTest, ExclusionPolygonsAreAuditedWithTheCounts)

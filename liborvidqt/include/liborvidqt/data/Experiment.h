@@ -104,9 +104,13 @@ public:
     void removeChamber(const LibOrvid::Index& index);
     // Appends the chambers and poolings of `other` after this experiment's table rows. The
     // caller has checked that the two fit (configuration, channels, full ids). Records the
-    // added file, its record uid and whether it was signed; in regulated mode a refused entry
-    // throws and nothing is added.
+    // added file, its record uid and whether it was signed (auditMerge) first; in regulated
+    // mode a refused entry throws and nothing is added.
     std::vector<Chamber*> addExperiment(Experiment&& other);
+    // The audit entry of adding `other`; throws as addAuditTrailEntry does.
+    void auditMerge(const Experiment& other);
+    // addExperiment without its audit entry, for a caller that wrote it before.
+    std::vector<Chamber*> appendExperiment(Experiment&& other);
     void shiftChamberPositions(std::uint64_t count);
 
     // --- set-up of an imported experiment ---

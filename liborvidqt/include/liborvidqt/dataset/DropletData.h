@@ -86,9 +86,6 @@ public:
     const LibUtils::PolygonContainer_t& exclusionPolygons(std::size_t chamber) const;
     std::vector<LibUtils::PolygonContainer_t> exclusionPolygonLists() const;
     PlotSets plotSets() const { return m_experiment->plotSets(); }
-    void setPlotSets(boost::optional<std::vector<HistogramPage>> histogramSets,
-                     boost::optional<std::vector<Dotplot1DPage>> dotplot1DSets,
-                     boost::optional<std::vector<Dotplot2DPage>> dotplot2DSets);
     Experiment experimentWithoutChambers() const { return m_experiment->copyWithoutChambers(); }
 
     // --- populations ---
@@ -111,8 +108,15 @@ public:
 protected:
     // The pipelines rebuilt for the content's experiment, polygons and compensation.
     void replaceExperiment(ExperimentContent&& content);
-    // Appends the content's chambers with their polygons; the compensation in force stays.
+    // Appends the content's chambers with their polygons, without the merge's audit entry; the
+    // compensation in force stays.
     void mergeExperiment(ExperimentContent&& content);
+    // Removes every chamber from `first` on from the pipelines and the experiment, as far as
+    // each holds them (a merge that failed half way); the pipelines' updates stay off.
+    void dropChambersFrom(std::size_t first);
+    // Switches the pipelines' updates on and rebuilds every chamber once, with the compensation
+    // in force and the current zoning.
+    void rebuildPipelines();
     // Removes the chambers (descending numbers) from the pipelines and the experiment.
     void removeChambers(const std::vector<LibOrvid::Index>& chambers);
     // The experiment's own path, a ".zvx" suffix (in any case) becoming ".zvr", so that the

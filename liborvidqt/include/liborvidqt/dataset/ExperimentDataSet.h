@@ -22,7 +22,12 @@ namespace Vostra::LibOrvidQt::Data {
 // Lock: only setExperiment, addExperiment, loadAnalysis, setCompensation and
 // removeCurrentSelection take it, as writers; they release it before they emit, so that
 // receivers may try the read lock. Readers elsewhere only try the read lock and skip their
-// work when it is taken.
+// work when it is taken. The statistics and the processed droplets are published whole
+// (statistics(), pipelines().buffers()), so that such a reader keeps a consistent state
+// whatever the editing thread does meanwhile.
+//
+// Every edit that makes the experiment modified announces it with experimentNameChanged, once,
+// after the lock is released.
 class ExperimentDataSet : public QObject, public DropletData {
     Q_OBJECT
 public:
@@ -37,7 +42,8 @@ public:
     // cannot hold (checkHoldable); both check before they change anything.
     void setExperiment(ExperimentContent&& content);
     // RuntimeError with the refusal's text, nothing changed, when the experiments differ in
-    // scanner, chips, mix, share a chamber or differ in channels.
+    // scanner, chips, mix, share a chamber or differ in channels, or when the records refuse
+    // the merge's audit entry; a merge that fails later is undone whole.
     void addExperiment(ExperimentContent&& content);
     // RuntimeError "Unable to load zva file, incoherent channels", nothing changed.
     void loadAnalysis(ZoningAndPopulations&& definition);
@@ -52,7 +58,16 @@ public:
     Population::Index addPopulation();
     void removePopulation(Population::Index population);
 
+    // Stores the plot sets given (Experiment::updatePlotSets); with any given, the experiment
+    // is modified and the name announced.
+    void setPlotSets(boost::optional<std::vector<HistogramPage>> histogramSets,
+                     boost::optional<std::vector<Dotplot1DPage>> dotplot1DSets,
+                     boost::optional<std::vector<Dotplot2DPage>> dotplot2DSets);
+
     // --- poolings, compensation, records ---
+    // Each records its audit entry before it changes anything, and changes nothing when the
+    // records refuse the entry (RuntimeError with the records' cause); the same holds for
+    // setCompensation, setExlusionPolygons, addExperiment, save and saveAs.
     void createPooling(std::vector<LibOrvid::Index> chambers);
     void deletePooling(PoolingIndex pooling);
     void setCompensationName(const std::wstring& name);
@@ -108,9 +123,21 @@ private:
     void emitZoningApplied(std::size_t removedPopulations);
     // Without signals; the statistics follow.
     void removePopulationQuietly(Population::Index population);
-    void emitPopulationRemoved();
     void checkMergeable(const Experiment& added) const;
+    // What a merge restores when it fails after its audit entry.
+    struct MergeStart {
+        std::size_t chamberCount;
+        boost::optional<LibElectronicRecords::RegulatoryData> records;
+        bool wasModified;
+        // Rows announced as inserted rather than the table reset.
+        bool insertsRows;
+    };
+    // Back to the state before the merge: no chamber added, the table's notices closed, the
+    // pipelines' updates on and the statistics of the chambers left.
+    void undoMerge(const MergeStart& start);
     std::wstring chamberListText(const std::vector<LibOrvid::Index>& chambers) const;
+    // The table reset with its positions renumbered, without the renumbering's announcements.
+    void resetModelsRenumbering();
 
     DropletModelSet* m_models;
     QList<ExperimentMvc::SortedIndex> m_selection;

@@ -62,6 +62,9 @@ public:
     // Raw droplets less buffered droplets: how many the exclusion filter removed (inside a
     // polygon, or without a value for exactly the chamber's channels).
     std::int64_t removedDropletCount(std::size_t position) const;
+    // How many of the chamber's raw droplets the area filter would exclude with `polygons` (those
+    // without exactly the chamber's channels included), without changing anything.
+    std::int64_t excludedDropletCount(std::size_t position, const std::vector<LibUtils::Polygon>& polygons) const;
 
     DropletPipeline::BufferModel& bufferModel();
     const DropletPipeline::BufferModel& bufferModel() const;

@@ -76,6 +76,8 @@ public:
     void addPolygon(LibUtils::Polygon polygon);
     // In the order of addition.
     const std::vector<LibUtils::Polygon>& polygons() const { return m_polygons; }
+    // The chamber's channels, ascending, that every droplet passing the filter has.
+    const std::vector<std::size_t>& channels() const { return m_channels; }
 
     // The exclusion test: the droplet's channels are not exactly `channels` (the later stages
     // compensate and classify every droplet over the chamber's channels; an archive may hold a
