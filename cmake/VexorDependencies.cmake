@@ -55,6 +55,16 @@ if(NOT VEXOR_FUZZ)
   endif()
 endif()
 
+# Qwt for the plots and the zoning editor, found directly: its pkg-config file asks for
+# Qt5OpenGL's, which the plots do not use. Its headers are taken as system headers.
+if(NOT VEXOR_FUZZ)
+  find_path(QWT_INCLUDE_DIR qwt_plot.h PATH_SUFFIXES qwt REQUIRED)
+  find_library(QWT_LIBRARY NAMES qwt-qt5 REQUIRED)
+  add_library(vexor_qwt INTERFACE)
+  target_include_directories(vexor_qwt SYSTEM INTERFACE "${QWT_INCLUDE_DIR}")
+  target_link_libraries(vexor_qwt INTERFACE "${QWT_LIBRARY}" Qt5::Widgets Qt5::Svg)
+endif()
+
 if(VEXOR_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -1,0 +1,36 @@
+#include "visualization/dotplots/AbstractPlot.h"
+
+#include "libutils/Contract.h"
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+AbstractPlot::AbstractPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet) : m_data_set(dataSet)
+{
+    VEXOR_EXPECTS(dataSet != nullptr);
+}
+
+void AbstractPlot::setSelection(const QList<LibOrvid::Index>& indexes)
+{
+    setSelection(std::vector<LibOrvid::Index>(indexes.begin(), indexes.end()));
+}
+
+void AbstractPlot::setSelection(std::vector<LibOrvid::Index>&& indexes)
+{
+    m_selection = std::move(indexes);
+    requestRedraw();
+}
+
+int AbstractPlot::currentSelectionSize() const
+{
+    return LibUtils::narrow<int>(m_selection.size());
+}
+
+void AbstractPlot::requestRedraw()
+{
+    m_dirty = true;
+    if (isVisible()) {
+        redraw();
+    }
+}
+
+} // namespace Vostra::Gui::Visualization::Dotplots
