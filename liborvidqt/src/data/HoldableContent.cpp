@@ -54,6 +54,9 @@ void checkPopulationZones(const Population::Population& population, std::size_t 
                           std::size_t zoneCount)
 {
     checkZones(population.zones, populationNumber, zoneCount);
+    if (population.m_has_specific_negative_zones) {
+        checkZones(population.negative_zones, populationNumber, zoneCount);
+    }
 }
 
 void checkHoldable(const Experiment& experiment)

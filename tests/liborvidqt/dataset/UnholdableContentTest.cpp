@@ -28,6 +28,15 @@ const Unholdable unholdable[] = {
          return experiment;
      },
      "Invalid zone 4 of population 1"},
+    // Specific negative zones name the zones whose channels the population's statistics take.
+    {"specific negative zone at the zone count",
+     [] {
+         auto experiment = experimentOf({{droplet({60, 0})}}, 2, L"C7");
+         setThresholds(experiment, {50, 50});
+         addPopulation(experiment, {3}, {4});
+         return experiment;
+     },
+     "Invalid zone 4 of population 1"},
 };
 
 TEST(UnholdableContent, IsRefusedByLoadAndMergeWhileTheHeldExperimentStays)

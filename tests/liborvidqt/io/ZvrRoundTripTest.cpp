@@ -69,7 +69,8 @@ Data::Experiment richExperiment()
     const auto population = experiment.addPopulation();
     experiment.population(population) = Population::Population({0}, QStringLiteral("Positive"), QColor(200, 10, 40));
     experiment.population(population).m_has_specific_negative_zones = true;
-    experiment.population(population).negative_zones = {1, 3};
+    // The polygon zoning has one zone: a specific negative zone is that one.
+    experiment.population(population).negative_zones = {0};
     experiment.createPooling({Index(2), Index(0)});
 
     Data::HistogramPage histograms{{Data::PlotPosition(0, 0), {boost::none, 2, false}},
@@ -146,7 +147,7 @@ TEST(ZvrRoundTrip, WriteThenReadGivesTheSameExperiment)
     const auto& population = read.population(Population::Index(0));
     EXPECT_EQ(population.name, QStringLiteral("Positive"));
     EXPECT_EQ(population.color, QColor(200, 10, 40));
-    EXPECT_EQ(population.negative_zones, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(population.negative_zones, (std::vector<std::size_t>{0}));
     EXPECT_EQ(read.poolings(), written.poolings());
     EXPECT_EQ(read.recordUid(), written.recordUid());
 

@@ -26,8 +26,8 @@ void checkExposureTimes(const std::vector<std::size_t>& channelIds, const LibOrv
 // experiment's; for polygon zonings every zone's pair must be among them.
 void checkZoningChannels(const std::vector<std::size_t>& channelIds, const Zoning::Zoning& zoning,
                          const wchar_t* which);
-// "Invalid zone <z> of population <p>" (p counted from 1) for a zone at or above `zoneCount`;
-// negative zones only ever match droplets' zones and may name any id.
+// "Invalid zone <z> of population <p>" (p counted from 1) for a zone at or above `zoneCount`,
+// or a negative zone there when the population has specific negative zones.
 void checkPopulationZones(const Population::Population& population, std::size_t populationNumber,
                           std::size_t zoneCount);
 
