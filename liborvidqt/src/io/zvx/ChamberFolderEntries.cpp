@@ -12,7 +12,7 @@ std::int64_t ChamberFolderEntries::heldBytes() const
         if (!entry) {
             continue;
         }
-        held += entry->size();
+        held += 2 * std::int64_t{entry->size()};
         if (const auto size = encodedImageSize(*entry)) {
             held += 4 * std::int64_t{size->width()} * size->height();
         }

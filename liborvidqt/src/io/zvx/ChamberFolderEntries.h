@@ -24,8 +24,9 @@ public:
     // Like read, for an entry the folder may lack: none in its place then.
     void readIfPresent(ZvxArchive& archive, const QString& name);
     bool readFailed() const { return static_cast<bool>(m_failure); }
-    // The memory the entries hold once decoded: their bytes, and four bytes a pixel for each
-    // image among them (as its header gives its size).
+    // The memory the entries hold while the chamber is built: twice their bytes (an entry and
+    // what it is parsed into), and four bytes a pixel for each image among them (as its
+    // header gives its size).
     std::int64_t heldBytes() const;
 
     // The entries in the order they were read: the failure of a read is rethrown at its

@@ -214,7 +214,8 @@ struct ChamberFolder {
     {
     }
 
-    // The most the entries inflate to, as the archive declares them.
+    // What the entries hold while the chamber is built, as far as the archive's declared sizes
+    // tell: twice the most they inflate to (ChamberFolderEntries::heldBytes).
     std::int64_t declaredBytes(const ZvxArchive& archive) const
     {
         std::int64_t bytes = archive.declaredSize(path + QStringLiteral("\\ChamberForm.xml")) +
@@ -223,7 +224,7 @@ struct ChamberFolder {
         for (const auto number : imageNumbers) {
             bytes += archive.declaredSize(chamberImageEntry(chip, name, number));
         }
-        return bytes;
+        return 2 * bytes;
     }
 
     // The entries in the order the chamber is built from them.
