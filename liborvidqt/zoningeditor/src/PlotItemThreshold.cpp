@@ -22,6 +22,11 @@ PlotItemThreshold::PlotItemThreshold(QwtPlot* plot, double value, const QColor& 
 
 PlotItemThreshold::~PlotItemThreshold()
 {
+    // A plot being destroyed deletes its attached items, the reference line among them, and
+    // takes each out of its list first: a line no longer listed is already gone.
+    if (m_reference_line != nullptr && !plot()->itemList().contains(m_reference_line)) {
+        m_reference_line = nullptr;
+    }
     destroyReferenceLine();
 }
 
