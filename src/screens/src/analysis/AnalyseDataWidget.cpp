@@ -1,0 +1,25 @@
+#include "screens/analysis/AnalyseDataWidget.h"
+
+namespace Vostra::Gui {
+
+AnalyseDataWidget::AnalyseDataWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* plot_exporter,
+                                     QWidget* parent)
+    : WidgetWithChamberSelection(parent), m_dataSet(data_set)
+{
+    setObjectName(QStringLiteral("AnalyseDataWidget"));
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("background-color: white;"));
+    static_cast<void>(plot_exporter);
+    static_cast<void>(m_dataSet);
+}
+
+void AnalyseDataWidget::checkPermissions() {}
+void AnalyseDataWidget::showEachPlotTab() {}
+void AnalyseDataWidget::onChamberSelectionChanged(QList<Vostra::LibOrvidQt::ExperimentMvc::SortedIndex> /*indexes*/) {}
+void AnalyseDataWidget::onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
+void AnalyseDataWidget::processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
+void AnalyseDataWidget::loadNewPlotSets(Vostra::LibOrvidQt::Data::PlotSets /*sets*/) {}
+
+void AnalyseDataWidget::applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& /*indexes*/) {}
+
+} // namespace Vostra::Gui

@@ -1,0 +1,21 @@
+#include "screens/experiment/ExploreWidget.h"
+
+namespace Vostra::Gui {
+
+ExploreWidget::ExploreWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, QWidget* parent)
+    : WidgetWithChamberSelection(parent), m_dataSet(data_set)
+{
+    setObjectName(QStringLiteral("ExploreWidget"));
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("background-color: white;"));
+    static_cast<void>(m_dataSet);
+}
+
+void ExploreWidget::checkPermissions() {}
+void ExploreWidget::onExclusionChanged() {}
+void ExploreWidget::onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
+void ExploreWidget::processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
+
+void ExploreWidget::applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& /*indexes*/) {}
+
+} // namespace Vostra::Gui

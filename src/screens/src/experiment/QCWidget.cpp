@@ -1,0 +1,22 @@
+#include "screens/experiment/QCWidget.h"
+
+namespace Vostra::Gui {
+
+QCWidget::QCWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, CentralScreen* central_screen, QWidget* parent)
+    : WidgetWithChamberSelection(parent), m_dataSet(data_set)
+{
+    setObjectName(QStringLiteral("QCWidget"));
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("background-color: white;"));
+    static_cast<void>(central_screen);
+    static_cast<void>(m_dataSet);
+}
+
+void QCWidget::checkPermissions() {}
+void QCWidget::onExclusionChanged() {}
+void QCWidget::updateChannels() {}
+void QCWidget::updateChannelNames() {}
+
+void QCWidget::applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& /*indexes*/) {}
+
+} // namespace Vostra::Gui
