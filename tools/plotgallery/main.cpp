@@ -3,6 +3,7 @@
 #include "gallery/Gallery.h"
 
 #include "zoningeditor/PlotItemThreshold.h"
+#include "zoningeditor/PlotItemZone.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -74,11 +75,30 @@ void thresholdLooks(Vostra::Tools::Gallery& gallery)
     }
 }
 
+// A zone in each of its three looks.
+void zoneLooks(Vostra::Tools::Gallery& gallery)
+{
+    const QList<QPointF> outline{{300, 300}, {1500, 400}, {1200, 1600}, {400, 1200}};
+    for (const char* look : {"normal", "highlighted", "selected"}) {
+        ThresholdPlot shown(false);
+        shown.vertical->setVisible(false);
+        shown.horizontal->setVisible(false);
+        auto* zone = new Vostra::ZoningEditor::PlotItemZone(&shown.plot, outline, QColor("#E52620"));
+        if (QByteArray(look) == "highlighted") {
+            zone->highlight({});
+        } else if (QByteArray(look) == "selected") {
+            zone->select();
+        }
+        gallery.save(&shown.plot, QStringLiteral("zone_") + QLatin1String(look));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return Vostra::Tools::runGallery(argc, argv, QString(), [](Vostra::Tools::Gallery& gallery) {
         thresholdLooks(gallery);
+        zoneLooks(gallery);
     });
 }

@@ -1,0 +1,144 @@
+#include "zoningeditor/PlotItemZone.h"
+
+#include "libutils/Contract.h"
+
+#include <qwt_plot.h>
+
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace Vostra::ZoningEditor {
+
+namespace {
+
+constexpr double hitPixels = 10;
+const QColor selectedColour(QStringLiteral("#f78c3e"));
+
+QPainterPath closedPath(const QList<QPointF>& vertices)
+{
+    QPainterPath path;
+    if (vertices.isEmpty()) {
+        return path;
+    }
+    path.moveTo(vertices.front());
+    for (int i = 1; i < vertices.size(); ++i) {
+        path.lineTo(vertices[i]);
+    }
+    path.lineTo(vertices.front());
+    return path;
+}
+
+// The tolerance in single precision; a change beyond 0.001 is a broken contract.
+double toSinglePrecision(double value)
+{
+    const float narrowed = static_cast<float>(value);
+    VEXOR_EXPECTS(std::abs(static_cast<double>(narrowed) - value) <= 0.001);
+    return narrowed;
+}
+
+} // namespace
+
+PlotItemZone::PlotItemZone(QwtPlot* plot, const QList<QPointF>& vertices, const QColor& colour)
+    : PlotItemAbstract(plot, true), m_colour(colour), m_vertices(vertices)
+{
+    VEXOR_EXPECTS(!vertices.isEmpty());
+    setShape(closedPath(vertices));
+    setLook(Look::Normal);
+    setZ(-10);
+}
+
+void PlotItemZone::setLook(Look look)
+{
+    switch (look) {
+    case Look::Normal:
+        setPen(QPen(QBrush(m_colour.darker(110)), 1, Qt::SolidLine));
+        setBrush(QBrush(m_colour, Qt::DiagCrossPattern));
+        break;
+    case Look::Highlighted:
+        setPen(QPen(QBrush(m_colour), 2, Qt::SolidLine));
+        setBrush(QBrush(m_colour.darker(110), Qt::DiagCrossPattern));
+        break;
+    case Look::Selected:
+        setPen(QPen(QBrush(selectedColour), 1, Qt::SolidLine));
+        setBrush(QBrush(selectedColour, Qt::DiagCrossPattern));
+        break;
+    }
+    emit itemIsEdited();
+}
+
+void PlotItemZone::select()
+{
+    m_silent = true;
+    transit(Selected, QPoint(0, 0), Qt::LeftButton);
+    m_silent = false;
+}
+
+void PlotItemZone::unselect()
+{
+    m_silent = true;
+    transit(Idle, QPoint(0, 0), Qt::LeftButton);
+    m_silent = false;
+}
+
+bool PlotItemZone::hitTest(const QPointF& canvasPos) const
+{
+    const QPointF p = toPlotCoordinates(canvasPos);
+    const double t = toSinglePrecision(pixelsInUnits(QwtPlot::xBottom, hitPixels));
+    if (!shape().boundingRect().adjusted(-t, -t, t, t).contains(p)) {
+        return false;
+    }
+    const QPolygonF outline(m_vertices.toVector());
+    QPolygonF area;
+    for (const QPointF& offset : {QPointF(-t, -t), QPointF(-t, t), QPointF(t, -t), QPointF(t, t)}) {
+        area = area.united(outline.translated(offset));
+    }
+    return area.containsPoint(p, Qt::OddEvenFill);
+}
+
+void PlotItemZone::highlight(const QPointF&)
+{
+    if (state() != Selected) {
+        setLook(Look::Highlighted);
+    }
+}
+
+void PlotItemZone::unhighlight()
+{
+    if (state() != Selected) {
+        setLook(Look::Normal);
+    }
+}
+
+bool PlotItemZone::toPressed(const QPoint&, Qt::MouseButton button)
+{
+    return button == Qt::LeftButton;
+}
+
+bool PlotItemZone::toSelected(const QPoint&, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton) {
+        return false;
+    }
+    setLook(Look::Selected);
+    if (!m_silent) {
+        emit checkStateModified();
+    }
+    return true;
+}
+
+bool PlotItemZone::toIdle(const QPoint&, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton) {
+        return false;
+    }
+    setLook(Look::Normal);
+    if (!m_silent) {
+        emit checkStateModified();
+    }
+    return true;
+}
+
+} // namespace Vostra::ZoningEditor
