@@ -14,6 +14,7 @@ int main(int argc, char** argv)
         addSmallWidgets(gallery);
         addMissingFiles(gallery);
         addPickModes(gallery);
+        addCentralScreen(gallery);
         addScreen(gallery);
         addPictures(gallery);
     });

@@ -7,6 +7,7 @@ CompensationWidget::CompensationWidget(LibOrvidQt::Data::ExperimentDataSet* data
 {
     setObjectName(QStringLiteral("CompensationWidget"));
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("background-color: white;"));
     static_cast<void>(m_dataSet);
 }

@@ -7,6 +7,7 @@ EditDataWidget::EditDataWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, QW
 {
     setObjectName(QStringLiteral("EditDataWidget"));
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("background-color: white;"));
     static_cast<void>(m_dataSet);
 }

@@ -7,6 +7,7 @@ ExploreWidget::ExploreWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, QWid
 {
     setObjectName(QStringLiteral("ExploreWidget"));
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("background-color: white;"));
     static_cast<void>(m_dataSet);
 }

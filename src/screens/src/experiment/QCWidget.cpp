@@ -7,6 +7,7 @@ QCWidget::QCWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, CentralScreen*
 {
     setObjectName(QStringLiteral("QCWidget"));
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("background-color: white;"));
     static_cast<void>(central_screen);
     static_cast<void>(m_dataSet);

@@ -8,6 +8,7 @@ ViewResultsGraphs::ViewResultsGraphs(LibOrvidQt::Data::ExperimentDataSet* data_s
 {
     setObjectName(QStringLiteral("ViewResultsGraphs"));
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("background-color: white;"));
     static_cast<void>(plot_exporter);
     static_cast<void>(m_dataSet);

@@ -7,6 +7,7 @@ ViewResultsTableWithHeader::ViewResultsTableWithHeader(LibOrvidQt::Data::Experim
 {
     setObjectName(QStringLiteral("ViewResultsTableWithHeader"));
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("background-color: white;"));
     static_cast<void>(m_dataSet);
 }

@@ -7,6 +7,7 @@ ExportTabs::ExportTabs(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExport
 {
     setObjectName(QStringLiteral("ExportTabs"));
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("background-color: white;"));
     static_cast<void>(plot_exporter);
     static_cast<void>(m_dataSet);
