@@ -1,15 +1,8 @@
+#include "PlotOnScreen.h"
+
 #include <zoningeditor/PlotItemThreshold.h>
 
-#include <qwt_plot.h>
-#include <qwt_plot_canvas.h>
-#include <qwt_scale_map.h>
-
 #include <QSignalSpy>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 using Vostra::ZoningEditor::PlotItemThreshold;
 using State = Vostra::ZoningEditor::StateMachine::State;
@@ -17,33 +10,7 @@ using State = Vostra::ZoningEditor::StateMachine::State;
 namespace {
 
 // A plot showing 0..2000 on both axes.
-class ThresholdItem : public ::testing::Test
-{
-protected:
-    ThresholdItem()
-    {
-        plot.setAutoReplot(false);
-        plot.resize(620, 400);
-        plot.setAxisScale(QwtPlot::xBottom, 0, 2000);
-        plot.setAxisScale(QwtPlot::yLeft, 0, 2000);
-        plot.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&plot));
-        plot.updateAxes();
-        plot.replot();
-    }
-
-    QPointF canvasAt(double x, double y) const
-    {
-        return {plot.canvasMap(QwtPlot::xBottom).transform(x), plot.canvasMap(QwtPlot::yLeft).transform(y)};
-    }
-    double unitsPerPixel(int axis) const
-    {
-        const QwtScaleMap map = plot.canvasMap(axis);
-        return std::abs(map.s2() - map.s1()) / std::abs(map.p2() - map.p1());
-    }
-
-    QwtPlot plot;
-};
+using ThresholdItem = PlotOnScreen;
 
 TEST_F(ThresholdItem, HitWithinTenPixelsOfTheLineOnly)
 {

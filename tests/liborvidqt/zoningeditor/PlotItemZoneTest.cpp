@@ -1,12 +1,8 @@
+#include "PlotOnScreen.h"
+
 #include <zoningeditor/PlotItemZone.h>
 
-#include <qwt_plot.h>
-#include <qwt_scale_map.h>
-
 #include <QSignalSpy>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 using Vostra::ZoningEditor::PlotItemZone;
 using State = Vostra::ZoningEditor::StateMachine::State;
@@ -14,29 +10,11 @@ using State = Vostra::ZoningEditor::StateMachine::State;
 namespace {
 
 // A plot showing 0..2000 on both axes with a square zone over 500..1500.
-class ZoneItem : public ::testing::Test
+class ZoneItem : public PlotOnScreen
 {
 protected:
-    ZoneItem()
-    {
-        plot.setAutoReplot(false);
-        plot.resize(620, 400);
-        plot.setAxisScale(QwtPlot::xBottom, 0, 2000);
-        plot.setAxisScale(QwtPlot::yLeft, 0, 2000);
-        plot.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&plot));
-        plot.updateAxes();
-        plot.replot();
-        zone = new PlotItemZone(&plot, {{500, 500}, {1500, 500}, {1500, 1500}, {500, 1500}}, QColor("#2B4B9B"));
-    }
-
-    QPointF canvasAt(double x, double y) const
-    {
-        return {plot.canvasMap(QwtPlot::xBottom).transform(x), plot.canvasMap(QwtPlot::yLeft).transform(y)};
-    }
-
-    QwtPlot plot;
-    PlotItemZone* zone = nullptr;
+    PlotItemZone* zone =
+        new PlotItemZone(&plot, {{500, 500}, {1500, 500}, {1500, 1500}, {500, 1500}}, QColor("#2B4B9B"));
 };
 
 TEST_F(ZoneItem, HitInsideAndWithinTenPixelsOfTheOutline)

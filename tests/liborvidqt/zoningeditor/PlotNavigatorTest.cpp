@@ -1,3 +1,5 @@
+#include "PlotOnScreen.h"
+
 #include <zoningeditor/PlotNavigator.h>
 
 #include <qwt_plot.h>
@@ -16,20 +18,10 @@ using Vostra::ZoningEditor::PlotNavigator;
 
 namespace {
 
-class PlotNavigatorTest : public ::testing::Test
+class PlotNavigatorTest : public PlotOnScreen
 {
 protected:
-    PlotNavigatorTest() : navigator(&plot, 0, 0)
-    {
-        plot.setAutoReplot(false);
-        plot.resize(700, 400);
-        plot.setAxisScale(QwtPlot::xBottom, 0, 65535);
-        plot.setAxisScale(QwtPlot::yLeft, 0, 65535);
-        plot.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&plot));
-        plot.updateAxes();
-        plot.replot();
-    }
+    PlotNavigatorTest() : PlotOnScreen(65535), navigator(&plot, 0, 0) {}
 
     void pinLikeTheHistogram()
     {
@@ -49,7 +41,6 @@ protected:
 
     QPoint centreOf(QWidget* widget) const { return widget->geometry().center(); }
 
-    QwtPlot plot;
     PlotNavigator navigator;
 };
 
