@@ -27,6 +27,13 @@ constexpr std::size_t dropletsPerChamber = 20000;
 constexpr std::size_t channelCount = 6;
 // The populations that every table holds first: channel 0 positive, and all channels negative.
 constexpr std::size_t fixedPopulations = 2;
+// The sanitizers slow the edits down some thirty times: under them the same mix of edits runs
+// for fewer rounds, so that the test stays within minutes on a small machine.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t editCount = 64;
+#else
+constexpr std::size_t editCount = 200;
+#endif
 
 bool inFixedPopulation(std::size_t population, std::uint64_t zone)
 {
@@ -143,7 +150,7 @@ TEST(ConcurrentReadersTest, ReadersHoldingTheReadLockSeeOnlyWholeTables)
     const auto removeLastPopulation = [&dataSet] {
         dataSet.removePopulation(LibOrvidQt::Population::Index(dataSet.populationCount() - 1));
     };
-    for (std::size_t edit = 0; edit < 200; ++edit) {
+    for (std::size_t edit = 0; edit < editCount; ++edit) {
         const std::size_t step = edit % 32;
         if (step % 8 == 0) {
             dataSet.addPopulation();
