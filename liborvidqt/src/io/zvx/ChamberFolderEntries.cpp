@@ -1,6 +1,7 @@
 #include "ChamberFolderEntries.h"
 
 #include "ImageHeader.h"
+#include "liborvidqt/io/zvx/ZvxArchiveReaders.h"
 #include "libutils/Contract.h"
 
 namespace Vostra::LibOrvidQt::IO {
@@ -13,7 +14,9 @@ std::int64_t ChamberFolderEntries::heldBytes() const
             continue;
         }
         held += 2 * std::int64_t{entry->size()};
-        if (const auto size = encodedImageSize(*entry)) {
+        // An oversized image is refused before it is decoded; its header's sides may be anything.
+        const auto size = encodedImageSize(*entry);
+        if (size && size->isValid() && !isOversizedImage(*size, maximumArchiveImageSide)) {
             held += 4 * std::int64_t{size->width()} * size->height();
         }
     }
