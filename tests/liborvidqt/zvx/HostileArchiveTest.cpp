@@ -50,10 +50,12 @@ TEST(HostileArchive, AChamberNeverTakesTheImagesOfALookAlikeFolder)
 }
 
 // Refused from the header, at once, before anything is decoded: a side beyond 20,000 pixels
-// or more pixels than the engine takes for a chamber image (2^26).
+// or more pixels than the engine takes for a chamber image (2^26), whatever sides it claims:
+// the largest claim would overflow a count of its bytes.
 TEST(HostileArchive, AnImageHeaderClaimingTooManyPixelsIsRefused)
 {
-    const std::pair<quint32, quint32> claims[] = {{60000, 60000}, {20000, 20000}, {8193, 8192}, {20001, 1}};
+    const std::pair<quint32, quint32> claims[] = {
+        {60000, 60000}, {20000, 20000}, {8193, 8192}, {20001, 1}, {0x7fffffff, 0x7fffffff}};
     for (const auto& [width, height] : claims) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         QTemporaryDir dir;
