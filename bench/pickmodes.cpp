@@ -2,6 +2,7 @@
 // shows its frame) and ending it, and the number of widgets on the page after many armings.
 
 #include "benchsupport/PeakMemory.h"
+#include "benchsupport/QtBenchmarkMain.h"
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
 #include "gui/pickmodes/ActionStateManager.h"
 
@@ -67,11 +68,5 @@ BENCHMARK(BM_ArmAndEnd)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return Vostra::BenchSupport::runWithApplication(argc, argv);
 }
