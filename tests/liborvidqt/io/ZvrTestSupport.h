@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZvrFixture.h"
+#include "datamodelsupport/ZvrBytes.h"
 #include "liborvidqt/io/ZvrFileReadWrite.h"
 #include "libutils/RuntimeError.h"
 
@@ -13,28 +14,8 @@
 
 #include <string>
 
-// Parses bytes as a whole experiment file.
-inline Vostra::LibOrvidQt::Data::ExperimentContent parseZvr(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream stream(&buffer);
-    return Vostra::LibOrvidQt::IO::ZvrFileReadWrite::readStream(stream);
-}
-
-// The file bytes of an experiment, written onto a buffer.
-inline QByteArray zvrBytes(const Vostra::LibOrvidQt::Data::Experiment& experiment,
-                           const Vostra::LibOrvid::CompensationWithName& compensation,
-                           const std::vector<std::vector<Vostra::LibUtils::Polygon>>& polygons)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QDataStream stream(&buffer);
-    Vostra::LibOrvidQt::IO::ZvrFileReadWrite::writeStream(stream, experiment, compensation, polygons);
-    return bytes;
-}
+using Vostra::TestSupport::parseZvr;
+using Vostra::TestSupport::zvrBytes;
 
 // A folder of experiment files written from bytes.
 class ZvrFolder {

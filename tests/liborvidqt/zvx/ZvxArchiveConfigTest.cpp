@@ -1,18 +1,16 @@
 // An attached configuration that the analysis cannot use: the archive's results import with
 // the default configuration of the archive's chip type, and the cause goes to the log.
 
+#include "datamodelsupport/ZvrBytes.h"
 #include "liborvid/analysis/ConfigUsability.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
-#include "liborvidqt/io/ZvrFileReadWrite.h"
 #include "liborvidqt/io/zvx/ZvxImport.h"
 #include "testsupport/LogCapture.h"
 #include "zvxsupport/ZvxArchiveBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QTemporaryDir>
 
 #include <string>
@@ -42,22 +40,6 @@ ZvxArchiveBuilder archiveWith(const std::string& chipType, const std::string& ya
     }
     builder.addChamber(entries);
     return builder;
-}
-
-LibOrvidQt::Data::ExperimentContent savedAndReopened(const LibOrvidQt::Data::ExperimentContent& content)
-{
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QDataStream stream(&buffer);
-        LibOrvidQt::IO::ZvrFileReadWrite::writeStream(stream, content.experiment, content.compensation,
-                                                      content.exclusionPolygons);
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream stream(&buffer);
-    return LibOrvidQt::IO::ZvrFileReadWrite::readStream(stream);
 }
 
 } // namespace
@@ -101,7 +83,7 @@ TEST(ArchiveConfig, AConfigurationTheAnalysisCannotUseGivesWayToTheChipTypesDefa
         EXPECT_EQ(droplets[2].fluorescence, (LibOrvid::FluorescenceMap{{0, 102}, {2, 902}}));
         EXPECT_EQ(content.experiment.chambers()[0]->quality().generalFlag, L"Green");
 
-        auto reopened = savedAndReopened(content);
+        auto reopened = TestSupport::savedAndReopened(content);
         EXPECT_EQ(reopened.experiment.config().m_chip_type, c.kept);
         LibOrvidQt::Data::ExperimentDataSet dataSet;
         dataSet.setExperiment(std::move(reopened));

@@ -2,16 +2,14 @@
 // exclusion filter keeps them out of the pipelines and counts them as removed, and an
 // experiment file keeps them.
 
+#include "datamodelsupport/ZvrBytes.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
-#include "liborvidqt/io/ZvrFileReadWrite.h"
 #include "liborvidqt/io/zvx/ZvxImport.h"
 #include "zvxsupport/ZvxArchiveBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QTemporaryDir>
 
 #include <string>
@@ -115,23 +113,6 @@ std::vector<Droplet> bufferedDroplets(const LibOrvidQt::Data::ExperimentDataSet&
     return droplets;
 }
 
-// The experiment's file bytes read back.
-LibOrvidQt::Data::ExperimentContent savedAndReopened(const LibOrvidQt::Data::ExperimentContent& content)
-{
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QDataStream stream(&buffer);
-        LibOrvidQt::IO::ZvrFileReadWrite::writeStream(stream, content.experiment, content.compensation,
-                                                      content.exclusionPolygons);
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream stream(&buffer);
-    return LibOrvidQt::IO::ZvrFileReadWrite::readStream(stream);
-}
-
 // Loads the content into a data set and checks what its pipelines keep and remove.
 void expectPipelinesKeepTheUsualDroplets(LibOrvidQt::Data::ExperimentContent&& content, const Case& c,
                                          const char* stage)
@@ -169,7 +150,7 @@ TEST(ArchiveDropletChannels, DropletsWithoutEveryChannelImportAndAreRemovedByThe
         expectSameDroplets(experiment.chambers()[0]->droplets(), expected, c.what);
         EXPECT_EQ(experiment.chambers()[0]->quality().generalFlag, L"Green") << c.what;
 
-        auto reopened = savedAndReopened(content);
+        auto reopened = TestSupport::savedAndReopened(content);
         expectSameDroplets(reopened.experiment.chambers()[0]->droplets(), expected, c.what);
         expectPipelinesKeepTheUsualDroplets(std::move(content), c, " (imported)");
         expectPipelinesKeepTheUsualDroplets(std::move(reopened), c, " (reopened)");
