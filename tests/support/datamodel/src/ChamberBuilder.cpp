@@ -64,6 +64,12 @@ ChamberBuilder& ChamberBuilder::withImages()
     return *this;
 }
 
+ChamberBuilder& ChamberBuilder::details(LibOrvidQt::Data::ExperimentDetails details)
+{
+    m_details = std::move(details);
+    return *this;
+}
+
 Chamber ChamberBuilder::build() const
 {
     LibOrvidQt::Data::ChannelSamples samples;
@@ -87,7 +93,7 @@ Chamber ChamberBuilder::build() const
     }
     Chamber chamber(m_chip_id, m_chamber_id, m_sample_name, m_context, std::move(droplets), std::move(samples), {},
                     std::move(images), m_source, LibOrvid::Analysis::ChamberQuality{m_general_flag, {}},
-                    LibOrvidQt::Data::ExperimentDetails{});
+                    m_details);
     chamber.setPosition(m_position);
     chamber.setSubPosition(m_sub_position);
     return chamber;

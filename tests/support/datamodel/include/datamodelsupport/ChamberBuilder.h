@@ -27,6 +27,8 @@ public:
     ChamberBuilder& droplets(std::vector<LibOrvid::Droplet> droplets);
     // One 4 x 4 image per channel, filled with the grey level 10 x (channel + 1).
     ChamberBuilder& withImages();
+    // The reader's details (empty unless given).
+    ChamberBuilder& details(LibOrvidQt::Data::ExperimentDetails details);
 
     LibOrvidQt::Data::Chamber build() const;
 
@@ -43,6 +45,7 @@ private:
     std::size_t m_droplet_count = 0;
     std::vector<LibOrvid::Droplet> m_droplets;
     bool m_with_images = false;
+    LibOrvidQt::Data::ExperimentDetails m_details;
 };
 
 } // namespace Vostra::TestSupport
