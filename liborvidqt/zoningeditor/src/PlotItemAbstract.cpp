@@ -56,6 +56,12 @@ void PlotItemAbstract::setHovered(boost::optional<QPoint> pos)
     }
 }
 
+void PlotItemAbstract::itemChanged()
+{
+    ++m_look_revision;
+    QwtPlotShapeItem::itemChanged();
+}
+
 double PlotItemAbstract::pixelsInUnits(int axis, double pixels) const
 {
     const QwtScaleMap map = plot()->canvasMap(axis);

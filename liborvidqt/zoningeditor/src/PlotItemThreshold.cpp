@@ -1,5 +1,7 @@
 #include "zoningeditor/PlotItemThreshold.h"
 
+#include "ReferenceShape.h"
+
 #include <qwt_plot.h>
 
 #include <QPen>
@@ -14,20 +16,18 @@ constexpr double hitPixels = 10;
 
 PlotItemThreshold::PlotItemThreshold(QwtPlot* plot, double value, const QColor& colour, Qt::Orientation orientation,
                                      bool locked)
-    : PlotItemAbstract(plot, locked), m_orientation(orientation), m_colour(colour), m_value(value)
+    : PlotItemAbstract(plot, locked), m_orientation(orientation), m_colour(colour), m_value(value),
+      m_reference_line(std::make_unique<ReferenceShape>(plot))
 {
     rebuildLine();
     setStatePen();
 }
 
-PlotItemThreshold::~PlotItemThreshold()
+PlotItemThreshold::~PlotItemThreshold() = default;
+
+QwtPlotShapeItem* PlotItemThreshold::referenceLine() const noexcept
 {
-    // A plot being destroyed deletes its attached items, the reference line among them, and
-    // takes each out of its list first: a line no longer listed is already gone.
-    if (m_reference_line != nullptr && !plot()->itemList().contains(m_reference_line)) {
-        m_reference_line = nullptr;
-    }
-    destroyReferenceLine();
+    return m_reference_line->item();
 }
 
 QPainterPath PlotItemThreshold::linePath() const
@@ -67,29 +67,13 @@ void PlotItemThreshold::setLimits(double minimum, double maximum)
     rebuildLine();
 }
 
-void PlotItemThreshold::destroyReferenceLine()
-{
-    if (m_reference_line != nullptr) {
-        m_reference_line->detach();
-        delete m_reference_line;
-        m_reference_line = nullptr;
-    }
-}
-
 void PlotItemThreshold::replaceReferenceLine()
 {
-    destroyReferenceLine();
     const double value = m_value;
     m_value = m_reference_value;
     const QPainterPath reference = linePath();
     m_value = value;
-    m_reference_line = new QwtPlotShapeItem(QString());
-    m_reference_line->setShape(reference);
-    m_reference_line->setPen(QPen(QBrush(m_colour), 1, Qt::DashLine));
-    m_reference_line->setItemAttribute(QwtPlotItem::AutoScale, false);
-    m_reference_line->setVisible(isVisible());
-    m_reference_line->attach(plot());
-    plot()->replot();
+    m_reference_line->replace(reference, m_colour, isVisible());
 }
 
 void PlotItemThreshold::setReferenceValue(double value)
@@ -113,9 +97,7 @@ void PlotItemThreshold::setColor(const QColor& colour)
 void PlotItemThreshold::setVisible(bool on)
 {
     PlotItemAbstract::setVisible(on);
-    if (m_reference_line != nullptr) {
-        m_reference_line->setVisible(on);
-    }
+    m_reference_line->setVisible(on);
 }
 
 bool PlotItemThreshold::hitTest(const QPointF& canvasPos) const
@@ -135,7 +117,7 @@ bool PlotItemThreshold::hitTest(const QPointF& canvasPos) const
 
 void PlotItemThreshold::remove()
 {
-    destroyReferenceLine();
+    m_reference_line->destroy();
     PlotItemAbstract::remove();
 }
 
@@ -187,7 +169,7 @@ bool PlotItemThreshold::toMoving(const QPoint& pos, Qt::MouseButton)
     if (isLocked()) {
         return false;
     }
-    if (m_reference_line == nullptr) {
+    if (!m_reference_line->exists()) {
         m_reference_value = m_value;
         replaceReferenceLine();
     }

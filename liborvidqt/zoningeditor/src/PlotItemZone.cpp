@@ -1,5 +1,7 @@
 #include "zoningeditor/PlotItemZone.h"
 
+#include "ItemGeometry.h"
+
 #include "libutils/Contract.h"
 
 #include <qwt_plot.h>
@@ -8,8 +10,6 @@
 #include <QPen>
 #include <QPolygonF>
 
-#include <cmath>
-
 namespace Vostra::ZoningEditor {
 
 namespace {
@@ -17,35 +17,13 @@ namespace {
 constexpr double hitPixels = 10;
 const QColor selectedColour(QStringLiteral("#f78c3e"));
 
-QPainterPath closedPath(const QList<QPointF>& vertices)
-{
-    QPainterPath path;
-    if (vertices.isEmpty()) {
-        return path;
-    }
-    path.moveTo(vertices.front());
-    for (int i = 1; i < vertices.size(); ++i) {
-        path.lineTo(vertices[i]);
-    }
-    path.lineTo(vertices.front());
-    return path;
-}
-
-// The tolerance in single precision; a change beyond 0.001 is a broken contract.
-double toSinglePrecision(double value)
-{
-    const float narrowed = static_cast<float>(value);
-    VEXOR_EXPECTS(std::abs(static_cast<double>(narrowed) - value) <= 0.001);
-    return narrowed;
-}
-
 } // namespace
 
 PlotItemZone::PlotItemZone(QwtPlot* plot, const QList<QPointF>& vertices, const QColor& colour)
     : PlotItemAbstract(plot, true), m_colour(colour), m_vertices(vertices)
 {
     VEXOR_EXPECTS(!vertices.isEmpty());
-    setShape(closedPath(vertices));
+    setShape(Geometry::closedPath(vertices));
     setLook(Look::Normal);
     setZ(-10);
 }
@@ -86,7 +64,7 @@ void PlotItemZone::unselect()
 bool PlotItemZone::hitTest(const QPointF& canvasPos) const
 {
     const QPointF p = toPlotCoordinates(canvasPos);
-    const double t = toSinglePrecision(pixelsInUnits(QwtPlot::xBottom, hitPixels));
+    const double t = Geometry::toSinglePrecision(pixelsInUnits(QwtPlot::xBottom, hitPixels));
     if (!shape().boundingRect().adjusted(-t, -t, t, t).contains(p)) {
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// A shown Qwt plot with fixed axes for the zoning editor's tests, and conversions between
-// its plot units and canvas pixels.
+// A shown Qwt plot with fixed axes that counts its replots, for the zoning editor's tests,
+// and conversions between its plot units and canvas pixels.
 
 #include <qwt_plot.h>
 #include <qwt_scale_map.h>
@@ -11,6 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+// A plot that counts its replots.
+class CountingPlot : public QwtPlot
+{
+public:
+    int replots = 0;
+    void replot() override
+    {
+        ++replots;
+        QwtPlot::replot();
+    }
+};
 
 class PlotOnScreen : public ::testing::Test
 {
@@ -38,5 +50,5 @@ protected:
         return std::abs(map.s2() - map.s1()) / std::abs(map.p2() - map.p1());
     }
 
-    QwtPlot plot;
+    CountingPlot plot;
 };

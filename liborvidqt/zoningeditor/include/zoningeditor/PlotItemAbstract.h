@@ -42,18 +42,24 @@ public:
     void setHovered(boost::optional<QPoint> pos);
 
     bool isLocked() const noexcept { return m_locked; }
+    // Counts the changes of the item's pen, brush, shape, z or visibility, so that the editor
+    // replots only when a look changed.
+    unsigned long lookRevision() const noexcept { return m_look_revision; }
     QwtPlot* plot() const;
 
 signals:
     void itemIsEdited();
 
 protected:
+    void itemChanged() override;
+
     // Plot units of `pixels` on the axis's canvas map.
     double pixelsInUnits(int axis, double pixels) const;
 
 private:
     bool m_locked;
     QwtPlot* m_plot;
+    unsigned long m_look_revision = 0;
 };
 
 } // namespace Vostra::ZoningEditor

@@ -7,7 +7,11 @@
 
 #include <QColor>
 
+#include <memory>
+
 namespace Vostra::ZoningEditor {
+
+class ReferenceShape;
 
 class PlotItemThreshold : public PlotItemAbstract
 {
@@ -27,7 +31,7 @@ public:
     void setVisible(bool on) override;
 
     // The dashed line at the reference value, or null.
-    QwtPlotShapeItem* referenceLine() const noexcept { return m_reference_line; }
+    QwtPlotShapeItem* referenceLine() const noexcept;
     double referenceValue() const noexcept { return m_reference_value; }
 
     bool hitTest(const QPointF& canvasPos) const override;
@@ -49,13 +53,12 @@ private:
     void setStatePen();
     // A new reference line at the reference value, replacing the old one; replots.
     void replaceReferenceLine();
-    void destroyReferenceLine();
 
     Qt::Orientation m_orientation;
     QColor m_colour;
     double m_value;
     double m_reference_value = 0;
-    QwtPlotShapeItem* m_reference_line = nullptr;
+    std::unique_ptr<ReferenceShape> m_reference_line;
     double m_line_minimum = -65536;
     double m_line_maximum = 65536;
     QPointF m_last_position;
