@@ -2,18 +2,33 @@
 
 #include "libutils/Contract.h"
 
+#include <gsl/narrow>
+
 #include <cmath>
-#include <limits>
 
 namespace Vostra::LibUtils {
 
-std::size_t roundToSize(double value) noexcept
+namespace {
+
+// 2^64 on 64-bit systems: the first double beyond std::size_t, whose largest value a double
+// cannot hold.
+constexpr double sizeLimit = Detail::twoToTheDigitsOf<double, std::size_t>();
+
+} // namespace
+
+std::size_t narrowToSize(double value)
 {
-    const double rounded = std::round(value);
-    // 2^64 itself is not representable in size_t: the largest valid double lies below it.
-    constexpr double limit = static_cast<double>(std::numeric_limits<std::size_t>::max());
-    VEXOR_EXPECTS(std::isfinite(rounded) && rounded >= 0.0 && rounded < limit);
-    return narrow<std::size_t>(rounded);
+    // The range test comes before the cast, which is undefined outside [0, 2^64); NaN fails it.
+    if (!(value >= 0.0 && value < sizeLimit)) {
+        throw gsl::narrowing_error{};
+    }
+    return gsl::narrow<std::size_t>(value);
+}
+
+std::size_t roundToSize(double value)
+{
+    // -0.0 from rounding a small negative value compares equal to 0 and converts to 0.
+    return narrowToSize(std::round(value));
 }
 
 } // namespace Vostra::LibUtils

@@ -4,6 +4,7 @@
 #include "libutils/Rounding.h"
 #include "libutils/VostraVersion.h"
 
+#include <gsl/narrow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,11 +24,30 @@ TEST(RoundToSize, halvesAwayFromZero)
     EXPECT_EQ(roundToSize(-0.4), 0u);
 }
 
-TEST(RoundToSizeDeath, refusesNegativeNanAndHuge)
+// A value that does not fit is refused with the narrowing error, so that a value dragged or
+// typed on a screen cannot end the program.
+TEST(RoundToSize, refusesWhatDoesNotFitWithTheNarrowingError)
 {
-    EXPECT_DEATH(roundToSize(-1.0), "precondition");
-    EXPECT_DEATH(roundToSize(std::nan("")), "precondition");
-    EXPECT_DEATH(roundToSize(1e30), "precondition");
+    const double twoTo64 = 18446744073709551616.0;
+    for (const double value : {-0.6, -1.0, std::nan(""), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), twoTo64, 1e30}) {
+        EXPECT_THROW(roundToSize(value), gsl::narrowing_error) << value;
+    }
+    // The largest double below 2^64 is whole and fits.
+    const double largest = std::nextafter(twoTo64, 0.0);
+    EXPECT_EQ(roundToSize(largest), static_cast<std::size_t>(largest));
+}
+
+TEST(NarrowToSize, takesWholeValuesOnlyAndDoesNotRound)
+{
+    EXPECT_EQ(narrowToSize(2.0), 2u);
+    EXPECT_EQ(narrowToSize(0.0), 0u);
+    EXPECT_EQ(narrowToSize(-0.0), 0u);
+    EXPECT_EQ(narrowToSize(4294967296.0), std::size_t{1} << 32);
+    for (const double value : {2.5, 0.5, -1.0, -0.4, std::nan(""), std::numeric_limits<double>::infinity(),
+                               18446744073709551616.0}) {
+        EXPECT_THROW(narrowToSize(value), gsl::narrowing_error) << value;
+    }
 }
 
 TEST(NarrowDeath, lossyConversionEndsTheProcess)

@@ -177,4 +177,10 @@ bool equals(const Zoning& a, const Zoning& b)
     return boost::apply_visitor(SameZoning{}, a, b);
 }
 
+std::size_t threshold(const Zoning& zoning, const ThresholdKey& key)
+{
+    const auto* thresholds = boost::get<PosNegThreshold>(&zoning);
+    return thresholds != nullptr ? key.thresholdIn(*thresholds) : 0;
+}
+
 } // namespace Vostra::LibOrvidQt::Zoning

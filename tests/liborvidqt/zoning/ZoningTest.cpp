@@ -160,3 +160,25 @@ TEST(Zoning, EqualityIgnoresOnlyTheLockedFlag)
 }
 
 } // namespace
+
+TEST(Zoning, ThresholdOfAKeyFollowsTheAlternative)
+{
+    using Vostra::LibOrvid::Index;
+    using Vostra::LibOrvidQt::ThresholdKey;
+    const Zoning thresholds = thresholdZoning();
+    EXPECT_EQ(threshold(thresholds, ThresholdKey{0, Index(1)}), 1000U);
+    EXPECT_EQ(threshold(thresholds, ThresholdKey{2, Index(1)}), 2000U);
+    EXPECT_EQ(threshold(thresholds, ThresholdKey{2, Index(0)}), 0U);
+    try {
+        threshold(thresholds, ThresholdKey{1, Index(0)});
+        ADD_FAILURE() << "a channel outside the zoning gave a threshold";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "invalid map<K, T> key");
+    }
+
+    // Under polygons every key gives 0, also a channel or a chamber the zoning does not hold.
+    const Zoning polygons = polygonZoning();
+    for (const ThresholdKey key : {ThresholdKey{0, Index(0)}, ThresholdKey{2, Index(1)}, ThresholdKey{5, Index(9)}}) {
+        EXPECT_EQ(threshold(polygons, key), 0U) << key.channel;
+    }
+}

@@ -4,6 +4,7 @@
 #include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/zoning/Polygons.h"
 #include "liborvidqt/zoning/PosNegThreshold.h"
+#include "liborvidqt/zoning/ThresholdEdits.h"
 
 #include <boost/optional.hpp>
 #include <boost/variant.hpp>
@@ -38,5 +39,10 @@ boost::optional<ZoneShape> zoneShape(const Zoning& zoning, std::size_t zone, con
 // Same alternative, same channels, chambers and zones; the values-locked-together flag is
 // not compared (unlike the threshold zoning's own equality).
 bool equals(const Zoning& a, const Zoning& b);
+
+// Threshold zoning: the key's channel's threshold in the key's chamber, which must lie within
+// the zoning; std::out_of_range "invalid map<K, T> key" when the zoning lacks the channel.
+// Polygon zoning: 0 for every key.
+std::size_t threshold(const Zoning& zoning, const ThresholdKey& key);
 
 } // namespace Vostra::LibOrvidQt::Zoning
