@@ -114,14 +114,15 @@ add("rosace_big.png", 240, 240, rosette(120, 120, 56), "The large mark of the th
 add("tavlo_logo.png", 64, 64, rosette(32, 32, 15, (THEME, SELECTION, DARK)), "The mark of other experiments.")
 
 
-def product_logo(width, height, scale):
+def product_logo(width, height, scale, colours=(DARK, THEME)):
     cx = width / 2
     return (rosette(cx, height * 0.38, 60 * scale) +
-            text(cx, height * 0.82, "ZEPHRAL", 44 * scale, DARK, "bold", extra='letter-spacing="4"') +
-            text(cx, height * 0.96, "VEXOR", 34 * scale, THEME, "bold", extra='letter-spacing="10"'))
+            text(cx, height * 0.82, "ZEPHRAL", 44 * scale, colours[0], "bold", extra='letter-spacing="4"') +
+            text(cx, height * 0.96, "VEXOR", 34 * scale, colours[1], "bold", extra='letter-spacing="10"'))
 
 
-add("logo_tavlo_home.png", 352, 330, product_logo(352, 330, 1.0), "The product logo of the home page.")
+add("logo_tavlo_home.png", 352, 330, product_logo(352, 330, 1.0, (WHITE, SELECTION)),
+    "The product logo of the home page, on its dark band.")
 add("ZEPHRAL VEXOR.png", 256, 256,
     f'<rect x="8" y="8" width="240" height="240" rx="44" fill="{DARK}"/>' + rosette(128, 112, 46) +
     text(128, 222, "ZV", 54, WHITE, "bold", extra='letter-spacing="6"'),
@@ -162,9 +163,9 @@ add("Footer_Vostra_A4_QX.png", 1600, 100,
 
 add("homepage_background.png", 1538, 816,
     f'<rect width="1538" height="816" fill="{WHITE}"/>'
-    f'<path d="M0 0 H640 L520 816 H0 Z" fill="{DARK}"/>'
-    + droplet_field(560, 816, 120, 11, [WHITE, SELECTION, LIGHT_GOLD], (2, 10), 0.18) +
-    f'<path d="M640 0 L520 816" stroke="{GOLD}" stroke-width="6"/>',
+    f'<path d="M0 0 H800 L700 816 H0 Z" fill="{DARK}"/>'
+    + droplet_field(720, 816, 150, 11, [WHITE, SELECTION, LIGHT_GOLD], (2, 10), 0.18) +
+    f'<path d="M800 0 L700 816" stroke="{GOLD}" stroke-width="6"/>',
     "Dark band with a slanted edge for the welcome texts; white for the cards.")
 add("whats_new_background.png", 900, 560,
     f'<rect width="900" height="560" fill="{WHITE}"/><path d="M0 0 H360 L280 560 H0 Z" fill="{DARK}"/>'

@@ -92,4 +92,11 @@ This is recommended after spillover compensation.</translation>
         <translation>Access path is not valid! Please select the orginial .zvx file to replace %1</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::HomePage</name>
+    <message>
+        <source>GETTING STARTED</source>
+        <translation>GET STARTED</translation>
+    </message>
+</context>
 </TS>

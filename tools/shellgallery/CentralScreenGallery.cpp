@@ -1,4 +1,5 @@
-// The central screen at two window sizes, with each stage open and with a hovered stage.
+// The central screen at two window sizes, with each stage open, with a hovered stage and with
+// the home page over it.
 
 #include "ShellGallery.h"
 
@@ -9,6 +10,7 @@
 
 #include "screens/plotexport/PlotExporter.h"
 
+#include "liborvidgui/BackgroundRect.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include <QCoreApplication>
@@ -47,6 +49,12 @@ void addCentralScreen(Gallery& gallery)
         central.openItem(2, 0);
         hoverStage(central, 3);
         gallery.save(&central, QStringLiteral("central_screen_hovered") + suffix);
+        LibOrvidGui::backgroundRect() = QRect(QPoint(0, 0), size);
+        gallery.saveModal(QStringLiteral("home_page") + suffix, [&central] {
+            central.displayHomePage({QStringLiteral("/data/runs/2026-03-12 HER2 panel.zvr"),
+                                     QStringLiteral("/data/runs/plate 7 duplex.zvx"),
+                                     QStringLiteral("/data/archive/validation run.zvr")});
+        });
     }
 }
 

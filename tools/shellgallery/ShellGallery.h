@@ -13,7 +13,7 @@ void addLeftMenu(Gallery& gallery);
 void addSmallWidgets(Gallery& gallery);
 void addMissingFiles(Gallery& gallery);
 void addPickModes(Gallery& gallery);
-// The stage menu over the stage screens, each stage open and one hovered.
+// The stage menu over the stage screens, each stage open and one hovered, and the home page.
 void addCentralScreen(Gallery& gallery);
 // A whole screen: only on a window system (xcb), which has a screen to grab.
 void addScreen(Gallery& gallery);

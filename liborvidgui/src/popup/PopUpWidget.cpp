@@ -154,6 +154,10 @@ void PopUpWidget::placeOver(const QRect& area)
 
 void PopUpWidget::setContainerStylesheet(QString style)
 {
+    // As for the shade: polished first, the frame drops the white sheet it replaces; drawn as a
+    // styled background, it shows a border image too.
+    m_container->ensurePolished();
+    m_container->setAttribute(Qt::WA_StyledBackground, true);
     m_container->setStyleSheet(style);
 }
 

@@ -9,17 +9,23 @@
 #include "screens/experiment/ViewResultsTableWithHeader.h"
 #include "screens/export/ExportTabs.h"
 #include "screens/plotexport/PlotExporter.h"
+#include "shell/homepage/HomePage.h"
 
 #include "gui/style/StyleSheetRegistry.h"
+#include "liborvidgui/BackgroundRect.h"
 #include "liborvidgui/helpers/SlotInvocation.h"
 #include "liborvidgui/popup/Messages.h"
+#include "liborvidgui/popup/PopUpWidget.h"
+#include "liborvidgui/widgets/AuditTrailViewer.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidqt/experimentmvc/AuditTrailModel.h"
 #include "liborvidqt/experimentmvc/ChamberNameFilterModel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
 #include <exception>
+#include <functional>
 
 namespace Vostra::Gui {
 
@@ -87,6 +93,7 @@ CentralScreen::CentralScreen(LibOrvidQt::Data::ExperimentDataSet* data_set, Plot
     connect(m_export, &ExportTabs::releaseFreezeGui, [this] { emit heavyProcessingFinished(); });
     connect(this, &CentralScreen::plortExportDone, m_export, &ExportTabs::onPlotExportDone);
     connect(m_export, &ExportTabs::generatePdfReport, this, &CentralScreen::generatePdfReport);
+    connect(m_export, &ExportTabs::displayAuditTrail, this, &CentralScreen::displayAuditTrail);
     connect(m_explore, &ExploreWidget::exclusionChanged, m_qc, &QCWidget::onExclusionChanged);
     connect(m_qc, &QCWidget::exclusionChanged, m_explore, &ExploreWidget::onExclusionChanged);
     connect(m_analyse, &AnalyseDataWidget::heavyProcessingStarted, this, &CentralScreen::heavyProcessingStarted);
@@ -160,6 +167,47 @@ void CentralScreen::refreshPlotSets()
     }
     m_analyse->loadNewPlotSets(m_dataSet->plotSets());
     m_compensation->loadNewPlotSets(m_dataSet->plotSets());
+}
+
+QSize CentralScreen::popUpSize() const
+{
+    return {qRound(width() * 75 / 100.0), qRound(height() * 75 / 100.0)};
+}
+
+void CentralScreen::displayHomePage(QStringList recent_files)
+{
+    auto* home = new HomePage(recent_files, this);
+    LibOrvidGui::PopUpWidget popUp(this, home, popUpSize(), nullptr, false, LibOrvidGui::backgroundRect());
+    popUp.setContainerStylesheet(
+        QStringLiteral(".QWidget{border-image: url(:/images/homepage_background.png)  0 0 0 0 stretch stretch;}"));
+    // The request runs once the pop-up is gone, so that what it shows lies over the screen.
+    std::function<void()> request;
+    const auto closeThen = [&popUp, &request](std::function<void()> next) {
+        request = std::move(next);
+        popUp.close();
+    };
+    connect(home, &HomePage::openExperiment, this, [this, closeThen] { closeThen([this] { openExperiment(); }); });
+    connect(home, &HomePage::doOpenExperiment, this,
+            [this, closeThen](const QString& path) { closeThen([this, path] { doOpenExperiment(path); }); });
+    connect(home, &HomePage::help, this, [this, closeThen] { closeThen([this] { emit help(); }); });
+    popUp.exec();
+    if (request) {
+        request();
+    }
+}
+
+void CentralScreen::displayAuditTrail()
+{
+    if (m_dataSet == nullptr || !m_dataSet->isExperimentLoaded()) {
+        LibOrvidGui::showNoExperimentMessage(this, StyleSheetRegistry::instance().highResolutionStyleSheet());
+        return;
+    }
+    // Declared before the pop-up, so that the viewer inside it never outlives its model.
+    LibOrvidQt::AuditTrailModel model(&m_dataSet->experiment());
+    auto* viewer = new LibOrvidGui::AuditTrailViewer(&model, this);
+    LibOrvidGui::PopUpWidget popUp(this, viewer, popUpSize(), nullptr, true, true, false,
+                                   QStringLiteral("PopUpWidget"), LibOrvidGui::backgroundRect());
+    popUp.exec();
 }
 
 void CentralScreen::exportPlots(QString destination)

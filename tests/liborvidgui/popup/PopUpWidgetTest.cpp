@@ -207,5 +207,27 @@ TEST(PopUpWidget, BackgroundShadeFollowsRemovalBeforeAndAfterShowing)
     }
 }
 
+TEST(PopUpWidget, AContainerSheetReplacesTheWhiteFrameBeforeOrWhileShown)
+{
+    const char* sheets[] = {".QWidget{background-color: #123255;}",
+                            ".QWidget{border-image: url(:/images/login_out.png)  0 0 0 0 stretch stretch;}"};
+    for (const char* sheet : sheets) {
+        for (const bool whileShown : {false, true}) {
+            SCOPED_TRACE(std::string(sheet) + (whileShown ? " while shown" : " before showing"));
+            const auto popUp = makePopUp(false);
+            if (!whileShown) {
+                popUp->setContainerStylesheet(QString::fromUtf8(sheet));
+            }
+            showAndWait(*popUp);
+            if (whileShown) {
+                popUp->setContainerStylesheet(QString::fromUtf8(sheet));
+            }
+            QImage white(popUp->container()->size(), QImage::Format_ARGB32_Premultiplied);
+            white.fill(Qt::white);
+            EXPECT_NE(popUp->container()->grab().toImage().convertToFormat(white.format()), white);
+        }
+    }
+}
+
 } // namespace
 } // namespace Vostra::LibOrvidGui

@@ -40,6 +40,7 @@ public slots:
     void activateCloseButton();
     void updateBackgroundRect(QRect background_rect);
     void updateBackgroundRect();
+    // Replaces the white frame's sheet, which may draw a border image; before or while shown.
     void setContainerStylesheet(QString style);
     void reject() override;
 

@@ -10,6 +10,7 @@
 #include "liborvidqt/experimentmvc/SortedIndex.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -62,9 +63,15 @@ public slots:
     void openExperiment();
     void saveExperiment(bool asynch = true);
     void saveAsExperiment(bool asynch = true);
+    // Shows the home page over the central screen until it closes; a recent file chosen there
+    // opens without the save question, "OPEN" asks it first.
+    void displayHomePage(QStringList recent_files);
     void setCompensation(Vostra::LibOrvid::CompensationWithName compensation, bool is_comming_from_io_menu);
     // Without a loaded experiment nothing changes.
     void refreshPlotSets();
+    // The loaded experiment's audit trail in a modal pop-up; without an experiment, the
+    // message that one is needed.
+    void displayAuditTrail();
 
 private slots:
     // Brings each plot page to the front, writes every plot into the directory and signals
@@ -73,6 +80,8 @@ private slots:
     void onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
 
 private:
+    // Three quarters of the central screen's width and height.
+    QSize popUpSize() const;
     // By slot name: pages without the selection slot are skipped.
     void setChamberSelectionOnAllPages(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes);
 

@@ -7,9 +7,24 @@
 #include "screens/export/ExportTabs.h"
 #include "screens/plotexport/PlotExporter.h"
 
-#include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "ScreenCallTrace.h"
 
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "guitestsupport/ModalWatcher.h"
+#include "liborvidgui/popup/PopUpWidget.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidqt/experimentmvc/ChamberNameFilterModel.h"
+
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +40,34 @@ protected:
     PlotExporter exporter{&dataSet};
     CentralScreen central{&dataSet, &exporter};
 };
+
+using LibOrvidQt::ExperimentMvc::SortedIndex;
+
+void loadExperiment(LibOrvidQt::Data::ExperimentDataSet& dataSet, std::size_t chambers)
+{
+    dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(TestSupport::experimentWithChambers({0, 1}, chambers),
+                                                              LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(2)},
+                                                              {}));
+}
+
+bool hasLabel(const QWidget& widget, const QString& text)
+{
+    for (const auto* label : widget.findChildren<QLabel*>()) {
+        if (label->text() == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<SortedIndex> rows(int count)
+{
+    QList<SortedIndex> list;
+    for (int row = 0; row < count; ++row) {
+        list.append(SortedIndex(static_cast<std::uint64_t>(row)));
+    }
+    return list;
+}
 
 TEST_F(CentralScreenTest, BuildsFiveStagesAndOpensThePlots)
 {
@@ -85,6 +128,127 @@ TEST_F(CentralScreenTest, PermissionCheckEndsInExperimentLoadedAndPlotSetsNeedAn
     EXPECT_EQ(loaded.size(), 1);
     central.refreshPlotSets();
     EXPECT_EQ(central.currentWidget(), screen<AnalyseDataWidget>());
+}
+
+TEST_F(CentralScreenTest, PermissionChecksRunInTheirOrderBeforeExperimentLoaded)
+{
+    TestTrace::clear();
+    QObject::connect(&central, &CentralScreen::experimentLoaded, [] { TestTrace::calls().append("experimentLoaded"); });
+    central.checkWidgetsPermissions();
+    EXPECT_EQ(TestTrace::calls(), QStringList({"EditDataWidget::checkPermissions", "CompensationWidget::checkPermissions",
+                                               "AnalyseDataWidget::checkPermissions", "ExploreWidget::checkPermissions",
+                                               "ViewResultsTableWithHeader::checkPermissions",
+                                               "ExportTabs::checkPermissions", "QCWidget::checkPermissions",
+                                               "experimentLoaded"}));
+}
+
+TEST_F(CentralScreenTest, AxisChangesReachTheScreensInTheirOrderThenTheQualityChannels)
+{
+    TestTrace::clear();
+    emit dataSet.axisUpdated({});
+    EXPECT_EQ(TestTrace::calls(),
+              QStringList({"AnalyseDataWidget::onAxisUpdated", "ExploreWidget::onAxisUpdated",
+                           "ViewResultsGraphs::onAxisUpdated", "CompensationWidget::onAxisUpdated",
+                           "QCWidget::updateChannels"}));
+}
+
+TEST_F(CentralScreenTest, APageBroughtToTheFrontTakesTheDataSetsSelection)
+{
+    loadExperiment(dataSet, 4);
+    dataSet.onChamberSelectionChanged(rows(3));
+    TestTrace::clear();
+    central.openItem(1, 1);
+    ASSERT_EQ(TestTrace::selections().size(), 1);
+    EXPECT_EQ(TestTrace::selections().at(0).first, central.currentWidget());
+    EXPECT_EQ(TestTrace::selections().at(0).second, dataSet.currentSelection());
+}
+
+TEST_F(CentralScreenTest, AfterAnOpenEveryPageWithTheSlotGetsEveryRowAndThePlotsOpen)
+{
+    loadExperiment(dataSet, 12);
+    ASSERT_EQ(dataSet.chamberNameFilterModel()->rowCount(), 12);
+    // A page without the selection slot is skipped silently.
+    auto* plainPage = new QWidget;
+    central.addSubTab(4, QStringLiteral("plain"), plainPage);
+    central.openItem(0, 0);
+    TestTrace::clear();
+    ASSERT_TRUE(QMetaObject::invokeMethod(&central, "selectTabAfterOpenExperiment"));
+    QList<const QWidget*> reached;
+    for (const auto& [page, indexes] : TestTrace::selections().mid(0, 8)) {
+        reached.append(page);
+        EXPECT_EQ(indexes, rows(12));
+    }
+    QList<const QWidget*> expected;
+    for (const QWidget* page : central.pages().mid(0, 8)) {
+        expected.append(page);
+    }
+    EXPECT_EQ(reached, expected);
+    EXPECT_EQ(central.currentWidget(), screen<AnalyseDataWidget>());
+    EXPECT_EQ(TestTrace::selections().size(), 9); // the eight pages, then the plots brought to the front
+}
+
+TEST_F(CentralScreenTest, AFailingWriterShowsItsTextAndTheExportStillEnds)
+{
+    exporter.addAllChambersExporter(4, [](QwtPlotRenderer*, const QList<LibOrvid::Index>&, const QString&,
+                                          const QString&) -> QString { throw std::runtime_error("disk full"); });
+    QSignalSpy done(screen<ExportTabs>(), &ExportTabs::onPlotExportDone);
+    bool shown = false;
+    TestSupport::whenModalOpens([&](QWidget* modal) {
+        shown = hasLabel(*modal, "disk full");
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    emit screen<ExportTabs>()->requestPlotExport("/tmp/plots");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_EQ(central.currentWidget(), screen<ExportTabs>());
+}
+
+TEST_F(CentralScreenTest, TheHomePageCoversThreeQuartersAndItsHelpReachesTheCentralScreen)
+{
+    central.resize(1001, 563);
+    QSignalSpy help(&central, &CentralScreen::help);
+    QSize size;
+    QString sheet;
+    TestSupport::whenModalOpens([&](QWidget* modal) {
+        auto* popUp = qobject_cast<LibOrvidGui::PopUpWidget*>(modal);
+        ASSERT_NE(popUp, nullptr);
+        size = popUp->container()->size();
+        sheet = popUp->container()->styleSheet();
+        for (auto* button : popUp->findChildren<QPushButton*>()) {
+            if (button->text() == "Display Help") {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+    });
+    central.displayHomePage({});
+    EXPECT_EQ(size, QSize(751, 422));
+    EXPECT_EQ(sheet, ".QWidget{border-image: url(:/images/homepage_background.png)  0 0 0 0 stretch stretch;}");
+    EXPECT_EQ(help.size(), 1);
+}
+
+TEST_F(CentralScreenTest, TheAuditTrailNeedsAnExperimentAndShowsAnEmptyTrailWithoutRecords)
+{
+    bool noExperiment = false;
+    TestSupport::whenModalOpens([&](QWidget* modal) {
+        noExperiment = hasLabel(*modal, "Please load an experiment to use this feature.");
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    emit screen<ExportTabs>()->displayAuditTrail();
+    EXPECT_TRUE(noExperiment);
+
+    loadExperiment(dataSet, 2);
+    int rowCount = -1;
+    QString name;
+    TestSupport::whenModalOpens([&](QWidget* modal) {
+        name = modal->objectName();
+        const auto* view = modal->findChild<QAbstractItemView*>();
+        ASSERT_NE(view, nullptr);
+        rowCount = view->model()->rowCount();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    central.displayAuditTrail();
+    EXPECT_EQ(name, "PopUpWidget");
+    EXPECT_EQ(rowCount, 0);
 }
 
 } // namespace
