@@ -42,6 +42,12 @@ const SimpleModelBuffer& AggregatorModel::buffer(std::size_t position) const
     return *m_buffers[position];
 }
 
+std::shared_ptr<const SimpleModelBuffer> AggregatorModel::sharedBuffer(std::size_t position) const
+{
+    VEXOR_EXPECTS(position < m_buffers.size());
+    return m_buffers[position];
+}
+
 const std::vector<LibOrvid::DropletWithZones>& AggregatorModel::droplets(std::size_t position) const
 {
     return buffer(position).droplets();

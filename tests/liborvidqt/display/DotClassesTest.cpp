@@ -1,4 +1,5 @@
 #include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidqt/display/DotClassTable.h"
 #include "liborvidqt/display/DotClasses.h"
 #include "liborvidqt/zoning/Polygons.h"
 
@@ -101,6 +102,74 @@ TEST(DotClasses, PopulationSelectionAndPolygonZoningTellOnlyTheSelectedPopulatio
         EXPECT_EQ(dotClass(DotClassifier2d(dataSet.get(), mode, {4, 0}, 1, 3, {0}), polygons), 0u);
         EXPECT_EQ(dotClass(DotClassifier1d(dataSet.get(), mode, {4}, 1, {0}), polygons), 1u);
     }
+}
+
+Vostra::LibOrvid::ZoneList zones(std::initializer_list<std::uint64_t> ids)
+{
+    return Vostra::LibOrvid::ZoneList(ids.begin(), ids.end());
+}
+
+// Every zone code, colour mode, channel choice and selection: the table gives the class the
+// classifiers give.
+TEST(DotClassTable, GivesTheClassifiersClassForEveryCodeAndColourMode)
+{
+    const std::vector<std::vector<std::size_t>> experiments{{0, 2, 4}, {1, 3}, {0, 1, 2, 3, 4, 5}};
+    const std::vector<std::vector<std::size_t>> selections{{}, {0}, {3, 5}};
+    for (const auto& channels : experiments) {
+        const auto dataSet = dataSetOver(channels);
+        for (const int mode : {EightColors, FourColors, TwoColors, PopulationSelectionColors}) {
+            for (const auto& selected : selections) {
+                for (const auto x : channels) {
+                    for (const auto y : {channels.front(), channels.back(), std::size_t{9}}) {
+                        const auto table = DotClassTable::for2d(*dataSet, mode, x, y, selected, false);
+                        const auto single = DotClassTable::for1d(*dataSet, mode, x, selected, false);
+                        for (std::size_t code = 0; code < (std::size_t{1} << channels.size()); ++code) {
+                            EXPECT_EQ(table.classOf(zones({code})),
+                                      DotClassifier2d(dataSet.get(), mode, {code}, x, y, selected).classOf())
+                                << "2-D mode " << mode << " code " << code << " x " << x << " y " << y;
+                            EXPECT_EQ(single.classOf(zones({code})),
+                                      DotClassifier1d(dataSet.get(), mode, {code}, x, selected).classOf())
+                                << "1-D mode " << mode << " code " << code << " channel " << x;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(DotClassTable, PolygonZoningMarksTheDropletsOfTheSelectedZones)
+{
+    const auto dataSet = dataSetOver({0, 1});
+    const std::vector<std::size_t> selected{2, 4};
+    const auto table = DotClassTable::for2d(*dataSet, EightColors, 0, 1, selected, true);
+    const std::vector<Vostra::LibOrvid::ZoneList> cases{zones({}), zones({0}), zones({2}), zones({1, 4}), zones({7, 9})};
+    for (const auto& droplet : cases) {
+        const std::vector<std::size_t> ids(droplet.begin(), droplet.end());
+        EXPECT_EQ(table.classOf(droplet), DotClassifier2d(dataSet.get(), EightColors, ids, 0, 1, selected).populationClass());
+    }
+    EXPECT_EQ(DotClassTable::for1d(*dataSet, TwoColors, 0, {}, true).classOf(zones({0})), 1u);
+}
+
+TEST(DotClassTable, CodesBeyondTheChannelsAndDropletsWithoutZone)
+{
+    const auto dataSet = dataSetOver({0, 2, 4});
+    const auto table = DotClassTable::for2d(*dataSet, EightColors, 0, 2, {}, false);
+    // The zoning never gives such a code; it still gets the classifier's class.
+    EXPECT_EQ(table.classOf(zones({8})), DotClassifier2d(dataSet.get(), EightColors, {8}, 0, 2, {}).classOf());
+    // A droplet the zoning has not reached yet takes the default class instead of failing.
+    EXPECT_EQ(table.classOf(zones({})), 1u);
+}
+
+TEST(DotClassTable, TablesOfDifferentInputsDiffer)
+{
+    const auto dataSet = dataSetOver({0, 1});
+    const auto table = DotClassTable::for2d(*dataSet, EightColors, 0, 1, {}, false);
+    EXPECT_EQ(table, DotClassTable::for2d(*dataSet, EightColors, 0, 1, {}, false));
+    EXPECT_NE(table, DotClassTable::for2d(*dataSet, FourColors, 0, 1, {}, false));
+    EXPECT_NE(table, DotClassTable::for2d(*dataSet, EightColors, 1, 0, {}, false));
+    EXPECT_NE(table, DotClassTable::for2d(*dataSet, EightColors, 0, 1, {1}, false));
+    EXPECT_NE(table, DotClassTable::for2d(*dataSet, EightColors, 0, 1, {}, true));
 }
 
 } // namespace

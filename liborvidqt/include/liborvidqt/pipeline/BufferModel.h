@@ -47,6 +47,9 @@ public:
     std::size_t size() const { return m_buffers.size(); }
     bool empty() const { return m_buffers.empty(); }
     const SimpleModelBuffer& buffer(std::size_t position) const;
+    // The same buffer shared: a holder keeps it alive, and tells by it whether a later list
+    // still holds that very buffer.
+    std::shared_ptr<const SimpleModelBuffer> sharedBuffer(std::size_t position) const;
     const std::vector<LibOrvid::DropletWithZones>& droplets(std::size_t position) const;
     // Total droplet count of all chambers.
     std::size_t dropletCount() const;

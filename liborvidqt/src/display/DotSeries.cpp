@@ -1,0 +1,122 @@
+#include "liborvidqt/display/DotSeries.h"
+
+#include "liborvidqt/compensation/Compensation.h"
+#include "libutils/Contract.h"
+
+#include <cstdint>
+
+namespace Vostra::LibOrvidQt {
+
+namespace {
+
+// Every value up to 2^53 converts exactly.
+double exactly(std::uint64_t value)
+{
+    VEXOR_EXPECTS(value <= (std::uint64_t{1} << 53));
+    return static_cast<double>(value);
+}
+
+QPointF pointOf(const LibOrvid::FluorescenceMap& fluorescence, ChannelPair channels)
+{
+    return {exactly(fluorescence.at(channels.x)), exactly(fluorescence.at(channels.y))};
+}
+
+template <class Part> int totalSize(const std::vector<Part>& parts, QVector<QPointF> Part::*member)
+{
+    std::size_t total = 0;
+    for (const auto& part : parts) {
+        total += static_cast<std::size_t>((part.*member).size());
+    }
+    return LibUtils::narrow<int>(total);
+}
+
+} // namespace
+
+DotSeries chamberDotSeries(const DropletPipeline::SimpleModelBuffer& chamber, ChannelPair channels,
+                           const DotClassTable& classes, std::size_t seriesCount)
+{
+    const auto& droplets = chamber.droplets();
+    // Counted first, so that every series is allocated once.
+    std::vector<std::size_t> dotClasses(droplets.size());
+    std::vector<int> sizes(seriesCount, 0);
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        const auto dotClass = classes.classOf(droplets[i].zones);
+        VEXOR_EXPECTS(dotClass < seriesCount);
+        dotClasses[i] = dotClass;
+        ++sizes[dotClass];
+    }
+    DotSeries series(seriesCount);
+    for (std::size_t k = 0; k < seriesCount; ++k) {
+        series[k].reserve(sizes[k]);
+    }
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        series[dotClasses[i]].append(pointOf(droplets[i].fluorescence, channels));
+    }
+    return series;
+}
+
+DotSeries concatenated(const std::vector<DotSeries>& parts, std::size_t seriesCount)
+{
+    DotSeries series(seriesCount);
+    for (std::size_t k = 0; k < seriesCount; ++k) {
+        std::size_t total = 0;
+        for (const auto& part : parts) {
+            VEXOR_EXPECTS(part.size() == seriesCount);
+            total += static_cast<std::size_t>(part[k].size());
+        }
+        if (parts.size() == 1) {
+            series[k] = parts.front()[k]; // shared, not copied
+            continue;
+        }
+        series[k].reserve(LibUtils::narrow<int>(total));
+        for (const auto& part : parts) {
+            series[k].append(part[k]);
+        }
+    }
+    return series;
+}
+
+CompensationPoints chamberCompensationPoints(const DropletPipeline::SimpleModelBuffer& chamber, ChannelPair channels,
+                                             const LibOrvid::Compensation* compensation)
+{
+    const auto& droplets = chamber.droplets();
+    CompensationPoints points;
+    const int count = LibUtils::narrow<int>(droplets.size());
+    points.current.reserve(count);
+    if (compensation != nullptr) {
+        points.compensated.reserve(count);
+    }
+    for (const auto& droplet : droplets) {
+        points.current.append(pointOf(droplet.fluorescence, channels));
+        if (compensation != nullptr) {
+            points.compensated.append(pointOf(compensation->apply(droplet.fluorescence), channels));
+        }
+    }
+    return points;
+}
+
+CompensationPoints concatenated(const std::vector<CompensationPoints>& parts)
+{
+    if (parts.size() == 1) {
+        return parts.front();
+    }
+    CompensationPoints merged;
+    merged.current.reserve(totalSize(parts, &CompensationPoints::current));
+    merged.compensated.reserve(totalSize(parts, &CompensationPoints::compensated));
+    for (const auto& part : parts) {
+        merged.current.append(part.current);
+        merged.compensated.append(part.compensated);
+    }
+    return merged;
+}
+
+DotSeries DotSeriesCache::series(const DropletPipeline::AggregatorModel& buffers, const std::vector<std::size_t>& chambers,
+                                 const DotSeriesRecipe& recipe)
+{
+    const auto parts = m_cache.values(buffers, chambers, recipe, [&recipe](const DropletPipeline::SimpleModelBuffer& chamber) {
+        return chamberDotSeries(chamber, recipe.channels, recipe.classes, recipe.seriesCount);
+    });
+    return concatenated(parts, recipe.seriesCount);
+}
+
+} // namespace Vostra::LibOrvidQt
