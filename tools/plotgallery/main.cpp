@@ -2,6 +2,7 @@
 
 #include "gallery/Gallery.h"
 
+#include "zoningeditor/PlotItemPolygon.h"
 #include "zoningeditor/PlotItemThreshold.h"
 #include "zoningeditor/PlotItemZone.h"
 
@@ -13,15 +14,15 @@
 
 namespace {
 
+using Vostra::ZoningEditor::PlotItemPolygon;
 using Vostra::ZoningEditor::PlotItemThreshold;
+using Vostra::ZoningEditor::PlotItemZone;
 using State = Vostra::ZoningEditor::StateMachine::State;
 
-// A plot of 0..2000 on both axes with one vertical and one horizontal threshold at 1000.
-struct ThresholdPlot
+// A shown plot of 0..2000 on both axes.
+struct ShownPlot
 {
-    explicit ThresholdPlot(bool locked)
-        : vertical(new PlotItemThreshold(&plot, 1000, QColor("#2B4B9B"), Qt::Vertical, locked)),
-          horizontal(new PlotItemThreshold(&plot, 1000, QColor("#67B32E"), Qt::Horizontal, locked))
+    ShownPlot()
     {
         plot.setAutoReplot(false);
         plot.resize(360, 280);
@@ -40,6 +41,17 @@ struct ThresholdPlot
     }
 
     QwtPlot plot;
+};
+
+// One vertical and one horizontal threshold at 1000.
+struct ThresholdPlot : ShownPlot
+{
+    explicit ThresholdPlot(bool locked)
+        : vertical(new PlotItemThreshold(&plot, 1000, QColor("#2B4B9B"), Qt::Vertical, locked)),
+          horizontal(new PlotItemThreshold(&plot, 1000, QColor("#67B32E"), Qt::Horizontal, locked))
+    {
+    }
+
     PlotItemThreshold* vertical;
     PlotItemThreshold* horizontal;
 };
@@ -75,21 +87,85 @@ void thresholdLooks(Vostra::Tools::Gallery& gallery)
     }
 }
 
+const QList<QPointF> zoneOutline{{300, 300}, {1500, 400}, {1200, 1600}, {400, 1200}};
+
 // A zone in each of its three looks.
 void zoneLooks(Vostra::Tools::Gallery& gallery)
 {
-    const QList<QPointF> outline{{300, 300}, {1500, 400}, {1200, 1600}, {400, 1200}};
     for (const char* look : {"normal", "highlighted", "selected"}) {
-        ThresholdPlot shown(false);
-        shown.vertical->setVisible(false);
-        shown.horizontal->setVisible(false);
-        auto* zone = new Vostra::ZoningEditor::PlotItemZone(&shown.plot, outline, QColor("#E52620"));
+        ShownPlot shown;
+        auto* zone = new PlotItemZone(&shown.plot, zoneOutline, QColor("#E52620"));
         if (QByteArray(look) == "highlighted") {
             zone->highlight({});
         } else if (QByteArray(look) == "selected") {
             zone->select();
         }
         gallery.save(&shown.plot, QStringLiteral("zone_") + QLatin1String(look));
+    }
+}
+
+// A pentagon whose edge from (400, 400) to (1400, 400) runs along the bottom.
+struct PolygonPlot : ShownPlot
+{
+    PolygonPlot()
+        : polygon(new PlotItemPolygon(&plot, {{400, 400}, {1400, 400}, {1700, 1100}, {900, 1700}, {300, 1200}},
+                                      QColor("#A6539B"), false, false))
+    {
+    }
+
+    PlotItemPolygon* polygon;
+};
+
+// A polygon in each of its looks, while being edited and over a zone.
+void polygonLooks(Vostra::Tools::Gallery& gallery)
+{
+    {
+        PolygonPlot shown;
+        gallery.save(&shown.plot, QStringLiteral("polygon_normal"));
+    }
+    {
+        PolygonPlot shown;
+        shown.polygon->setColor(QColor("#A6539B"), true);
+        gallery.save(&shown.plot, QStringLiteral("polygon_faint"));
+    }
+    {
+        PolygonPlot shown;
+        shown.polygon->setHovered(shown.canvasAt(1700, 1100));
+        gallery.save(&shown.plot, QStringLiteral("polygon_hovered_at_a_vertex"));
+    }
+    {
+        PolygonPlot shown;
+        shown.polygon->transit(State::Pressed, shown.canvasAt(900, 400), Qt::LeftButton);
+        shown.polygon->transit(State::Selected, shown.canvasAt(900, 400), Qt::LeftButton);
+        gallery.save(&shown.plot, QStringLiteral("polygon_selected"));
+    }
+    {
+        PolygonPlot shown;
+        shown.polygon->transit(State::Pressed, shown.canvasAt(900, 400), Qt::LeftButton);
+        shown.polygon->transit(State::Moving, shown.canvasAt(1100, 600), Qt::NoButton);
+        shown.polygon->transit(State::Selected, shown.canvasAt(1100, 600), Qt::LeftButton);
+        gallery.save(&shown.plot, QStringLiteral("polygon_dragged"));
+    }
+    {
+        PolygonPlot shown;
+        const QPoint vertex = shown.canvasAt(1700, 1100);
+        shown.polygon->transit(State::Pressed, vertex, Qt::LeftButton);
+        shown.polygon->transit(State::Moving, shown.canvasAt(1900, 1500), Qt::NoButton);
+        shown.polygon->transit(State::Selected, shown.canvasAt(1900, 1500), Qt::LeftButton);
+        gallery.save(&shown.plot, QStringLiteral("polygon_vertex_dragged"));
+    }
+    {
+        ShownPlot shown;
+        auto* drawn = new PlotItemPolygon(&shown.plot, {{400, 400}, {1400, 400}, {1700, 1100}}, QColor("#2B4B9B"),
+                                          true, false);
+        drawn->preview({900, 1700});
+        gallery.save(&shown.plot, QStringLiteral("polygon_being_drawn"));
+    }
+    {
+        ShownPlot shown;
+        new PlotItemZone(&shown.plot, zoneOutline, QColor("#90b4cb"));
+        new PlotItemPolygon(&shown.plot, {{800, 900}, {1800, 1000}, {1300, 1800}}, QColor("#E52620"), false, false);
+        gallery.save(&shown.plot, QStringLiteral("polygon_over_a_zone"));
     }
 }
 
@@ -100,5 +176,6 @@ int main(int argc, char** argv)
     return Vostra::Tools::runGallery(argc, argv, QString(), [](Vostra::Tools::Gallery& gallery) {
         thresholdLooks(gallery);
         zoneLooks(gallery);
+        polygonLooks(gallery);
     });
 }
