@@ -6,10 +6,13 @@
 #include <zoningeditor/PlotItemZone.h>
 #include <zoningeditor/PlotOverlay.h>
 
+#include <testsupport/LogCapture.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
+#include <stdexcept>
 #include <vector>
 
 using Vostra::ZoningEditor::PlotItemAbstract;
@@ -108,6 +111,24 @@ TEST_F(PlotItemEditorTest, HoveringAThresholdSizesTheCursorAndThickensTheLine)
     editor->leaveAll();
     EXPECT_EQ(plot.canvas()->cursor().shape(), Qt::CrossCursor);
     EXPECT_FALSE(threshold->isHovered());
+}
+
+TEST_F(PlotItemEditorTest, AHoveredPolygonIsRedrawnOnlyWhenItsMarkersChange)
+{
+    auto* polygon = new PlotItemPolygon(&plot, {{500, 500}, {1500, 500}, {1000, 1500}}, Qt::red, false, false);
+    int replots = plot.replots;
+    move({1000, 500});
+    EXPECT_TRUE(polygon->isHovered());
+    EXPECT_EQ(polygon->pen().widthF(), 3.0);
+    EXPECT_EQ(plot.replots, ++replots);
+    move({1050, 500});
+    EXPECT_EQ(plot.replots, replots) << "the markers did not change";
+
+    const QSizeF radii = polygon->markerRadii();
+    move({1490, 500});
+    EXPECT_EQ(plot.replots, ++replots);
+    EXPECT_FLOAT_EQ(polygon->shape().boundingRect().right(), 1500 + 2 * radii.width())
+        << "the vertex under the cursor has the large marker";
 }
 
 TEST_F(PlotItemEditorTest, ClicksSelectOneItemAndCtrlClicksAddToTheSelection)
@@ -285,6 +306,28 @@ TEST_F(PlotItemEditorTest, ClearSelectionUnselectsEverythingAndReplots)
     editor->clearSelection();
     EXPECT_EQ(threshold->state(), State::Idle);
     EXPECT_EQ(threshold->pen().widthF(), 1.0);
+}
+
+// An item whose hit test fails, as a broken outline would.
+class FailingItem : public PlotItemAbstract
+{
+public:
+    using PlotItemAbstract::PlotItemAbstract;
+    bool hitTest(const QPointF&) const override { throw std::runtime_error("broken outline"); }
+    void highlight(const QPointF&) override {}
+    void unhighlight() override {}
+};
+
+TEST_F(PlotItemEditorTest, AFailureInAHandlerIsLoggedAndTheEventGoesOnToThePlot)
+{
+    new FailingItem(&plot, false);
+    LogCapture log;
+    const QPoint pos = plot.canvas()->mapTo(&plot, canvasAt(1000, 1000).toPoint());
+    for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_FALSE(editor->eventFilter(&plot, &event));
+    }
+    EXPECT_EQ(log.countAt(4, L"Vostra::ZoningEditor::PlotItemEditor: broken outline"), 3u) << log.text();
 }
 
 TEST_F(PlotItemEditorTest, HiddenItemsAreNotHit)
