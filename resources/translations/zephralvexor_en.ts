@@ -99,4 +99,30 @@ This is recommended after spillover compensation.</translation>
         <translation>GET STARTED</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::ColorModeWidget</name>
+    <message>
+        <source>Display positive droplets in their channel&apos;s colour and the others in grey</source>
+        <translation>2-color display</translation>
+    </message>
+    <message>
+        <source>Display negative, single positive and multiple positive droplets in four colours</source>
+        <translation>4-color display</translation>
+    </message>
+    <message>
+        <source>Display every combination of positive channels in its own colour</source>
+        <translation>8-color display</translation>
+    </message>
+    <message>
+        <source>Select a population to reveal its included droplets into the dotplots.</source>
+        <translation>Select a population to reveal its included droplets into the dotplots.</translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::CommentWidget</name>
+    <message>
+        <source>Comment</source>
+        <translation>Comments</translation>
+    </message>
+</context>
 </TS>

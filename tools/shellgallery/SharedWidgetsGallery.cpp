@@ -25,8 +25,6 @@ namespace Vostra::ShellGallery {
 
 using Gui::StyleSheetRegistry;
 
-namespace {
-
 QWidget* whitePage()
 {
     auto* page = new QWidget;
@@ -34,6 +32,8 @@ QWidget* whitePage()
     page->setPalette(QPalette(Qt::white));
     return page;
 }
+
+namespace {
 
 QPixmap disc(const QColor& color)
 {

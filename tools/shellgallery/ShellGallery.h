@@ -7,6 +7,9 @@ namespace Vostra::ShellGallery {
 
 using Tools::Gallery;
 
+// A new widget without parent that paints a white background.
+QWidget* whitePage();
+
 void addButtons(Gallery& gallery);
 void addTabWidgets(Gallery& gallery);
 void addLeftMenu(Gallery& gallery);
@@ -17,6 +20,8 @@ void addPickModes(Gallery& gallery);
 void addCentralScreen(Gallery& gallery);
 // A whole screen: only on a window system (xcb), which has a screen to grab.
 void addScreen(Gallery& gallery);
+// The colour-mode chooser, page navigation, comment panel, swatches and discs of the screens.
+void addScreenWidgets(Gallery& gallery);
 // Every picture of the resources on contact sheets, light and dark.
 void addPictures(Gallery& gallery);
 

@@ -16,6 +16,7 @@ int main(int argc, char** argv)
         addPickModes(gallery);
         addCentralScreen(gallery);
         addScreen(gallery);
+        addScreenWidgets(gallery);
         addPictures(gallery);
     });
 }
