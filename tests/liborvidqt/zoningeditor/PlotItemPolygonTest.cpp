@@ -161,14 +161,7 @@ TEST_F(PolygonItem, WithoutReferenceNoDashedShapeIsEverMade)
 
 TEST_F(PolygonItem, MarkerRadiiAreEqualInPixelsOnAWideCanvas)
 {
-    // Widen the plot until its canvas is twice as wide as high.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const double width = std::abs(plot.canvasMap(QwtPlot::xBottom).pDist());
-        const double height = std::abs(plot.canvasMap(QwtPlot::yLeft).pDist());
-        plot.resize(plot.width() + int(std::lround(2 * height - width)), plot.height());
-        QApplication::processEvents();
-        plot.updateLayout();
-    }
+    ASSERT_TRUE(setCanvasExtent(600, 300));
     const QwtScaleMap xMap = plot.canvasMap(QwtPlot::xBottom);
     const QwtScaleMap yMap = plot.canvasMap(QwtPlot::yLeft);
     ASSERT_DOUBLE_EQ(xMap.pDist(), 2 * yMap.pDist());

@@ -26,6 +26,19 @@ TEST_F(ThresholdItem, HitWithinTenPixelsOfTheLineOnly)
     }
 }
 
+TEST_F(ThresholdItem, OnFourUnitsPerPixelThePlotXFrom960To1040IsAHit)
+{
+    ASSERT_TRUE(setCanvasExtent(500, 300));
+    ASSERT_DOUBLE_EQ(unitsPerPixel(QwtPlot::xBottom), 4);
+    PlotItemThreshold threshold(&plot, 1000, Qt::blue, Qt::Vertical, false);
+    for (const double x : {960.0, 961.0, 1000.0, 1039.0, 1040.0}) {
+        EXPECT_TRUE(threshold.hitTest(canvasAt(x, 500))) << x;
+    }
+    for (const double x : {956.0, 959.0, 1041.0, 1044.0, 0.0, 2000.0}) {
+        EXPECT_FALSE(threshold.hitTest(canvasAt(x, 500))) << x;
+    }
+}
+
 TEST_F(ThresholdItem, LockedThresholdIsNeverHitHighlightedSelectedOrMoved)
 {
     PlotItemThreshold threshold(&plot, 1000, Qt::blue, Qt::Vertical, true);

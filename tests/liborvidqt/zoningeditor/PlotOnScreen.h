@@ -5,6 +5,7 @@
 #include <qwt_plot.h>
 #include <qwt_scale_map.h>
 
+#include <QApplication>
 #include <QPointF>
 #include <QTest>
 
@@ -42,6 +43,24 @@ protected:
     QPointF canvasAt(double x, double y) const
     {
         return {plot.canvasMap(QwtPlot::xBottom).transform(x), plot.canvasMap(QwtPlot::yLeft).transform(y)};
+    }
+
+    // Resizes the plot until the canvas maps span `width` by `height` pixels; answers
+    // whether they do.
+    bool setCanvasExtent(double width, double height)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const double shownWidth = std::abs(plot.canvasMap(QwtPlot::xBottom).pDist());
+            const double shownHeight = std::abs(plot.canvasMap(QwtPlot::yLeft).pDist());
+            if (shownWidth == width && shownHeight == height) {
+                return true;
+            }
+            plot.resize(plot.width() + int(std::lround(width - shownWidth)),
+                        plot.height() + int(std::lround(height - shownHeight)));
+            QApplication::processEvents();
+            plot.updateLayout();
+        }
+        return false;
     }
 
     double unitsPerPixel(int axis) const
