@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace Vostra::Gui {
@@ -51,10 +52,13 @@ int readerChipType(int chipType)
     return chipType >= 0 && chipType <= 2 ? chipType : 0;
 }
 
+// The template stores the Z value in single precision; a value that would change by more than
+// 0.001 is refused (one beyond the float range before any cast).
 float templateZValue(double zValue)
 {
-    const auto narrowed = static_cast<float>(zValue);
-    if (std::abs(static_cast<double>(narrowed) - zValue) > 0.001) {
+    const bool beyondRange = std::isfinite(zValue) && std::abs(zValue) > std::numeric_limits<float>::max();
+    const auto narrowed = beyondRange ? 0.0F : static_cast<float>(zValue);
+    if (beyondRange || std::abs(static_cast<double>(narrowed) - zValue) > 0.001) {
         std::wostringstream text;
         text << L"The Z value " << zValue << L" does not fit the template's single precision";
         throw LibUtils::RuntimeError(text.str());
