@@ -1,4 +1,7 @@
-// The plot gallery: one small plot per look of the editable zoning items.
+// The plot gallery: one small plot per look of the editable zoning items, and the chamber
+// image views.
+
+#include "ChamberViewLooks.h"
 
 #include "gallery/Gallery.h"
 
@@ -177,5 +180,6 @@ int main(int argc, char** argv)
         thresholdLooks(gallery);
         zoneLooks(gallery);
         polygonLooks(gallery);
+        Vostra::Tools::chamberViewLooks(gallery);
     });
 }

@@ -89,16 +89,21 @@ ImageLabel::~ImageLabel() = default;
 
 void ImageLabel::setChannelPixmaps(const std::map<std::size_t, QPixmap>& pixmaps)
 {
-    d->shownImages.clear();
-    if (pixmaps.empty()) {
-        d->pictures.setPictures({});
-        return;
-    }
     std::map<std::size_t, QImage> pictures;
     for (const auto& [channel, pixmap] : pixmaps) {
         pictures.emplace(channel, pixmap.toImage());
     }
-    d->pictures.setPictures(pictures);
+    setChannelImages(pictures);
+}
+
+void ImageLabel::setChannelImages(const std::map<std::size_t, QImage>& images)
+{
+    d->shownImages.clear();
+    if (images.empty()) {
+        d->pictures.setPictures({});
+        return;
+    }
+    d->pictures.setPictures(images);
     if (!d->pictures.contains(d->currentChannel)) {
         d->currentChannel = d->pictures.firstChannel();
     }

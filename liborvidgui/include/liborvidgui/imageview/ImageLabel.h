@@ -32,6 +32,9 @@ public:
     // Hands over the pictures of a new chamber, by channel id, and shows the current
     // channel (the smallest delivered one when the current channel is missing).
     void setChannelPixmaps(const std::map<std::size_t, QPixmap>& pixmaps);
+    // The same from the pictures as images: no conversion to and from pixmaps, and grey
+    // pictures are kept as they are.
+    void setChannelImages(const std::map<std::size_t, QImage>& images);
     // Fits the picture into the view; the fitted scale is the lower limit of wheel zooming.
     void zoomToFit();
 

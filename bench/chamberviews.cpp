@@ -1,0 +1,127 @@
+// The chamber image views on a full-size generated chamber with six channels (about 20,000
+// droplets): showing another chamber with its marks and the repaint, rebuilding the 20,000
+// marks, painting the view at fit, and turning about 10,000 population discs into pending
+// exclusions.
+
+#include "benchsupport/PeakMemory.h"
+#include "benchsupport/QtBenchmarkMain.h"
+#include "chambergen/ChamberGenerator.h"
+#include "datamodelsupport/GeneratedExperiment.h"
+#include "libelectronicrecords/RuoService.h"
+#include "libelectronicrecords/Services.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "visualization/chamberviews/ChamberWithAnnotationsWidget.h"
+#include "visualization/chamberviews/ChamberWithPopulationWidget.h"
+
+#include <QCoreApplication>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Vostra;
+using Gui::Visualization::ChamberWidgets::ChamberWithAnnotationsWidget;
+using Gui::Visualization::ChamberWidgets::ChamberWithPopulationWidget;
+using LibOrvid::Index;
+
+namespace {
+
+// Two copies of the generated chamber in a data set, made once.
+LibOrvidQt::Data::ExperimentDataSet& dataSet()
+{
+    static LibElectronicRecords::RuoService research;
+    static const auto made = [] {
+        LibElectronicRecords::userService = &research;
+        LibElectronicRecords::fileService = &research;
+        auto spec = ChamberGen::fullSizeChamber(6);
+        spec.dustArtefacts = 20;
+        const auto generated = ChamberGen::generateChamber(spec);
+        auto result = std::make_unique<LibOrvidQt::Data::ExperimentDataSet>();
+        auto experiment = TestSupport::generatedExperiment(generated, 2, L"Bench");
+        const std::size_t channels = experiment.channelCount();
+        result->setExperiment(LibOrvidQt::Data::ExperimentContent(
+            std::move(experiment), {L"", LibOrvid::Compensation(channels)}, {}));
+        return result;
+    }();
+    return *made;
+}
+
+template <class View> void showOnScreen(View& view)
+{
+    view.resize(1200, 900);
+    view.show();
+    // Painting needs the window exposed, which the platform reports through the event loop.
+    for (int round = 0; round < 100 && !(view.windowHandle() != nullptr && view.windowHandle()->isExposed()); ++round) {
+        QCoreApplication::processEvents();
+    }
+    view.onChamberSelectionChanged({Index(0)});
+    view.viewport()->repaint();
+}
+
+void addFigures(benchmark::State& state, int marks)
+{
+    state.counters["marks"] = marks;
+    BenchSupport::reportPeakMemory(state);
+}
+
+void BM_ShowAnotherChamber(benchmark::State& state)
+{
+    ChamberWithAnnotationsWidget view(&dataSet(), false, nullptr);
+    showOnScreen(view);
+    std::uint64_t chamber = 0;
+    for (auto _ : state) {
+        chamber = 1 - chamber;
+        view.onChamberSelectionChanged({Index(chamber)});
+        view.viewport()->repaint();
+    }
+    addFigures(state, view.numberOfAnnotations());
+}
+BENCHMARK(BM_ShowAnotherChamber)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawAnnotations(benchmark::State& state)
+{
+    ChamberWithAnnotationsWidget view(&dataSet(), false, nullptr);
+    showOnScreen(view);
+    for (auto _ : state) {
+        view.onExclusionChanged();
+    }
+    addFigures(state, view.numberOfAnnotations());
+}
+BENCHMARK(BM_RedrawAnnotations)->Unit(benchmark::kMillisecond);
+
+void BM_PaintAtFit(benchmark::State& state)
+{
+    ChamberWithAnnotationsWidget view(&dataSet(), false, nullptr);
+    showOnScreen(view);
+    for (auto _ : state) {
+        view.viewport()->repaint();
+    }
+    addFigures(state, view.numberOfAnnotations());
+}
+BENCHMARK(BM_PaintAtFit)->Unit(benchmark::kMillisecond);
+
+void BM_ExcludeCurrentPopulation(benchmark::State& state)
+{
+    ChamberWithPopulationWidget view(&dataSet(), nullptr);
+    showOnScreen(view);
+    // Channel 0 anywhere, channel 1 below 1000: about half of the negatives of channel 1.
+    view.onPopulationSelected(
+        LibOrvidQt::PopulationSelection(QPolygonF({{0, 0}, {20000, 0}, {20000, 1000}, {0, 1000}}), 0, 1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.onResetExclusions(); // back to the stored exclusions: none
+        state.ResumeTiming();
+        view.excludeCurrentPopulation();
+    }
+    addFigures(state, view.numberOfAnnotations());
+    state.counters["octagons"] = static_cast<double>(view.drawnExclusionPolygons().size());
+}
+BENCHMARK(BM_ExcludeCurrentPopulation)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWithApplication(argc, argv);
+}
