@@ -3,7 +3,6 @@
 #include "liborvidqt/display/DotSeries.h"
 #include "liborvidqt/display/OrderedTasks.h"
 
-#include "datamodelsupport/ChamberBuilder.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +17,12 @@ using namespace Vostra;
 using namespace Vostra::LibOrvidQt;
 using Data::ExperimentDataSet;
 
-// Chambers of the given droplet counts over channels 0 and 1; droplet k of chamber c has
-// (100 c + k, 1000 + k).
+// Chambers of the given droplet counts over channels 0 and 1.
 std::unique_ptr<ExperimentDataSet> dataSetWithChambers(const std::vector<std::size_t>& counts)
 {
-    const std::vector<std::size_t> channels{0, 1};
-    auto experiment = TestSupport::experimentWithChambers(channels, 0);
-    for (std::size_t c = 0; c < counts.size(); ++c) {
-        std::vector<LibOrvid::Droplet> droplets(counts[c]);
-        for (std::size_t k = 0; k < counts[c]; ++k) {
-            droplets[k].position = {static_cast<std::int32_t>(k), 0};
-            droplets[k].fluorescence[0] = 100 * c + k;
-            droplets[k].fluorescence[1] = 1000 + k;
-        }
-        const auto n = std::to_wstring(c + 1);
-        experiment.addChamber(
-            TestSupport::ChamberBuilder(channels).ids(L"C1", L"A" + n).position(c).droplets(std::move(droplets)).build());
-    }
     auto dataSet = std::make_unique<ExperimentDataSet>();
-    dataSet->setExperiment(
-        Data::ExperimentContent(std::move(experiment), LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(2)}, {}));
+    dataSet->setExperiment(Data::ExperimentContent(TestSupport::experimentWithDropletCounts({0, 1}, counts),
+                                                   LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(2)}, {}));
     return dataSet;
 }
 

@@ -40,6 +40,26 @@ Data::Experiment experimentWithChambers(const std::vector<std::size_t>& channels
     return experiment;
 }
 
+Data::Experiment experimentWithDropletCounts(const std::vector<std::size_t>& channels,
+                                             const std::vector<std::size_t>& counts)
+{
+    auto experiment = experimentWithChambers(channels, 0);
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        std::vector<LibOrvid::Droplet> droplets(counts[c]);
+        for (std::size_t k = 0; k < counts[c]; ++k) {
+            droplets[k].position = {static_cast<std::int32_t>(k), 0};
+            for (const auto channel : channels) {
+                droplets[k].fluorescence[channel] = channel == channels.front() ? 100 * c + k : 1000 + k;
+            }
+        }
+        const auto n = std::to_wstring(c + 1);
+        experiment.addChamber(
+            ChamberBuilder(channels).ids(L"C1", L"A" + n).sample(L"S" + n).position(c).droplets(std::move(droplets)).build());
+    }
+    experiment.setModified(false);
+    return experiment;
+}
+
 ExperimentBuilder::ExperimentBuilder()
 {
     channels({0, 1, 2});

@@ -26,6 +26,10 @@ LibOrvidQt::Data::Experiment experimentWithChambers(
     boost::optional<LibElectronicRecords::RegulatoryData> records = boost::none);
 
 
+// An experiment like experimentWithChambers with one chamber per count: droplet k of chamber
+// c has the fluorescence 100 c + k in the first channel and 1000 + k in every other one.
+LibOrvidQt::Data::Experiment experimentWithDropletCounts(const std::vector<std::size_t>& channels,
+                                                         const std::vector<std::size_t>& counts);
 
 // The two clusters of one channel: values uniform within +-spread around the centres.
 struct ChannelClusters {

@@ -1,0 +1,93 @@
+#include "visualization/dotplots/DotCurve.h"
+
+#include "liborvidqt/display/SymbolStamps.h"
+
+#include <qwt_painter.h>
+#include <qwt_scale_map.h>
+#include <qwt_symbol.h>
+
+#include <QPaintEngine>
+#include <QPainter>
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+namespace {
+
+// The symbol as Qwt caches it for raster devices: its bounding rectangle's size, drawn with
+// the painter's hints at the rectangle's origin.
+QImage stampOf(const QwtSymbol& symbol, QPainter* painter)
+{
+    const QRect bounds = symbol.boundingRect();
+    QImage stamp(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    QPainter stampPainter(&stamp);
+    stampPainter.setRenderHints(painter->renderHints());
+    stampPainter.translate(-bounds.topLeft());
+    symbol.drawSymbol(&stampPainter, QPointF(0, 0));
+    return stamp;
+}
+
+// The canvas rectangle within the painter's clip, as the curve's point filter bounds it.
+QRect filterBounds(const QRectF& canvasRect, QPainter* painter)
+{
+    QRectF rect = canvasRect;
+    if (painter->hasClipping()) {
+        rect &= painter->clipBoundingRect();
+    }
+    return rect.toAlignedRect();
+}
+
+} // namespace
+
+bool DotCurve::LayerKey::operator==(const LayerKey& b) const
+{
+    const LayerKey& a = *this;
+    return a.xs1 == b.xs1 && a.xs2 == b.xs2 && a.xp1 == b.xp1 && a.xp2 == b.xp2 && a.ys1 == b.ys1 && a.ys2 == b.ys2
+        && a.yp1 == b.yp1 && a.yp2 == b.yp2 && a.bounds == b.bounds && a.samples == b.samples && a.stamp == b.stamp;
+}
+
+DotCurve::DotCurve()
+{
+    setTitle(QString());
+    setStyle(QwtPlotCurve::NoCurve);
+}
+
+void DotCurve::dataChanged()
+{
+    ++m_samples_generation;
+    m_has_layer = false;
+    QwtPlotCurve::dataChanged();
+}
+
+bool DotCurve::drawsOnRaster(QPainter* painter, const QwtSymbol& symbol, int from, int to) const
+{
+    return m_fast_path && painter->paintEngine() != nullptr && painter->paintEngine()->type() == QPaintEngine::Raster
+        && QwtPainter::roundingAlignment(painter) && !painter->transform().isScaling()
+        && symbol.cachePolicy() != QwtSymbol::NoCache && testPaintAttribute(QwtPlotCurve::FilterPoints) && from == 0
+        && to == static_cast<int>(dataSize()) - 1;
+}
+
+void DotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                           const QRectF& canvasRect, int from, int to) const
+{
+    const auto* samples = dynamic_cast<const QwtArraySeriesData<QPointF>*>(data());
+    if (samples == nullptr || !drawsOnRaster(painter, symbol, from, to)) {
+        QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, from, to);
+        return;
+    }
+    LayerKey key{xMap.s1(), xMap.s2(), xMap.p1(), xMap.p2(), yMap.s1(), yMap.s2(), yMap.p1(), yMap.p2(),
+                 filterBounds(canvasRect, painter), m_samples_generation, stampOf(symbol, painter)};
+    if (!m_has_layer || !(m_layer_key == key)) {
+        const QVector<QPointF> points = samples->samples();
+        const auto counts = LibOrvidQt::countStamps(
+            points.constData(), static_cast<std::size_t>(points.size()), [&xMap](double x) { return xMap.transform(x); },
+            [&yMap](double y) { return yMap.transform(y); }, key.bounds);
+        m_layer = LibOrvidQt::composeStamps(counts, key.stamp, symbol.boundingRect().topLeft());
+        m_layer_key = std::move(key);
+        m_has_layer = true;
+        ++m_composed;
+    }
+    painter->drawImage(m_layer_key.bounds.topLeft(), m_layer);
+}
+
+} // namespace Vostra::Gui::Visualization::Dotplots

@@ -1,0 +1,41 @@
+#include "visualization/dotplots/PlotWithSettingsPopup.h"
+
+#include "liborvidgui/BackgroundRect.h"
+#include "liborvidgui/data/DataSetAccess.h"
+#include "liborvidgui/popup/PopUpWidget.h"
+#include "libutils/Contract.h"
+#include "zoningeditor/PlotNavigator.h"
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+PlotSettingsParameters PlotWithSettingsPopup::defaultSettings(const ZoningEditor::PlotNavigator& navigator) const
+{
+    PlotSettingsParameters parameters;
+    const auto axes = LibOrvidQt::Data::axisParametersOf(m_data_set);
+    if (axes.isEmpty()) {
+        return parameters;
+    }
+    for (const auto& axis : axes) {
+        parameters.channelTitles.append(axis.title);
+        if (axis.channel_id == yChannel() && !parameters.yChannelTitle) {
+            parameters.yChannelTitle = axis.title;
+        }
+    }
+    const auto bounds = navigator.axesBounds();
+    parameters.yLowerBound = bounds.yMin;
+    parameters.yUpperBound = bounds.yMax;
+    return parameters;
+}
+
+std::pair<PlotSettingsWidget*, LibOrvidGui::PopUpWidget*> PlotWithSettingsPopup::openSettingsPopup(
+    const PlotSettingsParameters& parameters, QWidget* plot)
+{
+    VEXOR_EXPECTS(plot != nullptr);
+    auto* panel = new PlotSettingsWidget(parameters);
+    auto* popup = new LibOrvidGui::PopUpWidget(plot, panel, QSize(600, 420), nullptr, true, LibOrvidGui::backgroundRect());
+    popup->setMovable(true);
+    popup->removeBackgroundShade();
+    return {panel, popup};
+}
+
+} // namespace Vostra::Gui::Visualization::Dotplots

@@ -1,0 +1,135 @@
+#include "visualization/dotplots/ZoningDotPlot.h"
+
+#include "gui/pickmodes/ActionStateHoverlayFilter.h"
+#include "libutils/Contract.h"
+#include "zoningeditor/PlotItemEditor.h"
+#include "zoningeditor/PlotNavigator.h"
+
+#include <qwt_text.h>
+
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+ZoningDotPlot::ZoningDotPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, QWidget* parent)
+    : AbstractDotplot(dataSet, false, parent), m_editor(new ZoningEditor::PlotItemEditor(this)),
+      m_navigator(new ZoningEditor::PlotNavigator(this, 0, 0)), m_settings_button(new QPushButton(this))
+{
+    m_navigator->setParent(this);
+    connect(m_editor, &ZoningEditor::PlotItemEditor::startItemMoving, this,
+            [this](QList<ZoningEditor::PlotItemAbstract*>) { m_navigator->setPanningEnabled(false); });
+    connect(m_editor, &ZoningEditor::PlotItemEditor::endItemMoving, this,
+            [this](QList<ZoningEditor::PlotItemAbstract*> items) {
+                m_navigator->setPanningEnabled(true);
+                emit itemDoneBeingMoved(items);
+            });
+    connect(m_editor, &ZoningEditor::PlotItemEditor::itemSelectionModified, this, &ZoningDotPlot::itemSelectionModified);
+    connect(m_navigator, &ZoningEditor::PlotNavigator::axisCliked, this, [this] { openSettings(); });
+    installEventFilter(new ActionState::ActionStateHoverlayFilter(this));
+
+    m_settings_button->setIcon(QIcon(QStringLiteral(":/images/parameters.png")));
+    m_settings_button->setIconSize(QSize(16, 16));
+    m_settings_button->setFlat(true);
+    m_settings_button->setStyleSheet(QStringLiteral("QPushButton{border-radius: 10px; background-color:white}"
+                                                    "QPushButton:hover{background-color:")
+                                     + QStringLiteral("#e6e6e6") + QStringLiteral("}"));
+    placeSettingsButton();
+    connect(m_settings_button, &QPushButton::clicked, this, [this] { openSettings(); });
+}
+
+QList<ZoningEditor::PlotItemAbstract*> ZoningDotPlot::selectedItems() const
+{
+    return m_editor->selectedItems();
+}
+
+void ZoningDotPlot::removeItem(ZoningEditor::PlotItemAbstract* item)
+{
+    VEXOR_EXPECTS(m_editor != nullptr);
+    item->remove();
+    item->detach();
+    item->deleteLater();
+}
+
+void ZoningDotPlot::clearItemSelection()
+{
+    const bool wasBlocked = blockSignals(true);
+    m_editor->clearSelection();
+    blockSignals(wasBlocked);
+    replot();
+}
+
+double ZoningDotPlot::xMin() const
+{
+    return m_navigator->axesBounds().xMin;
+}
+
+double ZoningDotPlot::xMax() const
+{
+    return m_navigator->axesBounds().xMax;
+}
+
+double ZoningDotPlot::yMin() const
+{
+    return m_navigator->axesBounds().yMin;
+}
+
+double ZoningDotPlot::yMax() const
+{
+    return m_navigator->axesBounds().yMax;
+}
+
+QString ZoningDotPlot::yChannelName() const
+{
+    return axisTitle(QwtPlot::yLeft).text();
+}
+
+QString ZoningDotPlot::xChannelName() const
+{
+    return axisTitle(QwtPlot::xBottom).text();
+}
+
+QRectF ZoningDotPlot::itemBoundingRect(int id) const
+{
+    QList<QRectF> rectangles;
+    for (const auto* item : m_editor->items()) {
+        const QRectF bounds = item->boundingRect();
+        if (bounds.isValid()) {
+            rectangles.append(bounds);
+        }
+    }
+    VEXOR_EXPECTS(id >= 0 && id < rectangles.size());
+    return rectangles[id];
+}
+
+int ZoningDotPlot::nbOfZoneItems() const
+{
+    return m_editor->visibleItems().size();
+}
+
+void ZoningDotPlot::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_navigator->onDoubleClick(event->pos());
+    }
+}
+
+void ZoningDotPlot::leaveEvent(QEvent* event)
+{
+    m_editor->leaveAll();
+    QWidget::leaveEvent(event);
+}
+
+void ZoningDotPlot::resizeEvent(QResizeEvent* event)
+{
+    QwtPlot::resizeEvent(event);
+    placeSettingsButton();
+}
+
+void ZoningDotPlot::placeSettingsButton()
+{
+    m_settings_button->setGeometry(40, height() - 40, 24, 24);
+}
+
+} // namespace Vostra::Gui::Visualization::Dotplots
