@@ -18,6 +18,8 @@ void addMissingFiles(Gallery& gallery);
 void addPickModes(Gallery& gallery);
 // The stage menu over the stage screens, each stage open and one hovered, and the home page.
 void addCentralScreen(Gallery& gallery);
+// The main window: plain, with its menus open, frozen, with its pop-ups and the login button.
+void addMainWindow(Gallery& gallery);
 // A whole screen: only on a window system (xcb), which has a screen to grab.
 void addScreen(Gallery& gallery);
 // The colour-mode chooser, page navigation, comment panel, swatches and discs of the screens.

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
         addMissingFiles(gallery);
         addPickModes(gallery);
         addCentralScreen(gallery);
+        addMainWindow(gallery);
         addScreen(gallery);
         addScreenWidgets(gallery);
         addPictures(gallery);
