@@ -16,10 +16,10 @@ AnalyseDataWidget::AnalyseDataWidget(LibOrvidQt::Data::ExperimentDataSet* data_s
 
 void AnalyseDataWidget::checkPermissions() {}
 void AnalyseDataWidget::showEachPlotTab() {}
-void AnalyseDataWidget::onChamberSelectionChanged(QList<Vostra::LibOrvidQt::ExperimentMvc::SortedIndex> /*indexes*/) {}
-void AnalyseDataWidget::onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
-void AnalyseDataWidget::processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
-void AnalyseDataWidget::loadNewPlotSets(Vostra::LibOrvidQt::Data::PlotSets /*sets*/) {}
+void AnalyseDataWidget::onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> /*indexes*/) {}
+void AnalyseDataWidget::onAxisUpdated(QList<LibOrvidQt::AxisParameter> /*parameters*/) {}
+void AnalyseDataWidget::processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> /*parameters*/) {}
+void AnalyseDataWidget::loadNewPlotSets(LibOrvidQt::Data::PlotSets /*sets*/) {}
 
 void AnalyseDataWidget::applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& /*indexes*/) {}
 

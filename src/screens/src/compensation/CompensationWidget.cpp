@@ -13,13 +13,14 @@ CompensationWidget::CompensationWidget(LibOrvidQt::Data::ExperimentDataSet* data
 }
 
 void CompensationWidget::checkPermissions() {}
-void CompensationWidget::onLoadCompensation(Vostra::LibOrvid::CompensationWithName /*compensation*/) {}
+void CompensationWidget::onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> /*indexes*/) {}
+void CompensationWidget::onLoadCompensation(LibOrvid::CompensationWithName /*compensation*/) {}
 void CompensationWidget::onExperimentLoaded() {}
-void CompensationWidget::onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
+void CompensationWidget::onAxisUpdated(QList<LibOrvidQt::AxisParameter> /*parameters*/) {}
 void CompensationWidget::updateLabels() {}
-void CompensationWidget::onNewCompensation(Vostra::LibOrvid::CompensationWithName /*compensation*/) {}
-void CompensationWidget::processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
-void CompensationWidget::loadNewPlotSets(Vostra::LibOrvidQt::Data::PlotSets /*sets*/) {}
+void CompensationWidget::onNewCompensation(LibOrvid::CompensationWithName /*compensation*/) {}
+void CompensationWidget::processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> /*parameters*/) {}
+void CompensationWidget::loadNewPlotSets(LibOrvidQt::Data::PlotSets /*sets*/) {}
 
 void CompensationWidget::applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& /*indexes*/) {}
 

@@ -13,9 +13,10 @@ ExploreWidget::ExploreWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, QWid
 }
 
 void ExploreWidget::checkPermissions() {}
+void ExploreWidget::onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> /*indexes*/) {}
 void ExploreWidget::onExclusionChanged() {}
-void ExploreWidget::onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
-void ExploreWidget::processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
+void ExploreWidget::onAxisUpdated(QList<LibOrvidQt::AxisParameter> /*parameters*/) {}
+void ExploreWidget::processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> /*parameters*/) {}
 
 void ExploreWidget::applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& /*indexes*/) {}
 

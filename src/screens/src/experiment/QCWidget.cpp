@@ -14,7 +14,9 @@ QCWidget::QCWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, CentralScreen*
 }
 
 void QCWidget::checkPermissions() {}
+void QCWidget::onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> /*indexes*/) {}
 void QCWidget::onExclusionChanged() {}
+void QCWidget::onReAnalyze() {}
 void QCWidget::updateChannels() {}
 void QCWidget::updateChannelNames() {}
 

@@ -15,8 +15,9 @@ ViewResultsGraphs::ViewResultsGraphs(LibOrvidQt::Data::ExperimentDataSet* data_s
 }
 
 void ViewResultsGraphs::checkPermissions() {}
-void ViewResultsGraphs::onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
-void ViewResultsGraphs::processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> /*parameters*/) {}
+void ViewResultsGraphs::onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> /*indexes*/) {}
+void ViewResultsGraphs::onAxisUpdated(QList<LibOrvidQt::AxisParameter> /*parameters*/) {}
+void ViewResultsGraphs::processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> /*parameters*/) {}
 
 void ViewResultsGraphs::applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& /*indexes*/) {}
 

@@ -36,10 +36,10 @@ signals:
     void heavyProcessingFinished();
 
 public slots:
-    void onChamberSelectionChanged(QList<Vostra::LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
-    void onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
-    void processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
-    void loadNewPlotSets(Vostra::LibOrvidQt::Data::PlotSets sets);
+    void onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
+    void onAxisUpdated(QList<LibOrvidQt::AxisParameter> parameters);
+    void processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> parameters);
+    void loadNewPlotSets(LibOrvidQt::Data::PlotSets sets);
 
 protected:
     void applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes) override;

@@ -27,16 +27,17 @@ public:
     void checkPermissions();
 
 signals:
-    void newCompensation(Vostra::LibOrvid::CompensationWithName compensation);
+    void newCompensation(LibOrvid::CompensationWithName compensation);
 
 public slots:
-    void onLoadCompensation(Vostra::LibOrvid::CompensationWithName compensation);
+    void onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
+    void onLoadCompensation(LibOrvid::CompensationWithName compensation);
     void onExperimentLoaded();
-    void onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
+    void onAxisUpdated(QList<LibOrvidQt::AxisParameter> parameters);
     void updateLabels();
-    void onNewCompensation(Vostra::LibOrvid::CompensationWithName compensation);
-    void processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
-    void loadNewPlotSets(Vostra::LibOrvidQt::Data::PlotSets sets);
+    void onNewCompensation(LibOrvid::CompensationWithName compensation);
+    void processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> parameters);
+    void loadNewPlotSets(LibOrvidQt::Data::PlotSets sets);
 
 protected:
     void applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes) override;

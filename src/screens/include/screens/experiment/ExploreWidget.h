@@ -30,9 +30,10 @@ signals:
     void exclusionChanged();
 
 public slots:
+    void onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
+    void onAxisUpdated(QList<LibOrvidQt::AxisParameter> parameters);
     void onExclusionChanged();
-    void onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
-    void processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
+    void processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> parameters);
 
 protected:
     void applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes) override;

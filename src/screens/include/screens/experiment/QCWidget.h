@@ -28,14 +28,18 @@ public:
 
     // Enables the screen's controls by the permissions of the logged-in user.
     void checkPermissions();
+    void updateChannels();
+    void updateChannelNames();
 
 signals:
     void exclusionChanged();
 
 public slots:
+    void onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
     void onExclusionChanged();
-    void updateChannels();
-    void updateChannelNames();
+
+private slots:
+    void onReAnalyze();
 
 protected:
     void applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes) override;

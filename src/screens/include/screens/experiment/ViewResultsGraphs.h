@@ -30,8 +30,9 @@ public:
     void checkPermissions();
 
 public slots:
-    void onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
-    void processNewChannelConfiguration(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
+    void onChamberSelectionChanged(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
+    void onAxisUpdated(QList<LibOrvidQt::AxisParameter> parameters);
+    void processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> parameters);
 
 protected:
     void applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes) override;

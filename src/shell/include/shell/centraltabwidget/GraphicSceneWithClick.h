@@ -33,7 +33,7 @@ public:
     void updateLayout();
 
 signals:
-    void itemOpened(std::size_t tab_id, std::size_t sub_tab_id);
+    void itemOpened(size_t tab_id, size_t sub_tab_id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

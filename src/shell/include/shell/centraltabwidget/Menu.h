@@ -31,7 +31,7 @@ public:
     QGraphicsView* view() const;
 
 signals:
-    void itemOpened(std::size_t tab_id, std::size_t sub_tab_id);
+    void itemOpened(size_t tab_id, size_t sub_tab_id);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
