@@ -1,0 +1,44 @@
+// Registry of this library's GUI classes. To register a class you build, include its header
+// and add one line `&YourClass::staticMetaObject,` to the list; the meta-object table test
+// then holds it to its row of the contract table (tests/src/metaobjects).
+
+#include "screens/metaobjects/ScreensMetaObjects.h"
+
+#include "screens/analysis/AnalyseDataWidget.h"
+#include "screens/compensation/CompensationWidget.h"
+#include "screens/experiment/EditDataWidget.h"
+#include "screens/experiment/ExploreWidget.h"
+#include "screens/experiment/QCWidget.h"
+#include "screens/experiment/ViewResultsGraphs.h"
+#include "screens/experiment/ViewResultsTableWithHeader.h"
+#include "screens/export/ExportTabs.h"
+#include "screens/selection/WidgetWithChamberSelection.h"
+#include "screens/widgets/ColorModeWidget.h"
+#include "screens/widgets/ColoredBallWidget.h"
+#include "screens/widgets/CommentWidget.h"
+#include "screens/widgets/PlotNavigationWidget.h"
+
+namespace Vostra::Gui {
+
+MetaObjectList screensMetaObjects()
+{
+    return {
+        &AnalyseDataWidget::staticMetaObject,
+        &ColorModeWidget::staticMetaObject,
+        &ColoredBallWidget::staticMetaObject,
+        &CommentEditor::staticMetaObject,
+        &CommentWidget::staticMetaObject,
+        &CompensationWidget::staticMetaObject,
+        &EditDataWidget::staticMetaObject,
+        &ExploreWidget::staticMetaObject,
+        &ExportTabs::staticMetaObject,
+        &PlotNavigationWidget::staticMetaObject,
+        &QCWidget::staticMetaObject,
+        &ViewResultsGraphs::staticMetaObject,
+        &ViewResultsTableWithHeader::staticMetaObject,
+        &WidgetWithChamberSelection::staticMetaObject,
+        &WidgetWithChamberSelectionWithHeader::staticMetaObject,
+    };
+}
+
+} // namespace Vostra::Gui

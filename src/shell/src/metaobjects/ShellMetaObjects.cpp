@@ -1,0 +1,26 @@
+// Registry of this library's GUI classes. To register a class you build, include its header
+// and add one line `&YourClass::staticMetaObject,` to the list; the meta-object table test
+// then holds it to its row of the contract table (tests/src/metaobjects).
+
+#include "shell/metaobjects/ShellMetaObjects.h"
+
+#include "shell/centraltabwidget/CentralTabWidget.h"
+#include "shell/centraltabwidget/GraphicSceneWithClick.h"
+#include "shell/centraltabwidget/Menu.h"
+#include "shell/homepage/HomePage.h"
+#include "shell/iomenu/IoMenuProcessor.h"
+
+namespace Vostra::Gui {
+
+MetaObjectList shellMetaObjects()
+{
+    return {
+        &CentralTabWidget::CentralTabWidget::staticMetaObject,
+        &CentralTabWidget::GraphicSceneWithClick::staticMetaObject,
+        &CentralTabWidget::Menu::staticMetaObject,
+        &HomePage::staticMetaObject,
+        &IoMenuProcessor::staticMetaObject,
+    };
+}
+
+} // namespace Vostra::Gui
