@@ -1,12 +1,14 @@
 // The chamber image views on a full-size generated chamber with six channels (about 20,000
 // droplets): showing another chamber with its marks and the repaint, rebuilding the 20,000
 // marks, painting the view at fit, and turning about 10,000 population discs into pending
-// exclusions.
+// exclusions (and, for comparison, the same with every polygon tested for each disc).
 
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/QtBenchmarkMain.h"
 #include "chambergen/ChamberGenerator.h"
 #include "datamodelsupport/GeneratedExperiment.h"
+#include "liborvidgui/data/DataSetAccess.h"
+#include "liborvidgui/helpers/DropletPolygon.h"
 #include "libelectronicrecords/RuoService.h"
 #include "libelectronicrecords/Services.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
@@ -14,11 +16,14 @@
 #include "visualization/chamberviews/ChamberWithPopulationWidget.h"
 
 #include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Vostra;
 using Gui::Visualization::ChamberWidgets::ChamberWithAnnotationsWidget;
@@ -101,16 +106,33 @@ void BM_PaintAtFit(benchmark::State& state)
 }
 BENCHMARK(BM_PaintAtFit)->Unit(benchmark::kMillisecond);
 
+// Channel 0 anywhere, channel 1 up to 1020: about 10,000 droplets, most of the negatives of
+// channel 1.
+const QVector<QPointF> marked{{0, 0}, {20000, 0}, {20000, 1020}, {0, 1020}};
+
+// The exclusion tool on a plain scene, for the search of every polygon per centre.
+class SceneExclusionTool : public OrvidGui::Vexor::Visualization::ExclusionHandler {
+public:
+    ~SceneExclusionTool() override { removeAllPolygons(); }
+
+protected:
+    boost::optional<QPointF> dropletAt(QPointF) const override { return boost::none; }
+    void addItemToScene(QGraphicsItem* item) override { scene.addItem(item); }
+    void removeItemFromScene(QGraphicsItem* item) override { scene.removeItem(item); }
+
+private:
+    QGraphicsScene scene;
+};
+
 void BM_ExcludeCurrentPopulation(benchmark::State& state)
 {
     ChamberWithPopulationWidget view(&dataSet(), nullptr);
     showOnScreen(view);
-    // Channel 0 anywhere, channel 1 below 1000: about half of the negatives of channel 1.
-    view.onPopulationSelected(
-        LibOrvidQt::PopulationSelection(QPolygonF({{0, 0}, {20000, 0}, {20000, 1000}, {0, 1000}}), 0, 1));
+    view.onPopulationSelected(LibOrvidQt::PopulationSelection(QPolygonF(marked), 0, 1));
     for (auto _ : state) {
         state.PauseTiming();
         view.onResetExclusions(); // back to the stored exclusions: none
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         view.excludeCurrentPopulation();
     }
@@ -118,6 +140,51 @@ void BM_ExcludeCurrentPopulation(benchmark::State& state)
     state.counters["octagons"] = static_cast<double>(view.drawnExclusionPolygons().size());
 }
 BENCHMARK(BM_ExcludeCurrentPopulation)->Unit(benchmark::kMillisecond);
+
+// Dropping about 10,000 pending octagons again.
+void BM_ResetManyPendingPolygons(benchmark::State& state)
+{
+    ChamberWithPopulationWidget view(&dataSet(), nullptr);
+    showOnScreen(view);
+    view.onPopulationSelected(LibOrvidQt::PopulationSelection(QPolygonF(marked), 0, 1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.excludeCurrentPopulation();
+        QCoreApplication::processEvents(); // the scene prepares its new items, as between two clicks
+        state.ResumeTiming();
+        view.onResetExclusions();
+    }
+    addFigures(state, view.numberOfAnnotations());
+}
+BENCHMARK(BM_ResetManyPendingPolygons)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same octagons, each centre tested against every polygon in turn.
+void BM_ExcludeByTestingEveryPolygon(benchmark::State& state)
+{
+    std::vector<QPointF> centres;
+    const QPolygonF selection(marked);
+    for (const auto& droplet : LibOrvidQt::Data::chamberDropletRange(&dataSet(), 0)) {
+        if (LibOrvid::isInPolygon(droplet, selection, 0, 1)) {
+            centres.emplace_back(droplet.position.x(), droplet.position.y());
+        }
+    }
+    std::sort(centres.begin(), centres.end(), Gui::Visualization::ChamberWidgets::XThenY());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tool = std::make_unique<SceneExclusionTool>();
+        state.ResumeTiming();
+        for (const QPointF& centre : centres) {
+            if (tool->polygonContaining(centre) == nullptr) {
+                tool->addDropletPolygon(centre.toPoint());
+            }
+        }
+        state.PauseTiming();
+        tool.reset();
+        state.ResumeTiming();
+    }
+    addFigures(state, static_cast<int>(centres.size()));
+}
+BENCHMARK(BM_ExcludeByTestingEveryPolygon)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -44,6 +44,27 @@ template <class Work> void guarded(const QObject* object, Work&& work)
     }
 }
 
+// While it lives, the view collects no repaint region item by item (thousands of marks or
+// polygons would make that region the main cost); at its end the whole viewport is repainted.
+class FrozenViewport {
+public:
+    explicit FrozenViewport(QGraphicsView* view) : m_view(view), m_mode(view->viewportUpdateMode())
+    {
+        m_view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    }
+    FrozenViewport(const FrozenViewport&) = delete;
+    FrozenViewport& operator=(const FrozenViewport&) = delete;
+    ~FrozenViewport()
+    {
+        m_view->setViewportUpdateMode(m_mode);
+        m_view->viewport()->update();
+    }
+
+private:
+    QGraphicsView* m_view;
+    QGraphicsView::ViewportUpdateMode m_mode;
+};
+
 } // namespace
 
 AbstractChamberVisualizationWidgetWithPixmap::AbstractChamberVisualizationWidgetWithPixmap(
@@ -145,6 +166,7 @@ void AbstractChamberVisualizationWidgetWithPixmap::onResetExclusions()
             const DataSetReadLock lock(m_data_set);
             const auto position = lock ? shownPipelinePosition() : boost::none;
             if (position) {
+                const FrozenViewport frozen(this);
                 loadExclusionPolygons(*position);
             }
         }
@@ -262,8 +284,8 @@ int AbstractChamberVisualizationWidgetWithPixmap::dropletSize() const
 
 void AbstractChamberVisualizationWidgetWithPixmap::excludeDropletsAround(const std::vector<QPointF>& centres)
 {
+    const FrozenViewport frozen(this);
     addDropletPolygonsOutsidePolygons(centres);
-    viewport()->update();
 }
 
 boost::optional<QPointF> AbstractChamberVisualizationWidgetWithPixmap::dropletAt(QPointF point) const
@@ -317,8 +339,9 @@ void AbstractChamberVisualizationWidgetWithPixmap::showRequestedChamber()
 
 void AbstractChamberVisualizationWidgetWithPixmap::rebuildAnnotations()
 {
-    removeMarksAndPolygons();
-    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    const FrozenViewport frozen(this);
+    m_overlay->clearShapes();
+    removeAllPolygons();
     if (const auto position = shownPipelinePosition()) {
         drawDroplets();
         if (!m_read_only) {
@@ -326,8 +349,6 @@ void AbstractChamberVisualizationWidgetWithPixmap::rebuildAnnotations()
         }
     }
     m_overlay->update();
-    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
-    viewport()->update();
 }
 
 boost::optional<std::size_t> AbstractChamberVisualizationWidgetWithPixmap::shownPipelinePosition() const
@@ -377,10 +398,9 @@ void AbstractChamberVisualizationWidgetWithPixmap::writeExclusions(const LibUtil
 
 void AbstractChamberVisualizationWidgetWithPixmap::removeMarksAndPolygons()
 {
-    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    const FrozenViewport frozen(this);
     m_overlay->clearShapes();
     removeAllPolygons();
-    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
 }
 
 QPointF AbstractChamberVisualizationWidgetWithPixmap::scenePosition(const QMouseEvent* event) const

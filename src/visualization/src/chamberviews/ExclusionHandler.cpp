@@ -113,16 +113,18 @@ QGraphicsPolygonItem* ExclusionHandler::polygonContaining(QPointF point) const
 
 void ExclusionHandler::removePolygon(QGraphicsPolygonItem* item)
 {
-    VEXOR_EXPECTS(m_polygon_items.contains(item));
+    const int position = m_polygon_items.lastIndexOf(item);
+    VEXOR_EXPECTS(position >= 0);
     removeItemFromScene(item);
-    m_polygon_items.removeOne(item);
+    m_polygon_items.removeAt(position);
     delete item;
 }
 
 void ExclusionHandler::removeAllPolygons()
 {
+    // From the last: the scene takes its newest items out without renumbering the others.
     while (!m_polygon_items.isEmpty()) {
-        removePolygon(m_polygon_items.front());
+        removePolygon(m_polygon_items.back());
     }
 }
 
