@@ -24,6 +24,8 @@ void addMainWindow(Gallery& gallery);
 void addScreen(Gallery& gallery);
 // The colour-mode chooser, page navigation, comment panel, swatches and discs of the screens.
 void addScreenWidgets(Gallery& gallery);
+// The failure pop-ups of the I/O menu.
+void addIoMenu(Gallery& gallery);
 // Every picture of the resources on contact sheets, light and dark.
 void addPictures(Gallery& gallery);
 

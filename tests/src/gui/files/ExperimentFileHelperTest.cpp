@@ -206,7 +206,8 @@ TEST_F(ExperimentFiles, FailedSavesLeaveAnExistingFileAsItWas)
     spec.exposureTime = 0;
     spec.zValue = 1e300;
     load(experimentOf(spec), {L"spill", spillover()});
-    const QByteArray before("previous content \xff\x00 kept", 26);
+    static const char previous[] = "previous content \xff\x00 kept";
+    const QByteArray before(previous, sizeof previous - 1);
     for (const QString name : {"old.zvm", "old.zvx"}) {
         writeFile(path(name), before);
     }
@@ -338,7 +339,7 @@ private:
 TEST_F(ExperimentFiles, ReportGoesThroughTheInstalledWriterWithItsFlag)
 {
     load();
-    const auto previous = setPdfReportWriter(nullptr);
+    auto previous = setPdfReportWriter(nullptr);
     try {
         helper.writePdfReport(path("r.pdf"), true);
         FAIL() << "no error";
@@ -349,7 +350,7 @@ TEST_F(ExperimentFiles, ReportGoesThroughTheInstalledWriterWithItsFlag)
     setPdfReportWriter(std::make_unique<StandInReportWriter>(&calls));
     helper.writePdfReport(path("a.pdf"), false);
     helper.writePdfReport(path("b.pdf"), true);
-    setPdfReportWriter(nullptr);
+    setPdfReportWriter(std::move(previous));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].dataSet, &dataSet);
     EXPECT_FALSE(calls[0].withAuditTrail);
