@@ -85,6 +85,11 @@ struct SameZoning : boost::static_visitor<bool> {
 
 } // namespace
 
+bool isPosNegThreshold(const Zoning& zoning)
+{
+    return zoning.which() == 0;
+}
+
 bool isPolygons(const Zoning& zoning)
 {
     return zoning.which() == 1;

@@ -10,6 +10,7 @@
 #include "screens/export/ExportTabs.h"
 #include "screens/plotexport/PlotExporter.h"
 #include "shell/homepage/HomePage.h"
+#include "shell/tasks/ExperimentTaskRunner.h"
 
 #include "gui/style/StyleSheetRegistry.h"
 #include "liborvidgui/BackgroundRect.h"
@@ -80,9 +81,19 @@ CentralScreen::CentralScreen(LibOrvidQt::Data::ExperimentDataSet* data_set, Plot
     addSubTab(exportStage, QString(), m_export);
 
     openItem(2, 0);
+    m_tasks = new ExperimentTaskRunner(this);
 
+    connect(m_tasks, &ExperimentTaskRunner::finished, this, &CentralScreen::onConcurrentTaskFinished);
+    connect(m_tasks, &ExperimentTaskRunner::started, this, &CentralScreen::heavyProcessingStarted);
     connect(m_compensation, &CompensationWidget::newCompensation,
             [this](const LibOrvid::CompensationWithName& compensation) { setCompensation(compensation, false); });
+    connect(m_editData, &EditDataWidget::addClicked, [this] {
+        if (m_dataSet != nullptr && m_dataSet->isExperimentLoaded()) {
+            addNewExperiment();
+        } else {
+            chooseExperimentToOpen();
+        }
+    });
     connect(this, &CentralTabWidget::CentralTabWidget::tabOpened, this, &CentralScreen::onCurrentIndexChanged);
     if (data_set != nullptr) {
         connect(data_set, &LibOrvidQt::Data::ExperimentDataSet::axisUpdated, this, &CentralScreen::onAxisUpdated);
@@ -151,14 +162,7 @@ void CentralScreen::checkWidgetsPermissions()
     emit experimentLoaded();
 }
 
-// The experiment tasks run on the thread pool with their own work; until then they do nothing.
-void CentralScreen::doOpenExperiment(QString /*file_path*/) {}
-void CentralScreen::openExperiment() {}
-void CentralScreen::saveExperiment(bool /*asynch*/) {}
-void CentralScreen::saveAsExperiment(bool /*asynch*/) {}
-void CentralScreen::setCompensation(LibOrvid::CompensationWithName /*compensation*/, bool /*is_comming_from_io_menu*/)
-{
-}
+// The experiment tasks are in CentralScreenTasks.cpp.
 
 void CentralScreen::refreshPlotSets()
 {

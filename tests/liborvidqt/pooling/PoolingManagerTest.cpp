@@ -32,6 +32,18 @@ TEST(PoolingManager, PositionsAreDenseAndFollowRemovals)
     EXPECT_FALSE(manager.poolingGroupOf(Index(2)));
 }
 
+TEST(PoolingManager, GroupOfAChamberFollowsTheRemovalOfAnEarlierPooling)
+{
+    Manager manager;
+    manager.createPooling({Index(1), Index(2)});
+    manager.createPooling({Index(5), Index(6), Index(7)});
+    EXPECT_EQ(manager.poolingGroupOf(Index(6)), PoolingIndex{1});
+    EXPECT_FALSE(manager.poolingGroupOf(Index(3)));
+    manager.removePooling(0);
+    EXPECT_EQ(manager.poolingGroupOf(Index(6)), PoolingIndex{0});
+    EXPECT_FALSE(manager.poolingGroupOf(Index(1)));
+}
+
 TEST(PoolingManager, ChambersAreComparedByNumberOnly)
 {
     Manager manager;

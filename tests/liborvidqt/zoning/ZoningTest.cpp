@@ -35,6 +35,8 @@ TEST(Zoning, OperationsReachTheAlternativeHeld)
 
     EXPECT_FALSE(isPolygons(thresholds));
     EXPECT_TRUE(isPolygons(polygons));
+    EXPECT_TRUE(isPosNegThreshold(thresholds));
+    EXPECT_FALSE(isPosNegThreshold(polygons));
     EXPECT_EQ(zoneCount(thresholds), 4U);
     EXPECT_EQ(zoneCount(polygons), 2U);
     EXPECT_EQ(zoneIds(polygons), (std::vector<std::size_t>{0, 1}));

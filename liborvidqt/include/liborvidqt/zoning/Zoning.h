@@ -15,6 +15,8 @@ using Zoning = boost::variant<PosNegThreshold, Polygons>;
 
 // Chamber arguments are chamber positions, or chamber indexes whose chamber number is the
 // position; each operation carries the contracts of the alternative it reaches.
+// Exactly one of the two holds.
+bool isPosNegThreshold(const Zoning& zoning);
 bool isPolygons(const Zoning& zoning);
 std::size_t zoneCount(const Zoning& zoning);
 std::vector<std::size_t> zoneIds(const Zoning& zoning);

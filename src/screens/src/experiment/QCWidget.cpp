@@ -2,7 +2,7 @@
 
 namespace Vostra::Gui {
 
-QCWidget::QCWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, CentralScreen* central_screen, QWidget* parent)
+QCWidget::QCWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, ReAnalysedExperimentInstaller* central_screen, QWidget* parent)
     : WidgetWithChamberSelection(parent), m_dataSet(data_set)
 {
     setObjectName(QStringLiteral("QCWidget"));

@@ -4,6 +4,9 @@
 // settings, freeze requests and the export of every plot).
 
 #include "shell/centraltabwidget/CentralTabWidget.h"
+#include "shell/tasks/ConcurrentTaskResult.h"
+
+#include "screens/experiment/ReAnalysedExperimentInstaller.h"
 
 #include "liborvidqt/compensation/Compensation.h"
 #include "liborvidqt/dataset/AxisParameter.h"
@@ -14,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Vostra::LibOrvidQt::Data {
 class ExperimentDataSet;
 }
@@ -23,6 +28,7 @@ namespace Vostra::Gui {
 class AnalyseDataWidget;
 class CompensationWidget;
 class EditDataWidget;
+class ExperimentTaskRunner;
 class ExploreWidget;
 class ExportTabs;
 class PlotExporter;
@@ -30,15 +36,30 @@ class QCWidget;
 class ViewResultsGraphs;
 class ViewResultsTableWithHeader;
 
-class CentralScreen : public CentralTabWidget::CentralTabWidget {
+// The experiment tasks (open, add, save, save as, apply a compensation) run one at a time on
+// the global thread pool between heavyProcessingStarted and heavyProcessingFinished; every
+// question and message comes before or after them, on the GUI thread.
+class CentralScreen : public CentralTabWidget::CentralTabWidget, public ReAnalysedExperimentInstaller {
     Q_OBJECT
 
 public:
+    using ConcurrentTaskResult = Vostra::Gui::ConcurrentTaskResult;
+    using AddResult = Vostra::Gui::AddResult;
+
     // Neither the data set nor the exporter is owned. ANALYZE DATA, plots, is open afterwards.
     CentralScreen(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* plot_exporter,
                   QWidget* parent = nullptr);
 
     void loadCompensation(LibOrvid::CompensationWithName compensation);
+
+    // Adds the experiment file at the path to the loaded experiment; an empty path or a file
+    // that does not exist does nothing.
+    void addNewExperiment(const QString& file_path);
+    // Pool thread of the open task: the regulatory and checksum checks, then the experiment
+    // replaces the loaded one. Throws on a failure, the loaded experiment kept.
+    void applyLoadedExperiment(LibOrvidQt::Data::ExperimentContent&& content, const QString& file_path,
+                               const boost::optional<std::wstring>& parsed_checksum);
+    void installReAnalysedExperiment(LibOrvidQt::Data::ExperimentContent&& content) override;
 
 signals:
     void exit();
@@ -51,21 +72,30 @@ signals:
     void experimentLoaded();
 
 private slots:
+    // Asks for a file to add.
+    void addNewExperiment();
     void onCurrentIndexChanged();
+    void onConcurrentTaskFinished();
     void selectTabAfterOpenExperiment();
     void clearChamberSelection();
 
 public slots:
     // Every screen re-checks the user's permissions; experimentLoaded follows.
     void checkWidgetsPermissions();
-    // The experiment tasks: opening, adding, saving and applying a compensation.
+    // Opens the file, after the save question when the experiment is modified, and puts it
+    // first among the recent files. A missing file fails in the task.
     void doOpenExperiment(QString file_path);
+    // The save question when the experiment is modified, then the open dialog.
     void openExperiment();
+    // Without an experiment nothing happens; without a file path it is saveAsExperiment. Not
+    // `asynch`: written on this thread, a failure shown and the experiment left modified.
     void saveExperiment(bool asynch = true);
     void saveAsExperiment(bool asynch = true);
     // Shows the home page over the central screen until it closes; a recent file chosen there
-    // opens without the save question, "OPEN" asks it first.
+    // opens it, "OPEN" shows the open dialog; both after the save question (doOpenExperiment,
+    // openExperiment).
     void displayHomePage(QStringList recent_files);
+    // The compensation in force changes nothing.
     void setCompensation(Vostra::LibOrvid::CompensationWithName compensation, bool is_comming_from_io_menu);
     // Without a loaded experiment nothing changes.
     void refreshPlotSets();
@@ -85,6 +115,20 @@ private:
     // By slot name: pages without the selection slot are skipped.
     void setChamberSelectionOnAllPages(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes);
 
+    // The experiment tasks' steps on either side of the pool thread.
+    void askToSaveThen(const std::function<void()>& next);
+    void chooseExperimentToOpen();
+    void startOpenTask(const QString& file_path);
+    ConcurrentTaskResult loadExperiment(QString file_path);
+    AddResult addLoadedExperiment(LibOrvidQt::Data::ExperimentContent&& content);
+    void saveThen(bool asynch, std::function<void()> followUp);
+    void saveAsThen(bool asynch, std::function<void()> followUp);
+    // Steps that act on screens: queued to the GUI thread from a pool thread, else run here.
+    void onGuiThread(std::function<void()> step);
+    void installExperiment(LibOrvidQt::Data::ExperimentContent&& content, bool fromFile);
+    void onExperimentOpened();
+    void onExperimentAdded(const AddResult& added);
+
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
     QCWidget* m_qc;
     EditDataWidget* m_editData;
@@ -95,6 +139,7 @@ private:
     ViewResultsGraphs* m_resultsGraphs;
     ExportTabs* m_export;
     PlotExporter* m_plotExporter;
+    ExperimentTaskRunner* m_tasks;
 };
 
 } // namespace Vostra::Gui

@@ -17,13 +17,13 @@ class ExperimentDataSet;
 
 namespace Vostra::Gui {
 
-class CentralScreen;
+class ReAnalysedExperimentInstaller;
 
 class QCWidget : public WidgetWithChamberSelection {
     Q_OBJECT
 
 public:
-    explicit QCWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, CentralScreen* central_screen,
+    explicit QCWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, ReAnalysedExperimentInstaller* central_screen,
                       QWidget* parent = nullptr);
 
     // Enables the screen's controls by the permissions of the logged-in user.
