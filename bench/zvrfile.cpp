@@ -2,8 +2,8 @@
 // each chamber with its three generated channel images. Time is wall-clock time, CPU the
 // time of all the process's threads; held_MiB is the memory resident before the operation,
 // peak_MiB the peak during it.
+#include "benchsupport/LargeExperiment.h"
 #include "benchsupport/PeakMemory.h"
-#include "chambergen/ChamberGenerator.h"
 #include "libelectronicrecords/RuoService.h"
 #include "libelectronicrecords/Services.h"
 #include "liborvidqt/data/Channels.h"
@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -25,48 +24,9 @@ namespace {
 using namespace Vostra;
 using LibOrvidQt::Data::Experiment;
 
-constexpr std::size_t chambers = 48;
-constexpr std::size_t dropletsPerChamber = 20000;
-const std::vector<std::size_t> channels{0, 2, 4};
-
-std::vector<QImage> generatedImages()
-{
-    const auto chamber = ChamberGen::generateChamber(ChamberGen::fullSizeChamber(3));
-    std::vector<QImage> images;
-    for (const cv::Mat& mat : chamber.images) {
-        QImage image(mat.cols, mat.rows, QImage::Format_Grayscale16);
-        for (int row = 0; row < mat.rows; ++row) {
-            std::memcpy(image.scanLine(row), mat.ptr(row), static_cast<std::size_t>(mat.cols) * 2);
-        }
-        images.push_back(image);
-    }
-    return images;
-}
-
-Experiment largeExperiment()
-{
-    LibOrvidQt::Data::ChannelMap channelMap;
-    LibOrvid::ScanningParameters scanning;
-    for (std::size_t id : channels) {
-        channelMap[id] = {L"F", L"T", LibOrvidQt::channelColorIds().at(id), LibOrvidQt::channelColorNames().at(id)};
-        scanning.exposureTimes[id] = 100;
-    }
-    Experiment experiment(L"Bench", channelMap, scanning, L"", {}, L"", boost::none);
-    const std::vector<QImage> images = generatedImages();
-    for (std::size_t c = 0; c < chambers; ++c) {
-        std::vector<LibOrvid::Droplet> droplets(dropletsPerChamber);
-        for (std::size_t d = 0; d < dropletsPerChamber; ++d) {
-            droplets[d].position = {static_cast<std::int32_t>(d % 1000), static_cast<std::int32_t>(d / 1000)};
-            for (std::size_t id : channels) {
-                droplets[d].fluorescence[id] = (d * 7919 + id * 104729 + c) % 60000;
-            }
-        }
-        LibOrvidQt::Data::ChannelSamples samples{{0, {}}, {2, {}}, {4, {}}};
-        experiment.addChamber(LibOrvidQt::Data::Chamber(L"C", L"A" + std::to_wstring(c), L"S", L"", std::move(droplets),
-                                                        samples, {}, images, L"", {L"Green", {}}, {}));
-    }
-    return experiment;
-}
+constexpr std::size_t chambers = BenchSupport::largeChamberCount;
+using BenchSupport::generatedChamberImages;
+using BenchSupport::largeExperiment;
 
 // The saved experiment is held for the saves only: the openings start without it.
 struct Fixture {
@@ -153,7 +113,7 @@ void BM_WriteOneChamberImage(benchmark::State& state)
     LibOrvid::ScanningParameters scanning;
     scanning.exposureTimes[0] = 100;
     Experiment experiment(L"Bench", channelMap, scanning, L"", {}, L"", boost::none);
-    experiment.addChamber(LibOrvidQt::Data::Chamber(L"C", L"A", L"S", L"", {}, {{0, {}}}, {}, {generatedImages()[0]},
+    experiment.addChamber(LibOrvidQt::Data::Chamber(L"C", L"A", L"S", L"", {}, {{0, {}}}, {}, {generatedChamberImages()[0]},
                                                     L"", {L"Green", {}}, {}));
     const std::vector<std::vector<LibUtils::Polygon>> polygons(1);
     QByteArray bytes;
