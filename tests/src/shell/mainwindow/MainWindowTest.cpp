@@ -30,6 +30,8 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <thread>
+
 namespace Vostra::Gui {
 namespace {
 
@@ -247,6 +249,19 @@ TEST_F(MainWindowTest, MovesAndResizesPublishTheFrameAndChooseTheResolution)
     QCoreApplication::processEvents();
     EXPECT_EQ(LibOrvidGui::backgroundRect(), window->frameGeometry());
     EXPECT_EQ(published.last().at(0).toRect(), window->frameGeometry());
+}
+
+TEST_F(MainWindowTest, TheTitleFollowsTheExperimentNameFromAnyThreadAndTheFrameIsSentOnRequest)
+{
+    std::thread worker([this] { emit window->dataSet()->experimentNameChanged("*run 7"); });
+    worker.join();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window->windowTitle() == "*run 7"; }));
+
+    LibOrvidGui::backgroundRect() = QRect(5, 6, 700, 500);
+    QSignalSpy published(window.get(), qOverload<QRect>(&MainWindow::backgroundRectUpdated));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "backgroundRectUpdated"));
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(published.at(0).at(0).toRect(), QRect(5, 6, 700, 500));
 }
 
 TEST_F(MainWindowTest, StartingWithoutAFileShowsTheStoredRecentFiles)
