@@ -5,6 +5,9 @@
 
 #include "guitestsupport/ModalWatcher.h"
 
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+
 #include "libelectronicrecords/Services.h"
 #include "libelectronicrecords/UserManagement.h"
 #include "liborvidgui/popup/PopUpWidget.h"
@@ -128,6 +131,22 @@ TEST_F(RegulatedMainWindowTest, ALogoutNoticeFromAWorkerBringsTheLoginOnTheGuiTh
     EXPECT_TRUE(window->isVisible());
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(RegulatedMainWindowTest, AgreeingToCloseAfterALogoutSkipsTheSaveQuestion)
+{
+    ASSERT_TRUE(users.login(L"ann", L"all").get());
+    window = std::make_unique<MainWindow>();
+    window->dataSet()->setExperiment(LibOrvidQt::Data::ExperimentContent(
+        TestSupport::experimentWithChambers({0, 1}, 2), LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(2)},
+        {}));
+    window->dataSet()->setModifiedFlag(true);
+    // The login is closed, then "No" brings it back, closed again, then "Yes" closes the window.
+    const QStringList shown = answerPopUps([&] { service.loggedOut(); }, {"", "No", "", "Yes"});
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_TRUE(shown.at(1).contains("Confirm that the application shall be closed without saving."));
+    EXPECT_TRUE(shown.at(3).contains("Confirm that the application shall be closed without saving."));
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace
