@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -272,6 +273,37 @@ TEST_F(ImageLabelTest, WheelZoomStopsAt80ViewPixelsPerPixelAndSnapsBackToTheFit)
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &doubleClick);
     EXPECT_DOUBLE_EQ(view.transform().m11(), fitted);
+}
+
+} // namespace
+} // namespace Vostra::LibOrvidGui
+
+namespace Vostra::LibOrvidGui {
+namespace {
+
+TEST(ImageLabelImages, GreyImagesShowAsTheirPixmapsDo)
+{
+    QImage grey(100, 100, QImage::Format_Grayscale8);
+    grey.fill(60);
+    for (int y = 0; y < 100; ++y) {
+        std::fill(grey.scanLine(y) + 50, grey.scanLine(y) + 100, static_cast<uchar>(120));
+    }
+    ImageLabel fromImages;
+    ImageLabel fromPixmaps;
+    for (ImageLabel* view : {&fromImages, &fromPixmaps}) {
+        view->resize(300, 300);
+        view->show();
+    }
+    fromImages.setChannelImages({{2, grey}, {4, grey}});
+    fromPixmaps.setChannelPixmaps({{2, QPixmap::fromImage(grey)}, {4, QPixmap::fromImage(grey)}});
+    EXPECT_EQ(fromImages.currentChannel(), 2u) << "the smallest channel";
+    for (ImageLabel* view : {&fromImages, &fromPixmaps}) {
+        view->autoAdjust();
+    }
+    for (const QPoint point : {QPoint(10, 10), QPoint(90, 10)}) {
+        EXPECT_EQ(shownLevel(fromImages, point), shownLevel(fromPixmaps, point));
+    }
+    EXPECT_NE(shownLevel(fromImages, QPoint(10, 10)), shownLevel(fromImages, QPoint(90, 10)));
 }
 
 } // namespace

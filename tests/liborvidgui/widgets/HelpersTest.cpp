@@ -94,8 +94,10 @@ TEST(DropletPolygon, OddEvenTestOnTheTwoChannels)
         {"wound twice", twice, 2, 2, false},
         {"empty polygon", QPolygonF(), 2, 2, false},
     };
+    const LibOrvid::DropletWithZones processed(droplet, {1});
     for (const auto& c : cases) {
         EXPECT_EQ(LibOrvid::isInPolygon(droplet, c.polygon, c.x, c.y), c.inside) << c.name;
+        EXPECT_EQ(LibOrvid::isInPolygon(processed, c.polygon, c.x, c.y), c.inside) << c.name << " (processed)";
     }
 }
 
