@@ -37,9 +37,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vostra::Gui {
@@ -133,7 +135,10 @@ public:
         if (file.open(QIODevice::WriteOnly)) {
             file.write("%PDF-1.4\n%%EOF\n");
         }
+        ++completed;
     }
+
+    std::atomic<int> completed{0};
 };
 
 std::vector<std::wstring> messagesOf(const ExperimentDataSet& dataSet)
@@ -482,6 +487,35 @@ TEST_F(IoMenuReport, WrittenReportIsRecordedAnnouncedAndOpened)
     generate(path("audited.pdf"), true);
     EXPECT_TRUE(report->lastFlag);
     EXPECT_EQ(report->calls, 2);
+}
+
+TEST_F(IoMenuReport, RequestsWhileAReportRunsAreIgnoredAndItsEndIsAwaited)
+{
+    std::atomic<bool> release{false};
+    report->fail = [&release] {
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    dialogs->answer = path("first.pdf");
+    PopUps popUps;
+    QSignalSpy released(&menu, &IoMenuProcessor::releaseFreezeGui);
+    menu.ioPdfReportSave(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return report->calls == 1; }));
+    menu.ioPdfReportSave(true);
+    EXPECT_EQ(dialogs->calls.size(), 1u) << "the second request asks nothing";
+    release = true;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return released.size() == 1 && !popUps.texts.isEmpty(); }));
+    EXPECT_EQ(report->calls, 1);
+    EXPECT_FALSE(frozen) << "the window is released after the report that froze it";
+
+    // A processor destroyed while its report runs waits for the report's end.
+    report->fail = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    auto second = std::make_unique<IoMenuProcessor>(&dataSet, nullptr, &window);
+    second->ioPdfReportSave(false);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return report->calls == 2; }));
+    second.reset();
+    EXPECT_EQ(report->completed, 2);
 }
 
 TEST_F(IoMenuReport, FailedReportShowsOnlyThatItFailedAndLogsTheCause)
