@@ -395,8 +395,7 @@ void MainWindow::dropExperiment(const QString& path)
     if (answer == QMessageBox::Yes) {
         openExperiment(path);
     } else if (answer == QMessageBox::No) {
-        // The add runs as the central screen's add task, which comes with the experiment tasks.
-        static_cast<void>(path);
+        m_centralScreen->addNewExperiment(path);
     }
 }
 

@@ -26,6 +26,11 @@ extern "C" void __wrap__ZN6Vostra3Gui13CentralScreen16doOpenExperimentE7QString(
     Vostra::Gui::CentralScreenStandIn::calls().append("doOpenExperiment " + *path);
 }
 
+extern "C" void __wrap__ZN6Vostra3Gui13CentralScreen16addNewExperimentERK7QString(void* /*self*/, const QString& path)
+{
+    Vostra::Gui::CentralScreenStandIn::calls().append("addNewExperiment " + path);
+}
+
 extern "C" void __wrap__ZN6Vostra3Gui13CentralScreen14saveExperimentEb(void* /*self*/, bool asynch)
 {
     Vostra::Gui::CentralScreenStandIn::calls().append(asynch ? "saveExperiment true" : "saveExperiment false");

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the central screen's experiment tasks in the main window's tests: the linker
-// routes the main window's calls to opening, saving and loading a compensation (listed in the
-// tests' build file) to these recorders, so that no background task starts.
+// routes the main window's calls to opening, adding, saving and loading a compensation
+// (listed in the tests' build file) to these recorders, so that no background task starts.
 
 #include <QString>
 #include <QStringList>

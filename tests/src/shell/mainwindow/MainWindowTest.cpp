@@ -157,6 +157,11 @@ TEST_F(MainWindowTest, WithAnExperimentACompensationBeforeTheExperimentFileIsApp
     EXPECT_EQ(UserPreferences::recentFiles(), QStringList{"/data/run.zvr"});
 
     CentralScreenStandIn::reset();
+    answerPopUps([&] { drop(*window, {"/data/added.zvx"}); }, {"Add"});
+    EXPECT_EQ(CentralScreenStandIn::calls(), QStringList{"addNewExperiment /data/added.zvx"});
+    EXPECT_EQ(UserPreferences::recentFiles(), QStringList{"/data/run.zvr"});
+
+    CentralScreenStandIn::reset();
     answerPopUps([&] { drop(*window, {"/data/other.zvr"}); }, {"Cancel"});
     EXPECT_TRUE(CentralScreenStandIn::calls().isEmpty());
     EXPECT_EQ(UserPreferences::recentFiles(), QStringList{"/data/run.zvr"});
