@@ -3,6 +3,7 @@
 #include "visualization/DataSetReadLock.h"
 
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
+#include "gui/pickmodes/ActionStateManager.h"
 #include "gui/style/StyleSheetRegistry.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidgui/popup/Messages.h"
@@ -211,7 +212,10 @@ void AbstractChamberVisualizationWidgetWithPixmap::mousePressEvent(QMouseEvent* 
 
 void AbstractChamberVisualizationWidgetWithPixmap::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::RightButton) {
+    // While a pick mode is armed a click picks the view (through the scene's filter), with
+    // either button, and draws nothing.
+    const bool picking = ActionState::ActionStateManager::instance().currentState().has_value();
+    if (event->button() != Qt::RightButton || picking) {
         LibOrvidGui::ImageLabel::mouseReleaseEvent(event);
         return;
     }

@@ -9,10 +9,12 @@
 #include "datamodelsupport/ServiceSession.h"
 #include "gui/helpers/DialogDirectory.h"
 #include "gui/helpers/FileDialogs.h"
+#include "gui/pickmodes/ActionStateManager.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "testsupport/LogCapture.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -322,6 +324,26 @@ TEST_F(ChamberViews, ChannelsAndTheImageName)
     EXPECT_EQ(dialogs->asked, folder.path() + "/Run 12_C1-A1_S1_Chamber_image_Blue.png");
     EXPECT_EQ(QImage(folder.filePath("chamber.png")).size(), view.size());
     Gui::setFileDialogs(nullptr);
+}
+
+TEST_F(ChamberViews, APickModeTakesTheClickOfEitherButton)
+{
+    using Gui::ActionState::ActionStateManager;
+    load(experiment());
+    ChamberWithAnnotationsWidget view(&dataSet, false, nullptr);
+    show(view);
+    QApplication::clipboard()->clear();
+    ActionStateManager::instance().setState(ActionStateManager::CopyToClipboard);
+    clickAt(view, {30, 10}, Qt::NoModifier, Qt::LeftButton);
+    EXPECT_FALSE(ActionStateManager::instance().currentState());
+    EXPECT_EQ(QApplication::clipboard()->image().size(), view.size());
+
+    ActionStateManager::instance().setState(ActionStateManager::CopyToClipboard);
+    clickAt(view, {30, 10}); // a right click ends the mode and excludes nothing
+    EXPECT_FALSE(ActionStateManager::instance().currentState());
+    EXPECT_TRUE(view.drawnExclusionPolygons().empty());
+    clickAt(view, {30, 10});
+    EXPECT_EQ(view.drawnExclusionPolygons().size(), 1u) << "the mode is over";
 }
 
 TEST_F(ChamberViews, HelpBoxesOfBothViews)
