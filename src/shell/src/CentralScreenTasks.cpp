@@ -81,6 +81,11 @@ ExperimentTaskRunner::Task saveTask(ExperimentDataSet* dataSet, std::wstring log
 
 } // namespace
 
+CentralScreen::~CentralScreen()
+{
+    delete m_tasks;
+}
+
 // --- opening ---
 
 void CentralScreen::openExperiment()

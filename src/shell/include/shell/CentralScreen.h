@@ -49,6 +49,8 @@ public:
     // Neither the data set nor the exporter is owned. ANALYZE DATA, plots, is open afterwards.
     CentralScreen(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* plot_exporter,
                   QWidget* parent = nullptr);
+    // Waits for a running experiment task, whose body reaches this screen and the data set.
+    ~CentralScreen() override;
 
     void loadCompensation(LibOrvid::CompensationWithName compensation);
 

@@ -12,6 +12,11 @@ ExperimentTaskRunner::ExperimentTaskRunner(QObject* parent) : QObject(parent)
     connect(&m_watcher, &QFutureWatcher<ConcurrentTaskResult>::finished, this, &ExperimentTaskRunner::finished);
 }
 
+ExperimentTaskRunner::~ExperimentTaskRunner()
+{
+    m_watcher.waitForFinished();
+}
+
 void ExperimentTaskRunner::start(Task task, std::function<void()> afterSuccess)
 {
     emit started();

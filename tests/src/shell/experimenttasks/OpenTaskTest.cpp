@@ -261,6 +261,15 @@ TEST_F(ExperimentTaskTest, TheOpenDialogIgnoresACancelOrAMissingFile)
     EXPECT_EQ(recent.at(0).at(0).toString(), path);
 }
 
+TEST_F(ExperimentTaskTest, AScreenDestroyedDuringAnOpenWaitsForIt)
+{
+    const QString path = writeZvr(QStringLiteral("late.zvr"));
+    auto second = std::make_unique<CentralScreen>(&dataSet, &exporter);
+    second->doOpenExperiment(path);
+    second.reset();
+    EXPECT_EQ(dataSet.chamberCount(), 3U);
+}
+
 TEST_F(ExperimentTaskTest, AReAnalysedExperimentIsInstalledWithoutTheStepsOfAFile)
 {
     session.reset();

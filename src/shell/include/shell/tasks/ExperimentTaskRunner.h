@@ -17,6 +17,8 @@ public:
     using Task = std::function<ConcurrentTaskResult()>;
 
     explicit ExperimentTaskRunner(QObject* parent = nullptr);
+    // Waits for the task started last: its body reaches the data set and this object's owner.
+    ~ExperimentTaskRunner() override;
 
     // Emits started(), then runs `task` on the global pool; its result is announced by
     // finished(). A task started while another runs replaces it: the earlier one runs to its
