@@ -26,6 +26,8 @@ void addScreen(Gallery& gallery);
 void addScreenWidgets(Gallery& gallery);
 // The failure pop-ups of the I/O menu.
 void addIoMenu(Gallery& gallery);
+// The questions and failures of the central screen's experiment tasks.
+void addExperimentTasks(Gallery& gallery);
 // Every picture of the resources on contact sheets, light and dark.
 void addPictures(Gallery& gallery);
 
