@@ -333,6 +333,11 @@ TEST_F(IoMenu, OversizedSideFilesAreRefusedBeforeTheyAreRead)
 TEST_F(IoMenu, AnalysisSavedAndLoadedKeepsNonAsciiNamesAndTheChosenPath)
 {
     auto experiment = experimentWithRecords();
+    LibOrvidQt::Zoning::PosNegThreshold thresholds(experiment.channelIds(), 2, false);
+    thresholds.setThreshold(1, 0, 1500);
+    thresholds.setThreshold(1, 1, 2500);
+    experiment.resetZoning(thresholds);
+    experiment.setThresholds(thresholds);
     const auto population = experiment.addPopulation();
     experiment.population(population).name = QString::fromUtf8("Mutant Ωμέγα 检测");
     experiment.population(population).zones = {1};
@@ -340,6 +345,10 @@ TEST_F(IoMenu, AnalysisSavedAndLoadedKeepsNonAsciiNamesAndTheChosenPath)
 
     EXPECT_TRUE(run([&] { menu.ioZvaSave(); }, path("saved")).isEmpty());
     ASSERT_TRUE(QFile::exists(path("saved")));
+    const auto saved = LibOrvidQt::IO::readZoningAndPopulationsJson(contentOf(path("saved")).toStdString());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(boost::get<LibOrvidQt::Zoning::PosNegThreshold>(saved->zoning).thresholdsOfChamber(0).at(1), 1500u)
+        << "the menu saves the thresholds of the first chamber";
     EXPECT_FALSE(QFile::exists(path("saved.zva")));
     EXPECT_EQ(lastDialogDirectory(), folder.path()) << "no dialog records its folder";
     EXPECT_TRUE(messagesOf(dataSet).empty()) << "a save records nothing";
