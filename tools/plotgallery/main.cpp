@@ -2,6 +2,7 @@
 // image views.
 
 #include "ChamberViewLooks.h"
+#include "DotplotLooks.h"
 
 #include "gallery/Gallery.h"
 
@@ -181,5 +182,6 @@ int main(int argc, char** argv)
         zoneLooks(gallery);
         polygonLooks(gallery);
         Vostra::Tools::chamberViewLooks(gallery);
+        Vostra::Tools::dotplotLooks(gallery);
     });
 }

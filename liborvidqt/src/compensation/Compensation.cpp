@@ -132,6 +132,26 @@ FluorescenceByChannel Compensation::apply(const FluorescenceByChannel& fluoresce
     return result;
 }
 
+Fluorescence_t Compensation::applyToChannel(const FluorescenceByChannel& fluorescence, std::size_t channel) const
+{
+    VEXOR_EXPECTS(fluorescence.size() == channelCount());
+    const auto found = fluorescence.find(channel);
+    if (found == fluorescence.end()) {
+        fluorescence.at(channel); // throws the map's out_of_range
+    }
+    const auto& inverse = m_impl->inverse;
+    const auto& translation = m_impl->translation;
+    const auto row = static_cast<Eigen::Index>(std::distance(fluorescence.begin(), found));
+    // The terms in apply's order, so that the sum rounds alike.
+    double compensated = translation(row);
+    Eigen::Index column = 0;
+    for (const auto& [other, value] : fluorescence) {
+        compensated += inverse(row, column) * (static_cast<double>(value) - translation(column));
+        ++column;
+    }
+    return toFluorescence(compensated);
+}
+
 bool operator==(const Compensation& a, const Compensation& b)
 {
     const auto& x = *a.m_impl;

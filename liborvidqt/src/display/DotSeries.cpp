@@ -89,7 +89,8 @@ CompensationPoints chamberCompensationPoints(const DropletPipeline::SimpleModelB
     for (const auto& droplet : droplets) {
         points.current.append(pointOf(droplet.fluorescence, channels));
         if (compensation != nullptr) {
-            points.compensated.append(pointOf(compensation->apply(droplet.fluorescence), channels));
+            points.compensated.append({exactly(compensation->applyToChannel(droplet.fluorescence, channels.x)),
+                                       exactly(compensation->applyToChannel(droplet.fluorescence, channels.y))});
         }
     }
     return points;

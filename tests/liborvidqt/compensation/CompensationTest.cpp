@@ -137,6 +137,30 @@ TEST(CompensationApply, RemovesSpilloverAboutTheTranslation)
     }
 }
 
+// One channel alone gives exactly what the whole droplet gives in that channel.
+TEST(CompensationApply, OneChannelMatchesTheWholeDroplet)
+{
+    const Compensation compensation(std::vector<double>{1, 0.2, 0.05, 0.1, 1, 0.3, 0, 0.15, 1, 40, 25.5, 10});
+    std::uint64_t seed = 12345;
+    for (int droplet = 0; droplet < 500; ++droplet) {
+        FluorescenceByChannel input;
+        for (const std::size_t channel : {1, 3, 4}) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            input[channel] = (seed >> 33) % 70000;
+        }
+        const auto whole = compensation.apply(input);
+        for (const std::size_t channel : {1, 3, 4}) {
+            EXPECT_EQ(compensation.applyToChannel(input, channel), whole.at(channel));
+        }
+    }
+    try {
+        compensation.applyToChannel(FluorescenceByChannel{{1, 5}, {3, 5}, {4, 5}}, 2);
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "invalid map<K, T> key");
+    }
+}
+
 TEST(CompensationApply, RoundsHalvesAwayFromZeroAndClampsAtZero)
 {
     // One channel with C = c and translation t: w = (y - t) / c + t.

@@ -21,7 +21,8 @@ TEST(SymbolStamps, EachChunkDrawsOnePointPerPixelInsideTheBounds)
     points.emplace_back(-0.6, 1); // rounds to -1: outside
     points.emplace_back(9.6, 1);  // rounds to 10: outside a bounds of width 10
     points.emplace_back(4.5, 0.49);
-    const auto counts = countStamps(points.data(), points.size(), identity, identity, QRect(0, 0, 10, 5), 500);
+    const std::vector<PointSpan> whole{{points.data(), points.size()}};
+    const auto counts = countStamps(whole, identity, identity, QRect(0, 0, 10, 5), 500);
     EXPECT_EQ(counts.counts[3 * 10 + 2], 3u) << "three chunks of 500 hold the repeated point";
     EXPECT_EQ(counts.counts[0 * 10 + 5], 1u) << "4.5 rounds away from zero";
     std::uint32_t total = 0;
@@ -30,9 +31,12 @@ TEST(SymbolStamps, EachChunkDrawsOnePointPerPixelInsideTheBounds)
     }
     EXPECT_EQ(total, 4u);
 
-    const auto shifted = countStamps(points.data(), points.size(), [](double v) { return 2 * v + 1; }, identity,
-                                     QRect(5, 3, 4, 4), 500);
+    const auto shifted = countStamps(whole, [](double v) { return 2 * v + 1; }, identity, QRect(5, 3, 4, 4), 500);
     EXPECT_EQ(shifted.counts[0 * 4 + 0], 3u) << "x 2.2 maps to 5.4, the bounds' first column";
+
+    // Chunks run over the sequence of spans, not within each span.
+    const std::vector<PointSpan> parts{{points.data(), 700}, {points.data() + 700, 0}, {points.data() + 700, points.size() - 700}};
+    EXPECT_EQ(countStamps(parts, identity, identity, QRect(0, 0, 10, 5), 500).counts, counts.counts);
 }
 
 // Compositing once per pixel with the alpha of n copies gives the picture of the n copies

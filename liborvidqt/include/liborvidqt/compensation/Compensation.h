@@ -49,6 +49,9 @@ public:
     // half away from zero and clamped at 0. gsl::narrowing_error when a value exceeds the range
     // of Fluorescence_t.
     FluorescenceByChannel apply(const FluorescenceByChannel& fluorescence) const;
+    // The value apply gives `channel`, without computing the other channels.
+    // std::out_of_range ("invalid map<K, T> key") when the droplet has no value for it.
+    Fluorescence_t applyToChannel(const FluorescenceByChannel& fluorescence, std::size_t channel) const;
 
     // Exact comparison of the channel count, C, its inverse and t.
     friend bool operator==(const Compensation& a, const Compensation& b);

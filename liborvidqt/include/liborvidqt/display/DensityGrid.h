@@ -9,19 +9,13 @@
 // within 15 cells of a point, where the density can be non-zero; every density equals that
 // of the whole grid.
 
-#include <QPointF>
+#include "liborvidqt/display/PointSpan.h"
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 namespace Vostra::LibOrvidQt {
-
-// Points held elsewhere, read in place.
-struct PointSpan {
-    const QPointF* points = nullptr;
-    std::size_t size = 0;
-};
 
 class DensityGrid {
 public:

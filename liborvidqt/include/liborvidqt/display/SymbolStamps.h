@@ -10,6 +10,7 @@
 // 500, and within a chunk only the first point of each pixel inside the bounds is drawn.
 
 #include "liborvidqt/display/OrderedTasks.h"
+#include "liborvidqt/display/PointSpan.h"
 
 #include <QImage>
 #include <QPoint>
@@ -32,15 +33,21 @@ struct StampCounts {
 
 constexpr std::size_t symbolChunkSize = 500;
 
-// The points mapped to pixels by mapX and mapY (data unit -> pixel as a double) and rounded to
-// the nearest pixel; per chunk of `chunkSize` points, each pixel inside `bounds` counts once.
-// Chunks are counted on Qt's global pool.
+// The points of the spans, taken as one sequence, mapped to pixels by mapX and mapY (data unit
+// -> pixel as a double) and rounded to the nearest pixel; per chunk of `chunkSize` points of
+// the sequence, each pixel inside `bounds` counts once. Chunks are counted on Qt's global pool.
 template <class MapX, class MapY>
-StampCounts countStamps(const QPointF* points, std::size_t count, const MapX& mapX, const MapY& mapY,
-                        const QRect& bounds, std::size_t chunkSize = symbolChunkSize)
+StampCounts countStamps(const std::vector<PointSpan>& spans, const MapX& mapX, const MapY& mapY, const QRect& bounds,
+                        std::size_t chunkSize = symbolChunkSize)
 {
     StampCounts result{bounds, std::vector<std::uint32_t>(static_cast<std::size_t>(std::max(0, bounds.width()))
                                                           * static_cast<std::size_t>(std::max(0, bounds.height())), 0)};
+    std::size_t count = 0;
+    std::vector<std::size_t> starts; // of each span in the sequence
+    for (const auto& span : spans) {
+        starts.push_back(count);
+        count += span.size;
+    }
     if (result.counts.empty() || count == 0) {
         return result;
     }
@@ -52,21 +59,23 @@ StampCounts countStamps(const QPointF* points, std::size_t count, const MapX& ma
     const int width = bounds.width();
     const int height = bounds.height();
     auto parts = resultsInPositionOrder(tasks, [&](std::size_t task) {
-        const std::size_t firstChunk = chunks * task / tasks;
-        const std::size_t endChunk = chunks * (task + 1) / tasks;
+        const std::size_t first = chunks * task / tasks * chunkSize;
+        const std::size_t end = std::min(count, chunks * (task + 1) / tasks * chunkSize);
         std::vector<std::uint32_t> counts(result.counts.size(), 0);
         // The last chunk that drew at each pixel, plus one.
         std::vector<std::uint32_t> drawnIn(result.counts.size(), 0);
-        for (std::size_t chunk = firstChunk; chunk < endChunk; ++chunk) {
-            const auto mark = static_cast<std::uint32_t>(chunk + 1);
-            const std::size_t end = std::min(count, (chunk + 1) * chunkSize);
-            for (std::size_t i = chunk * chunkSize; i < end; ++i) {
+        std::size_t span = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), first) - starts.begin()) - 1;
+        for (std::size_t i = first; i < end; ++span) {
+            const std::size_t spanEnd = std::min(end, starts[span] + spans[span].size);
+            const QPointF* points = spans[span].points - starts[span];
+            for (; i < spanEnd; ++i) {
                 const int dx = qRound(mapX(points[i].x())) - left;
                 const int dy = qRound(mapY(points[i].y())) - top;
                 if (dx < 0 || dx >= width || dy < 0 || dy >= height) {
                     continue;
                 }
                 const auto pixel = static_cast<std::size_t>(dy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dx);
+                const auto mark = static_cast<std::uint32_t>(i / chunkSize + 1);
                 if (drawnIn[pixel] != mark) {
                     drawnIn[pixel] = mark;
                     ++counts[pixel];

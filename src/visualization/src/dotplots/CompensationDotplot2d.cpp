@@ -1,5 +1,7 @@
 #include "visualization/dotplots/CompensationDotplot2d.h"
 
+#include "visualization/dotplots/PartedPointSeries.h"
+
 #include "libutils/Contract.h"
 #include "zoningeditor/PlotNavigator.h"
 
@@ -40,13 +42,20 @@ void CompensationDotplot2d::extractDataForCurves(const std::vector<LibOrvid::Ind
     }
     const Recipe recipe{{m_x_channel, m_y_channel}, m_compensation};
     const auto* matrix = recipe.compensation ? &*recipe.compensation : nullptr;
-    const auto merged = LibOrvidQt::concatenated(
+    const auto parts =
         m_points.values(*buffers, positions, recipe, [&recipe, matrix](const LibOrvidQt::DropletPipeline::SimpleModelBuffer& chamber) {
             return LibOrvidQt::chamberCompensationPoints(chamber, recipe.channels, matrix);
-        }));
-    curve(0)->setSamples(merged.current);
+        });
+    // Kept as the chambers' parts: no copy into one array.
+    std::vector<QVector<QPointF>> current;
+    std::vector<QVector<QPointF>> compensated;
+    for (const auto& part : parts) {
+        current.push_back(part.current);
+        compensated.push_back(part.compensated);
+    }
+    curve(0)->setData(new PartedPointSeries(std::move(current)));
     if (m_compensation) {
-        curve(1)->setSamples(merged.compensated);
+        curve(1)->setData(new PartedPointSeries(std::move(compensated)));
     }
     curve(0)->setZ(0);
     curve(1)->setZ(1);

@@ -1,5 +1,7 @@
 #include "visualization/dotplots/DotCurve.h"
 
+#include "visualization/dotplots/PartedPointSeries.h"
+
 #include "liborvidqt/display/SymbolStamps.h"
 
 #include <qwt_painter.h>
@@ -70,18 +72,24 @@ bool DotCurve::drawsOnRaster(QPainter* painter, const QwtSymbol& symbol, int fro
 void DotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
                            const QRectF& canvasRect, int from, int to) const
 {
-    const auto* samples = dynamic_cast<const QwtArraySeriesData<QPointF>*>(data());
-    if (samples == nullptr || !drawsOnRaster(painter, symbol, from, to)) {
+    std::vector<LibOrvidQt::PointSpan> spans;
+    QVector<QPointF> whole;
+    if (const auto* parted = dynamic_cast<const PartedPointSeries*>(data())) {
+        spans = parted->spans();
+    } else if (const auto* array = dynamic_cast<const QwtArraySeriesData<QPointF>*>(data())) {
+        whole = array->samples();
+        spans.push_back({whole.constData(), static_cast<std::size_t>(whole.size())});
+    }
+    if (spans.empty() || !drawsOnRaster(painter, symbol, from, to)) {
         QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, from, to);
         return;
     }
     LayerKey key{xMap.s1(), xMap.s2(), xMap.p1(), xMap.p2(), yMap.s1(), yMap.s2(), yMap.p1(), yMap.p2(),
                  filterBounds(canvasRect, painter), m_samples_generation, stampOf(symbol, painter)};
     if (!m_has_layer || !(m_layer_key == key)) {
-        const QVector<QPointF> points = samples->samples();
         const auto counts = LibOrvidQt::countStamps(
-            points.constData(), static_cast<std::size_t>(points.size()), [&xMap](double x) { return xMap.transform(x); },
-            [&yMap](double y) { return yMap.transform(y); }, key.bounds);
+            spans, [&xMap](double x) { return xMap.transform(x); }, [&yMap](double y) { return yMap.transform(y); },
+            key.bounds);
         m_layer = LibOrvidQt::composeStamps(counts, key.stamp, symbol.boundingRect().topLeft());
         m_layer_key = std::move(key);
         m_has_layer = true;
