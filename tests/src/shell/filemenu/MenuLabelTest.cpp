@@ -42,13 +42,19 @@ TEST(MenuLabel, HoldsTheFileAndIoMenus)
     for (const QString& name : ioEntryNames) {
         EXPECT_NE(menu.findChild<QAction*>(name), nullptr) << name.toStdString();
     }
-    // Seven FILE entries but About carry a key; the I/O entries carry none.
-    int withKey = 0;
-    for (const QShortcut* shortcut : menu.findChildren<QShortcut*>()) {
-        withKey += shortcut->key().isEmpty() ? 0 : 1;
+    // One shortcut per entry, in entry order: Home keeps the key it shares with About, which
+    // has none, and the I/O entries have none.
+    const auto shortcuts = menu.findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 14);
+    const QKeySequence fileKeys[] = {QKeySequence::Open,         QKeySequence::Save,      QKeySequence::SaveAs,
+                                     QKeySequence::HelpContents, QKeySequence::WhatsThis, QKeySequence(),
+                                     QKeySequence::Quit};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(shortcuts.at(i)->key(), fileKeys[i]) << i;
     }
-    EXPECT_LE(withKey, 6);
-    EXPECT_EQ(menu.findChildren<QShortcut*>().size(), 14);
+    for (int i = 7; i < 14; ++i) {
+        EXPECT_TRUE(shortcuts.at(i)->key().isEmpty()) << i;
+    }
 }
 
 TEST(MenuLabel, EachEntryEmitsItsSignal)
