@@ -7,8 +7,11 @@
 #include "shell/centraltabwidget/CentralTabWidget.h"
 #include "shell/centraltabwidget/GraphicSceneWithClick.h"
 #include "shell/centraltabwidget/Menu.h"
+#include "shell/filemenu/MenuLabel.h"
+#include "shell/help/HelpPopUp.h"
 #include "shell/homepage/HomePage.h"
 #include "shell/iomenu/IoMenuProcessor.h"
+#include "shell/mainwindow/MainWindow.h"
 
 namespace Vostra::Gui {
 
@@ -18,8 +21,11 @@ MetaObjectList shellMetaObjects()
         &CentralTabWidget::CentralTabWidget::staticMetaObject,
         &CentralTabWidget::GraphicSceneWithClick::staticMetaObject,
         &CentralTabWidget::Menu::staticMetaObject,
+        &HelpPopUp::staticMetaObject,
         &HomePage::staticMetaObject,
         &IoMenuProcessor::staticMetaObject,
+        &MainWindow::staticMetaObject,
+        &MenuLabel::staticMetaObject,
     };
 }
 

@@ -7,7 +7,12 @@
 #include "visualization/chamberviews/AbstractChamberVisualizationWidgetWithPixmap.h"
 #include "visualization/chamberviews/ChamberWithAnnotationsWidget.h"
 #include "visualization/chamberviews/ChamberWithPopulationWidget.h"
+#include "visualization/dotplots/AbstractDotplot.h"
+#include "visualization/dotplots/AbstractDotplot2d.h"
+#include "visualization/dotplots/CompensationDotplot2d.h"
+#include "visualization/dotplots/PlotSettingsWidget.h"
 #include "visualization/dotplots/QwtDotplot.h"
+#include "visualization/dotplots/ZoningDotPlot.h"
 
 namespace Vostra::Gui {
 
@@ -17,7 +22,12 @@ MetaObjectList visualizationMetaObjects()
         &Visualization::ChamberWidgets::AbstractChamberVisualizationWidgetWithPixmap::staticMetaObject,
         &Visualization::ChamberWidgets::ChamberWithAnnotationsWidget::staticMetaObject,
         &Visualization::ChamberWidgets::ChamberWithPopulationWidget::staticMetaObject,
+        &Visualization::Dotplots::AbstractDotplot::staticMetaObject,
+        &Visualization::Dotplots::AbstractDotplot2d::staticMetaObject,
+        &Visualization::Dotplots::CompensationDotplot2d::staticMetaObject,
+        &Visualization::Dotplots::PlotSettingsWidget::staticMetaObject,
         &Visualization::Dotplots::QwtDotplot::staticMetaObject,
+        &Visualization::Dotplots::ZoningDotPlot::staticMetaObject,
     };
 }
 
