@@ -1,0 +1,68 @@
+#include "shell/startup/MetaTypes.h"
+
+#include "gui/experimentmvc/IndexList.h"
+
+#include "imageprocessing/Image.h"
+#include "libelectronicrecords/User.h"
+#include "liborvidqt/compensation/Compensation.h"
+#include "liborvidqt/data/PlotSets.h"
+#include "liborvidqt/data/vocabulary/Index.h"
+#include "liborvidqt/dataset/AxisParameter.h"
+#include "liborvidqt/display/DotClasses.h"
+#include "liborvidqt/experimentmvc/PopulationModel.h"
+#include "liborvidqt/experimentmvc/SortedIndex.h"
+#include "liborvidqt/experimentmvc/ZoneModel.h"
+#include "liborvidqt/population/Population.h"
+#include "liborvidqt/population/PopulationSelection.h"
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QMetaType>
+#include <QPersistentModelIndex>
+
+#include <qwt_legend_data.h>
+#include <qwt_plot_histogram.h>
+#include <qwt_plot_renderer.h>
+
+#include <boost/optional.hpp>
+
+namespace Vostra::Gui {
+
+void registerMetaTypes()
+{
+    // The start-up names, in their order.
+    qRegisterMetaType<LibImageProcessing::Image>("Image");
+    qRegisterMetaType<LibOrvidQt::AxisParameter>("OrvidQt::AxisParameter");
+    qRegisterMetaType<QList<LibOrvidQt::AxisParameter>>("QList<LibOrvidQt::AxisParameter>");
+    qRegisterMetaType<LibOrvid::Index>("LibOrvid::Index");
+    qRegisterMetaType<LibOrvidQt::ExperimentMvc::SortedIndex>("OrvidQt::ExperimentMvc::SortedIndex");
+    qRegisterMetaType<LibOrvid::CompensationWithName>("LibOrvid::CompensationWithName");
+    qRegisterMetaType<LibOrvid::Compensation>("LibOrvid::Compensation");
+    qRegisterMetaType<LibOrvidQt::Population::Index>("Population::Index");
+    qRegisterMetaType<Qt::SortOrder>("Qt::SortOrder");
+    qRegisterMetaType<QList<QPersistentModelIndex>>("QList<QPersistentModelIndex>");
+    qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>("QAbstractItemModel::LayoutChangeHint");
+    qRegisterMetaType<quint64>("std::size_t");
+    qRegisterMetaType<QList<QwtLegendData>>("QList<QwtLegendData>");
+    qRegisterMetaType<QwtPlotRenderer*>("QwtPlotRenderer*");
+    qRegisterMetaType<QList<LibOrvid::Index>>("QList<Vostra::LibOrvid::Index>");
+
+    // The spellings of the signatures, so that a later queued connection finds its types.
+    qRegisterMetaType<quint64>("size_t");
+    qRegisterMetaType<LibOrvidQt::AxisParameter>("LibOrvidQt::AxisParameter");
+    qRegisterMetaType<LibOrvidQt::ExperimentMvc::SortedIndex>("LibOrvidQt::ExperimentMvc::SortedIndex");
+    qRegisterMetaType<IndexList_t>("QList<LibOrvidQt::ExperimentMvc::SortedIndex>");
+    qRegisterMetaType<IndexList_t>("IndexList_t");
+    qRegisterMetaType<QList<LibOrvid::Index>>("QList<LibOrvid::Index>");
+    qRegisterMetaType<LibOrvidQt::Population::Index>("LibOrvidQt::Population::Index");
+    qRegisterMetaType<boost::optional<LibOrvidQt::Population::Index>>("boost::optional<LibOrvidQt::Population::Index>");
+    qRegisterMetaType<LibOrvidQt::PopulationSelection>("LibOrvidQt::PopulationSelection");
+    qRegisterMetaType<LibOrvidQt::ColorMode>("LibOrvidQt::ColorMode");
+    qRegisterMetaType<LibOrvid::ZoneContainer_t>("LibOrvid::ZoneContainer_t");
+    qRegisterMetaType<LibOrvid::ZoneContainer_t>("Vostra::LibOrvid::ZoneContainer_t");
+    qRegisterMetaType<LibOrvidQt::Data::PlotSets>("LibOrvidQt::Data::PlotSets");
+    qRegisterMetaType<LibElectronicRecords::User>("LibElectronicRecords::User");
+    qRegisterMetaType<QwtPlotHistogram*>("QwtPlotHistogram*");
+}
+
+} // namespace Vostra::Gui

@@ -1,0 +1,119 @@
+// The meta-type names of the start-up: each name stands for its type, the containers can be
+// iterated through QVariant, and every parameter type that the contract's signatures spell
+// is known, so that no queued call fails for an unknown type.
+
+#include "MetaObjectContract.h"
+
+#include "shell/startup/MetaTypes.h"
+
+#include "gui/experimentmvc/IndexList.h"
+
+#include "imageprocessing/Image.h"
+#include "liborvidqt/compensation/Compensation.h"
+#include "liborvidqt/data/vocabulary/Index.h"
+#include "liborvidqt/dataset/AxisParameter.h"
+#include "liborvidqt/experimentmvc/SortedIndex.h"
+#include "liborvidqt/population/Population.h"
+
+#include <QAbstractItemModel>
+#include <QMetaType>
+#include <QPersistentModelIndex>
+#include <QSequentialIterable>
+
+#include <qwt_legend_data.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace Vostra::Gui {
+namespace {
+
+class MetaTypeNamesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { registerMetaTypes(); }
+};
+
+TEST_F(MetaTypeNamesTest, StartUpNamesStandForTheirDeclaredTypes)
+{
+    const struct {
+        const char* name;
+        int type;
+    } names[] = {
+        {"OrvidQt::AxisParameter", qMetaTypeId<LibOrvidQt::AxisParameter>()},
+        {"QList<LibOrvidQt::AxisParameter>", qMetaTypeId<QList<LibOrvidQt::AxisParameter>>()},
+        {"LibOrvid::Index", qMetaTypeId<LibOrvid::Index>()},
+        {"OrvidQt::ExperimentMvc::SortedIndex", qMetaTypeId<LibOrvidQt::ExperimentMvc::SortedIndex>()},
+        {"LibOrvid::CompensationWithName", qMetaTypeId<LibOrvid::CompensationWithName>()},
+        {"LibOrvid::Compensation", qMetaTypeId<LibOrvid::Compensation>()},
+        {"Population::Index", qMetaTypeId<LibOrvidQt::Population::Index>()},
+        {"Qt::SortOrder", qMetaTypeId<Qt::SortOrder>()},
+        {"QList<QPersistentModelIndex>", qMetaTypeId<QList<QPersistentModelIndex>>()},
+        {"QAbstractItemModel::LayoutChangeHint", qMetaTypeId<QAbstractItemModel::LayoutChangeHint>()},
+        {"std::size_t", QMetaType::ULongLong},
+        {"QList<Vostra::LibOrvid::Index>", qMetaTypeId<QList<LibOrvid::Index>>()},
+        // The signatures' spellings of the same types.
+        {"LibOrvidQt::AxisParameter", qMetaTypeId<LibOrvidQt::AxisParameter>()},
+        {"LibOrvidQt::ExperimentMvc::SortedIndex", qMetaTypeId<LibOrvidQt::ExperimentMvc::SortedIndex>()},
+        {"QList<LibOrvidQt::ExperimentMvc::SortedIndex>", qMetaTypeId<IndexList_t>()},
+        {"IndexList_t", qMetaTypeId<IndexList_t>()},
+        {"QList<LibOrvid::Index>", qMetaTypeId<QList<LibOrvid::Index>>()},
+        {"LibOrvidQt::Population::Index", qMetaTypeId<LibOrvidQt::Population::Index>()},
+        {"size_t", QMetaType::ULongLong},
+    };
+    for (const auto& entry : names) {
+        EXPECT_EQ(QMetaType::type(entry.name), entry.type) << entry.name;
+    }
+    // Types without a declared meta-type get their own under the start-up name.
+    const int image = QMetaType::type("Image");
+    ASSERT_NE(image, QMetaType::UnknownType);
+    EXPECT_EQ(QMetaType::sizeOf(image), static_cast<int>(sizeof(LibImageProcessing::Image)));
+    EXPECT_NE(QMetaType::type("QwtPlotRenderer*"), QMetaType::UnknownType);
+    const int legend = QMetaType::type("QList<QwtLegendData>");
+    ASSERT_NE(legend, QMetaType::UnknownType);
+    EXPECT_EQ(QMetaType::sizeOf(legend), static_cast<int>(sizeof(QList<QwtLegendData>)));
+    EXPECT_EQ(QMetaType::type("Vostra::LibOrvid::ZoneContainer_t"), QMetaType::type("LibOrvid::ZoneContainer_t"));
+}
+
+TEST_F(MetaTypeNamesTest, ContainersIterateThroughAVariant)
+{
+    QList<LibOrvid::Index> chambers{LibOrvid::Index{}, LibOrvid::Index{}};
+    const QVariant variant = QVariant::fromValue(chambers);
+    ASSERT_TRUE(variant.canConvert<QVariantList>());
+    EXPECT_EQ(variant.value<QSequentialIterable>().size(), 2);
+    EXPECT_TRUE(QVariant::fromValue(QList<LibOrvidQt::AxisParameter>{}).canConvert<QVariantList>());
+}
+
+// Types the contract spells whose classes are not built yet, and the item selection, which
+// the tree view's meta-object code registers itself.
+const std::set<std::string> notRegisteredAtStartUp = {
+    "DataCollection", "DisplayMode", "HeatmapSettings", "PlotSets_t", "ZoneCollection", "LibOrvid::Fluorescence_t",
+    "QList<ZoningEditor::PlotItemAbstract*>", "QItemSelection",
+};
+
+TEST_F(MetaTypeNamesTest, EveryParameterTypeOfTheContractIsKnown)
+{
+    std::set<std::string> unknown;
+    for (const auto& row : MetaObjectContract::contractTable()) {
+        for (const auto& method : row.methods) {
+            for (const auto& type : MetaObjectContract::parameterTypes(method.declaration)) {
+                const QByteArray normalized = QMetaObject::normalizedType(type.c_str());
+                if (notRegisteredAtStartUp.count(normalized.toStdString()) == 0 &&
+                    QMetaType::type(normalized.constData()) == QMetaType::UnknownType) {
+                    unknown.insert(normalized.toStdString());
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(unknown.empty()) << [&] {
+        std::string list;
+        for (const auto& type : unknown) {
+            list += type + " ";
+        }
+        return list;
+    }();
+}
+
+} // namespace
+} // namespace Vostra::Gui
