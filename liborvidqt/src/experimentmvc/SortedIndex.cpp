@@ -56,7 +56,8 @@ void registerPositionMetaTypes()
     qRegisterMetaType<QList<SortedIndex>>("QList<LibOrvidQt::ExperimentMvc::SortedIndex>");
     qRegisterMetaType<LibOrvid::Index>("LibOrvid::Index");
     qRegisterMetaType<LibOrvid::Index>("Vostra::LibOrvid::Index");
-    qRegisterMetaType<QList<LibOrvid::Index>>("QList<LibOrvid::Index>");
+    // Not "QList<LibOrvid::Index>": by-name calls tell that spelling apart from the
+    // application's "QList<Vostra::LibOrvid::Index>", which a second name would merge with it.
 }
 
 } // namespace Vostra::LibOrvidQt::ExperimentMvc

@@ -46,8 +46,8 @@ private:
     boost::optional<std::uint64_t> m_parent_row;
 };
 
-// Registers SortedIndex, Index and their lists under the names the signals use; callable
-// any number of times.
+// Registers SortedIndex, Index and the list of SortedIndex under the names the signals use;
+// callable any number of times.
 void registerPositionMetaTypes();
 
 } // namespace Vostra::LibOrvidQt::ExperimentMvc
