@@ -32,7 +32,13 @@ namespace {
 
 class MetaTypeNamesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { registerMetaTypes(); }
+    // The data model registers its position types as its models are built; the start-up
+    // names come on top.
+    static void SetUpTestSuite()
+    {
+        LibOrvidQt::ExperimentMvc::registerPositionMetaTypes();
+        registerMetaTypes();
+    }
 };
 
 TEST_F(MetaTypeNamesTest, StartUpNamesStandForTheirDeclaredTypes)
@@ -58,7 +64,6 @@ TEST_F(MetaTypeNamesTest, StartUpNamesStandForTheirDeclaredTypes)
         {"LibOrvidQt::ExperimentMvc::SortedIndex", qMetaTypeId<LibOrvidQt::ExperimentMvc::SortedIndex>()},
         {"QList<LibOrvidQt::ExperimentMvc::SortedIndex>", qMetaTypeId<IndexList_t>()},
         {"IndexList_t", qMetaTypeId<IndexList_t>()},
-        {"QList<LibOrvid::Index>", qMetaTypeId<QList<LibOrvid::Index>>()},
         {"LibOrvidQt::Population::Index", qMetaTypeId<LibOrvidQt::Population::Index>()},
         {"size_t", QMetaType::ULongLong},
     };
@@ -74,6 +79,7 @@ TEST_F(MetaTypeNamesTest, StartUpNamesStandForTheirDeclaredTypes)
     ASSERT_NE(legend, QMetaType::UnknownType);
     EXPECT_EQ(QMetaType::sizeOf(legend), static_cast<int>(sizeof(QList<QwtLegendData>)));
     EXPECT_EQ(QMetaType::type("Vostra::LibOrvid::ZoneContainer_t"), QMetaType::type("LibOrvid::ZoneContainer_t"));
+    EXPECT_EQ(QMetaType::type("QList<LibOrvid::Index>"), QMetaType::UnknownType);
 }
 
 TEST_F(MetaTypeNamesTest, ContainersIterateThroughAVariant)
@@ -85,11 +91,12 @@ TEST_F(MetaTypeNamesTest, ContainersIterateThroughAVariant)
     EXPECT_TRUE(QVariant::fromValue(QList<LibOrvidQt::AxisParameter>{}).canConvert<QVariantList>());
 }
 
-// Types the contract spells whose classes are not built yet, and the item selection, which
-// the tree view's meta-object code registers itself.
+// Types the contract spells whose classes are not built yet; the item selection, which the
+// tree view's meta-object code registers itself; and the short spelling of the chamber list,
+// which must stay unknown so that by-name calls keep it apart from the qualified one.
 const std::set<std::string> notRegisteredAtStartUp = {
     "DataCollection", "DisplayMode", "HeatmapSettings", "PlotSets_t", "ZoneCollection", "LibOrvid::Fluorescence_t",
-    "QList<ZoningEditor::PlotItemAbstract*>", "QItemSelection",
+    "QList<ZoningEditor::PlotItemAbstract*>", "QItemSelection", "QList<LibOrvid::Index>",
 };
 
 TEST_F(MetaTypeNamesTest, EveryParameterTypeOfTheContractIsKnown)

@@ -48,12 +48,16 @@ void registerMetaTypes()
     qRegisterMetaType<QList<LibOrvid::Index>>("QList<Vostra::LibOrvid::Index>");
 
     // The spellings of the signatures, so that a later queued connection finds its types.
+    // "QList<LibOrvid::Index>" stays unknown on purpose: a by-name lookup compares known types
+    // by id, so registering it beside "QList<Vostra::LibOrvid::Index>" would let a call in one
+    // spelling reach a slot declared in the other; the chamber-selection slots of the plots
+    // and of the quality flags panel are told apart by that spelling, and only direct calls
+    // use the short one.
     qRegisterMetaType<quint64>("size_t");
     qRegisterMetaType<LibOrvidQt::AxisParameter>("LibOrvidQt::AxisParameter");
     qRegisterMetaType<LibOrvidQt::ExperimentMvc::SortedIndex>("LibOrvidQt::ExperimentMvc::SortedIndex");
     qRegisterMetaType<IndexList_t>("QList<LibOrvidQt::ExperimentMvc::SortedIndex>");
     qRegisterMetaType<IndexList_t>("IndexList_t");
-    qRegisterMetaType<QList<LibOrvid::Index>>("QList<LibOrvid::Index>");
     qRegisterMetaType<LibOrvidQt::Population::Index>("LibOrvidQt::Population::Index");
     qRegisterMetaType<boost::optional<LibOrvidQt::Population::Index>>("boost::optional<LibOrvidQt::Population::Index>");
     qRegisterMetaType<LibOrvidQt::PopulationSelection>("LibOrvidQt::PopulationSelection");

@@ -8,7 +8,9 @@ namespace Vostra::Gui {
 // Registers the start-up names ("Image", "OrvidQt::AxisParameter", "LibOrvid::Index", ...,
 // "QList<Vostra::LibOrvid::Index>"), each an alias of its type's declared meta-type, and then
 // the other spellings that the signal and slot signatures use ("LibOrvidQt::AxisParameter",
-// "QList<LibOrvidQt::ExperimentMvc::SortedIndex>", "size_t", ...). The container types also
+// "QList<LibOrvidQt::ExperimentMvc::SortedIndex>", "size_t", ...), all but the short
+// "QList<LibOrvid::Index>", which by-name calls keep apart from the qualified spelling. The
+// container types also
 // get Qt's converters to its iterable views. Calling it again changes nothing.
 void registerMetaTypes();
 
