@@ -98,7 +98,7 @@ public slots:
     // openExperiment).
     void displayHomePage(QStringList recent_files);
     // The compensation in force changes nothing.
-    void setCompensation(Vostra::LibOrvid::CompensationWithName compensation, bool is_comming_from_io_menu);
+    void setCompensation(LibOrvid::CompensationWithName compensation, bool is_comming_from_io_menu);
     // Without a loaded experiment nothing changes.
     void refreshPlotSets();
     // The loaded experiment's audit trail in a modal pop-up; without an experiment, the
@@ -109,7 +109,7 @@ private slots:
     // Brings each plot page to the front, writes every plot into the directory and signals
     // plortExportDone in every case; a writer's failure is shown.
     void exportPlots(QString destination);
-    void onAxisUpdated(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
+    void onAxisUpdated(QList<LibOrvidQt::AxisParameter> parameters);
 
 private:
     // Three quarters of the central screen's width and height.
