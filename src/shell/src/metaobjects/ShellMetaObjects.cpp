@@ -4,6 +4,7 @@
 
 #include "shell/metaobjects/ShellMetaObjects.h"
 
+#include "shell/CentralScreen.h"
 #include "shell/centraltabwidget/CentralTabWidget.h"
 #include "shell/centraltabwidget/GraphicSceneWithClick.h"
 #include "shell/centraltabwidget/Menu.h"
@@ -18,6 +19,7 @@ namespace Vostra::Gui {
 MetaObjectList shellMetaObjects()
 {
     return {
+        &CentralScreen::staticMetaObject,
         &CentralTabWidget::CentralTabWidget::staticMetaObject,
         &CentralTabWidget::GraphicSceneWithClick::staticMetaObject,
         &CentralTabWidget::Menu::staticMetaObject,
