@@ -188,4 +188,11 @@ std::size_t threshold(const Zoning& zoning, const ThresholdKey& key)
     return thresholds != nullptr ? key.thresholdIn(*thresholds) : 0;
 }
 
+void applyThresholdChange(Zoning& zoning, const ThresholdChange& change)
+{
+    if (auto* thresholds = boost::get<PosNegThreshold>(&zoning)) {
+        change.applyTo(*thresholds);
+    }
+}
+
 } // namespace Vostra::LibOrvidQt::Zoning

@@ -184,3 +184,34 @@ TEST(Zoning, ThresholdOfAKeyFollowsTheAlternative)
         EXPECT_EQ(threshold(polygons, key), 0U) << key.channel;
     }
 }
+
+TEST(Zoning, AThresholdChangeReachesOnlyAThresholdZoning)
+{
+    using Vostra::LibOrvid::Index;
+    using Vostra::LibOrvidQt::ThresholdChange;
+    using Vostra::LibOrvidQt::ThresholdKey;
+    struct Case {
+        bool locked;
+        std::vector<std::size_t> expected; // channel 2, chambers 0 .. 2
+    };
+    for (const Case& c : {Case{false, {0, 777, 0}}, Case{true, {777, 777, 777}}}) {
+        Zoning zoning = PosNegThreshold({0, 2}, 3, c.locked);
+        int changes = 0;
+        connectChanged(zoning, [&changes] { ++changes; });
+        applyThresholdChange(zoning, ThresholdChange(2, Index(1), 777));
+        EXPECT_EQ(changes, 1) << c.locked;
+        for (std::size_t chamber = 0; chamber < 3; ++chamber) {
+            EXPECT_EQ(threshold(zoning, ThresholdKey{2, Index(chamber)}), c.expected[chamber]) << c.locked;
+            EXPECT_EQ(threshold(zoning, ThresholdKey{0, Index(chamber)}), 0U) << c.locked;
+        }
+    }
+
+    // Under polygons nothing changes and no signal fires, whatever the key.
+    Zoning polygons = polygonZoning();
+    const Zoning before = polygons;
+    int changes = 0;
+    connectChanged(polygons, [&changes] { ++changes; });
+    applyThresholdChange(polygons, ThresholdChange(5, Index(9), 777));
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(equals(polygons, before));
+}

@@ -47,4 +47,9 @@ bool equals(const Zoning& a, const Zoning& b);
 // Polygon zoning: 0 for every key.
 std::size_t threshold(const Zoning& zoning, const ThresholdKey& key);
 
+// Threshold zoning: the change's chamber takes the value (every chamber when the values are
+// locked together) and the zoning fires its change signal; the channel and chamber carry the
+// threshold zoning's contracts. Polygon zoning: nothing happens, no signal fires.
+void applyThresholdChange(Zoning& zoning, const ThresholdChange& change);
+
 } // namespace Vostra::LibOrvidQt::Zoning
