@@ -125,4 +125,69 @@ This is recommended after spillover compensation.</translation>
         <translation>Comments</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::SimpleRosaceWidget</name>
+    <message>
+        <source>Dotplot Legend:
+	Blue: droplet positive only in the blue channel
+	Red: droplet positive only in the red channel
+	Green: droplet positive only in the green channel
+	Cyan: droplet positive in both blue and green channels
+	Purple: droplet positive in both blue and red channels
+	Yellow: droplet positive in both red and green channels
+	Light grey: droplet positive in the three channels
+	Dark grey: droplet negative in the three channels.</source>
+        <translation>8-Colors Legend:
+
+	Blue: droplet positive only in the Blue channel
+	Green: droplet positive only in the Green channel
+	Red: droplet positive only in the Red channel
+	Cyan: droplet positive in both Blue &amp; Green channels
+	Purple: droplet positive in both Blue &amp; Red channels
+	Yellow: droplet positive in both Green &amp; Red channels
+	Light grey: droplet positive in all 3 channels
+	Dark grey: droplet negative in all 3 channels.</translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::ThresholdsWidget</name>
+    <message>
+        <source>Fluorescence Thresholding</source>
+        <translation>Fluorescence Thresholds</translation>
+    </message>
+    <message>
+        <source>Color Mode</source>
+        <translation>Color View</translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::PolygonsWidget</name>
+    <message>
+        <source>Polygon Zoning</source>
+        <translation>Polygon Edition</translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::ZoningWidget</name>
+    <message>
+        <source>PosNeg Thresholds</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Common</source>
+        <translation>Common for all chambers</translation>
+    </message>
+    <message>
+        <source>Individual</source>
+        <translation>Individual per chamber</translation>
+    </message>
+    <message>
+        <source>Zoning strategy</source>
+        <translation>Thresholding Mode</translation>
+    </message>
+    <message>
+        <source>Are you sure?</source>
+        <translation>Changing the Thresholding Type will erase all your current thresholds/polygons. Do you want to continue?</translation>
+    </message>
+</context>
 </TS>

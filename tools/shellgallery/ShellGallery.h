@@ -24,6 +24,8 @@ void addMainWindow(Gallery& gallery);
 void addScreen(Gallery& gallery);
 // The colour-mode chooser, page navigation, comment panel, swatches and discs of the screens.
 void addScreenWidgets(Gallery& gallery);
+// The zoning panel under thresholds and polygons, its colour modes and the switch question.
+void addZoningPanel(Gallery& gallery);
 // The failure pop-ups of the I/O menu.
 void addIoMenu(Gallery& gallery);
 // The questions and failures of the central screen's experiment tasks.

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
         addMainWindow(gallery);
         addScreen(gallery);
         addScreenWidgets(gallery);
+        addZoningPanel(gallery);
         addIoMenu(gallery);
         addExperimentTasks(gallery);
         addPictures(gallery);

@@ -5,6 +5,12 @@
 #include "screens/widgets/ColoredBallWidget.h"
 #include "screens/widgets/CommentWidget.h"
 #include "screens/widgets/PlotNavigationWidget.h"
+#include "screens/widgets/PopulationCombo.h"
+#include "screens/widgets/SimpleRosaceWidget.h"
+#include "screens/zoning/PolygonsWidget.h"
+#include "screens/zoning/ThresholdEditor.h"
+#include "screens/zoning/ThresholdsWidget.h"
+#include "screens/zoning/ZoningWidget.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -61,6 +67,54 @@ TEST(WidgetMetaObjectsTest, ClassesSignalsAndSlotsAsTheScreensCallThem)
          "QWidget",
          {"signal setToDisplayChanged(int,int)", "signal addSet()", "signal removeCurrentSet(int,int)",
           "public slot numberOfElementsChanged(int,int)"}},
+        {&PolygonsWidget::staticMetaObject,
+         "Vostra::Gui::PolygonsWidget",
+         "QWidget",
+         {"signal removeCurrent()", "public slot isPopulationAutocreationActivated()"}},
+        {&PopulationCombo::staticMetaObject,
+         "Vostra::Gui::PopulationCombo",
+         "QWidget",
+         {"signal populationSelectionChanged(boost::optional<LibOrvidQt::Population::Index>)",
+          "public slot setPopulationSelection(boost::optional<LibOrvidQt::Population::Index>)"}},
+        {&SimpleRosaceWidget::staticMetaObject,
+         "Vostra::Gui::SimpleRosaceWidget",
+         "QWidget",
+         {"public slot displayHelpPopup()", "public slot updateOneChannel(size_t)", "public slot update(size_t,size_t)",
+          "public slot reset()"}},
+        {&ThresholdEditor::staticMetaObject,
+         "Vostra::Gui::ThresholdEditor",
+         "QWidget",
+         {"signal valueUpdated(std::size_t,std::size_t)", "public slot setValue(std::size_t)", "public slot commit()",
+          "public slot reset()", "public slot clear()"}},
+        {&ThresholdsWidget::staticMetaObject,
+         "Vostra::Gui::ThresholdsWidget",
+         "Vostra::LibOrvidGui::ChannelDependentParameterWidget",
+         {"signal colorModeChanged(LibOrvidQt::ColorMode)",
+          "signal populationSelectionChanged(boost::optional<LibOrvidQt::Population::Index>)",
+          "signal heavyProcessingStarted()", "signal heavyProcessingFinished()",
+          "public slot updateRosaceImageOneChannel(size_t)", "public slot updateRosaceImage(size_t,size_t)",
+          "public slot resetRosaceImage()", "public slot enableFullColorMode(bool)",
+          "public slot enableSimplexColorMode(bool)", "public slot enableDuplexColorMode(bool)",
+          "public slot enablePopulationColorMode(bool)", "public slot resetValues()",
+          "public slot updateWidgetsVisbility()", "public slot setColorMode(LibOrvidQt::ColorMode)",
+          "public slot getCurrentColorMode()", "public slot onChamberSelectionChanged(QList<LibOrvid::Index>)",
+          "private slot onAutoClicked()", "private slot onApplyClicked()", "private slot onCancelClicked()",
+          "private slot onZoningModified()", "private slot onThresholdEditorValueUpdated(std::size_t,std::size_t)"}},
+        {&ZoningWidget::staticMetaObject,
+         "Vostra::Gui::ZoningWidget",
+         "QWidget",
+         {"signal colorModeChanged(LibOrvidQt::ColorMode)",
+          "signal populationSelectionChanged(boost::optional<LibOrvidQt::Population::Index>)",
+          "signal zoningSwitched()", "signal removeCurrentPolygons()", "signal heavyProcessingStarted()",
+          "signal heavyProcessingFinished()", "signal setToDisplayChanged(int,int)", "signal addSet()",
+          "signal removeCurrentSet(int,int)", "signal saveSetInExperiment()", "signal exportSetAsFile()",
+          "public slot updateRosaceImageOneChannel(size_t)", "public slot updateRosaceImage(size_t,size_t)",
+          "public slot resetRosaceImage()", "public slot enableFullColorMode(bool)",
+          "public slot enableSimplexColorMode(bool)", "public slot enableDuplexColorMode(bool)",
+          "public slot enablePopulationColorMode(bool)",
+          "public slot onChamberSelectionChanged(QList<LibOrvid::Index>)", "public slot updateWidgetsVisbility()",
+          "public slot setColorMode(LibOrvidQt::ColorMode)", "public slot getCurrentColorMode()",
+          "public slot numberOfPlotPagesChanged(int,int)"}},
     };
     for (const auto& c : classes) {
         EXPECT_STREQ(c.meta->className(), c.className);
