@@ -42,7 +42,7 @@ bool holdsChannel(const Zoning::Zoning& zoning, std::size_t channel)
 // zoning's contracts.
 bool holdsKey(const Zoning::Zoning& zoning, const LibOrvidQt::ThresholdKey& key)
 {
-    return !Zoning::isPolygons(zoning) && key.chamber.chamberNumber() < Zoning::chamberCount(zoning) &&
+    return Zoning::isPosNegThreshold(zoning) && key.chamber.chamberNumber() < Zoning::chamberCount(zoning) &&
            holdsChannel(zoning, key.channel);
 }
 
@@ -190,7 +190,7 @@ void ThresholdsWidget::refreshEditors(const QList<LibOrvidQt::ExperimentMvc::Sor
     const auto& current = experiment.zoning();
     const auto& temporary = experiment.temporaryZoning();
     if (Zoning::chamberCount(current) == 0 || Zoning::channels(current).size() < m_editors.size() ||
-        Zoning::isPolygons(temporary)) {
+        !Zoning::isPosNegThreshold(temporary)) {
         return;
     }
     const bool common = Zoning::areValuesLockedTogether(temporary);
@@ -240,7 +240,7 @@ void ThresholdsWidget::onThresholdEditorValueUpdated(std::size_t channel_id, std
     }
     auto& temporary = m_data_set->experiment().temporaryZoning();
     const LibOrvidQt::ThresholdChange change(channel_id, editedChamber(), value);
-    if (!holdsKey(temporary, LibOrvidQt::ThresholdKey{change.channel, change.chamber}) && !Zoning::isPolygons(temporary)) {
+    if (Zoning::isPosNegThreshold(temporary) && !holdsKey(temporary, LibOrvidQt::ThresholdKey{change.channel, change.chamber})) {
         refreshEditors(m_selection);
         return;
     }
@@ -286,7 +286,7 @@ void ThresholdsWidget::onAutoClicked()
 {
     m_auto->setChecked(true);
     if (!ZoningPanel::checkExperimentLoaded(*m_data_set, this) ||
-        Zoning::isPolygons(m_data_set->experiment().temporaryZoning())) {
+        !Zoning::isPosNegThreshold(m_data_set->experiment().temporaryZoning())) {
         return;
     }
     emit heavyProcessingStarted();
@@ -364,7 +364,7 @@ void ThresholdsWidget::updateWidgetsVisbility()
 
 bool ThresholdsWidget::rosaceApplies() const
 {
-    return !Zoning::isPolygons(m_data_set->experiment().temporaryZoning()) && m_data_set->usesFullColorChannels();
+    return Zoning::isPosNegThreshold(m_data_set->experiment().temporaryZoning()) && m_data_set->usesFullColorChannels();
 }
 
 void ThresholdsWidget::applyVisibilityRule()

@@ -176,10 +176,10 @@ void ZoningWidget::switchStrategy()
     while (m_data_set->populationCount() != 0) {
         m_data_set->removePopulation(LibOrvidQt::Population::Index(0));
     }
-    if (Zoning::isPolygons(m_data_set->experiment().zoning())) {
-        switchToThresholds();
-    } else {
+    if (Zoning::isPosNegThreshold(m_data_set->experiment().zoning())) {
         switchToPolygons();
+    } else {
+        switchToThresholds();
     }
 }
 
@@ -229,7 +229,7 @@ void ZoningWidget::updateZoningControls()
     const auto& temporary = m_data_set->experiment().temporaryZoning();
     {
         const QSignalBlocker quiet(m_strategy);
-        m_strategy->setCurrentIndex(Zoning::isPolygons(temporary) ? 1 : 0);
+        m_strategy->setCurrentIndex(Zoning::isPosNegThreshold(temporary) ? 0 : 1);
         if (Zoning::isPolygons(temporary)) {
             m_thresholds->setColorMode(LibOrvidQt::PopulationSelectionColors);
         }
