@@ -87,7 +87,9 @@ void verifyFileChecksum(const LibOrvidQt::Data::Experiment& experiment, const QS
             failChecksum(checked.error().message);
         }
     } catch (const pplx::task_canceled& cancelled) {
-        failChecksum(LibUtils::utf8ToWide(cancelled.what()));
+        // The task's own text, which may be empty.
+        const std::wstring text = LibUtils::utf8ToWide(cancelled.what());
+        failChecksum(text.empty() ? std::wstring(L"the checksum check was cancelled") : text);
     }
 }
 

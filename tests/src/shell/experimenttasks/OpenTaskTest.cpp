@@ -10,6 +10,7 @@
 #include "libelectronicrecords/Services.h"
 #include "libelectronicrecords/UserManagement.h"
 #include "libelectronicrecords/dataservice/OrvidDataServiceApi.h"
+#include "liborvidqt/services/FakeRegulatoryService.h"
 #include "libutils/TextConversion.h"
 #include "testsupport/LogCapture.h"
 
@@ -190,6 +191,43 @@ TEST_F(ExperimentTaskTest, ARegulatedFileOpensOnlyWithItsRegisteredChecksum)
     EXPECT_TRUE(modals.texts.at(0).startsWith(openFailure + QStringLiteral("Fail: "))) << modals.texts.at(0).toStdString();
     EXPECT_GT(modals.texts.at(0).size(), (openFailure + QStringLiteral("Fail: ")).size());
     EXPECT_EQ(chamberIds(), std::vector<std::wstring>{L"C9-A1"});
+    LibElectronicRecords::userService = nullptr;
+    LibElectronicRecords::fileService = nullptr;
+    LibElectronicRecords::userManagement = nullptr;
+}
+
+// A regulated service whose checksum checks end cancelled.
+class CancellingService : public LibOrvidQt::RegulatoryDataService::FakeRegulatoryService {
+public:
+    CancellingService() : FakeRegulatoryService({L"test-all", L"test-validator", L"test-none", L"the test"}) {}
+
+    LibElectronicRecords::ServiceTask<void> checkThatChecksumIsValid(const std::wstring&, const std::wstring&) override
+    {
+        pplx::cancellation_token_source source;
+        source.cancel();
+        return LibElectronicRecords::ServiceTask<void>(pplx::create_task(
+            [] { return tl::expected<void, LibElectronicRecords::GenericError>(); }, source.get_token()));
+    }
+};
+
+TEST_F(ExperimentTaskTest, ACancelledChecksumCheckFailsTheOpen)
+{
+    session.reset();
+    CancellingService service;
+    LibElectronicRecords::UserManagement users;
+    LibElectronicRecords::userService = &service;
+    LibElectronicRecords::fileService = &service;
+    LibElectronicRecords::userManagement = &users;
+    ASSERT_TRUE(users.login(L"admin", L"test-all").get());
+    const QString path = writeZvr(QStringLiteral("cancelled.zvr"), chambersOnChip(L"C1", 2, true));
+
+    ModalScript modals({QStringLiteral("OK")});
+    central.doOpenExperiment(path);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(modals.texts.size(), 1);
+    EXPECT_EQ(modals.texts.at(0), openFailure + QStringLiteral("Fail: the checksum check was cancelled"));
+    EXPECT_FALSE(dataSet.isExperimentLoaded());
+    EXPECT_EQ(finished.size(), started.size());
     LibElectronicRecords::userService = nullptr;
     LibElectronicRecords::fileService = nullptr;
     LibElectronicRecords::userManagement = nullptr;

@@ -33,8 +33,8 @@ void checkRegulatoryCompatibility(const LibOrvidQt::Data::Experiment& experiment
 
 // Regulated mode: the checksum (the parsed one, else that of the file at `path`) must be the
 // one the file service holds for the experiment's record uid. Waits for the service. Throws
-// RuntimeError "Fail: " + the checksum's or the service's error text, also when the service
-// task was cancelled.
+// RuntimeError "Fail: " + the checksum's or the service's error text; a cancelled service
+// task gives its own text, or "the checksum check was cancelled" when it has none.
 void verifyFileChecksum(const LibOrvidQt::Data::Experiment& experiment, const QString& path,
                         const boost::optional<std::wstring>& parsedChecksum);
 
