@@ -236,9 +236,10 @@ void useRasterFastPath(AbstractDotplot& plot, bool on)
 TEST(CompensationDotplot, RasterPictureIsQwtsPicture)
 {
     // Wide clusters: a few dots per pixel, so that the stacking of transparent dots shows.
+    // Two channels only, to keep the pipeline's share of the test small.
     const TestSupport::ChannelClusters wide{2000, 9000, 1500, 0.5};
     const auto dataSet = dataSetOf(TestSupport::ExperimentBuilder()
-                                       .channels({0, 1, 2})
+                                       .channels({0, 2})
                                        .clusters(0, wide)
                                        .clusters(2, wide)
                                        .chambers(10)
@@ -247,7 +248,7 @@ TEST(CompensationDotplot, RasterPictureIsQwtsPicture)
     CompensationDotplot2d plot(dataSet.get(), 0, 2, nullptr);
     plot.resize(600, 450);
     plot.show();
-    plot.setCompensation(spilloverMatrix());
+    plot.setCompensation(LibOrvid::Compensation(std::vector<double>{1, 0.2, 0, 1, 0, 0}));
     plot.setSelection(QList<Index>{Index(0), Index(1), Index(2), Index(3), Index(4), Index(5), Index(6), Index(7),
                                    Index(8), Index(9)});
     ASSERT_EQ(plot.curve(0)->dataSize(), 200000u);
