@@ -17,6 +17,12 @@
 #include "screens/widgets/ColoredBallWidget.h"
 #include "screens/widgets/CommentWidget.h"
 #include "screens/widgets/PlotNavigationWidget.h"
+#include "screens/widgets/PopulationCombo.h"
+#include "screens/widgets/SimpleRosaceWidget.h"
+#include "screens/zoning/PolygonsWidget.h"
+#include "screens/zoning/ThresholdEditor.h"
+#include "screens/zoning/ThresholdsWidget.h"
+#include "screens/zoning/ZoningWidget.h"
 
 namespace Vostra::Gui {
 
@@ -33,11 +39,17 @@ MetaObjectList screensMetaObjects()
         &ExploreWidget::staticMetaObject,
         &ExportTabs::staticMetaObject,
         &PlotNavigationWidget::staticMetaObject,
+        &PolygonsWidget::staticMetaObject,
+        &PopulationCombo::staticMetaObject,
         &QCWidget::staticMetaObject,
+        &SimpleRosaceWidget::staticMetaObject,
+        &ThresholdEditor::staticMetaObject,
+        &ThresholdsWidget::staticMetaObject,
         &ViewResultsGraphs::staticMetaObject,
         &ViewResultsTableWithHeader::staticMetaObject,
         &WidgetWithChamberSelection::staticMetaObject,
         &WidgetWithChamberSelectionWithHeader::staticMetaObject,
+        &ZoningWidget::staticMetaObject,
     };
 }
 
