@@ -11,6 +11,9 @@
 #include "visualization/dotplots/AbstractDotplot2d.h"
 #include "visualization/dotplots/CompensationDotplot2d.h"
 #include "visualization/dotplots/PlotSettingsWidget.h"
+#include "visualization/dotplots/Dotplot2d.h"
+#include "visualization/dotplots/Dotplot2dWithZones.h"
+#include "visualization/dotplots/Dotplot2dWithZonesAndPolygon.h"
 #include "visualization/dotplots/QwtDotplot.h"
 #include "visualization/dotplots/ZoningDotPlot.h"
 
@@ -26,6 +29,9 @@ MetaObjectList visualizationMetaObjects()
         &Visualization::Dotplots::AbstractDotplot2d::staticMetaObject,
         &Visualization::Dotplots::CompensationDotplot2d::staticMetaObject,
         &Visualization::Dotplots::PlotSettingsWidget::staticMetaObject,
+        &Visualization::Dotplots::Dotplot2d::staticMetaObject,
+        &Visualization::Dotplots::Dotplot2dWithZones::staticMetaObject,
+        &Visualization::Dotplots::Dotplot2dWithZonesAndPolygon::staticMetaObject,
         &Visualization::Dotplots::QwtDotplot::staticMetaObject,
         &Visualization::Dotplots::ZoningDotPlot::staticMetaObject,
     };

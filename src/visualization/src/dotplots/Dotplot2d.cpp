@@ -1,0 +1,495 @@
+#include "visualization/dotplots/Dotplot2d.h"
+
+#include "visualization/dotplots/PolygonCreator2d.h"
+
+#include "liborvidgui/data/DataSetAccess.h"
+#include "liborvidqt/display/DotClasses.h"
+#include "liborvidqt/experimentmvc/PopulationModel.h"
+#include "liborvidqt/zoning/ZoneTexts.h"
+#include "liborvidqt/zoning/Zoning.h"
+#include "libutils/Contract.h"
+#include "libutils/Log.h"
+#include "zoningeditor/PlotItemPolygon.h"
+#include "zoningeditor/PlotItemThreshold.h"
+#include "zoningeditor/PlotNavigator.h"
+
+#include <qwt_plot_curve.h>
+#include <qwt_plot_spectrogram.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
+
+#include <QMessageBox>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+namespace {
+
+namespace Zn = LibOrvidQt::Zoning;
+
+// Permission 3: "Analyse Experiment".
+constexpr int analysePermission = 3;
+
+// The largest threshold a double holds exactly.
+constexpr double largestThreshold = 9007199254740992.0; // 2^53
+
+bool fitsInInt(double value)
+{
+    return std::isfinite(value) && std::round(value) >= std::numeric_limits<int>::min()
+        && std::round(value) <= std::numeric_limits<int>::max();
+}
+
+bool hasIntVertices(const QList<QPointF>& vertices)
+{
+    return std::all_of(vertices.begin(), vertices.end(),
+                       [](const QPointF& p) { return fitsInInt(p.x()) && fitsInInt(p.y()); });
+}
+
+QList<QPointF> listOf(const QPolygonF& polygon)
+{
+    return QList<QPointF>(polygon.begin(), polygon.end());
+}
+
+} // namespace
+
+Dotplot2d::Dotplot2d(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::size_t xChannel, std::size_t yChannel,
+                     QWidget* parent, bool editable, bool lastFlag)
+    : AbstractDotplot2d(dataSet, xChannel, yChannel, parent), m_last_flag(lastFlag), m_editable(editable),
+      m_heatmap(std::make_unique<Heatmap>())
+{
+    m_heatmap->layer()->attach(this);
+
+    setAxisTitle(QwtPlot::yRight, tr("Density"));
+    axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
+    enableAxis(QwtPlot::yRight, false);
+
+    setFocusPolicy(Qt::ClickFocus);
+    createCurves();
+    setAttribute(Qt::WA_MouseTracking);
+
+    connect(m_data_set, &LibOrvidQt::Data::ExperimentDataSet::zoningModified, this, &Dotplot2d::updateZoning,
+            Qt::QueuedConnection);
+    connect(m_data_set, &LibOrvidQt::Data::ExperimentDataSet::populationsChanged, this, &Dotplot2d::updateZoning,
+            Qt::QueuedConnection);
+    connect(m_data_set, &LibOrvidQt::Data::ExperimentDataSet::zoningApplied, this, [this] {
+        removePolygonItems();
+        redraw();
+    });
+    connect(this, &ZoningDotPlot::itemDoneBeingMoved, this, &Dotplot2d::updateItemMoved);
+    connect(this, &AbstractDotplot2d::channelHasChanged, this, &Dotplot2d::onChannelChanged);
+
+    createThresholdItems(!m_editable || !mayAnalyse());
+    m_polygon_creator = std::make_unique<PolygonCreator2d>(this);
+}
+
+Dotplot2d::~Dotplot2d() = default;
+
+void Dotplot2d::createThresholdItems(bool locked)
+{
+    for (auto* old : {m_x_threshold, m_y_threshold}) {
+        if (old != nullptr) {
+            removeItem(old);
+        }
+    }
+    m_x_threshold =
+        new ZoningEditor::PlotItemThreshold(this, 1000.0, m_data_set->channelColor(m_x_channel), Qt::Vertical, locked);
+    m_y_threshold =
+        new ZoningEditor::PlotItemThreshold(this, 1000.0, m_data_set->channelColor(m_y_channel), Qt::Horizontal, locked);
+}
+
+PolygonCreator2d* Dotplot2d::polygonCreator()
+{
+    return Zn::isPolygons(m_data_set->experiment().temporaryZoning()) ? m_polygon_creator.get() : nullptr;
+}
+
+QString Dotplot2d::plotKind() const
+{
+    return QStringLiteral("2Dplot_") + m_data_set->channelName(m_x_channel) + QStringLiteral("_")
+        + m_data_set->channelName(m_y_channel);
+}
+
+// --- curves and heat map ---
+
+QColor Dotplot2d::curveColor(std::size_t i) const
+{
+    if (m_heatmap != nullptr && m_heatmap->shown()) {
+        return QColor(Qt::lightGray);
+    }
+    return LibOrvidQt::dotColor2d(*m_data_set, i, m_x_channel, m_y_channel, m_population_color);
+}
+
+void Dotplot2d::clearCurvesData()
+{
+    AbstractDotplot::clearCurvesData();
+    refillHeatmap();
+}
+
+void Dotplot2d::extractDataForCurves(const std::vector<LibOrvid::Index>& chambers)
+{
+    VEXOR_EXPECTS(!chambers.empty());
+    const auto buffers = m_data_set->pipelines().buffers();
+    std::vector<std::size_t> positions;
+    positions.reserve(chambers.size());
+    for (const auto& chamber : chambers) {
+        positions.push_back(static_cast<std::size_t>(chamber.chamberNumber()));
+    }
+    const bool polygonZoning = Zn::isPolygons(m_data_set->experiment().temporaryZoning());
+    const LibOrvidQt::DotSeriesRecipe recipe{
+        {m_x_channel, m_y_channel},
+        LibOrvidQt::DotClassTable::for2d(*m_data_set, colorMode(), m_x_channel, m_y_channel,
+                                         m_data_set->populationModel()->selectedZoneIds(), polygonZoning),
+        curveCount()};
+    const auto series = m_series.series(*buffers, positions, recipe);
+    for (std::size_t k = 0; k < curveCount(); ++k) {
+        curve(k)->setSamples(series[k]);
+    }
+    refillHeatmap();
+    updateZoning();
+}
+
+void Dotplot2d::refillHeatmap()
+{
+    if (!m_heatmap->shown()) {
+        return;
+    }
+    std::vector<LibOrvidQt::PointSpan> spans;
+    for (std::size_t k = 0; k < curveCount(); ++k) {
+        const auto* data = curve(k)->data();
+        if (data->size() == 0) {
+            continue;
+        }
+        // The curves keep their samples as a QVector, contiguous from sample 0.
+        const auto* points = static_cast<const QwtPointSeriesData*>(data);
+        spans.push_back({points->samples().constData(), static_cast<std::size_t>(points->samples().size())});
+    }
+    m_heatmap->setData(spans);
+    const QwtInterval z = m_heatmap->valueInterval();
+    axisWidget(QwtPlot::yRight)->setColorMap(z, new HeatmapColorMap());
+    axisScaleDraw(QwtPlot::yRight)->enableComponent(QwtAbstractScaleDraw::Labels, false);
+    setAxisScale(QwtPlot::yRight, z.minValue(), z.maxValue());
+}
+
+boost::optional<HeatmapSettings> Dotplot2d::heatmapSettings() const
+{
+    return HeatmapSettings{m_heatmap->shown(), m_heatmap->scale()};
+}
+
+void Dotplot2d::updateHeatmapSettings(HeatmapSettings settings)
+{
+    m_heatmap->setVisible(settings.shown);
+    m_heatmap->setScale(settings.scale);
+    enableAxis(QwtPlot::yRight, settings.shown);
+    m_population_display = settings.shown;
+    redraw();
+}
+
+// --- zoning items ---
+
+bool Dotplot2d::mayAnalyse() const
+{
+    return LibOrvidQt::Data::hasPermissionOf(m_data_set, analysePermission);
+}
+
+LibOrvid::Index Dotplot2d::firstChamber() const
+{
+    const auto chambers = selection();
+    VEXOR_EXPECTS(!chambers.empty());
+    return chambers.front();
+}
+
+bool Dotplot2d::isZoningEditable() const
+{
+    const auto& experiment = m_data_set->experiment();
+    const auto& applied = experiment.zoning();
+    const auto& temporary = experiment.temporaryZoning();
+    const auto chambers = selection();
+    if (experiment.chamberCount() == 0 || chambers.empty()) {
+        return false;
+    }
+    if (!Zn::areValuesLockedTogether(temporary) && chambers.size() > 1) {
+        return false;
+    }
+    if (Zn::chamberCount(applied) != Zn::chamberCount(temporary)) {
+        return false;
+    }
+    for (const auto& chamber : chambers) {
+        if (static_cast<std::size_t>(chamber.chamberNumber()) >= Zn::chamberCount(applied)) {
+            return false;
+        }
+    }
+    return Zn::zoneCount(applied) == Zn::zoneCount(temporary);
+}
+
+void Dotplot2d::removePolygonItems()
+{
+    for (const auto& [zone, item] : m_polygon_items) {
+        removeItem(item);
+    }
+    m_polygon_items.clear();
+}
+
+void Dotplot2d::onZoningSwitched()
+{
+    updateZoning();
+}
+
+void Dotplot2d::updateZoning()
+{
+    m_x_threshold->setColor(m_data_set->channelColor(m_x_channel));
+    m_y_threshold->setColor(m_data_set->channelColor(m_y_channel));
+    removePolygonItems();
+    const auto& temporary = m_data_set->experiment().temporaryZoning();
+    if (m_editable && Zn::isPolygons(temporary)) {
+        const bool locked = !mayAnalyse();
+        while (Zn::zoneCount(temporary) > m_polygon_items.size()) {
+            const std::size_t key = m_polygon_items.size();
+            m_polygon_items[key] =
+                new ZoningEditor::PlotItemPolygon(this, {QPointF(0, 0)}, QColor(0, 0, 0, 255), false, locked);
+        }
+    }
+    m_x_threshold->setVisible(false);
+    m_y_threshold->setVisible(false);
+    for (const auto& [zone, item] : m_polygon_items) {
+        item->setVisible(false);
+    }
+    if (isZoningEditable()) {
+        synchroniseItems();
+    }
+}
+
+void Dotplot2d::synchroniseItems()
+{
+    const auto& experiment = m_data_set->experiment();
+    const std::size_t c = static_cast<std::size_t>(firstChamber().chamberNumber());
+    const auto* appliedThresholds = boost::get<Zn::PosNegThreshold>(&experiment.zoning());
+    const auto* temporaryThresholds = boost::get<Zn::PosNegThreshold>(&experiment.temporaryZoning());
+    if (appliedThresholds != nullptr && temporaryThresholds != nullptr) {
+        const auto applied = appliedThresholds->thresholdsOfChamber(c);
+        const auto temporary = temporaryThresholds->thresholdsOfChamber(c);
+        for (const auto& [item, channel] : {std::make_pair(m_x_threshold, m_x_channel), std::make_pair(m_y_threshold, m_y_channel)}) {
+            const double b = static_cast<double>(temporary.at(channel));
+            const double a = static_cast<double>(applied.at(channel));
+            item->setVisible(true);
+            item->setValue(b);
+            item->setReferenceValue(a);
+        }
+        return;
+    }
+    const auto* appliedPolygons = boost::get<Zn::Polygons>(&experiment.zoning());
+    const auto* temporaryPolygons = boost::get<Zn::Polygons>(&experiment.temporaryZoning());
+    if (appliedPolygons == nullptr || temporaryPolygons == nullptr) {
+        return;
+    }
+    const Zn::ChannelPair plotPair(m_x_channel, m_y_channel);
+    for (const auto& [zone, item] : m_polygon_items) {
+        if (zone >= temporaryPolygons->channelPairCount()) {
+            continue;
+        }
+        if (Zn::sameChannelPair(temporaryPolygons->channelPair(zone), plotPair)) {
+            item->setVisible(true);
+            item->setVertices(temporaryPolygons->isZoneDefined(zone)
+                                  ? listOf(temporaryPolygons->polygon(zone, c, plotPair))
+                                  : QList<QPointF>());
+            if (zone < appliedPolygons->channelPairCount()) {
+                const bool defined = appliedPolygons->isZoneDefined(zone)
+                    && Zn::sameChannelPair(appliedPolygons->channelPair(zone), plotPair);
+                item->setReferenceVertices(defined ? listOf(appliedPolygons->polygon(zone, c, plotPair))
+                                                   : QList<QPointF>());
+            }
+        }
+        std::vector<QColor> colours;
+        for (std::size_t p = 0; p < m_data_set->populationCount(); ++p) {
+            const auto& population = m_data_set->population(LibOrvidQt::Population::Index(p));
+            if (std::find(population.zones.begin(), population.zones.end(), zone) != population.zones.end()) {
+                colours.push_back(population.color);
+            }
+        }
+        item->setColor(colours.size() == 1 ? colours.front() : QColor(246, 161, 25, 255), m_population_display);
+    }
+}
+
+void Dotplot2d::onChannelChanged()
+{
+    m_x_threshold->setColor(m_data_set->channelColor(m_x_channel));
+    m_y_threshold->setColor(m_data_set->channelColor(m_y_channel));
+    if (isZoningEditable()
+        && static_cast<std::size_t>(firstChamber().chamberNumber()) < Zn::chamberCount(m_data_set->experiment().zoning())) {
+        synchroniseItems();
+    }
+    m_x_threshold->refreshReference();
+    m_y_threshold->refreshReference();
+}
+
+void Dotplot2d::updateItemMoved(QList<ZoningEditor::PlotItemAbstract*> items)
+{
+    if (!isZoningEditable()) {
+        return;
+    }
+    if (!mayAnalyse()) {
+        updateZoning();
+        return;
+    }
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    if (Zn::isPosNegThreshold(m_data_set->experiment().temporaryZoning())) {
+        writeThresholds(items);
+    } else {
+        writePolygons(items);
+    }
+}
+
+void Dotplot2d::writeThresholds(const QList<ZoningEditor::PlotItemAbstract*>& items)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> changes; // (channel, value)
+    for (auto* item : items) {
+        if (item != m_x_threshold && item != m_y_threshold) {
+            continue;
+        }
+        const auto* threshold = static_cast<ZoningEditor::PlotItemThreshold*>(item);
+        const int axis = item == m_x_threshold ? QwtPlot::xBottom : QwtPlot::yLeft;
+        const double v = std::round(clampToAxis(threshold->value(), axis));
+        if (!std::isfinite(v) || v < 0 || v > largestThreshold) {
+            // Not a threshold: the lines go back to the zoning.
+            updateZoning();
+            replot();
+            return;
+        }
+        changes.emplace_back(item == m_x_threshold ? m_x_channel : m_y_channel, static_cast<std::size_t>(v));
+    }
+    const std::size_t c = static_cast<std::size_t>(firstChamber().chamberNumber());
+    auto& temporary = boost::get<Zn::PosNegThreshold>(m_data_set->experiment().temporaryZoning());
+    for (const auto& [channel, value] : changes) {
+        temporary.setThreshold(channel, c, value);
+        m_data_set->addAuditTrailEntry(L"Threshold of channel " + m_data_set->channelName(channel).toStdWString()
+                                       + L" for chamber #" + std::to_wstring(c) + L" has a new position: "
+                                       + std::to_wstring(value));
+    }
+}
+
+void Dotplot2d::writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& items)
+{
+    std::map<std::size_t, QPolygonF> moved;
+    for (const auto& [zone, polygonItem] : m_polygon_items) {
+        if (!items.contains(polygonItem)) {
+            continue;
+        }
+        const QList<QPointF> vertices = polygonItem->vertices();
+        if (!hasIntVertices(vertices)) {
+            updateZoning();
+            replot();
+            return;
+        }
+        moved[zone] = QPolygonF(QVector<QPointF>(vertices.begin(), vertices.end()));
+    }
+    const std::size_t c = static_cast<std::size_t>(firstChamber().chamberNumber());
+    auto& temporary = boost::get<Zn::Polygons>(m_data_set->experiment().temporaryZoning());
+    const std::wstring channels =
+        m_data_set->channelName(m_x_channel).toStdWString() + L"/" + m_data_set->channelName(m_y_channel).toStdWString();
+    for (const auto& [zone, polygon] : moved) {
+        temporary.setPolygon(zone, c, polygon, Zn::ChannelPair(m_x_channel, m_y_channel));
+        m_data_set->addAuditTrailEntry(L"Polygon #" + std::to_wstring(zone) + L" defined in channels " + channels
+                                       + L" for chamber #" + std::to_wstring(c) + L" has a new position:\n"
+                                       + Zn::polygonToText(polygon));
+    }
+}
+
+void Dotplot2d::removeCurrentPolygons()
+{
+    auto* temporary = boost::get<Zn::Polygons>(&m_data_set->experiment().temporaryZoning());
+    VEXOR_EXPECTS(temporary != nullptr);
+    if (!mayAnalyse()) {
+        return;
+    }
+    for (auto* selected : selectedItems()) {
+        for (const auto& [zone, item] : m_polygon_items) {
+            if (item == selected) {
+                temporary->removeZone(zone);
+                m_data_set->addAuditTrailEntry(L"Delete polygon #" + std::to_wstring(zone));
+                break;
+            }
+        }
+    }
+}
+
+void Dotplot2d::addNewPolygon(const QVector<QPointF>& vertices)
+{
+    const bool polygonZoning = Zn::isPolygons(m_data_set->experiment().temporaryZoning());
+    emit heavyProcessingStarted();
+    const bool storable = polygonZoning && mayAnalyse()
+        && std::all_of(vertices.begin(), vertices.end(),
+                       [](const QPointF& p) { return fitsInInt(p.x()) && fitsInInt(p.y()); });
+    if (!storable) {
+        emit heavyProcessingFinished();
+        return;
+    }
+    m_data_set->addPolygonZone(m_x_channel, m_y_channel, QPolygonF(vertices));
+    emit heavyProcessingFinished();
+    emit newPolygonCreated();
+    m_data_set->addAuditTrailEntry(L"New polygon defined in channels " + m_data_set->channelName(m_x_channel).toStdWString()
+                                   + L"/" + m_data_set->channelName(m_y_channel).toStdWString() + L" with position:\n"
+                                   + Zn::polygonToText(vertices));
+}
+
+// --- mouse and help ---
+
+void Dotplot2d::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        if (mayAnalyse()) {
+            if (auto* creator = polygonCreator()) {
+                creator->mousePressed(mapFromScreen(event->pos().x(), event->pos().y()),
+                                      event->modifiers().testFlag(Qt::ControlModifier),
+                                      event->modifiers().testFlag(Qt::ShiftModifier));
+            }
+        } else {
+            QMessageBox::information(this, QStringLiteral("PolygoneCreator Permission Penied"),
+                                     tr("Permission denied to create a new Polygone."), QMessageBox::Ok);
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void Dotplot2d::mouseMoveEvent(QMouseEvent* event)
+{
+    if (auto* creator = polygonCreator()) {
+        creator->mouseMoved(mapFromScreen(event->pos().x(), event->pos().y()));
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void Dotplot2d::enterEvent(QEvent* event)
+{
+    QWidget::enterEvent(event);
+    emit enteredPlot(m_x_channel, m_y_channel);
+}
+
+void Dotplot2d::leaveEvent(QEvent* event)
+{
+    ZoningDotPlot::leaveEvent(event);
+    emit leavedPlot();
+}
+
+void Dotplot2d::displayHelpPopup()
+{
+    QMessageBox::information(
+        this, QStringLiteral("Help for Dotplot2d"),
+        tr("Navigation:\n- Move in the graph using left mouse button,\n- Zoom in the graph or the axis with the mouse "
+           "wheel,\n- Reset the default view with double-click,\n- Double-click on any axis to edit bound "
+           "values;\n\nThresholding (Line or Polygon type):\n- To move a threshold object (line or polygon), "
+           "left-click on it and drag & drop it, then click Apply to validate it (otherwise click on Cancel),\n- To "
+           "move the 2 orthogonal line thresholds at once, left-click on their intersection point then drag & drop "
+           "them,\n- To move multiple threshold objects (line or polygon), press CTRL + left-click and drag & drop "
+           "them,\n- To create a polygon zone, press CTRL and right click to add each vertex,then release CTRL and "
+           "right-click to close the polygon,\n- To remove a polygone zone, left-click inside it then click on "
+           "REMOVE\n- To move a polygon vertex, left-click on it and drag & drop it,\n- To add a polygon vertex, "
+           "right-click on the edge,\n- To remove a polygon vertex, right-click on the vertex,\n- To create a "
+           "quadrilateral zone at once, press SHIFT + right-click."),
+        QMessageBox::Ok);
+}
+
+} // namespace Vostra::Gui::Visualization::Dotplots
