@@ -37,12 +37,15 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+
+#include <utility>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace Vostra::Gui {
 
@@ -449,8 +452,12 @@ void MainWindow::onLoggedOut()
 void MainWindow::deferredStartup(bool showHomePage)
 {
     if (userService().isRegulated() && !login()) {
+        m_fileAfterLogin.clear();
         close();
         return;
+    }
+    if (!m_fileAfterLogin.isEmpty()) {
+        openExperiment(std::exchange(m_fileAfterLogin, QString()));
     }
     if (showHomePage) {
         m_centralScreen->displayHomePage(readRecentFiles());
@@ -465,6 +472,15 @@ void MainWindow::setupResolutions()
     setMinimumSize(1000, 563);
     repaint();
     publishBackgroundRect();
+}
+
+void MainWindow::openExperimentAtStartup(const QString& file_path)
+{
+    if (userService().isRegulated()) {
+        m_fileAfterLogin = file_path;
+    } else {
+        openExperiment(file_path);
+    }
 }
 
 void showMainWindow(MainWindow* window, bool showHomePage)

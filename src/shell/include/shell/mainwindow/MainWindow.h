@@ -47,6 +47,9 @@ public:
     MenuLabel* menuButton() const { return m_menuButton; }
     LibOrvidQt::Data::ExperimentDataSet* dataSet() const { return m_dataSet; }
     bool isHelpAutoLaunched() const { return m_helpAutoLaunch; }
+    // The file named at start-up: opened now under an unregulated service; under a regulated
+    // one kept until the start-up login succeeds (a cancelled login opens nothing).
+    void openExperimentAtStartup(const QString& file_path);
 
 signals:
     void displayUserInitials(LibElectronicRecords::User);
@@ -104,6 +107,8 @@ private:
     bool m_loginOpen = false;
     // The user agreed to close without saving.
     bool m_closeWithoutSaving = false;
+    // The file that the start-up login lets open; empty when none waits.
+    QString m_fileAfterLogin;
 };
 
 // The start-up display: maximised, then, from the event loop, the login when regulated and
