@@ -2,8 +2,12 @@
 
 #include "liborvid/analysis/ConfigWriter.h"
 
+#include <QList>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <opencv2/imgcodecs.hpp>
 
+#include <functional>
 #include <stdexcept>
 
 namespace Vostra::TestSupport::Zvx {
@@ -63,18 +67,27 @@ ZvxArchiveBuilder generatedChamberArchive(const ChamberGen::ChamberSpec& spec, s
     builder.addCurrentForms(channels);
     builder.add(QStringLiteral("config.yaml"), LibOrvid::Analysis::configToYaml(ChamberGen::configFor(spec)));
     builder.addChip("CHIP", 1);
+    // The chambers are drawn on all cores, then entered in order.
+    std::vector<ChamberGen::ChamberSpec> specs;
     for (std::size_t n = 0; n < chamberCount; ++n) {
         ChamberGen::ChamberSpec chamberSpec = spec;
         chamberSpec.seed = spec.seed + n;
         const std::string label = generatedChamberLabel(n);
         chamberSpec.chamberName = std::wstring(label.begin(), label.end());
+        specs.push_back(std::move(chamberSpec));
+    }
+    const std::function<ChamberGen::GeneratedChamber(const ChamberGen::ChamberSpec&)> generate =
+        [](const ChamberGen::ChamberSpec& chamberSpec) { return ChamberGen::generateChamber(chamberSpec); };
+    const QList<ChamberGen::GeneratedChamber> chambers = QtConcurrent::blockingMapped<QList<ChamberGen::GeneratedChamber>>(specs, generate);
+    for (std::size_t n = 0; n < chamberCount; ++n) {
+        const std::string label = generatedChamberLabel(n);
         ChamberEntries entries;
         entries.chip = "CHIP";
         entries.label = label;
         entries.sampleId = "S" + std::to_string(n + 1);
         entries.channels = channels;
         entries.droplets = madeUpDroplets(channels);
-        addGeneratedChamber(builder, entries, ChamberGen::generateChamber(chamberSpec));
+        addGeneratedChamber(builder, entries, chambers[static_cast<int>(n)]);
     }
     return builder;
 }
