@@ -3,6 +3,7 @@
 
 #include "ChamberViewLooks.h"
 #include "DotplotLooks.h"
+#include "ResultLooks.h"
 
 #include "gallery/Gallery.h"
 
@@ -183,5 +184,6 @@ int main(int argc, char** argv)
         polygonLooks(gallery);
         Vostra::Tools::chamberViewLooks(gallery);
         Vostra::Tools::dotplotLooks(gallery);
+        Vostra::Tools::resultLooks(gallery);
     });
 }

@@ -16,6 +16,7 @@
 #include "visualization/dotplots/Dotplot2dWithZonesAndPolygon.h"
 #include "visualization/dotplots/QwtDotplot.h"
 #include "visualization/dotplots/ZoningDotPlot.h"
+#include "visualization/matrix/MatrixWidget.h"
 
 namespace Vostra::Gui {
 
@@ -34,6 +35,7 @@ MetaObjectList visualizationMetaObjects()
         &Visualization::Dotplots::Dotplot2dWithZonesAndPolygon::staticMetaObject,
         &Visualization::Dotplots::QwtDotplot::staticMetaObject,
         &Visualization::Dotplots::ZoningDotPlot::staticMetaObject,
+        &Visualization::MatrixWidget::staticMetaObject,
     };
 }
 
