@@ -190,4 +190,27 @@ This is recommended after spillover compensation.</translation>
         <translation>Changing the Thresholding Type will erase all your current thresholds/polygons. Do you want to continue?</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::LinearLogWidget</name>
+    <message>
+        <source>Select log or linear scale for your graph axis</source>
+        <translation>Select log or linear scale for your graph axis</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Population</source>
+        <translation>Population</translation>
+    </message>
+    <message>
+        <source>Linear Scale</source>
+        <translation>Linear Scale</translation>
+    </message>
+    <message>
+        <source>Log Scale</source>
+        <translation>Log Scale</translation>
+    </message>
+</context>
 </TS>

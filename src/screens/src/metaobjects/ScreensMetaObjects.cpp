@@ -12,6 +12,8 @@
 #include "screens/experiment/ViewResultsGraphs.h"
 #include "screens/experiment/ViewResultsTableWithHeader.h"
 #include "screens/export/ExportTabs.h"
+#include "screens/results/AbstractViewResultsPlot.h"
+#include "screens/results/LinearLogWidget.h"
 #include "screens/selection/WidgetWithChamberSelection.h"
 #include "screens/widgets/ColorModeWidget.h"
 #include "screens/widgets/ColoredBallWidget.h"
@@ -29,6 +31,7 @@ namespace Vostra::Gui {
 MetaObjectList screensMetaObjects()
 {
     return {
+        &AbstractViewResultsPlot::staticMetaObject,
         &AnalyseDataWidget::staticMetaObject,
         &ColorModeWidget::staticMetaObject,
         &ColoredBallWidget::staticMetaObject,
@@ -38,6 +41,7 @@ MetaObjectList screensMetaObjects()
         &EditDataWidget::staticMetaObject,
         &ExploreWidget::staticMetaObject,
         &ExportTabs::staticMetaObject,
+        &LinearLogWidget::staticMetaObject,
         &PlotNavigationWidget::staticMetaObject,
         &PolygonsWidget::staticMetaObject,
         &PopulationCombo::staticMetaObject,
