@@ -35,24 +35,10 @@ template <class Part> int totalSize(const std::vector<Part>& parts, QVector<QPoi
 DotSeries chamberDotSeries(const DropletPipeline::SimpleModelBuffer& chamber, ChannelPair channels,
                            const DotClassTable& classes, std::size_t seriesCount)
 {
-    const auto& droplets = chamber.droplets();
-    // Counted first, so that every series is allocated once.
-    std::vector<std::size_t> dotClasses(droplets.size());
-    std::vector<int> sizes(seriesCount, 0);
-    for (std::size_t i = 0; i < droplets.size(); ++i) {
-        const auto dotClass = classes.classOf(droplets[i].zones);
-        VEXOR_EXPECTS(dotClass < seriesCount);
-        dotClasses[i] = dotClass;
-        ++sizes[dotClass];
-    }
-    DotSeries series(seriesCount);
-    for (std::size_t k = 0; k < seriesCount; ++k) {
-        series[k].reserve(sizes[k]);
-    }
-    for (std::size_t i = 0; i < droplets.size(); ++i) {
-        series[dotClasses[i]].append(pointOf(droplets[i].fluorescence, channels));
-    }
-    return series;
+    return classifiedSeries(chamber, classes, seriesCount,
+                            [channels](std::size_t, const LibOrvid::DropletWithZones& droplet) {
+                                return pointOf(droplet.fluorescence, channels);
+                            });
 }
 
 DotSeries concatenated(const std::vector<DotSeries>& parts, std::size_t seriesCount)

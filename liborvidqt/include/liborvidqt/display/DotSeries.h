@@ -6,6 +6,7 @@
 #include "liborvidqt/display/ChamberResultCache.h"
 #include "liborvidqt/display/DotClassTable.h"
 #include "liborvidqt/pipeline/BufferModel.h"
+#include "libutils/Contract.h"
 
 #include <QPointF>
 #include <QVector>
@@ -30,6 +31,32 @@ struct ChannelPair {
     std::size_t y = 0;
     friend bool operator==(const ChannelPair& a, const ChannelPair& b) { return a.x == b.x && a.y == b.y; }
 };
+
+// The chamber's droplets in pipeline order, droplet i appended as point(i, droplet) to the
+// series of its class (`seriesCount` series; a class at or beyond it is a contract violation).
+template <class Point>
+DotSeries classifiedSeries(const DropletPipeline::SimpleModelBuffer& chamber, const DotClassTable& classes,
+                           std::size_t seriesCount, const Point& point)
+{
+    const auto& droplets = chamber.droplets();
+    // Counted first, so that every series is allocated once.
+    std::vector<std::size_t> dotClasses(droplets.size());
+    std::vector<int> sizes(seriesCount, 0);
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        const auto dotClass = classes.classOf(droplets[i].zones);
+        VEXOR_EXPECTS(dotClass < seriesCount);
+        dotClasses[i] = dotClass;
+        ++sizes[dotClass];
+    }
+    DotSeries series(seriesCount);
+    for (std::size_t k = 0; k < seriesCount; ++k) {
+        series[k].reserve(sizes[k]);
+    }
+    for (std::size_t i = 0; i < droplets.size(); ++i) {
+        series[dotClasses[i]].append(point(i, droplets[i]));
+    }
+    return series;
+}
 
 // The chamber's droplets in pipeline order, each appended to the series of its class
 // (`seriesCount` series; a class at or beyond it is a contract violation).
