@@ -62,6 +62,10 @@ This is recommended after spillover compensation.</translation>
 <context>
     <name>QObject</name>
     <message>
+        <source>Cumulated droplet index</source>
+        <translation>Droplet Index</translation>
+    </message>
+    <message>
         <source>Scanning parameters not compatible.</source>
         <translation>Warning: the scanning parameters of this experiment are different from the current ones (check exposure times or focus value).&lt;br /&gt;The current parameters will be applied.&lt;br /&gt;Do you wish to continue?</translation>
     </message>

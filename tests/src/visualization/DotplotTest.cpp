@@ -3,6 +3,7 @@
 #include "visualization/dotplots/DotCurve.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
+#include "HeldWriteLock.h"
 #include "testsupport/LogCapture.h"
 
 #include <qwt_plot_canvas.h>
@@ -83,44 +84,6 @@ TEST(Dotplot, CurvesTakeTheDotAlphaAndSizeAndClassZeroLiesOnTop)
     EXPECT_EQ(plot.curve(2)->z(), 0);
     EXPECT_EQ(plot.itemList(QwtPlotItem::Rtti_PlotCurve).size(), 3) << "a rebuild replaces the curves";
 }
-
-// Holds the data set's write lock on another thread until released.
-class Writer
-{
-public:
-    explicit Writer(QReadWriteLock& lock)
-        : m_thread([this, &lock] {
-              lock.lockForWrite();
-              std::unique_lock<std::mutex> guard(m_mutex);
-              m_locked = true;
-              m_changed.notify_all();
-              m_changed.wait(guard, [this] { return m_released; });
-              lock.unlock();
-          })
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_changed.wait(guard, [this] { return m_locked; });
-    }
-    ~Writer() { release(); }
-    void release()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_released = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_locked = false;
-    bool m_released = false;
-    std::thread m_thread;
-};
 
 const std::wstring drawnLine = L"[0] Vostra::Gui::Visualization::Dotplots::CompensationDotplot2d drawn in ";
 

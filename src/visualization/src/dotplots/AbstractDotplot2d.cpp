@@ -1,5 +1,7 @@
 #include "visualization/dotplots/AbstractDotplot2d.h"
 
+#include "visualization/dotplots/AxisTitle.h"
+
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidgui/popup/PopUpWidget.h"
 #include "libutils/Contract.h"
@@ -21,19 +23,6 @@ double exactly(std::uint64_t value)
 {
     VEXOR_EXPECTS(value <= (std::uint64_t{1} << 53));
     return static_cast<double>(value);
-}
-
-// Titles under 36 characters at 11 pt, weight 63; longer ones at 10 pt, weight 50.
-QwtText axisTitleOf(const QString& title)
-{
-    QwtText text(title);
-    text.setRenderFlags(text.renderFlags() | Qt::TextWrapAnywhere);
-    QFont font = text.font();
-    const bool shortTitle = title.size() < 36;
-    font.setWeight(shortTitle ? 63 : 50);
-    font.setPointSize(shortTitle ? 11 : 10);
-    text.setFont(font);
-    return text;
 }
 
 } // namespace
@@ -148,15 +137,7 @@ void AbstractDotplot2d::openSettings()
             [this, axes](std::size_t position) { changeChannel(axes, position, false); });
     connect(panel, &PlotSettingsWidget::newXChannel, this,
             [this, axes](std::size_t position) { changeChannel(axes, position, true); });
-    connect(panel, &PlotSettingsWidget::newDotSize, this, [this](std::size_t value) {
-        m_dot_size = value;
-        redraw();
-    });
-    connect(panel, &PlotSettingsWidget::newDotAlpha, this, [this](int value) {
-        VEXOR_EXPECTS(value >= 0);
-        m_dot_alpha = value;
-        redraw();
-    });
+    connectDotSettings(panel);
     connect(panel, &PlotSettingsWidget::heatmapModeChanged, this, &AbstractDotplot2d::updateHeatmapSettings);
     popup->exec();
     // The pop-up and its panel go with this run: nothing outlives the parameters.

@@ -1,5 +1,7 @@
 #include "visualization/dotplots/ZoningDotPlot.h"
 
+#include "visualization/dotplots/PlotSettingsWidget.h"
+
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
 #include "libutils/Contract.h"
 #include "zoningeditor/PlotItemEditor.h"
@@ -49,6 +51,19 @@ void ZoningDotPlot::removeItem(ZoningEditor::PlotItemAbstract* item)
     item->remove();
     item->detach();
     item->deleteLater();
+}
+
+void ZoningDotPlot::connectDotSettings(PlotSettingsWidget* panel)
+{
+    connect(panel, &PlotSettingsWidget::newDotSize, this, [this](std::size_t value) {
+        m_dot_size = value;
+        redraw();
+    });
+    connect(panel, &PlotSettingsWidget::newDotAlpha, this, [this](int value) {
+        VEXOR_EXPECTS(value >= 0);
+        m_dot_alpha = value;
+        redraw();
+    });
 }
 
 void ZoningDotPlot::clearItemSelection()

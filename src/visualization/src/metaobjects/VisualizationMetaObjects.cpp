@@ -9,7 +9,10 @@
 #include "visualization/chamberviews/ChamberWithPopulationWidget.h"
 #include "visualization/dotplots/AbstractDotplot.h"
 #include "visualization/dotplots/AbstractDotplot2d.h"
+#include "visualization/dotplots/BasicDotplot1d.h"
 #include "visualization/dotplots/CompensationDotplot2d.h"
+#include "visualization/dotplots/Dotplot1d.h"
+#include "visualization/dotplots/ManualDotplot1d.h"
 #include "visualization/dotplots/PlotSettingsWidget.h"
 #include "visualization/dotplots/Dotplot2d.h"
 #include "visualization/dotplots/Dotplot2dWithZones.h"
@@ -35,6 +38,9 @@ MetaObjectList visualizationMetaObjects()
         &Visualization::Dotplots::Dotplot2dWithZonesAndPolygon::staticMetaObject,
         &Visualization::Dotplots::QwtDotplot::staticMetaObject,
         &Visualization::Dotplots::ZoningDotPlot::staticMetaObject,
+        &Visualization::Dotplots::BasicDotplot1d::staticMetaObject,
+        &Visualization::Dotplots::Dotplot1d::staticMetaObject,
+        &Visualization::Dotplots::ManualDotplot1d::staticMetaObject,
         &Visualization::MatrixWidget::staticMetaObject,
     };
 }

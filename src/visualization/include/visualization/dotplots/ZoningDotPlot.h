@@ -13,6 +13,10 @@
 
 class QPushButton;
 
+namespace Vostra::Gui::Visualization::Dotplots {
+class PlotSettingsWidget;
+}
+
 namespace Vostra::ZoningEditor {
 class PlotItemEditor;
 class PlotNavigator;
@@ -58,6 +62,9 @@ public:
     Q_INVOKABLE int nbOfZoneItems() const;
 
 protected:
+    // The panel's dot size and opacity set the plot's and redraw it.
+    void connectDotSettings(PlotSettingsWidget* panel);
+
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,52 @@
+#pragma once
+// The 1-D dot plot of the analysis page: one draggable threshold line per selected chamber,
+// over that chamber's part of the droplet index, at the chamber's threshold in the temporary
+// zoning with a dashed reference at the current zoning's. A finished drag writes the rounded
+// threshold into the temporary zoning and records it in the audit trail.
+
+#include "visualization/dotplots/BasicDotplot1d.h"
+
+#include <boost/optional.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace Vostra::ZoningEditor {
+class PlotItemThreshold;
+}
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+// The threshold a moved line writes: `value` clamped to [lower, upper] and rounded half away
+// from zero; none when that is negative, not finite or above 2^53.
+boost::optional<std::uint64_t> thresholdFromPosition(double value, double lower, double upper);
+
+class Dotplot1d : public BasicDotplot1d
+{
+    Q_OBJECT
+
+public:
+    Dotplot1d(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::size_t channel, QWidget* parent);
+
+    void extractDataForCurves(const std::vector<LibOrvid::Index>& chambers) override;
+    void redraw() override;
+    QString plotKind() const override;
+
+    // One per selected chamber, in selection order.
+    const std::vector<ZoningEditor::PlotItemThreshold*>& thresholdItems() const { return m_threshold_items; }
+
+public slots:
+    void updateAxis(QList<LibOrvidQt::AxisParameter> parameters);
+    void onZoningSwitched();
+    void forceRedraw();
+
+private:
+    void removeThresholdItems();
+    void createThresholdItems(std::vector<int> chamberEnds);
+    void refreshThresholds();
+    void writeMovedThresholds(const QList<ZoningEditor::PlotItemAbstract*>& items);
+
+    std::vector<ZoningEditor::PlotItemThreshold*> m_threshold_items;
+};
+
+} // namespace Vostra::Gui::Visualization::Dotplots
