@@ -93,3 +93,18 @@ function(vexor_test_tree)
     endif()
   endforeach()
 endfunction()
+
+# vexor_window_test(NAME <target> DIR <folder> DEPS ...)
+# One GoogleTest program of every .cpp below <folder> for windows that draw with OpenGL (the
+# 3-D view). The offscreen platform has no OpenGL context, so one ctest runs the whole
+# program on a virtual X server with the xcb platform, where Mesa renders in software.
+function(vexor_window_test)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  add_executable(${ARG_NAME} ${sources})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${ARG_NAME} PRIVATE "${ARG_DIR}")
+  vexor_warnings(${ARG_NAME})
+  add_test(NAME ${ARG_NAME} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${ARG_NAME}>)
+  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endfunction()

@@ -1,0 +1,49 @@
+#pragma once
+// The geometry of a point cloud: every point's position packed as three floats in one
+// vertex buffer, which the billboard program widens into discs.
+
+#include <Qt3DRender/QGeometry>
+
+#include <QVector3D>
+#include <QVector>
+
+#include <cstddef>
+#include <vector>
+
+namespace Qt3DRender {
+class QAttribute;
+class QBuffer;
+}
+
+namespace Vostra::ThreeDee {
+
+class BillboardGeometry : public Qt3DRender::QGeometry
+{
+    Q_OBJECT
+
+public:
+    explicit BillboardGeometry(Qt3DCore::QNode* parent = nullptr);
+
+    // Replaces the points; emits countChanged with their number.
+    void setData(const QVector<QVector3D>& positions);
+    void setData(const std::vector<QVector3D>& positions);
+
+    int count() const { return m_count; }
+    Qt3DRender::QAttribute* positionAttribute() const { return m_position_attribute; }
+    Qt3DRender::QBuffer* vertexBuffer() const { return m_vertex_buffer; }
+
+signals:
+    void countChanged(int count);
+
+private:
+    void setPacked(const QVector3D* positions, std::size_t count);
+
+    Qt3DRender::QAttribute* m_position_attribute;
+    Qt3DRender::QBuffer* m_vertex_buffer;
+    int m_count = 0;
+};
+
+// Three floats per position, packed (the layout of the vertex buffers of the scene).
+QByteArray packedPositions(const QVector3D* positions, std::size_t count);
+
+} // namespace Vostra::ThreeDee

@@ -1,0 +1,57 @@
+#pragma once
+// One population of the cloud: all its points in one buffer, each drawn as a disc of a fixed
+// size in pixels facing the screen, 1.5 scene units above its position.
+
+#include <Qt3DCore/QEntity>
+
+#include <QColor>
+#include <QSizeF>
+#include <QVector3D>
+
+#include <vector>
+
+namespace Qt3DCore {
+class QTransform;
+}
+namespace Qt3DRender {
+class QGeometryRenderer;
+class QMaterial;
+class QParameter;
+}
+
+namespace Vostra::ThreeDee {
+
+class BillboardGeometry;
+
+class PointBillBoard : public Qt3DCore::QEntity
+{
+    Q_OBJECT
+
+public:
+    // `points` in scene coordinates; `size` the disc diameter in pixels; `windowSize` the
+    // viewport in pixels.
+    PointBillBoard(const std::vector<QVector3D>& points, const QColor& color, float size, Qt3DCore::QNode* parent,
+                   const QSizeF& windowSize);
+    ~PointBillBoard() override;
+
+    void setWindowSize(const QSizeF& size);
+    void setBillboardSize(float size);
+
+    QSizeF windowSize() const;
+    QSizeF billboardSize() const;
+    QColor color() const;
+    BillboardGeometry* geometry() const { return m_geometry; }
+    Qt3DCore::QTransform* transform() const { return m_transform; }
+    Qt3DRender::QGeometryRenderer* geometryRenderer() const { return m_renderer; }
+    Qt3DRender::QMaterial* material() const { return m_material; }
+
+private:
+    BillboardGeometry* m_geometry;
+    Qt3DRender::QGeometryRenderer* m_renderer;
+    Qt3DCore::QTransform* m_transform;
+    Qt3DRender::QMaterial* m_material;
+    Qt3DRender::QParameter* m_window_size;
+    Qt3DRender::QParameter* m_size;
+};
+
+} // namespace Vostra::ThreeDee

@@ -1,0 +1,132 @@
+#pragma once
+// The 3-D scene of the 3-D dot plot, a window that its plot embeds: a cube of 100 scene
+// units per axis with titled, ticked axes and a floor, an orthographic camera turned by an
+// orbit controller and zoomed by the wheel, the droplet clusters and the zone volumes. It
+// reads no experiment data: its host gives it axes, colours, points and volumes.
+
+#include "threedee/SceneMapping.h"
+
+#include "liborvidqt/dataset/AxisParameter.h"
+#include "liborvidqt/zoning/ZoneShape.h"
+
+#include <Qt3DExtras/Qt3DWindow>
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QVector3D>
+
+#include <array>
+#include <vector>
+
+namespace Qt3DCore {
+class QEntity;
+class QTransform;
+}
+namespace Qt3DExtras {
+class QCylinderMesh;
+class QPhongMaterial;
+class QText2DEntity;
+}
+
+namespace Vostra::ThreeDee {
+
+class Line;
+class PointBillBoard;
+
+class Renderer : public Qt3DExtras::Qt3DWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Renderer(QScreen* screen = nullptr);
+    ~Renderer() override;
+
+    // What the scene holds, for its host and its tests.
+    Qt3DCore::QEntity* sceneRoot() const { return m_root; }
+    const std::vector<PointBillBoard*>& clusters() const { return m_clusters; }
+    const std::vector<Line*>& volumeLines() const { return m_volume_lines; }
+    // The axis cylinders in creation order: Y, X, Z.
+    const std::vector<Qt3DExtras::QCylinderMesh*>& axisMeshes() const { return m_axis_meshes; }
+    // Axis 0 X, 1 Y, 2 Z.
+    Qt3DExtras::QText2DEntity* axisTitle(int axis) const;
+    Qt3DExtras::QPhongMaterial* axisMaterial(int axis) const;
+    QStringList tickLabelTexts(int axis) const;
+    const SceneAxes& sceneAxes() const { return m_axes; }
+    // The box before the window's aspect is applied.
+    const OrthographicBounds& orthographicBounds() const { return m_bounds; }
+    QColor backgroundColor() const { return m_background; }
+
+signals:
+    // Every mouse press in the window, before the cursor changes.
+    void notifyClick(QMouseEvent* ev);
+
+public slots:
+    bool isBackgroundWhite();
+    void toggleBackgroundColor();
+    void resetCameraPosition();
+    void setCameraFaceYX();
+    void setCameraFaceYZ();
+    void setCameraFaceXZ();
+    void setPointSize(float size);
+    // New volume lines take the width; the lines drawn keep theirs.
+    void setLineWidth(float thickness);
+    float getPointSize();
+    float getLineWidth();
+    // Entries 0, 1, 2 describe X, Y, Z; with fewer than three the axes stay as they are.
+    // RuntimeError (a narrowing error), the axes unchanged, for bounds that single
+    // precision cannot hold exactly.
+    void udpdateAxis(QList<Vostra::LibOrvidQt::AxisParameter> xyz_axis_param);
+    void udpdateAxisColors(QList<QColor> xyz_colors);
+    // One population's points in data values.
+    void addCluster(std::vector<QVector3D> droplets, QColor color);
+    // Replaces every drawn volume by those of the zone shapes, on the axes' channels.
+    void addVolumes(std::vector<Vostra::LibOrvidQt::Zoning::ZoneShape> volumes);
+    // The volumes stay.
+    void clearClusters();
+    // Null: the host grabs the window from its screen.
+    QImage renderAsImage();
+
+private slots:
+    void updateRotationsForHud(QVector3D position);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct AxisLook;
+    void setupCameraAndLight();
+    void createAxis(const AxisLook& look);
+    void createFloor();
+    Qt3DExtras::QText2DEntity* createHudText(const QString& text, const QColor& color, int width, int height,
+                                             const QVector3D& position, float scale);
+    void applyProjection();
+    void setView(const OrthographicBounds& bounds, const QVector3D& position, const QVector3D& centre,
+                 const QVector3D& up);
+    QSizeF windowSize() const;
+    void setOverrideCursor(Qt::CursorShape shape);
+
+    QColor m_background = Qt::white;
+    QList<LibOrvidQt::AxisParameter> m_axis_parameters;
+    float m_line_width = 4.0F;
+    float m_point_size = 3.0F;
+    SceneAxes m_axes;
+    Qt3DCore::QEntity* m_root;
+    std::vector<Qt3DCore::QTransform*> m_hud_transforms;
+    std::vector<PointBillBoard*> m_clusters;
+    std::vector<Qt3DExtras::QCylinderMesh*> m_axis_meshes;
+    std::vector<Line*> m_volume_lines;
+    // X, Y, Z.
+    std::array<Qt3DExtras::QText2DEntity*, 3> m_titles{};
+    std::array<Qt3DExtras::QPhongMaterial*, 3> m_materials{};
+    std::array<std::vector<Qt3DExtras::QText2DEntity*>, 3> m_tick_labels;
+    OrthographicBounds m_bounds;
+    // Whether a press set the application's override cursor that the release takes back.
+    bool m_owns_override_cursor = false;
+};
+
+} // namespace Vostra::ThreeDee

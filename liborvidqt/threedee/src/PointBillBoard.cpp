@@ -1,0 +1,65 @@
+#include "threedee/PointBillBoard.h"
+
+#include "threedee/BillboardGeometry.h"
+#include "threedee/ShaderMaterial.h"
+
+#include <Qt3DCore/QTransform>
+#include <Qt3DRender/QGeometryRenderer>
+#include <Qt3DRender/QMaterial>
+#include <Qt3DRender/QParameter>
+
+namespace Vostra::ThreeDee {
+
+PointBillBoard::PointBillBoard(const std::vector<QVector3D>& points, const QColor& color, float size,
+                               Qt3DCore::QNode* parent, const QSizeF& windowSize)
+    : Qt3DCore::QEntity(parent),
+      m_geometry(new BillboardGeometry(this)),
+      m_renderer(new Qt3DRender::QGeometryRenderer(this)),
+      m_transform(new Qt3DCore::QTransform(this))
+{
+    m_geometry->setData(points);
+    m_renderer->setGeometry(m_geometry);
+    m_renderer->setPrimitiveType(Qt3DRender::QGeometryRenderer::Points);
+    m_renderer->setVertexCount(m_geometry->count());
+    m_transform->setTranslation(QVector3D(0.0F, 1.5F, 0.0F));
+
+    m_material = makeShaderMaterial(this, QStringLiteral("billboards"),
+                                    {{QStringLiteral("diffuseColor"), QVariant::fromValue(color)},
+                                     {QStringLiteral("WIN_SCALE"), QVariant::fromValue(windowSize)},
+                                     {QStringLiteral("BB_SIZE"), QVariant::fromValue(QSizeF(size, size))}});
+    m_window_size = materialParameter(m_material, QStringLiteral("WIN_SCALE"));
+    m_size = materialParameter(m_material, QStringLiteral("BB_SIZE"));
+
+    addComponent(m_renderer);
+    addComponent(m_material);
+    addComponent(m_transform);
+}
+
+PointBillBoard::~PointBillBoard() = default;
+
+void PointBillBoard::setWindowSize(const QSizeF& size)
+{
+    m_window_size->setValue(QVariant::fromValue(size));
+}
+
+void PointBillBoard::setBillboardSize(float size)
+{
+    m_size->setValue(QVariant::fromValue(QSizeF(size, size)));
+}
+
+QSizeF PointBillBoard::windowSize() const
+{
+    return m_window_size->value().toSizeF();
+}
+
+QSizeF PointBillBoard::billboardSize() const
+{
+    return m_size->value().toSizeF();
+}
+
+QColor PointBillBoard::color() const
+{
+    return materialParameter(m_material, QStringLiteral("diffuseColor"))->value().value<QColor>();
+}
+
+} // namespace Vostra::ThreeDee
