@@ -14,6 +14,18 @@ Do you want to save it before exiting?</source>
     </message>
 </context>
 <context>
+    <name>Vostra::Gui::Visualization::Dotplots::Dotplot3d</name>
+    <message>
+        <source>Help Popup for Dotplot3d</source>
+        <translation>Navigation:
+- Moving: left mouse button
+- Rotating: right mouse button
+- Zooming: scroll mouse button
+
+Double left click to reset the default view</translation>
+    </message>
+</context>
+<context>
     <name>Vostra::Gui::CentralScreen</name>
     <message>
         <source>Plots And

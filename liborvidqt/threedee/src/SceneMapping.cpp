@@ -100,7 +100,11 @@ std::vector<std::pair<QVector3D, QVector3D>> volumeEdges(const LibOrvidQt::Zonin
     };
 
     std::vector<std::pair<QVector3D, QVector3D>> edges;
-    const QPolygonF& polygon = volume.polygon;
+    QPolygonF polygon = volume.polygon;
+    // A closed polygon repeats its first vertex, which would give edges of no length.
+    if (polygon.size() > 1 && polygon.isClosed()) {
+        polygon.removeLast();
+    }
     if (polygon.isEmpty()) {
         return edges;
     }

@@ -53,7 +53,7 @@ struct SceneAxes {
 };
 
 // The edges of the volume's prism in scene coordinates, limited to the cube: for the
-// polygon's n vertices, the closing edge at the lower and the upper bound and the first
+// polygon's n vertices (a closing repeat of the first one left out), the closing edge at the lower and the upper bound and the first
 // vertical edge, then per further vertex its edges at both bounds and its vertical edge (3 n
 // edges). Vertices are limited to the axis ranges before they are taken to single precision.
 std::vector<std::pair<QVector3D, QVector3D>> volumeEdges(const LibOrvidQt::Zoning::ZoneVolume& volume,

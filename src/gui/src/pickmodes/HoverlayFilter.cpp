@@ -103,6 +103,18 @@ bool HoverlayFilter::eventFilter(QObject* object, QEvent* event)
     }
 }
 
+void HoverlayFilter::pickFromWindow(QObject* widget, bool left)
+{
+    if (accepts(widget)) {
+        clickStep(widget, left);
+        return;
+    }
+    onFinish();
+    if (m_overlay) {
+        m_overlay->hide();
+    }
+}
+
 void HoverlayFilter::clickStep(QObject* widget, bool left)
 {
     // The picked widget's slot may close its page and take this filter with it.

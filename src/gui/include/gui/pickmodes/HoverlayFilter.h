@@ -24,6 +24,10 @@ public:
 
     bool eventFilter(QObject* object, QEvent* event) override;
 
+    // A press in a window that the widget embeds, which this filter does not see (the 3-D
+    // scene): the click when the widget takes part in the pick; the mode ends in every case.
+    void pickFromWindow(QObject* widget, bool left);
+
     // Null until a mode is first armed.
     Hoverlay* overlay() const { return m_overlay; }
 

@@ -1,0 +1,96 @@
+#pragma once
+// The 3-D dot plot: the droplets of the selected chambers in three channels as a point cloud
+// in the 3-D scene, coloured by threshold zone in a three-channel experiment, with the volumes
+// of the chosen zones drawn as wireframe prisms. Its image is a grab of the scene's window.
+
+#include "visualization/SavableAsImage.h"
+#include "visualization/dotplots/AbstractPlot.h"
+
+#include "liborvidqt/dataset/AxisParameter.h"
+#include "liborvidqt/experimentmvc/ZoneModel.h"
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+#include <cstddef>
+#include <vector>
+
+class QMouseEvent;
+
+namespace Vostra::ThreeDee {
+class Renderer;
+}
+namespace Vostra::Gui::ActionState {
+class ActionStateHoverlayFilter;
+}
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+class Dotplot3d : public QWidget, public AbstractPlot, public SavableAsImage<Dotplot3d>
+{
+    Q_OBJECT
+
+public:
+    // `parent` must not be null; `data` is not owned.
+    Dotplot3d(QWidget* parent, LibOrvidQt::Data::ExperimentDataSet* data);
+    ~Dotplot3d() override;
+
+    // Whether the scene's window is shown.
+    bool isVisible() const override;
+    void redraw() override;
+    QString plotKind() const override;
+    using AbstractPlot::selection;
+
+    ThreeDee::Renderer* renderer() const { return m_renderer; }
+    QWidget* windowContainer() const { return m_container; }
+    const LibOrvid::ZoneContainer_t& selectedZones() const { return m_selected_zones; }
+
+    // Channel ids shown on X, Y and Z; the 3-D page sets them, then calls updateAxis.
+    std::size_t x_channel = 0;
+    std::size_t y_channel = 0;
+    std::size_t z_channel = 0;
+
+public slots:
+    void onChamberSelectionChanged(QList<Vostra::LibOrvid::Index> chamber_indexes);
+    void updateAxis(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
+    void displayHelpPopup();
+    void copyToClipboard();
+    void saveAsImage();
+    // The scene's window as its screen shows it; null where the platform cannot grab it.
+    QImage renderAsImage();
+    // Nothing without a selected chamber, or with several under a zoning that is not common
+    // to all chambers; otherwise the zones' volumes in the first selected chamber are drawn.
+    void selectZones(Vostra::LibOrvid::ZoneContainer_t zones);
+    void refreshAxisChannelColors();
+    void newXChannel(size_t channel_id);
+    void newYChannel(size_t channel_id);
+    void newZChannel(size_t channel_id);
+    float getPointSize();
+    float getLineWidth();
+    void setPointSize(float size);
+    bool isBackgroundWhite();
+    void setLineWidth(float thickness);
+    void toggleBackgroundColor();
+    void resetCamera();
+    void setCameraFaceYX();
+    void setCameraFaceYZ();
+    void setCameraFaceXZ();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onRendererClicked(QMouseEvent* event);
+    void extractDataToDisplay(const std::vector<LibOrvid::Index>& chambers);
+    void updateVolumes();
+    void channelChanged();
+
+    LibOrvidQt::Data::ExperimentDataSet* m_data_set;
+    LibOrvid::ZoneContainer_t m_selected_zones;
+    ThreeDee::Renderer* m_renderer;
+    QWidget* m_container;
+    ActionState::ActionStateHoverlayFilter* m_pick_filter;
+};
+
+} // namespace Vostra::Gui::Visualization::Dotplots
