@@ -1,9 +1,10 @@
-// The plot gallery: one small plot per look of the editable zoning items, and the chamber
-// image views.
+// The plot gallery: one small plot per look of the editable zoning items, the chamber image
+// views, and the 3-D dot plot in its views where the platform has OpenGL windows.
 
 #include "ChamberViewLooks.h"
 #include "DotplotLooks.h"
 #include "ResultLooks.h"
+#include "ThreeDeeViews.h"
 
 #include "gallery/Gallery.h"
 
@@ -185,5 +186,6 @@ int main(int argc, char** argv)
         Vostra::Tools::chamberViewLooks(gallery);
         Vostra::Tools::dotplotLooks(gallery);
         Vostra::Tools::resultLooks(gallery);
+        Vostra::Tools::threeDeeViews(gallery);
     });
 }

@@ -46,6 +46,15 @@ bool Gallery::saveScreen(const QString& name)
     return write(shot.toImage(), name);
 }
 
+bool Gallery::saveImage(const QImage& picture, const QString& name)
+{
+    if (picture.isNull()) {
+        std::fprintf(stderr, "No picture for %s\n", qPrintable(name));
+        return false;
+    }
+    return write(picture, name);
+}
+
 bool Gallery::write(const QImage& picture, const QString& name)
 {
     const QString path = m_folder.filePath(name + QStringLiteral(".png"));

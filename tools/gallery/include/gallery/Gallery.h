@@ -3,6 +3,7 @@
 // tools of the project.
 
 #include <QDir>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,9 @@ public:
     // Writes the whole primary screen as <name>.png, as a window system shows it (under
     // xvfb-run); false, with nothing written, where the platform has no screen to grab.
     bool saveScreen(const QString& name);
+
+    // Writes a picture made elsewhere (a grab of an OpenGL window) as <name>.png.
+    bool saveImage(const QImage& picture, const QString& name);
 
     int written() const;
 
