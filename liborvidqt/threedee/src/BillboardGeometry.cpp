@@ -20,18 +20,23 @@ QByteArray packedPositions(const QVector3D* positions, std::size_t count)
     return bytes;
 }
 
-BillboardGeometry::BillboardGeometry(Qt3DCore::QNode* parent)
-    : Qt3DRender::QGeometry(parent),
-      m_position_attribute(new Qt3DRender::QAttribute(this)),
-      m_vertex_buffer(new Qt3DRender::QBuffer(this))
+Qt3DRender::QAttribute* addPositionAttribute(Qt3DRender::QGeometry* geometry, Qt3DRender::QBuffer* buffer)
 {
-    m_position_attribute->setName(Qt3DRender::QAttribute::defaultPositionAttributeName());
-    m_position_attribute->setAttributeType(Qt3DRender::QAttribute::VertexAttribute);
-    m_position_attribute->setVertexBaseType(Qt3DRender::QAttribute::Float);
-    m_position_attribute->setVertexSize(3);
-    m_position_attribute->setByteStride(0);
-    m_position_attribute->setBuffer(m_vertex_buffer);
-    addAttribute(m_position_attribute);
+    auto* attribute = new Qt3DRender::QAttribute(geometry);
+    attribute->setName(Qt3DRender::QAttribute::defaultPositionAttributeName());
+    attribute->setAttributeType(Qt3DRender::QAttribute::VertexAttribute);
+    attribute->setVertexBaseType(Qt3DRender::QAttribute::Float);
+    attribute->setVertexSize(3);
+    attribute->setByteStride(0);
+    attribute->setBuffer(buffer);
+    geometry->addAttribute(attribute);
+    return attribute;
+}
+
+BillboardGeometry::BillboardGeometry(Qt3DCore::QNode* parent)
+    : Qt3DRender::QGeometry(parent), m_vertex_buffer(new Qt3DRender::QBuffer(this))
+{
+    m_position_attribute = addPositionAttribute(this, m_vertex_buffer);
 }
 
 void BillboardGeometry::setData(const QVector<QVector3D>& positions)

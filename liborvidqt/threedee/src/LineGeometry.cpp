@@ -13,22 +13,14 @@ namespace Vostra::ThreeDee {
 
 LineGeometry::LineGeometry(Qt3DCore::QNode* parent)
     : Qt3DRender::QGeometry(parent),
-      m_position_attribute(new Qt3DRender::QAttribute(this)),
+      m_position_attribute(nullptr),
       m_index_attribute(new Qt3DRender::QAttribute(this)),
       m_vertex_buffer(new Qt3DRender::QBuffer(this)),
       m_index_buffer(new Qt3DRender::QBuffer(this))
 {
-    m_position_attribute->setName(Qt3DRender::QAttribute::defaultPositionAttributeName());
-    m_position_attribute->setAttributeType(Qt3DRender::QAttribute::VertexAttribute);
-    m_position_attribute->setVertexBaseType(Qt3DRender::QAttribute::Float);
-    m_position_attribute->setVertexSize(3);
-    m_position_attribute->setByteStride(0);
-    m_position_attribute->setBuffer(m_vertex_buffer);
-
+    m_position_attribute = addPositionAttribute(this, m_vertex_buffer);
     m_index_attribute->setAttributeType(Qt3DRender::QAttribute::IndexAttribute);
     m_index_attribute->setVertexBaseType(Qt3DRender::QAttribute::UnsignedInt);
-
-    addAttribute(m_position_attribute);
     addAttribute(m_index_attribute);
 }
 

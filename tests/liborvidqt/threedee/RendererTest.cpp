@@ -7,6 +7,7 @@
 #include "threedee/PointBillBoard.h"
 #include "threedee/Renderer.h"
 
+#include "guitestsupport/ModalWatcher.h"
 #include "libutils/RuntimeError.h"
 
 #include <Qt3DCore/QTransform>
@@ -49,19 +50,6 @@ ZoneShape polygonZone(QPolygonF polygon)
     return ZoneShape(PolygonZone{ChannelPair(std::size_t{0}, std::size_t{1}), std::move(polygon)});
 }
 
-// Polls the condition while the events run; QTRY_ macros would return silently here.
-template <class Condition> bool waitFor(Condition condition, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) {
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // The warnings that the shader compiler and linker of Qt send while it exists.
 class ShaderMessages
@@ -140,7 +128,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&renderer));
         // The resize event, which applies the aspect, comes after the size has changed.
         const auto shown = renderer.orthographicBounds().forWindow(QSizeF(width, height));
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
             return renderer.camera()->lens()->right() == shown.right && renderer.camera()->lens()->top() == shown.top;
         }));
     }
@@ -236,7 +224,7 @@ TEST_F(RendererTest, TheBoxFollowsTheWindowsAspect)
     EXPECT_FLOAT_EQ(renderer.camera()->lens()->top(), 100.0F);
 
     renderer.resize(200, 400);
-    ASSERT_TRUE(waitFor([&] { return renderer.camera()->lens()->top() == 200.0F; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return renderer.camera()->lens()->top() == 200.0F; }));
     EXPECT_FLOAT_EQ(renderer.camera()->lens()->right(), 100.0F);
     // The stored box is not changed by the aspect.
     EXPECT_FLOAT_EQ(renderer.orthographicBounds().top, 100.0F);
@@ -343,7 +331,7 @@ TEST_F(RendererTest, ClustersAreScaledAndFollowPointSizeAndWindowSize)
     renderer.setPointSize(7);
     EXPECT_EQ(cluster->billboardSize(), QSizeF(7, 7));
     renderer.resize(600, 320);
-    ASSERT_TRUE(waitFor([&] { return cluster->windowSize() == QSizeF(600, 320); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cluster->windowSize() == QSizeF(600, 320); }));
     EXPECT_TRUE(renderer.renderAsImage().isNull());
 }
 
@@ -396,7 +384,7 @@ TEST_F(RendererTest, TheProgramsCompileAndDrawDiscsAndThickLines)
         return QPoint(qRound((ndc.x() + 1) / 2 * renderer.width()), qRound((1 - ndc.y()) / 2 * renderer.height()));
     };
     QImage picture;
-    const bool drawn = waitFor([&] {
+    const bool drawn = TestSupport::waitUntil([&] {
         picture = renderer.screen()->grabWindow(renderer.winId()).toImage();
         return hasColorNear(picture, pixelOf({20, 30, 80}), 2, cloud) &&
                hasColorNear(picture, pixelOf({70, 50, 10}), 2, cloud) && pixelsOf(picture, QColor(250, 200, 0)) > 0;

@@ -34,18 +34,6 @@ namespace {
 
 const std::wstring drawnLine = L"Vostra::Gui::Visualization::Dotplots::Dotplot3d drawn in";
 
-template <class Condition> bool waitFor(Condition condition, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) {
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // Qt3D 5.15 does not survive a second window in one process after the first went, so the
 // tests share one plot on one data set, whose experiment each test replaces.
@@ -125,7 +113,7 @@ protected:
     {
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        ASSERT_TRUE(waitFor([&] { return plot.isVisible(); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return plot.isVisible(); }));
     }
 
     std::vector<std::pair<QColor, int>> clusters() const
@@ -330,7 +318,7 @@ TEST_F(Dotplot3dTest, TheImageIsAGrabOfTheSceneWithTheCloudWhereItsPointsAre)
         return false;
     };
     QImage image;
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
         image = plot.renderAsImage();
         for (const auto& [at, color] : expected) {
             if (!colourNear(image, at, color)) {

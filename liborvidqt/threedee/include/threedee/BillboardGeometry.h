@@ -43,6 +43,9 @@ private:
     int m_count = 0;
 };
 
+// The attribute "vertexPosition" of three packed floats on `buffer`, added to `geometry`.
+Qt3DRender::QAttribute* addPositionAttribute(Qt3DRender::QGeometry* geometry, Qt3DRender::QBuffer* buffer);
+
 // Three floats per position, packed (the layout of the vertex buffers of the scene).
 QByteArray packedPositions(const QVector3D* positions, std::size_t count);
 
