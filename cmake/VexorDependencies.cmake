@@ -9,7 +9,7 @@ find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs dnn)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network Svg Test)
 # The 3-D dot plot's scene.
 if(NOT VEXOR_FUZZ)
-  find_package(Qt5 5.15 REQUIRED COMPONENTS 3DCore 3DRender 3DInput 3DExtras)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS 3DCore 3DRender 3DInput 3DLogic 3DExtras)
 endif()
 find_package(Eigen3 REQUIRED)
 # The worker pool of the analysis: the one OpenCV's parallel loops run on.

@@ -1,0 +1,177 @@
+// The 3-D dot plot over the builder's 48 chambers x 20,000 droplets on three channels, under
+// thresholds: a redraw after a selection change (the chamber tasks, their merge and the
+// clusters given to the scene) with its peak memory in copies of the points, and the frame
+// time of the software renderer for that cloud.
+//
+// It needs an OpenGL window: xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
+// build/bench/dotplot3d. For the one-core figure: taskset -c 0 in front of the program; the
+// global pool takes as many threads as the process may use cores.
+
+#include "benchsupport/PeakMemory.h"
+#include "benchsupport/QtBenchmarkMain.h"
+
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "liborvidgui/data/DataSetAccess.h"
+#include "threedee/Renderer.h"
+#include "visualization/dotplots3d/Dotplot3d.h"
+
+#include <Qt3DCore/QEntity>
+#include <Qt3DLogic/QFrameAction>
+#include <Qt3DRender/QFrameGraphNode>
+#include <Qt3DRender/QRenderSettings>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Vostra;
+using Gui::Visualization::Dotplots::Dotplot3d;
+
+namespace {
+
+constexpr std::size_t chamberCount = 48;
+constexpr std::size_t dropletsPerChamber = 20000;
+// One copy of every point: three floats each.
+constexpr double copyMiB = chamberCount * dropletsPerChamber * 12.0 / (1024.0 * 1024.0);
+
+QList<LibOrvid::Index> allChambers()
+{
+    QList<LibOrvid::Index> chambers;
+    for (std::size_t chamber = 0; chamber < chamberCount; ++chamber) {
+        chambers.append(LibOrvid::Index(chamber));
+    }
+    return chambers;
+}
+
+// The plot shown over the loaded data set; one for the whole program, since Qt3D does not
+// survive a second window after the first went.
+struct ShownPlot {
+    ShownPlot()
+    {
+        auto experiment = TestSupport::ExperimentBuilder()
+                              .channels({0, 2, 4})
+                              .chambers(chamberCount)
+                              .dropletsPerChamber(dropletsPerChamber)
+                              .build();
+        LibOrvidQt::Zoning::PosNegThreshold zoning(experiment.channelIds(), experiment.chamberCount(), true);
+        for (const auto channel : experiment.channelIds()) {
+            zoning.setChannelThreshold(channel, 4000);
+        }
+        experiment.resetZoning(zoning);
+        experiment.setThresholds(zoning);
+        dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(
+            std::move(experiment), LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(3)}, {}));
+        plot = new Dotplot3d(&host, &dataSet);
+        (new QVBoxLayout(&host))->addWidget(plot);
+        host.resize(1000, 800);
+        host.show();
+        plot->x_channel = 0;
+        plot->y_channel = 2;
+        plot->z_channel = 4;
+        plot->updateAxis(LibOrvidQt::Data::axisParametersOf(&dataSet));
+        settle(500);
+    }
+
+    static void settle(int milliseconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    LibOrvidQt::Data::ExperimentDataSet dataSet;
+    QWidget host;
+    Dotplot3d* plot = nullptr;
+};
+
+ShownPlot& shownPlot()
+{
+    static auto* shown = new ShownPlot;
+    return *shown;
+}
+
+// The scene's frame graph is switched off meanwhile: the software renderer would spend
+// seconds on each frame, on the cores the chamber tasks run on.
+void BM_RedrawAfterSelectionChange(benchmark::State& state)
+{
+    auto& shown = shownPlot();
+    auto* renderer = shown.plot->renderer();
+    renderer->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
+    renderer->activeFrameGraph()->setEnabled(false);
+    const QList<LibOrvid::Index> all = allChambers();
+    const QList<LibOrvid::Index> fewer = all.mid(0, static_cast<int>(chamberCount) - 1);
+    shown.plot->onChamberSelectionChanged(fewer);
+    ShownPlot::settle(500);
+    double above = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The replaced clusters go first.
+        shown.plot->onChamberSelectionChanged(fewer);
+        ShownPlot::settle(200);
+        const double before = BenchSupport::residentMiB();
+        BenchSupport::resetPeakResident();
+        state.ResumeTiming();
+        shown.plot->onChamberSelectionChanged(all);
+        state.PauseTiming();
+        above = std::max(above, BenchSupport::peakResidentMiB() - before);
+        state.ResumeTiming();
+    }
+    state.counters["above_MiB"] = above;
+    state.counters["point_copies"] = above / copyMiB;
+    state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    renderer->activeFrameGraph()->setEnabled(true);
+}
+
+// The mean time between frames while the renderer draws the whole cloud again and again.
+void BM_FrameTimeOfTheCloud(benchmark::State& state)
+{
+    auto& shown = shownPlot();
+    shown.plot->onChamberSelectionChanged(allChambers());
+    auto* renderer = shown.plot->renderer();
+    renderer->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::Always);
+    auto* frames = new Qt3DLogic::QFrameAction(renderer->sceneRoot());
+    int count = 0;
+    double seconds = 0;
+    QObject::connect(frames, &Qt3DLogic::QFrameAction::triggered, [&](float dt) {
+        ++count;
+        seconds += dt;
+    });
+    renderer->sceneRoot()->addComponent(frames);
+    // The first frames upload the cloud.
+    ShownPlot::settle(20000);
+    for (auto _ : state) {
+        count = 0;
+        seconds = 0;
+        ShownPlot::settle(30000);
+        state.SetIterationTime(seconds / std::max(count, 1));
+    }
+    state.counters["frames"] = count;
+    BenchSupport::reportPeakMemory(state);
+    renderer->sceneRoot()->removeComponent(frames);
+    renderer->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
+}
+
+} // namespace
+
+BENCHMARK(BM_RedrawAfterSelectionChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FrameTimeOfTheCloud)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    cpu_set_t usable;
+    if (sched_getaffinity(0, sizeof(usable), &usable) == 0) {
+        QThreadPool::globalInstance()->setMaxThreadCount(CPU_COUNT(&usable));
+    }
+    return Vostra::BenchSupport::runWithApplication(argc, argv);
+}
