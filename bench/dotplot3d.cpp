@@ -106,6 +106,10 @@ ShownPlot& shownPlot()
 void BM_RedrawAfterSelectionChange(benchmark::State& state)
 {
     auto& shown = shownPlot();
+    cpu_set_t usable;
+    if (sched_getaffinity(0, sizeof(usable), &usable) == 0) {
+        QThreadPool::globalInstance()->setMaxThreadCount(CPU_COUNT(&usable));
+    }
     auto* renderer = shown.plot->renderer();
     renderer->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
     renderer->activeFrameGraph()->setEnabled(false);
@@ -169,9 +173,5 @@ BENCHMARK(BM_FrameTimeOfTheCloud)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 int main(int argc, char** argv)
 {
-    cpu_set_t usable;
-    if (sched_getaffinity(0, sizeof(usable), &usable) == 0) {
-        QThreadPool::globalInstance()->setMaxThreadCount(CPU_COUNT(&usable));
-    }
     return Vostra::BenchSupport::runWithApplication(argc, argv);
 }

@@ -50,20 +50,26 @@ QList<ThreeDee::DataPopulation> computeChamberPopulations(const LibOrvidQt::Data
 {
     const int count = populations.size();
     VEXOR_EXPECTS(count > 0);
-    // Counted first, so that each population holds its points without spare room.
+    // The droplet records are large: they are read once, into their points and populations,
+    // which are then sorted so that each population holds its points without spare room.
+    std::vector<QVector3D> points;
+    std::vector<int> memberOf;
+    points.reserve(droplets.size());
+    memberOf.reserve(droplets.size());
     std::vector<int> sizes(static_cast<std::size_t>(count), 0);
     for (const auto& droplet : droplets) {
-        ++sizes[static_cast<std::size_t>(populationOf(droplet, layout, count))];
+        points.emplace_back(ThreeDee::exactFloat(droplet.fluorescence.at(layout.channels[0])),
+                            ThreeDee::exactFloat(droplet.fluorescence.at(layout.channels[1])),
+                            ThreeDee::exactFloat(droplet.fluorescence.at(layout.channels[2])));
+        memberOf.push_back(populationOf(droplet, layout, count));
+        ++sizes[static_cast<std::size_t>(memberOf.back())];
     }
     for (int population = 0; population < count; ++population) {
         populations[population].points.reserve(populations[population].points.size() +
                                                 sizes[static_cast<std::size_t>(population)]);
     }
-    for (const auto& droplet : droplets) {
-        const QVector3D point(ThreeDee::exactFloat(droplet.fluorescence.at(layout.channels[0])),
-                              ThreeDee::exactFloat(droplet.fluorescence.at(layout.channels[1])),
-                              ThreeDee::exactFloat(droplet.fluorescence.at(layout.channels[2])));
-        populations[populationOf(droplet, layout, count)].points.append(point);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        populations[memberOf[k]].points.append(points[k]);
     }
     return populations;
 }

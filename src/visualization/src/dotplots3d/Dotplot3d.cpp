@@ -337,10 +337,11 @@ void Dotplot3d::extractDataToDisplay(const std::vector<LibOrvid::Index>& chamber
         for (const auto& chamber : chambers) {
             inputs.push_back({LibOrvidQt::Data::chamberDropletRange(m_data_set, chamber.chamberNumber()), empty});
         }
-        auto merged = mergePopulations(runChamberTasks<QList<ThreeDee::DataPopulation>>(
+        auto results = runChamberTasks<QList<ThreeDee::DataPopulation>>(
             std::move(inputs), [layout](ChamberInput& input) {
                 return computeChamberPopulations(input.droplets, layout, std::move(input.populations));
-            }));
+            });
+        auto merged = mergePopulations(std::move(results));
         for (auto& population : merged) {
             std::vector<QVector3D> points(population.points.cbegin(), population.points.cend());
             population.points = QVector<QVector3D>();
