@@ -19,6 +19,7 @@
 #include "visualization/dotplots/Dotplot2dWithZonesAndPolygon.h"
 #include "visualization/dotplots/QwtDotplot.h"
 #include "visualization/dotplots/ZoningDotPlot.h"
+#include "visualization/dotplots3d/Dotplot3d.h"
 #include "visualization/matrix/MatrixWidget.h"
 
 namespace Vostra::Gui {
@@ -32,6 +33,7 @@ MetaObjectList visualizationMetaObjects()
         &Visualization::Dotplots::AbstractDotplot::staticMetaObject,
         &Visualization::Dotplots::AbstractDotplot2d::staticMetaObject,
         &Visualization::Dotplots::CompensationDotplot2d::staticMetaObject,
+        &Visualization::Dotplots::Dotplot3d::staticMetaObject,
         &Visualization::Dotplots::PlotSettingsWidget::staticMetaObject,
         &Visualization::Dotplots::Dotplot2d::staticMetaObject,
         &Visualization::Dotplots::Dotplot2dWithZones::staticMetaObject,

@@ -52,8 +52,8 @@ public:
     std::size_t z_channel = 0;
 
 public slots:
-    void onChamberSelectionChanged(QList<Vostra::LibOrvid::Index> chamber_indexes);
-    void updateAxis(QList<Vostra::LibOrvidQt::AxisParameter> parameters);
+    void onChamberSelectionChanged(QList<LibOrvid::Index> chamber_indexes);
+    void updateAxis(QList<LibOrvidQt::AxisParameter> parameters);
     void displayHelpPopup();
     void copyToClipboard();
     void saveAsImage();
