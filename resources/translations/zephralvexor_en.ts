@@ -229,4 +229,20 @@ This is recommended after spillover compensation.</translation>
         <translation>Log Scale</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::Visualization::Rosace</name>
+    <message>
+        <source>Help Popup for Rosace</source>
+        <translation>Left-click on one or multiple Rosace Zone(s) to define or modify a population:
+
+	Blue: droplet positive only in the Blue channel
+	Green: droplet positive only in the Green channel
+	Red: droplet positive only in the Red channel
+	Cyan: droplet positive in both Blue &amp; Green channels
+	Purple: droplet positive in both Blue &amp; Red channels
+	Yellow: droplet positive in both Green &amp; Red channels
+	Light grey: droplet positive in all 3 channels
+	Dark grey: droplet negative in all 3 channels.</translation>
+    </message>
+</context>
 </TS>

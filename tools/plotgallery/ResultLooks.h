@@ -1,11 +1,12 @@
 #pragma once
-// The result widgets of the plot gallery: the compensation matrix editor.
+// The result widgets of the plot gallery: the positivity rosace and the compensation matrix
+// editor.
 
 namespace Vostra::Tools {
 
 class Gallery;
 
-// The matrix editor of three channels with a spillover matrix, and of six channels as built.
+// The rosace with a selection, also with a hovered zone; the matrix editor of three channels with a spillover matrix, and of six channels as built.
 void resultLooks(Gallery& gallery);
 
 } // namespace Vostra::Tools

@@ -95,7 +95,7 @@ TEST_F(MetaTypeNamesTest, ContainersIterateThroughAVariant)
 // tree view's meta-object code registers itself; and the short spelling of the chamber list,
 // which must stay unknown so that by-name calls keep it apart from the qualified one.
 const std::set<std::string> notRegisteredAtStartUp = {
-    "DataCollection", "DisplayMode", "HeatmapSettings", "PlotSets_t", "ZoneCollection", "LibOrvid::Fluorescence_t",
+    "DataCollection", "DisplayMode", "HeatmapSettings", "PlotSets_t", "LibOrvid::Fluorescence_t",
     "QList<ZoningEditor::PlotItemAbstract*>", "QItemSelection", "QList<LibOrvid::Index>",
 };
 

@@ -64,6 +64,7 @@ void registerMetaTypes()
     qRegisterMetaType<LibOrvidQt::ColorMode>("LibOrvidQt::ColorMode");
     qRegisterMetaType<LibOrvid::ZoneContainer_t>("LibOrvid::ZoneContainer_t");
     qRegisterMetaType<LibOrvid::ZoneContainer_t>("Vostra::LibOrvid::ZoneContainer_t");
+    qRegisterMetaType<LibOrvid::ZoneContainer_t>("ZoneCollection");
     qRegisterMetaType<LibOrvidQt::Data::PlotSets>("LibOrvidQt::Data::PlotSets");
     qRegisterMetaType<LibElectronicRecords::User>("LibElectronicRecords::User");
     qRegisterMetaType<QwtPlotHistogram*>("QwtPlotHistogram*");

@@ -21,6 +21,7 @@
 #include "visualization/dotplots/ZoningDotPlot.h"
 #include "visualization/dotplots3d/Dotplot3d.h"
 #include "visualization/matrix/MatrixWidget.h"
+#include "visualization/rosace/Rosace.h"
 
 namespace Vostra::Gui {
 
@@ -44,6 +45,7 @@ MetaObjectList visualizationMetaObjects()
         &Visualization::Dotplots::Dotplot1d::staticMetaObject,
         &Visualization::Dotplots::ManualDotplot1d::staticMetaObject,
         &Visualization::MatrixWidget::staticMetaObject,
+        &Visualization::Rosace::staticMetaObject,
     };
 }
 
