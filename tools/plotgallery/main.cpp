@@ -2,6 +2,7 @@
 // views, and the 3-D dot plot in its views where the platform has OpenGL windows.
 
 #include "ChamberViewLooks.h"
+#include "Dotplot1dLooks.h"
 #include "DotplotLooks.h"
 #include "ResultLooks.h"
 #include "ThreeDeeViews.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv)
         polygonLooks(gallery);
         Vostra::Tools::chamberViewLooks(gallery);
         Vostra::Tools::dotplotLooks(gallery);
+        Vostra::Tools::dotplot1dLooks(gallery);
         Vostra::Tools::resultLooks(gallery);
         Vostra::Tools::threeDeeViews(gallery);
     });

@@ -116,8 +116,14 @@ void BasicDotplot1d::extractDataForCurves(const std::vector<LibOrvid::Index>& ch
         marker->attach(this);
         m_markers.push_back(marker);
     }
+    // Without a range from updateAxis the y axis keeps fitting the dots.
+    const bool fittedY = axisAutoScale(QwtPlot::yLeft);
     navigator()->refreshDefaultX();
     navigator()->resetXView();
+    if (fittedY) {
+        setAxisAutoScale(QwtPlot::yLeft, true);
+        updateAxes();
+    }
 
     if (chambers.size() < 2) {
         installXAxis(chambers.size(), nullptr);

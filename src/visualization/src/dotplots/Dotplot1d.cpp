@@ -3,6 +3,7 @@
 #include "visualization/DataSetReadLock.h"
 
 #include "liborvidgui/data/DataSetAccess.h"
+#include "liborvidqt/display/ThresholdPosition.h"
 #include "libelectronicrecords/Permission.h"
 #include "libutils/Log.h"
 #include "zoningeditor/PlotItemThreshold.h"
@@ -10,20 +11,10 @@
 #include <qwt_scale_div.h>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <map>
 
 namespace Vostra::Gui::Visualization::Dotplots {
-
-boost::optional<std::uint64_t> thresholdFromPosition(double value, double lower, double upper)
-{
-    const double clamped = std::round(std::max(std::min(lower, upper), std::min(value, std::max(lower, upper))));
-    if (!std::isfinite(clamped) || clamped < 0 || clamped > static_cast<double>(std::uint64_t{1} << 53)) {
-        return boost::none;
-    }
-    return static_cast<std::uint64_t>(clamped);
-}
 
 Dotplot1d::Dotplot1d(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::size_t channel, QWidget* parent)
     : BasicDotplot1d(dataSet, channel, parent)
@@ -140,7 +131,7 @@ void Dotplot1d::writeMovedThresholds(const QList<ZoningEditor::PlotItemAbstract*
         if (found == m_threshold_items.end()) {
             continue;
         }
-        if (const auto value = thresholdFromPosition((*found)->value(), y.lowerBound(), y.upperBound())) {
+        if (const auto value = LibOrvidQt::thresholdFromPosition((*found)->value(), y.lowerBound(), y.upperBound())) {
             moved[static_cast<std::size_t>(found - m_threshold_items.begin())] = *value;
         }
     }

@@ -1,5 +1,7 @@
 #include "visualization/dotplots/QwtDotplot.h"
 
+#include "visualization/dotplots/GuardedWork.h"
+
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
@@ -23,19 +25,6 @@ QWidget* checkedCanvas(QwtPlot* plot)
     QWidget* canvas = plot->canvas();
     VEXOR_EXPECTS(canvas != nullptr);
     return canvas;
-}
-
-// Runs a slot's work; no exception leaves it (Qt would end the process).
-template <class Work> void guarded(const QObject* object, Work&& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        LibUtils::log((QString::fromLatin1(object->metaObject()->className()) + QStringLiteral(": ")
-                       + QString::fromLocal8Bit(error.what()))
-                          .toStdWString(),
-                      LibUtils::Error);
-    }
 }
 
 } // namespace

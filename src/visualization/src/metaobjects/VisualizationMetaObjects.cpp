@@ -12,6 +12,8 @@
 #include "visualization/dotplots/BasicDotplot1d.h"
 #include "visualization/dotplots/CompensationDotplot2d.h"
 #include "visualization/dotplots/Dotplot1d.h"
+#include "visualization/dotplots/HistogramPlot.h"
+#include "visualization/dotplots/HistogramWidget.h"
 #include "visualization/dotplots/ManualDotplot1d.h"
 #include "visualization/dotplots/PlotSettingsWidget.h"
 #include "visualization/dotplots/Dotplot2d.h"
@@ -44,6 +46,8 @@ MetaObjectList visualizationMetaObjects()
         &Visualization::Dotplots::BasicDotplot1d::staticMetaObject,
         &Visualization::Dotplots::Dotplot1d::staticMetaObject,
         &Visualization::Dotplots::ManualDotplot1d::staticMetaObject,
+        &Visualization::Dotplots::HistogramWidget::staticMetaObject,
+        &Visualization::Dotplots::HistogramPlot::staticMetaObject,
         &Visualization::MatrixWidget::staticMetaObject,
         &Visualization::Rosace::staticMetaObject,
     };

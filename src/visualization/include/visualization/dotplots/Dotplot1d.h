@@ -6,9 +6,6 @@
 
 #include "visualization/dotplots/BasicDotplot1d.h"
 
-#include <boost/optional.hpp>
-
-#include <cstdint>
 #include <vector>
 
 namespace Vostra::ZoningEditor {
@@ -16,10 +13,6 @@ class PlotItemThreshold;
 }
 
 namespace Vostra::Gui::Visualization::Dotplots {
-
-// The threshold a moved line writes: `value` clamped to [lower, upper] and rounded half away
-// from zero; none when that is negative, not finite or above 2^53.
-boost::optional<std::uint64_t> thresholdFromPosition(double value, double lower, double upper);
 
 class Dotplot1d : public BasicDotplot1d
 {

@@ -1,0 +1,185 @@
+#include "visualization/dotplots/HistogramPlot.h"
+
+#include "datamodelsupport/DataSets.h"
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "datamodelsupport/ServiceSession.h"
+#include "testsupport/LogCapture.h"
+#include "zoningeditor/PlotItemEditor.h"
+#include "zoningeditor/PlotItemThreshold.h"
+
+#include <qwt_plot_histogram.h>
+#include <qwt_scale_div.h>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Vostra::Gui::Visualization::Dotplots {
+namespace {
+
+using LibOrvid::Index;
+using LibOrvidQt::Data::ExperimentDataSet;
+namespace Zoning = LibOrvidQt::Zoning;
+
+std::vector<double> barHeights(const HistogramPlot& plot)
+{
+    std::vector<double> heights;
+    for (const auto* histogram : plot.histograms()) {
+        for (std::size_t i = 0; i < histogram->dataSize(); ++i) {
+            heights.push_back(histogram->sample(i).value);
+        }
+    }
+    return heights;
+}
+
+// Chambers of the given droplet counts over channels 0, 1 and 2 ("Green" is channel 2), with
+// electronic records and an analyst logged in, under threshold zoning.
+struct Histogram {
+    Histogram(const std::vector<std::size_t>& counts, bool common)
+    {
+        session.loginWithAllPermissions(L"admin");
+        auto experiment = TestSupport::experimentWithDropletCounts({0, 1, 2}, counts);
+        experiment.restoreRegulatoryData(LibElectronicRecords::RegulatoryData());
+        dataSet = TestSupport::dataSetOf(std::move(experiment));
+        Zoning::PosNegThreshold thresholds({0, 1, 2}, counts.size(), common);
+        thresholds.setThreshold(2, 0, 1200);
+        dataSet->resetZoning(thresholds);
+        plot = std::make_unique<HistogramPlot>(dataSet.get(), 2, nullptr);
+        plot->resize(400, 300);
+    }
+    void select(std::vector<std::uint64_t> chambers)
+    {
+        QList<Index> indexes;
+        for (const auto chamber : chambers) {
+            indexes.append(Index(chamber));
+        }
+        plot->onChamberSelectionChanged(indexes);
+        plot->redraw();
+    }
+    void drag(double value)
+    {
+        plot->thresholdItem()->setValue(value);
+        emit plot->findChild<ZoningEditor::PlotItemEditor*>()->endItemMoving({plot->thresholdItem()});
+    }
+    TestSupport::ServiceSession session = TestSupport::ServiceSession::regulated();
+    std::unique_ptr<ExperimentDataSet> dataSet;
+    std::unique_ptr<HistogramPlot> plot;
+};
+
+TEST(HistogramPlot, EightyBinsOfTheSelectedChambersWithEmptyBinsAtATenth)
+{
+    Histogram h({0, 3, 2}, true);
+    h.select({0});
+    ASSERT_EQ(h.plot->histograms().size(), 1);
+    EXPECT_EQ(barHeights(*h.plot), std::vector<double>(80, 0.1)) << "no droplet";
+
+    h.select({1, 2});
+    const auto heights = barHeights(*h.plot);
+    ASSERT_EQ(heights.size(), 80u);
+    EXPECT_EQ(heights[1], 5) << "values 1000 to 1002 and 1000 to 1001 in channel 2";
+    EXPECT_EQ(h.plot->histograms().front()->title().text(), QStringLiteral("Channel #2"));
+    EXPECT_EQ(h.plot->histograms().front()->brush().color(), h.dataSet->channelColor(2));
+    EXPECT_FALSE(h.plot->isDirty());
+
+    const QRectF line = h.plot->thresholdItem()->boundingRect();
+    EXPECT_EQ(line.top(), 0.1);
+    EXPECT_EQ(line.bottom(), 7.5) << "1.5 times the largest bin";
+
+    h.plot->onChamberSelectionChanged({});
+    h.plot->redraw();
+    EXPECT_TRUE(h.plot->histograms().isEmpty());
+    EXPECT_FALSE(h.plot->thresholdItem()->isVisible());
+}
+
+TEST(HistogramPlot, TheLineShowsOnlyForOneChamberOrCommonThresholds)
+{
+    struct Case {
+        bool common;
+        std::vector<std::uint64_t> chambers;
+        bool shown;
+    };
+    for (const auto& c : {Case{false, {0}, true}, Case{false, {0, 1}, false}, Case{true, {0, 1}, true}}) {
+        Histogram h({4, 4}, c.common);
+        h.select(c.chambers);
+        EXPECT_EQ(h.plot->thresholdItem()->isVisible(), c.shown) << c.common << " " << c.chambers.size();
+        if (c.shown) {
+            EXPECT_EQ(h.plot->thresholdItem()->value(), 1200);
+            EXPECT_EQ(h.plot->thresholdItem()->referenceValue(), 1200);
+        }
+    }
+}
+
+TEST(HistogramPlot, ADragPastTheRightEndWritesTheRoundedUpperBound)
+{
+    Histogram h({4, 4}, true);
+    h.select({1});
+    h.plot->setAxesBounds({0, 30000.6, 0, 10});
+    h.drag(40000);
+    for (std::uint64_t chamber : {0u, 1u}) {
+        EXPECT_EQ(Zoning::threshold(h.dataSet->experiment().temporaryZoning(), {2, Index(chamber)}), 30001u);
+    }
+    EXPECT_EQ(Zoning::threshold(h.dataSet->experiment().zoning(), {2, Index(0)}), 1200u);
+    const auto trail = h.dataSet->experiment().auditTrail();
+    ASSERT_FALSE(trail.empty());
+    EXPECT_EQ(trail.back().message, L"Threshold of channel Green for chamber #1 has a new position: 30001");
+    EXPECT_EQ(h.plot->thresholdItem()->value(), 30001) << "the zoning's notification moves the line";
+
+    h.drag(1234.5);
+    EXPECT_EQ(h.dataSet->experiment().auditTrail().back().message,
+              L"Threshold of channel Green for chamber #1 has a new position: 1235");
+}
+
+TEST(HistogramPlot, TheLogScaleLiftsTheLowerBoundAfterATenthOfASecond)
+{
+    Histogram h({50}, true);
+    h.select({0});
+    h.plot->setYAxisScaleLinearOrLog(false);
+    EXPECT_FALSE(h.plot->isAxisScaleLinear());
+    QTest::qWait(150);
+    EXPECT_EQ(h.plot->axisScaleDiv(QwtPlot::yLeft).lowerBound(), 0.5);
+    h.plot->setYAxisScaleLinearOrLog(true);
+    EXPECT_EQ(h.plot->axisScaleDiv(QwtPlot::yLeft).lowerBound(), 0);
+}
+
+TEST(HistogramPlot, UpdateAxisSetsYFromTheChannelAndXFromTheLastEntry)
+{
+    Histogram h({50}, true);
+    h.select({0});
+    LibOrvidQt::AxisParameter y;
+    y.channel_id = 2;
+    y.title = QStringLiteral("Green");
+    y.minimum = 0;
+    y.maximum = 40;
+    LibOrvidQt::AxisParameter other = y;
+    other.channel_id = 0;
+    other.maximum = 7;
+    LibOrvidQt::AxisParameter x = y;
+    x.channel_id = std::numeric_limits<std::size_t>::max();
+    x.minimum = 0;
+    x.maximum = 20000;
+    h.plot->updateAxis({y, other, x});
+    h.plot->redraw();
+    EXPECT_EQ(h.plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), 40) << "the view survives its redraw";
+    EXPECT_EQ(h.plot->axisScaleDiv(QwtPlot::xBottom).upperBound(), 20000);
+    EXPECT_EQ(h.plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Green (RFU)"));
+    EXPECT_EQ(h.plot->yChannelName(), QStringLiteral("Green (Linear)"));
+    h.plot->onChamberSelectionChanged({Index(0)});
+    h.plot->redraw();
+    EXPECT_NE(h.plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), 40) << "a new selection fits the data";
+}
+
+TEST(HistogramPlot, ADropletWithoutTheChannelLeavesThePlotDirtyWithAnErrorLine)
+{
+    const auto dataSet = TestSupport::dataSetWithDropletCounts({0, 1, 2}, {5});
+    HistogramPlot plot(dataSet.get(), 4, nullptr);
+    LogCapture log;
+    plot.onChamberSelectionChanged({Index(0)});
+    plot.redraw();
+    EXPECT_TRUE(plot.isDirty());
+    EXPECT_NE(log.text().find(L"HistogramPlot not drawn: invalid map<K, T> key"), std::wstring::npos) << log.text();
+}
+
+} // namespace
+} // namespace Vostra::Gui::Visualization::Dotplots
