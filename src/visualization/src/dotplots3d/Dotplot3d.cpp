@@ -1,10 +1,10 @@
 #include "visualization/dotplots3d/Dotplot3d.h"
 
-#include "ChamberTasks.h"
 #include "visualization/dotplots3d/CloudPopulations.h"
 
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
 #include "liborvidgui/data/DataSetAccess.h"
+#include "liborvidqt/display/OrderedTasks.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
 #include "threedee/Renderer.h"
@@ -337,10 +337,11 @@ void Dotplot3d::extractDataToDisplay(const std::vector<LibOrvid::Index>& chamber
         for (const auto& chamber : chambers) {
             inputs.push_back({LibOrvidQt::Data::chamberDropletRange(m_data_set, chamber.chamberNumber()), empty});
         }
-        auto results = runChamberTasks<QList<ThreeDee::DataPopulation>>(
-            std::move(inputs), [layout](ChamberInput& input) {
-                return computeChamberPopulations(input.droplets, layout, std::move(input.populations));
-            });
+        // Each task takes only its own chamber's input.
+        auto results = LibOrvidQt::resultsInPositionOrder(inputs.size(), [&inputs, &layout](std::size_t position) {
+            auto& input = inputs[position];
+            return computeChamberPopulations(input.droplets, layout, std::move(input.populations));
+        });
         auto merged = mergePopulations(std::move(results));
         for (auto& population : merged) {
             std::vector<QVector3D> points(population.points.cbegin(), population.points.cend());
