@@ -23,5 +23,6 @@ int main(int argc, char** argv)
         addIoMenu(gallery);
         addExperimentTasks(gallery);
         addPictures(gallery);
+        addStartup(gallery);
     });
 }
