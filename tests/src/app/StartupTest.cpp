@@ -70,11 +70,19 @@ protected:
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
-    static void quitSoon() { QTimer::singleShot(200, qApp, &QCoreApplication::quit); }
+    // Quits every 200 ms from now on: a quit that comes while start-up itself processes events
+    // (before the application's loop runs) is lost, the next one is not.
+    void quitSoon()
+    {
+        m_quit.setInterval(200);
+        QObject::connect(&m_quit, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        m_quit.start();
+    }
 
     QTemporaryDir m_home;
     std::stringstream m_consoleText;
     std::streambuf* m_console = nullptr;
+    QTimer m_quit;
 };
 
 MainWindow* theMainWindow()
@@ -170,7 +178,7 @@ TEST_F(StartupTest, AfterASuccessfulLoginTheFileOpens)
         modal->findChild<QLineEdit*>("username_edit")->setText("Ann Lee");
         modal->findChild<QLineEdit*>("password_edit")->setText("one");
         QTest::mouseClick(modal->findChild<QPushButton*>("ok_button"), Qt::LeftButton);
-        quitSoon();
+        QTimer::singleShot(200, qApp, &QCoreApplication::quit);
     });
     run({"ZephralVexor", "--fake-regulatory"}, file);
     EXPECT_EQ(OpenRecorder::events(), QStringList{"open " + file});
@@ -179,10 +187,8 @@ TEST_F(StartupTest, AfterASuccessfulLoginTheFileOpens)
 TEST_F(StartupTest, TheResearchServiceIsKeptForAnAbbreviatedPrivateOption)
 {
     bool regulated = true;
-    QTimer::singleShot(100, [&] {
-        regulated = LibElectronicRecords::userService->isRegulated();
-        QCoreApplication::quit();
-    });
+    QTimer::singleShot(100, [&] { regulated = LibElectronicRecords::userService->isRegulated(); });
+    quitSoon();
     EXPECT_EQ(run({"ZephralVexor", "--fake"}, std::nullopt), 0);
     EXPECT_FALSE(regulated);
 }
