@@ -10,11 +10,8 @@ namespace {
 // The cells of a default page, in the order the plots fill them.
 const std::array<PlotPosition, 3> default_cells{PlotPosition{0U, 0U}, PlotPosition{0U, 1U}, PlotPosition{1U, 0U}};
 
-using ChannelPair = std::pair<std::size_t, std::size_t>;
+} // namespace
 
-// The (x, y) channels of the default 2-D plots by cell, as positions in the channel list. Six
-// channels pair Blue with Infra-Red, Green with Red and Yellow with Teal; three channels show
-// every pair once.
 std::array<ChannelPair, 3> default2DPairs(std::size_t channel_count)
 {
     if (channel_count >= 6) {
@@ -28,8 +25,6 @@ std::array<ChannelPair, 3> default2DPairs(std::size_t channel_count)
     }
     return {{{0, 1}, {2, 1}, {0, 2}}};
 }
-
-} // namespace
 
 PlotSets makeDefaultPlotSets(const std::vector<std::size_t>& channel_ids)
 {

@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <boost/optional.hpp>
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <utility>
@@ -104,6 +105,13 @@ private:
     std::vector<Dotplot1DPage> m_dotplot1d_sets;
     std::vector<Dotplot2DPage> m_dotplot2d_sets;
 };
+
+// The (x, y) channels of the three default 2-D plots, in cell order (0,0), (0,1), (1,0), as
+// positions in the ascending channel list. Six channels pair Blue with Infra-Red, Green with Red
+// and Yellow with Teal; three channels show every pair once. Positions may reach past a list of
+// fewer than three channels; the caller leaves those plots out.
+using ChannelPair = std::pair<std::size_t, std::size_t>;
+std::array<ChannelPair, 3> default2DPairs(std::size_t channel_count);
 
 // One page of each kind for channels given in ascending order: the first three channels as
 // histograms and 1-D plots, and three 2-D plots that pair the channels. With fewer than three
