@@ -3,6 +3,7 @@
 
 #include "ChamberViewLooks.h"
 #include "Dotplot1dLooks.h"
+#include "Dotplot2dLooks.h"
 #include "DotplotLooks.h"
 #include "ResultLooks.h"
 #include "ThreeDeeViews.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv)
         Vostra::Tools::chamberViewLooks(gallery);
         Vostra::Tools::dotplotLooks(gallery);
         Vostra::Tools::dotplot1dLooks(gallery);
+        Vostra::Tools::dotplot2dLooks(gallery);
         Vostra::Tools::resultLooks(gallery);
         Vostra::Tools::threeDeeViews(gallery);
     });

@@ -206,6 +206,27 @@ TEST_F(Dotplot2dTest, ThresholdMovesAreClampedRoundedAndWrittenForTheChambersThe
     EXPECT_EQ(x->value(), 1235);
 }
 
+TEST_F(Dotplot2dTest, DraggingTheCrossingMovesBothLinesAndRecordsTwoEntries)
+{
+    load(thresholds(true));
+    Dotplot2d plot(&dataSet, 0, 2, nullptr, true, true);
+    show(plot);
+    QApplication::processEvents();
+    const auto entries = dataSet.experiment().auditTrail().size();
+    const QPoint from = pixelOf(plot, QPointF(3000, 3000));
+    const QPoint to = pixelOf(plot, QPointF(6000, 7000));
+    QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&plot, &move);
+    }
+    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(dataSet.experiment().auditTrail().size(), entries + 2);
+    EXPECT_NEAR(static_cast<double>(temporaryThresholds().thresholdsOfChamber(0).at(0)), 6000, 40);
+    EXPECT_NEAR(static_cast<double>(temporaryThresholds().thresholdsOfChamber(0).at(2)), 7000, 40);
+    EXPECT_EQ(temporaryThresholds().thresholdsOfChamber(0).at(4), 3000u);
+}
+
 TEST_F(Dotplot2dTest, APerChamberZoningShowsNoItemForTwoChambersAndIgnoresMoves)
 {
     load(thresholds(false));

@@ -1,0 +1,199 @@
+// The 2-D dot plot on the builder's experiment (20,000 droplets per chamber in six channels,
+// threshold zoning common to all chambers), offscreen: a recolouring redraw of 48 and of 96 chambers,
+// the same with the heat map shown, one mouse move of a threshold drag and of a polygon
+// vertex drag, and applying the temporary zoning after a threshold move with three 2-D plots
+// shown. Each prints the process's CPU time and the peak memory.
+//
+// All cores: build/bench/dotplot2d. One core: VEXOR_POOL_THREADS=1 taskset -c 0 build/bench/dotplot2d
+// (VEXOR_POOL_THREADS sets the size of Qt's global thread pool).
+
+#include "benchsupport/PeakMemory.h"
+#include "benchsupport/ProcessCpuTime.h"
+#include "benchsupport/QtBenchmarkMain.h"
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "libelectronicrecords/RuoService.h"
+#include "libelectronicrecords/Services.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidqt/zoning/Zoning.h"
+#include "visualization/dotplots/Dotplot2d.h"
+#include "zoningeditor/PlotItemPolygon.h"
+#include "zoningeditor/PlotItemThreshold.h"
+
+#include <qwt_plot_canvas.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QThreadPool>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace Vostra;
+using Gui::Visualization::Dotplots::Dotplot2d;
+using LibOrvid::Index;
+namespace Zn = LibOrvidQt::Zoning;
+
+namespace {
+
+const std::vector<std::size_t> channels{0, 1, 2, 3, 4, 5};
+
+Zn::PosNegThreshold thresholds(std::size_t chambers)
+{
+    Zn::PosNegThreshold zoning(channels, chambers, true);
+    for (const auto channel : channels) {
+        zoning.setChannelThreshold(channel, 4000);
+    }
+    return zoning;
+}
+
+// A data set of `chambers` chambers, made once per size.
+LibOrvidQt::Data::ExperimentDataSet& dataSet(std::size_t chambers, bool polygons = false)
+{
+    static LibElectronicRecords::RuoService research;
+    static std::map<std::pair<std::size_t, bool>, std::unique_ptr<LibOrvidQt::Data::ExperimentDataSet>> made;
+    auto& entry = made[{chambers, polygons}];
+    if (!entry) {
+        LibElectronicRecords::userService = &research;
+        LibElectronicRecords::fileService = &research;
+        auto experiment =
+            TestSupport::ExperimentBuilder().chambers(chambers).dropletsPerChamber(20000).channels(channels).build();
+        if (polygons) {
+            Zn::Polygons zoning(channels, chambers, true);
+            zoning.addZone(0, 2, QPolygonF({QPointF(500, 500), QPointF(3000, 500), QPointF(3000, 3000), QPointF(500, 3000)}));
+            experiment.resetZoning(zoning);
+        } else {
+            experiment.resetZoning(thresholds(chambers));
+        }
+        entry = std::make_unique<LibOrvidQt::Data::ExperimentDataSet>();
+        entry->setExperiment(LibOrvidQt::Data::ExperimentContent(
+            std::move(experiment), {L"", LibOrvid::Compensation(channels.size())}, {}));
+    }
+    return *entry;
+}
+
+QList<Index> firstChambers(std::size_t count)
+{
+    QList<Index> chambers;
+    for (std::size_t c = 0; c < count; ++c) {
+        chambers.append(Index(c));
+    }
+    return chambers;
+}
+
+void showOnScreen(Dotplot2d& plot, std::size_t chambers)
+{
+    plot.resize(800, 700);
+    plot.setAxisScale(QwtPlot::xBottom, 0, 10000);
+    plot.setAxisScale(QwtPlot::yLeft, 0, 10000);
+    plot.show();
+    for (int round = 0; round < 100 && !(plot.windowHandle() != nullptr && plot.windowHandle()->isExposed()); ++round) {
+        QCoreApplication::processEvents();
+    }
+    plot.onChamberSelectionChanged(firstChambers(chambers));
+    QCoreApplication::processEvents();
+}
+
+void addFigures(benchmark::State& state, const BenchSupport::ProcessCpuTime& cpu)
+{
+    cpu.report(state);
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    BenchSupport::reportPeakMemory(state);
+}
+
+// Every redraw recolours: the colour mode alternates, so every chamber's series is built again.
+void BM_Redraw(benchmark::State& state)
+{
+    const auto chambers = static_cast<std::size_t>(state.range(0));
+    Dotplot2d plot(&dataSet(chambers), 0, 2, nullptr, true, true);
+    showOnScreen(plot, chambers);
+    if (state.range(1) != 0) {
+        plot.updateHeatmapSettings({true, 1});
+    }
+    int mode = 0;
+    const BenchSupport::ProcessCpuTime cpu;
+    for (auto _ : state) {
+        mode = 1 - mode;
+        plot.setColorMode(mode); // redraws at once: the plot is visible
+        plot.canvas()->repaint();
+    }
+    state.counters["droplets"] = static_cast<double>(chambers * 20000);
+    addFigures(state, cpu);
+}
+BENCHMARK(BM_Redraw)->ArgsProduct({{48, 96}, {0, 1}})->ArgNames({"chambers", "heatmap"})->Unit(benchmark::kMillisecond);
+
+void sendMouse(QWidget& widget, QEvent::Type type, QPoint pos)
+{
+    QMouseEvent event(type, pos, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+QPoint pixelOf(const QwtPlot& plot, QPointF point)
+{
+    const QPoint onCanvas(qRound(plot.canvasMap(QwtPlot::xBottom).transform(point.x())),
+                          qRound(plot.canvasMap(QwtPlot::yLeft).transform(point.y())));
+    return plot.canvas()->mapTo(const_cast<QwtPlot*>(&plot), onCanvas);
+}
+
+// One mouse move of a drag, painted: the threshold line (polygons = 0) or a polygon vertex.
+void BM_DragMove(benchmark::State& state)
+{
+    const bool polygons = state.range(0) != 0;
+    Dotplot2d plot(&dataSet(48, polygons), 0, 2, nullptr, true, true);
+    showOnScreen(plot, 48);
+    const QPointF grabbed = polygons ? QPointF(3000, 3000) : QPointF(4000, 7000);
+    QPoint pos = pixelOf(plot, grabbed);
+    sendMouse(plot, QEvent::MouseButtonPress, pos);
+    int step = 1;
+    const BenchSupport::ProcessCpuTime cpu;
+    for (auto _ : state) {
+        step = -step;
+        pos.rx() += step * 3;
+        sendMouse(plot, QEvent::MouseMove, pos);
+        plot.canvas()->repaint();
+    }
+    sendMouse(plot, QEvent::MouseButtonRelease, pos);
+    addFigures(state, cpu);
+}
+BENCHMARK(BM_DragMove)->Arg(0)->Arg(1)->ArgName("polygon")->Unit(benchmark::kMillisecond);
+
+// A threshold moved in the temporary zoning, then applied: the three plots redraw.
+void BM_ApplyAfterThresholdMove(benchmark::State& state)
+{
+    auto& data = dataSet(48);
+    std::vector<std::unique_ptr<Dotplot2d>> plots;
+    for (const auto& [x, y] : {std::make_pair(0, 2), std::make_pair(0, 4), std::make_pair(2, 4)}) {
+        plots.push_back(std::make_unique<Dotplot2d>(&data, x, y, nullptr, true, true));
+        showOnScreen(*plots.back(), 48);
+    }
+    std::size_t value = 4000;
+    const BenchSupport::ProcessCpuTime cpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        value = value == 4000 ? 4500 : 4000;
+        boost::get<Zn::PosNegThreshold>(data.experiment().temporaryZoning()).setChannelThreshold(0, value);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        data.applyTemporaryZoning();
+        for (auto& plot : plots) {
+            plot->canvas()->repaint();
+        }
+    }
+    addFigures(state, cpu);
+}
+BENCHMARK(BM_ApplyAfterThresholdMove)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool given = false;
+    const int poolThreads = qEnvironmentVariableIntValue("VEXOR_POOL_THREADS", &given);
+    if (given && poolThreads > 0) {
+        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    }
+    return BenchSupport::runWithApplication(argc, argv);
+}
