@@ -245,4 +245,15 @@ This is recommended after spillover compensation.</translation>
 	Dark grey: droplet negative in all 3 channels.</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::ChamberDisplay</name>
+    <message>
+        <source>Dotplot Color mode</source>
+        <translation>Color Mode</translation>
+    </message>
+    <message>
+        <source>Exclude displayed population</source>
+        <translation>Select for exclusion</translation>
+    </message>
+</context>
 </TS>

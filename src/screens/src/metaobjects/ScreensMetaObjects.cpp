@@ -7,6 +7,7 @@
 #include "screens/analysis/AnalyseDataWidget.h"
 #include "screens/compensation/CompensationWidget.h"
 #include "screens/experiment/EditDataWidget.h"
+#include "screens/explore/ChamberDisplay.h"
 #include "screens/experiment/ExploreWidget.h"
 #include "screens/experiment/QCWidget.h"
 #include "screens/experiment/ViewResultsGraphs.h"
@@ -33,6 +34,7 @@ MetaObjectList screensMetaObjects()
     return {
         &AbstractViewResultsPlot::staticMetaObject,
         &AnalyseDataWidget::staticMetaObject,
+        &ChamberDisplay::staticMetaObject,
         &ColorModeWidget::staticMetaObject,
         &ColoredBallWidget::staticMetaObject,
         &CommentEditor::staticMetaObject,
