@@ -1,6 +1,6 @@
 #pragma once
-// The analysis screen: the chamber list beside the plot tabs. Its controls come with its own
-// work; until then it is an empty white page whose slots change nothing.
+// The analysis screen: the chamber list beside the plot tabs. The plot tabs come with their own
+// work; until then the list stands beside an empty white page, and the other slots change nothing.
 
 #include "screens/selection/WidgetWithChamberSelection.h"
 
@@ -17,6 +17,7 @@ class ExperimentDataSet;
 
 namespace Vostra::Gui {
 
+class LeftMenu;
 class PlotExporter;
 
 class AnalyseDataWidget : public WidgetWithChamberSelection {
@@ -46,6 +47,7 @@ protected:
 
 private:
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
+    LeftMenu* m_left_menu;
 };
 
 } // namespace Vostra::Gui
