@@ -187,7 +187,16 @@ TEST_F(StartupTest, AfterASuccessfulLoginTheFileOpens)
 TEST_F(StartupTest, TheResearchServiceIsKeptForAnAbbreviatedPrivateOption)
 {
     bool regulated = true;
-    QTimer::singleShot(100, [&] { regulated = LibElectronicRecords::userService->isRegulated(); });
+    // Start-up processes events (the splash screen) before it has the service chosen, so the
+    // probe looks until there is one.
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (LibElectronicRecords::userService != nullptr) {
+            regulated = LibElectronicRecords::userService->isRegulated();
+        }
+    });
+    probe.start();
     quitSoon();
     EXPECT_EQ(run({"ZephralVexor", "--fake"}, std::nullopt), 0);
     EXPECT_FALSE(regulated);
