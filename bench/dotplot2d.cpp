@@ -10,6 +10,7 @@
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/ProcessCpuTime.h"
 #include "benchsupport/QtBenchmarkMain.h"
+#include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "libelectronicrecords/RuoService.h"
 #include "libelectronicrecords/Services.h"
@@ -42,11 +43,7 @@ const std::vector<std::size_t> channels{0, 1, 2, 3, 4, 5};
 
 Zn::PosNegThreshold thresholds(std::size_t chambers)
 {
-    Zn::PosNegThreshold zoning(channels, chambers, true);
-    for (const auto channel : channels) {
-        zoning.setChannelThreshold(channel, 4000);
-    }
-    return zoning;
+    return TestSupport::uniformThresholdZoning(channels, chambers, true, 4000);
 }
 
 // A data set of `chambers` chambers, made once per size.

@@ -10,6 +10,7 @@
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/QtBenchmarkMain.h"
 
+#include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "threedee/Renderer.h"
@@ -61,12 +62,7 @@ struct ShownPlot {
                               .chambers(chamberCount)
                               .dropletsPerChamber(dropletsPerChamber)
                               .build();
-        LibOrvidQt::Zoning::PosNegThreshold zoning(experiment.channelIds(), experiment.chamberCount(), true);
-        for (const auto channel : experiment.channelIds()) {
-            zoning.setChannelThreshold(channel, 4000);
-        }
-        experiment.resetZoning(zoning);
-        experiment.setThresholds(zoning);
+        TestSupport::applyUniformThresholds(experiment, 4000);
         dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(
             std::move(experiment), LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(3)}, {}));
         plot = new Dotplot3d(&host, &dataSet);

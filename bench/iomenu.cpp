@@ -7,6 +7,7 @@
 #include "benchsupport/ProcessCpuTime.h"
 #include "benchsupport/QtBenchmarkMain.h"
 
+#include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "gui/files/ExperimentFileHelper.h"
 #include "gui/helpers/FileDialogs.h"
@@ -41,12 +42,7 @@ public:
 // Threshold zoning over six channels at `threshold`, with eight populations of two zones.
 void setZoning(LibOrvidQt::Data::Experiment& experiment, std::size_t threshold)
 {
-    LibOrvidQt::Zoning::PosNegThreshold zoning(experiment.channelIds(), experiment.chamberCount(), true);
-    for (const auto channel : experiment.channelIds()) {
-        zoning.setChannelThreshold(channel, threshold);
-    }
-    experiment.resetZoning(zoning);
-    experiment.setThresholds(zoning);
+    TestSupport::applyUniformThresholds(experiment, threshold);
     while (experiment.populationCount() < 8) {
         const auto index = experiment.addPopulation();
         experiment.population(index).zones = {index.position * 2, index.position * 2 + 1};

@@ -2,6 +2,7 @@
 
 #include "gallery/Gallery.h"
 
+#include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "libelectronicrecords/RuoService.h"
 #include "libelectronicrecords/Services.h"
@@ -48,11 +49,7 @@ std::unique_ptr<LibOrvidQt::Data::ExperimentDataSet> dotplotDataSet(const Zn::Zo
 
 Zn::PosNegThreshold thresholds()
 {
-    Zn::PosNegThreshold zoning(channels, 2, true);
-    for (const auto channel : channels) {
-        zoning.setChannelThreshold(channel, 4000);
-    }
-    return zoning;
+    return TestSupport::uniformThresholdZoning(channels, 2, true, 4000);
 }
 
 template <class Plot> void show(Plot& plot)

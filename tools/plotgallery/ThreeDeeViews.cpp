@@ -2,6 +2,7 @@
 
 #include "gallery/Gallery.h"
 
+#include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "threedee/Renderer.h"
@@ -27,12 +28,7 @@ using Gui::Visualization::Dotplots::Dotplot3d;
 LibOrvidQt::Data::ExperimentContent clusteredExperiment()
 {
     auto experiment = TestSupport::ExperimentBuilder().channels({0, 2, 4}).chambers(4).dropletsPerChamber(4000).build();
-    LibOrvidQt::Zoning::PosNegThreshold zoning(experiment.channelIds(), experiment.chamberCount(), true);
-    for (const auto channel : experiment.channelIds()) {
-        zoning.setChannelThreshold(channel, 4000);
-    }
-    experiment.resetZoning(zoning);
-    experiment.setThresholds(zoning);
+    TestSupport::applyUniformThresholds(experiment, 4000);
     return LibOrvidQt::Data::ExperimentContent(std::move(experiment),
                                                LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(3)}, {});
 }

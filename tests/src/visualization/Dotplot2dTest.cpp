@@ -7,6 +7,7 @@
 #include "visualization/dotplots/Dotplot2dWithZonesAndPolygon.h"
 #include "visualization/dotplots/PolygonCreator2d.h"
 
+#include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "guitestsupport/ModalWatcher.h"
@@ -72,11 +73,7 @@ protected:
 
     static Zn::PosNegThreshold thresholds(bool common)
     {
-        Zn::PosNegThreshold zoning(channels, 2, common);
-        for (const auto channel : channels) {
-            zoning.setChannelThreshold(channel, 3000);
-        }
-        return zoning;
+        return TestSupport::uniformThresholdZoning(channels, 2, common, 3000);
     }
 
     template <class Plot> void show(Plot& plot, const QList<Index>& chambers = {Index(0)})

@@ -3,6 +3,7 @@
 
 #include "visualization/dotplots3d/Dotplot3d.h"
 
+#include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "liborvidgui/data/DataSetAccess.h"
@@ -66,11 +67,7 @@ SharedPlot& sharedPlot()
 
 LibOrvidQt::Zoning::PosNegThreshold thresholds(const LibOrvidQt::Data::Experiment& experiment, bool common)
 {
-    LibOrvidQt::Zoning::PosNegThreshold zoning(experiment.channelIds(), experiment.chamberCount(), common);
-    for (const auto channel : experiment.channelIds()) {
-        zoning.setChannelThreshold(channel, 4000);
-    }
-    return zoning;
+    return TestSupport::uniformThresholdZoning(experiment.channelIds(), experiment.chamberCount(), common, 4000);
 }
 
 class Dotplot3dTest : public ::testing::Test

@@ -1,3 +1,4 @@
+#include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/GeneratedExperiment.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
@@ -79,12 +80,7 @@ LibOrvidQt::Data::Experiment generatedExperiment(const ChamberGen::GeneratedCham
     for (std::size_t number = 0; number < chambers; ++number) {
         experiment.addChamber(chamberOf(generated, number));
     }
-    LibOrvidQt::Zoning::PosNegThreshold zoning(channels, chambers, true);
-    for (const std::size_t channel : channels) {
-        zoning.setChannelThreshold(channel, threshold);
-    }
-    experiment.resetZoning(zoning);
-    experiment.setThresholds(zoning);
+    applyUniformThresholds(experiment, threshold);
     experiment.setModified(false);
     return experiment;
 }
