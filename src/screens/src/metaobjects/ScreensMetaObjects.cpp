@@ -8,6 +8,8 @@
 #include "screens/compensation/CompensationWidget.h"
 #include "screens/experiment/EditDataWidget.h"
 #include "screens/explore/ChamberDisplay.h"
+#include "screens/explore/DotplotPolygonTripletHolder.h"
+#include "screens/explore/DotplotTripletHolder.h"
 #include "screens/experiment/ExploreWidget.h"
 #include "screens/experiment/QCWidget.h"
 #include "screens/experiment/ViewResultsGraphs.h"
@@ -40,6 +42,8 @@ MetaObjectList screensMetaObjects()
         &CommentEditor::staticMetaObject,
         &CommentWidget::staticMetaObject,
         &CompensationWidget::staticMetaObject,
+        &DotplotPolygonTripletHolder::staticMetaObject,
+        &DotplotTripletHolder::staticMetaObject,
         &EditDataWidget::staticMetaObject,
         &ExploreWidget::staticMetaObject,
         &ExportTabs::staticMetaObject,
