@@ -249,6 +249,8 @@ void ChamberDisplay::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!event->oldSize().isValid()) {
         m_chamber_view->enableResetZoomToFit();
+        // A chamber chosen before the first resize was handed over but not shown.
+        m_chamber_view->displayChannelPixmap(m_chamber_view->currentChannel());
     }
     m_chamber_view->zoomToFit();
 }
