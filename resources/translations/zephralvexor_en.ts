@@ -142,6 +142,25 @@ This is recommended after spillover compensation.</translation>
     </message>
 </context>
 <context>
+    <name>Vostra::Gui::CompensationChamberSelection</name>
+    <message>
+        <source>Select the chambers involved in compensation calibration :</source>
+        <translation>Select control samples for spillover compensation calibration:</translation>
+    </message>
+    <message>
+        <source>Validate chambers</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Please select at least one chamber per PTC.</source>
+        <translation>Please assign a sample for each positive control type (negative control is optional)</translation>
+    </message>
+    <message>
+        <source>You&apos;re about to perform a duplex compensation, do you want to continue?</source>
+        <translation>You&apos;re about to perform an incomplete compensation, do you want to continue?</translation>
+    </message>
+</context>
+<context>
     <name>Vostra::Gui::SimpleRosaceWidget</name>
     <message>
         <source>Dotplot Legend:

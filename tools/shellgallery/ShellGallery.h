@@ -36,6 +36,8 @@ void addIoMenu(Gallery& gallery);
 void addExperimentTasks(Gallery& gallery);
 // Every picture of the resources on contact sheets, light and dark.
 void addPictures(Gallery& gallery);
+// The spillover compensation pop-up: its chamber table and threshold page.
+void addCompensation(Gallery& gallery);
 // The splash screen and the started application, on the home page and on the demonstration
 // experiment.
 void addStartup(Gallery& gallery);

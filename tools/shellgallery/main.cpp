@@ -23,6 +23,7 @@ int main(int argc, char** argv)
         addResultGraphs(gallery);
         addIoMenu(gallery);
         addExperimentTasks(gallery);
+        addCompensation(gallery);
         addPictures(gallery);
         addStartup(gallery);
     });

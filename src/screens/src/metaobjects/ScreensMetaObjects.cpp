@@ -5,6 +5,9 @@
 #include "screens/metaobjects/ScreensMetaObjects.h"
 
 #include "screens/analysis/AnalyseDataWidget.h"
+#include "screens/compensation/CompensationChamberSelection.h"
+#include "screens/compensation/CompensationComputationWidget.h"
+#include "screens/compensation/CompensationThresholdSelectionWidget.h"
 #include "screens/compensation/CompensationWidget.h"
 #include "screens/experiment/EditDataWidget.h"
 #include "screens/explore/ChamberDisplay.h"
@@ -41,6 +44,9 @@ MetaObjectList screensMetaObjects()
         &ColoredBallWidget::staticMetaObject,
         &CommentEditor::staticMetaObject,
         &CommentWidget::staticMetaObject,
+        &CompensationChamberSelection::staticMetaObject,
+        &CompensationComputationWidget::staticMetaObject,
+        &CompensationThresholdSelectionWidget::staticMetaObject,
         &CompensationWidget::staticMetaObject,
         &DotplotPolygonTripletHolder::staticMetaObject,
         &DotplotTripletHolder::staticMetaObject,

@@ -1,5 +1,9 @@
 #include "datamodelsupport/ChamberBuilder.h"
 
+#include "liborvidqt/data/Channels.h"
+
+#include <algorithm>
+
 namespace Vostra::TestSupport {
 
 using LibOrvidQt::Data::Chamber;
@@ -70,12 +74,25 @@ ChamberBuilder& ChamberBuilder::details(LibOrvidQt::Data::ExperimentDetails deta
     return *this;
 }
 
+ChamberBuilder& ChamberBuilder::sampleTypes(std::wstring codes)
+{
+    m_sample_types = std::move(codes);
+    return *this;
+}
+
 Chamber ChamberBuilder::build() const
 {
     LibOrvidQt::Data::ChannelSamples samples;
     std::vector<QImage> images;
-    for (const auto channel : m_channels) {
-        samples.emplace(channel, LibOrvidQt::Data::ChannelSample{});
+    const auto& codes = LibOrvidQt::sampleTypeCodes();
+    for (std::size_t position = 0; position < m_channels.size(); ++position) {
+        const auto channel = m_channels[position];
+        LibOrvidQt::Data::ChannelSample sample;
+        if (position < m_sample_types.size()) {
+            const auto code = std::find(codes.begin(), codes.end(), std::wstring(1, m_sample_types[position]));
+            sample.sampleType = code == codes.end() ? 0 : static_cast<int>(code - codes.begin());
+        }
+        samples.emplace(channel, sample);
         if (m_with_images) {
             QImage image(4, 4, QImage::Format_Grayscale8);
             image.fill(static_cast<int>(10 * (channel + 1)));

@@ -112,6 +112,12 @@ ExperimentBuilder& ExperimentBuilder::exclusion(std::size_t chamber, LibUtils::P
     return *this;
 }
 
+ExperimentBuilder& ExperimentBuilder::sampleTypes(std::size_t chamber, std::wstring codes)
+{
+    m_sample_types[chamber] = std::move(codes);
+    return *this;
+}
+
 ExperimentBuilder& ExperimentBuilder::seed(std::uint64_t seed)
 {
     m_seed = seed;
@@ -155,8 +161,14 @@ std::vector<std::unique_ptr<LibOrvidQt::Data::Chamber>> ExperimentBuilder::build
             }
         }
         const auto name = L"A" + std::to_wstring(chamber + 1);
+        const auto types = m_sample_types.find(chamber);
         chambers.push_back(std::make_unique<LibOrvidQt::Data::Chamber>(
-            ChamberBuilder(m_channels).ids(L"C1", name).position(chamber).droplets(std::move(droplets)).build()));
+            ChamberBuilder(m_channels)
+                .ids(L"C1", name)
+                .position(chamber)
+                .sampleTypes(types == m_sample_types.end() ? std::wstring() : types->second)
+                .droplets(std::move(droplets))
+                .build()));
     }
     return chambers;
 }

@@ -21,6 +21,9 @@ public:
     ChamberBuilder& source(std::wstring source);
     ChamberBuilder& generalFlag(std::wstring flag);
     ChamberBuilder& position(std::uint64_t position, std::uint64_t subPosition = 0);
+    // The sample type of each channel, one code letter per channel in ascending order
+    // ("U", "N", "P" or "S"; L"PNN": positive control of the first of three channels).
+    ChamberBuilder& sampleTypes(std::wstring codes);
     // `count` droplets whose fluorescence in every channel is the droplet number.
     ChamberBuilder& droplets(std::size_t count);
     // The given droplets instead.
@@ -42,6 +45,7 @@ private:
     std::wstring m_general_flag = L"Green";
     std::uint64_t m_position = 0;
     std::uint64_t m_sub_position = 0;
+    std::wstring m_sample_types;
     std::size_t m_droplet_count = 0;
     std::vector<LibOrvid::Droplet> m_droplets;
     bool m_with_images = false;

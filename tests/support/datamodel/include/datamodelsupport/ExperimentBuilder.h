@@ -58,6 +58,8 @@ public:
     // without target).
     ExperimentBuilder& positiveOnlyIn(std::size_t chamber, std::vector<std::size_t> channels);
     ExperimentBuilder& exclusion(std::size_t chamber, LibUtils::Polygon polygon);
+    // The chamber's sample types as ChamberBuilder::sampleTypes takes them (default: all "U").
+    ExperimentBuilder& sampleTypes(std::size_t chamber, std::wstring codes);
     ExperimentBuilder& seed(std::uint64_t seed);
 
     const std::vector<std::size_t>& channelIds() const { return m_channels; }
@@ -80,6 +82,7 @@ private:
     std::map<std::pair<std::size_t, std::size_t>, double> m_spillover;
     std::map<std::size_t, std::vector<std::size_t>> m_positive_only;
     std::map<std::size_t, std::vector<LibUtils::Polygon>> m_exclusions;
+    std::map<std::size_t, std::wstring> m_sample_types;
     std::uint64_t m_seed = 1;
 };
 
