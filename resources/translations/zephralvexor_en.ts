@@ -26,6 +26,29 @@ Double left click to reset the default view</translation>
     </message>
 </context>
 <context>
+    <name>Vostra::Gui::Dotplot3dWidget</name>
+    <message>
+        <source>Lines Width</source>
+        <translation>Line Width</translation>
+    </message>
+    <message>
+        <source>Points Size</source>
+        <translation>Point Size</translation>
+    </message>
+    <message>
+        <source>X Channel Source</source>
+        <translation>X Population Axis</translation>
+    </message>
+    <message>
+        <source>Y Channel Source</source>
+        <translation>Y Population Axis</translation>
+    </message>
+    <message>
+        <source>Z Channel Source</source>
+        <translation>Z Population Axis</translation>
+    </message>
+</context>
+<context>
     <name>Vostra::Gui::CentralScreen</name>
     <message>
         <source>Plots And

@@ -4,11 +4,14 @@
 
 #include "screens/metaobjects/ScreensMetaObjects.h"
 
+#include "screens/analysis/AnalyseDataPlotsWidget.h"
 #include "screens/analysis/AnalyseDataWidget.h"
 #include "screens/compensation/CompensationChamberSelection.h"
 #include "screens/compensation/CompensationComputationWidget.h"
 #include "screens/compensation/CompensationThresholdSelectionWidget.h"
 #include "screens/compensation/CompensationWidget.h"
+#include "screens/dotplots/Dotplot3dWidget.h"
+#include "screens/dotplots/HistogramPlotsWidget.h"
 #include "screens/experiment/EditDataWidget.h"
 #include "screens/explore/ChamberDisplay.h"
 #include "screens/explore/DotplotPolygonTripletHolder.h"
@@ -18,6 +21,7 @@
 #include "screens/experiment/ViewResultsGraphs.h"
 #include "screens/experiment/ViewResultsTableWithHeader.h"
 #include "screens/export/ExportTabs.h"
+#include "screens/populations/PopulationEditor.h"
 #include "screens/results/AbstractViewResultsPlot.h"
 #include "screens/results/LinearLogWidget.h"
 #include "screens/selection/WidgetWithChamberSelection.h"
@@ -38,6 +42,7 @@ MetaObjectList screensMetaObjects()
 {
     return {
         &AbstractViewResultsPlot::staticMetaObject,
+        &AnalyseDataPlotsWidget::staticMetaObject,
         &AnalyseDataWidget::staticMetaObject,
         &ChamberDisplay::staticMetaObject,
         &ColorModeWidget::staticMetaObject,
@@ -48,14 +53,17 @@ MetaObjectList screensMetaObjects()
         &CompensationComputationWidget::staticMetaObject,
         &CompensationThresholdSelectionWidget::staticMetaObject,
         &CompensationWidget::staticMetaObject,
+        &Dotplot3dWidget::staticMetaObject,
         &DotplotPolygonTripletHolder::staticMetaObject,
         &DotplotTripletHolder::staticMetaObject,
         &EditDataWidget::staticMetaObject,
         &ExploreWidget::staticMetaObject,
         &ExportTabs::staticMetaObject,
+        &HistogramPlotsWidget::staticMetaObject,
         &LinearLogWidget::staticMetaObject,
         &PlotNavigationWidget::staticMetaObject,
         &PolygonsWidget::staticMetaObject,
+        &Populations::PopulationEditor::staticMetaObject,
         &PopulationCombo::staticMetaObject,
         &QCWidget::staticMetaObject,
         &SimpleRosaceWidget::staticMetaObject,

@@ -1,0 +1,202 @@
+// The analysis screen: its five tabs, the selection from the chamber list through the data set
+// to every page, forwarding by slot name, the plot sets each page gets and the permission.
+
+#include "screens/analysis/AnalyseDataPlotsWidget.h"
+#include "screens/analysis/AnalyseDataWidget.h"
+#include "screens/dotplots/HistogramPlotsWidget.h"
+#include "screens/plotexport/PlotExporter.h"
+#include "screens/populations/PopulationEditor.h"
+#include "screens/zoning/ZoningWidget.h"
+
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "datamodelsupport/ServiceSession.h"
+#include "gui/widgets/LeftMenu.h"
+#include "liborvidgui/data/DataSetAccess.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidqt/experimentmvc/ChamberNameFilterModel.h"
+#include "testsupport/LogCapture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Vostra::Gui {
+namespace {
+
+using LibOrvidQt::AxisParameter;
+using LibOrvidQt::Data::ExperimentDataSet;
+using LibOrvidQt::ExperimentMvc::SortedIndex;
+
+// A page with the three forwarded slots; it notes, at each call, what it got and the data
+// set's selection at that moment.
+class RecordingPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RecordingPage(const ExperimentDataSet& dataSet) : m_data_set(dataSet) {}
+
+    QList<LibOrvid::Index> chambers;
+    QList<SortedIndex> dataSetSelectionWhenCalled;
+    QList<AxisParameter> axes;
+    QList<AxisParameter> channels;
+    int selectionCalls = 0;
+
+public slots:
+    void onChamberSelectionChanged(QList<LibOrvid::Index> indexes)
+    {
+        ++selectionCalls;
+        chambers = indexes;
+        dataSetSelectionWhenCalled = m_data_set.currentSelection();
+    }
+    void updateAxis(QList<LibOrvidQt::AxisParameter> parameters) { axes = parameters; }
+    void processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> parameters) { channels = parameters; }
+
+private:
+    const ExperimentDataSet& m_data_set;
+};
+
+class AnalyseDataScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto experiment = TestSupport::ExperimentBuilder().channels({0, 2, 4}).chambers(4).dropletsPerChamber(50).build();
+        LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
+        dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
+        screen = std::make_unique<AnalyseDataWidget>(&dataSet, &exporter);
+        plots = screen->plotsWidget();
+    }
+
+    QStringList tabTitles() const
+    {
+        QStringList titles;
+        for (int tab = 0; tab < plots->tabBar()->count(); ++tab) {
+            titles << plots->tabBar()->tabText(tab);
+        }
+        return titles;
+    }
+
+    RecordingPage* addRecordingPage()
+    {
+        auto* page = new RecordingPage(dataSet);
+        plots->addTab(QStringLiteral("Recorder"), page);
+        return page;
+    }
+
+    ExperimentDataSet dataSet;
+    PlotExporter exporter{&dataSet};
+    std::unique_ptr<AnalyseDataWidget> screen;
+    AnalyseDataPlotsWidget* plots = nullptr;
+};
+
+TEST_F(AnalyseDataScreenTest, FiveTabsInOrderWithTheOneDimensionalPlotsCurrent)
+{
+    EXPECT_EQ(screen->objectName(), "AnalyseDataWidget");
+    EXPECT_EQ(plots->objectName(), "AnalyseDataPlotsWidget");
+    EXPECT_EQ(tabTitles(), QStringList({"Histogram", "1D dot plot", "2D dot plot", "3D dot plot", "Population Editor"}));
+    EXPECT_EQ(plots->currentWidget(), plots->pages().at(1));
+    EXPECT_EQ(plots->pages().at(0), plots->histogramPage());
+    EXPECT_EQ(plots->pages().at(3)->objectName(), "Dotplot3dWidget");
+    EXPECT_EQ(plots->pages().at(4), plots->populationEditor());
+}
+
+TEST_F(AnalyseDataScreenTest, ShowEachPlotTabMakesEveryTabCurrentInTurnAndEndsOnThePopulationEditor)
+{
+    std::vector<std::size_t> shown;
+    QObject::connect(plots, &TabWidget::currentIndexChanged, [&](std::size_t index) { shown.push_back(index); });
+    plots->setCurrentIndex(4);
+    shown.clear();
+    screen->showEachPlotTab();
+    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(plots->currentWidget(), plots->populationEditor());
+}
+
+TEST_F(AnalyseDataScreenTest, TheListsSelectionReachesTheDataSetFirstAndThePagesGetItsChambers)
+{
+    dataSet.createPooling({LibOrvid::Index(1), LibOrvid::Index(3)});
+    auto* page = addRecordingPage();
+    // The pooled chambers share one row of the list.
+    const int rows = dataSet.chamberNameFilterModel()->rowCount();
+    ASSERT_EQ(rows, 3);
+    int pooledRow = -1;
+    int plainRow = -1;
+    for (int row = 0; row < rows; ++row) {
+        (dataSet.chambersOf({SortedIndex(row)}).size() == 2 ? pooledRow : plainRow) = row;
+    }
+    ASSERT_GE(pooledRow, 0);
+    screen->leftMenu()->setChamberSelection({SortedIndex(plainRow), SortedIndex(pooledRow)});
+    EXPECT_EQ(page->selectionCalls, 1);
+    EXPECT_EQ(page->dataSetSelectionWhenCalled, dataSet.currentSelection());
+    ASSERT_EQ(dataSet.currentSelection().size(), 2);
+    // The pooled row stands for all its chambers: the pages get chamber indexes, not rows.
+    const auto expected = dataSet.selectedChambers();
+    EXPECT_EQ(page->chambers, QList<LibOrvid::Index>(expected.begin(), expected.end()));
+    EXPECT_EQ(page->chambers.size(), 3);
+    EXPECT_TRUE(page->chambers.contains(LibOrvid::Index(1)) && page->chambers.contains(LibOrvid::Index(3)));
+    EXPECT_EQ(plots->histogramPage()->chamberSelection(), page->chambers);
+    EXPECT_EQ(plots->populationEditor()->chamberSelection(), page->chambers);
+
+    // A selection handed to the screen by the shell shows in the list and reaches the pages once.
+    screen->setChamberSelection({SortedIndex(plainRow)});
+    EXPECT_EQ(page->selectionCalls, 2);
+    EXPECT_EQ(page->chambers.size(), 1);
+    EXPECT_EQ(dataSet.currentSelection(), QList<SortedIndex>{SortedIndex(plainRow)});
+}
+
+TEST_F(AnalyseDataScreenTest, AxesAndChannelsReachEveryPageWithTheSlotAndAPageWithoutItIsSkipped)
+{
+    auto* page = addRecordingPage();
+    auto* silent = new QWidget;
+    plots->addTab(QStringLiteral("Silent"), silent);
+    const auto axes = LibOrvidQt::Data::axisParametersOf(&dataSet);
+    LogCapture log;
+    screen->onAxisUpdated(axes);
+    screen->processNewChannelConfiguration(axes.mid(0, 2));
+    EXPECT_EQ(page->axes, axes);
+    EXPECT_EQ(page->channels, axes.mid(0, 2));
+    EXPECT_EQ(plots->histogramPage()->axisParameters(), axes);
+    EXPECT_EQ(plots->populationEditor()->channelConfiguration(), axes.mid(0, 2));
+    EXPECT_EQ(log.count(L"[4]"), 0u);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AnalyseDataScreenTest, EachPageGetsOnlyItsOwnPlotSets)
+{
+    const auto defaults = LibOrvidQt::Data::makeDefaultPlotSets({0, 2, 4});
+    std::vector<LibOrvidQt::Data::HistogramPage> histograms(2, defaults.histogramSets().front());
+    histograms[1].begin()->second.y_channel = 4;
+    screen->loadNewPlotSets(
+        LibOrvidQt::Data::PlotSets(histograms, defaults.dotplot1DSets(), defaults.dotplot2DSets()));
+    ASSERT_EQ(plots->histogramPage()->plotSets().size(), 2u);
+    EXPECT_EQ(plots->histogramPage()->plotSets()[1].begin()->second.y_channel, 4u);
+}
+
+TEST_F(AnalyseDataScreenTest, WithoutTheAnalysePermissionZoningAndPopulationEditingAreDisabled)
+{
+    const auto strategyEnabled = [](QWidget* page) {
+        auto* zoning = page->findChild<ZoningWidget*>();
+        return zoning->findChild<QComboBox*>(QStringLiteral("zoningwidget_zoning_cb"))->isEnabled();
+    };
+    auto session = TestSupport::ServiceSession::regulated();
+    session.loginWithoutPermissions(L"reader");
+    auto experiment = TestSupport::ExperimentBuilder().channels({0, 2, 4}).chambers(2).dropletsPerChamber(50).build();
+    LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
+    dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
+    ASSERT_FALSE(dataSet.experiment().hasPermission(LibElectronicRecords::Permission::AnalyseExperiment));
+    screen->checkPermissions();
+    EXPECT_FALSE(strategyEnabled(plots->histogramPage()));
+    EXPECT_FALSE(plots->populationEditor()->isEditionEnabled());
+
+    session.loginWithAllPermissions(L"admin");
+    screen->checkPermissions();
+    EXPECT_TRUE(strategyEnabled(plots->histogramPage()));
+    EXPECT_TRUE(plots->populationEditor()->isEditionEnabled());
+}
+
+} // namespace
+} // namespace Vostra::Gui
+
+#include "AnalyseDataScreenTest.moc"
