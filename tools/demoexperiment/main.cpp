@@ -1,7 +1,8 @@
 // vexor-demo-experiment <folder>: writes "<folder>/demo.zvr", a demonstration experiment of
 // one chip with four full-size chambers in three channels whose positive fractions differ.
-// The chambers are generated images in a reader archive; the droplets are those that the
-// analysis finds in them, and the experiment file is written by the application's own writer.
+// The chambers are generated images in a reader archive, which also shows them as its
+// chamber pictures; the droplets are those that the analysis finds in them, and the
+// experiment file is written by the application's own writer.
 #include "chambergen/ChamberGenerator.h"
 #include "liborvidqt/analysis/FullReAnalyzer.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
@@ -68,7 +69,7 @@ int writeDemo(const QString& folder)
     const QString archive = work.filePath(QStringLiteral("demo.zvx"));
     const auto spec = demoSpec();
     std::cerr << "Generating " << chamberCount << " chambers of three channels\n";
-    if (!TestSupport::Zvx::generatedChamberArchive(spec, chamberCount).write(archive)) {
+    if (!TestSupport::Zvx::generatedChamberArchive(spec, chamberCount, true).write(archive)) {
         std::cerr << "cannot write the reader archive in " << work.path().toStdString() << "\n";
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "ChamberViewLooks.h"
 
 #include "gallery/Gallery.h"
+#include "gallery/Gestures.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/GeneratedExperiment.h"
@@ -9,34 +10,14 @@
 #include "visualization/chamberviews/ChamberWithPopulationWidget.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 
 namespace Vostra::Tools {
 
 namespace {
 
-using Gui::Visualization::ChamberWidgets::AbstractChamberVisualizationWidgetWithPixmap;
 using Gui::Visualization::ChamberWidgets::ChamberWithAnnotationsWidget;
 using Gui::Visualization::ChamberWidgets::ChamberWithPopulationWidget;
 using LibOrvid::Index;
-
-// A right click at an image point, as the user makes it.
-void rightClick(AbstractChamberVisualizationWidgetWithPixmap& view, QPointF imagePoint, bool control)
-{
-    const QPointF local = view.viewportTransform().map(imagePoint);
-    const Qt::KeyboardModifiers modifiers = control ? Qt::ControlModifier : Qt::NoModifier;
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, Qt::RightButton, Qt::RightButton, modifiers);
-    QApplication::sendEvent(view.viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, Qt::RightButton, Qt::NoButton, modifiers);
-    QApplication::sendEvent(view.viewport(), &release);
-}
-
-void moveTo(AbstractChamberVisualizationWidgetWithPixmap& view, QPointF imagePoint)
-{
-    const QPointF local = view.viewportTransform().map(imagePoint);
-    QMouseEvent move(QEvent::MouseMove, local, local, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &move);
-}
 
 // A generated small chamber with a few dust specks, a stored exclusion square in its upper
 // left part, and a population of the droplets positive in channel 1.
@@ -80,14 +61,14 @@ void chamberViewLooks(Gallery& gallery)
         ChamberWithAnnotationsWidget view(dataSet.get(), false, nullptr);
         showChamber(view);
         view.displayPopulation(LibOrvidQt::Population::Index(0));
-        rightClick(view, middle, false); // one droplet excluded, pending
+        rightClickAt(view, middle, false); // one droplet excluded, pending
         // A polygon of four vertices, pending, and one being drawn.
-        rightClick(view, middle + QPointF(60, -60), true);
-        rightClick(view, middle + QPointF(140, -50), true);
-        rightClick(view, middle + QPointF(150, 20), true);
-        rightClick(view, middle + QPointF(70, 30), false);
-        rightClick(view, middle + QPointF(-150, 40), true);
-        rightClick(view, middle + QPointF(-80, 90), true);
+        rightClickAt(view, middle + QPointF(60, -60), true);
+        rightClickAt(view, middle + QPointF(140, -50), true);
+        rightClickAt(view, middle + QPointF(150, 20), true);
+        rightClickAt(view, middle + QPointF(70, 30), false);
+        rightClickAt(view, middle + QPointF(-150, 40), true);
+        rightClickAt(view, middle + QPointF(-80, 90), true);
         moveTo(view, middle + QPointF(-160, 120));
         gallery.save(&view, QStringLiteral("chamber_annotations"));
         view.scale(4, 4);

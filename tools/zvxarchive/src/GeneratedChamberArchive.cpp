@@ -37,6 +37,40 @@ std::vector<LibOrvid::Droplet> madeUpDroplets(const std::vector<std::size_t>& ch
     return droplets;
 }
 
+// The entry names of a chamber's images up to the channel number: "<chip>", the folder,
+// then "<chip>_<folder>_", joined by backslashes.
+std::string imageEntryBase(const ChamberEntries& entries)
+{
+    const std::string folderName = chamberFolderName(entries);
+    return entries.chip + "\\" + folderName + "\\" + entries.chip + "_" + folderName + "_";
+}
+
+std::vector<unsigned char> encoded(const cv::Mat& image, const char* extension)
+{
+    std::vector<unsigned char> bytes;
+    if (!cv::imencode(extension, image, bytes)) {
+        throw std::runtime_error("the chamber image does not encode");
+    }
+    return bytes;
+}
+
+QByteArray byteArrayOf(const std::vector<unsigned char>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+// The display images "<chip>_<label>_<sample>_<k>.png": the channel images scaled to 8 bits.
+void addDisplayPictures(ZvxArchiveBuilder& builder, const ChamberEntries& entries,
+                        const ChamberGen::GeneratedChamber& chamber)
+{
+    const std::string base = imageEntryBase(entries);
+    for (std::size_t channel = 0; channel < chamber.images.size(); ++channel) {
+        cv::Mat grey;
+        chamber.images[channel].convertTo(grey, CV_8U, 1.0 / 256.0);
+        builder.add(QString::fromStdString(base + std::to_string(channel + 1) + ".png"), byteArrayOf(encoded(grey, ".png")));
+    }
+}
+
 } // namespace
 
 std::string generatedChamberLabel(std::size_t n)
@@ -48,19 +82,14 @@ void addGeneratedChamber(ZvxArchiveBuilder& builder, const ChamberEntries& entri
                          const ChamberGen::GeneratedChamber& chamber)
 {
     builder.addChamber(entries);
-    const std::string folderName = chamberFolderName(entries);
-    const std::string base = entries.chip + "\\" + folderName + "\\" + entries.chip + "_" + folderName + "_";
+    const std::string base = imageEntryBase(entries);
     for (std::size_t channel = 0; channel < chamber.images.size(); ++channel) {
-        std::vector<unsigned char> encoded;
-        if (!cv::imencode(".tif", chamber.images[channel], encoded)) {
-            throw std::runtime_error("the chamber image does not encode");
-        }
         builder.add(QString::fromStdString(base + std::to_string(channel + 1) + ".tif"),
-                    QByteArray(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size())));
+                    byteArrayOf(encoded(chamber.images[channel], ".tif")));
     }
 }
 
-ZvxArchiveBuilder generatedChamberArchive(const ChamberGen::ChamberSpec& spec, std::size_t chamberCount)
+ZvxArchiveBuilder generatedChamberArchive(const ChamberGen::ChamberSpec& spec, std::size_t chamberCount, bool pictures)
 {
     const auto channels = channelsOf(spec);
     ZvxArchiveBuilder builder;
@@ -87,7 +116,11 @@ ZvxArchiveBuilder generatedChamberArchive(const ChamberGen::ChamberSpec& spec, s
         entries.sampleId = "S" + std::to_string(n + 1);
         entries.channels = channels;
         entries.droplets = madeUpDroplets(channels);
+        entries.images = !pictures;
         addGeneratedChamber(builder, entries, chambers[static_cast<int>(n)]);
+        if (pictures) {
+            addDisplayPictures(builder, entries, chambers[static_cast<int>(n)]);
+        }
     }
     return builder;
 }

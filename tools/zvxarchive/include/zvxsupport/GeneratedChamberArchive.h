@@ -23,8 +23,11 @@ void addGeneratedChamber(ZvxArchiveBuilder& builder, const ChamberEntries& entri
 // spec's configuration, and one chip "CHIP" (position 1) holding `chamberCount` generated
 // chambers A1, B1, ... (labels A to H, then column 2, ...) with samples "S<n + 1>"; each chamber
 // is generated from the spec with the seed spec.seed + n. The archive's droplets are a few
-// made-up ones: the re-analysis replaces them.
-ZvxArchiveBuilder generatedChamberArchive(const ChamberGen::ChamberSpec& spec, std::size_t chamberCount);
+// made-up ones: the re-analysis replaces them. With `pictures`, each chamber's display images
+// are its generated channel images in 8 bits, as an imported chamber shows them, in place of
+// the builder's small grey squares.
+ZvxArchiveBuilder generatedChamberArchive(const ChamberGen::ChamberSpec& spec, std::size_t chamberCount,
+                                          bool pictures = false);
 
 // The label of the n-th chamber of generatedChamberArchive.
 std::string generatedChamberLabel(std::size_t n);
