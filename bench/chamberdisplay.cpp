@@ -1,0 +1,143 @@
+// What the explore screen's chamber display panel adds to its chamber view: a chamber change
+// and a channel switch, each with the repaint, on the bare view and on the panel (whose
+// controls follow the view and are repainted with it), over two copies of a full-size
+// generated chamber in three channels (about 20,000 droplets). The view is 1200 x 900 pixels
+// in both, so that the difference between the two rows is the panel's own cost.
+
+#include "benchsupport/PeakMemory.h"
+#include "benchsupport/QtBenchmarkMain.h"
+#include "chambergen/ChamberGenerator.h"
+#include "datamodelsupport/GeneratedExperiment.h"
+#include "libelectronicrecords/RuoService.h"
+#include "libelectronicrecords/Services.h"
+#include "liborvidgui/channels/ChannelSelectionWidget.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "screens/explore/ChamberDisplay.h"
+#include "visualization/chamberviews/ChamberWithPopulationWidget.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Vostra;
+using Gui::Visualization::ChamberWidgets::ChamberWithPopulationWidget;
+using LibOrvid::Index;
+
+namespace {
+
+const QSize viewSize(1200, 900);
+
+// Two copies of the generated chamber in a data set, made once.
+LibOrvidQt::Data::ExperimentDataSet& dataSet()
+{
+    static LibElectronicRecords::RuoService research;
+    static const auto made = [] {
+        LibElectronicRecords::userService = &research;
+        LibElectronicRecords::fileService = &research;
+        const auto generated = ChamberGen::generateChamber(ChamberGen::fullSizeChamber(3));
+        auto result = std::make_unique<LibOrvidQt::Data::ExperimentDataSet>();
+        auto experiment = TestSupport::generatedExperiment(generated, 2, L"Bench");
+        const std::size_t channels = experiment.channelCount();
+        result->setExperiment(LibOrvidQt::Data::ExperimentContent(
+            std::move(experiment), {L"", LibOrvid::Compensation(channels)}, {}));
+        return result;
+    }();
+    return *made;
+}
+
+// Painting needs the window exposed, which the platform reports through the event loop.
+void showExposed(QWidget& widget)
+{
+    widget.show();
+    for (int round = 0; round < 100 && !(widget.windowHandle() != nullptr && widget.windowHandle()->isExposed());
+         ++round) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+}
+
+// The bare view and the panel, each shown on chamber 0 with its view at viewSize.
+struct BareView {
+    BareView() : view(&dataSet(), nullptr)
+    {
+        view.resize(viewSize);
+        showExposed(view);
+        view.onChamberSelectionChanged({Index(0)});
+        view.viewport()->repaint();
+    }
+    void showChamber(std::uint64_t chamber) { view.onChamberSelectionChanged({Index(chamber)}); }
+    void showChannel(int channel) { view.onChannelChanged(channel); }
+    void repaint() { view.viewport()->repaint(); }
+    const ChamberWithPopulationWidget& chamberView() const { return view; }
+    ChamberWithPopulationWidget view;
+};
+
+struct Panel {
+    Panel() : panel(&dataSet())
+    {
+        panel.resize(viewSize);
+        showExposed(panel);
+        // Grown by what the controls and margins take, so that the view gets viewSize.
+        const QSize taken = panel.size() - panel.chamberView()->size();
+        panel.resize(viewSize + taken);
+        QCoreApplication::processEvents();
+        panel.onChamberSelectionChanged({Index(0)});
+        panel.repaint();
+        channelButtons = panel.findChild<LibOrvidGui::ChannelSelectionWidget*>()->findChildren<QAbstractButton*>();
+    }
+    void showChamber(std::uint64_t chamber) { panel.onChamberSelectionChanged({Index(chamber)}); }
+    // As the user does it: a click on the channel's button of the selector.
+    void showChannel(int channel) { channelButtons.at(channel)->click(); }
+    void repaint() { panel.repaint(); }
+    const ChamberWithPopulationWidget& chamberView() const { return *panel.chamberView(); }
+    Gui::ChamberDisplay panel;
+    QList<QAbstractButton*> channelButtons;
+};
+
+// The peak memory, the view's size and the channel shown at the end.
+template <class Shown> void addFigures(benchmark::State& state, const Shown& shown)
+{
+    BenchSupport::reportPeakMemory(state);
+    state.counters["view_width"] = shown.chamberView().width();
+    state.counters["view_height"] = shown.chamberView().height();
+    state.counters["channel"] = shown.chamberView().currentChannelIndex();
+}
+
+template <class Shown> void BM_ChamberChange(benchmark::State& state)
+{
+    Shown shown;
+    std::uint64_t chamber = 0;
+    for (auto _ : state) {
+        chamber = 1 - chamber;
+        shown.showChamber(chamber);
+        shown.repaint();
+    }
+    addFigures(state, shown);
+}
+BENCHMARK_TEMPLATE(BM_ChamberChange, BareView)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ChamberChange, Panel)->Unit(benchmark::kMillisecond);
+
+template <class Shown> void BM_ChannelSwitch(benchmark::State& state)
+{
+    Shown shown;
+    int channel = 0;
+    for (auto _ : state) {
+        channel = (channel + 1) % 3;
+        shown.showChannel(channel);
+        shown.repaint();
+    }
+    addFigures(state, shown);
+}
+BENCHMARK_TEMPLATE(BM_ChannelSwitch, BareView)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ChannelSwitch, Panel)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchSupport::runWithApplication(argc, argv);
+}
