@@ -4,12 +4,10 @@
 // generated chamber in three channels (about 20,000 droplets). The view is 1200 x 900 pixels
 // in both, so that the difference between the two rows is the panel's own cost.
 
+#include "benchsupport/GeneratedChamberDataSet.h"
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/QtBenchmarkMain.h"
 #include "chambergen/ChamberGenerator.h"
-#include "datamodelsupport/GeneratedExperiment.h"
-#include "libelectronicrecords/RuoService.h"
-#include "libelectronicrecords/Services.h"
 #include "liborvidgui/channels/ChannelSelectionWidget.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "screens/explore/ChamberDisplay.h"
@@ -20,8 +18,6 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 using namespace Vostra;
 using Gui::Visualization::ChamberWidgets::ChamberWithPopulationWidget;
@@ -34,18 +30,7 @@ const QSize viewSize(1200, 900);
 // Two copies of the generated chamber in a data set, made once.
 LibOrvidQt::Data::ExperimentDataSet& dataSet()
 {
-    static LibElectronicRecords::RuoService research;
-    static const auto made = [] {
-        LibElectronicRecords::userService = &research;
-        LibElectronicRecords::fileService = &research;
-        const auto generated = ChamberGen::generateChamber(ChamberGen::fullSizeChamber(3));
-        auto result = std::make_unique<LibOrvidQt::Data::ExperimentDataSet>();
-        auto experiment = TestSupport::generatedExperiment(generated, 2, L"Bench");
-        const std::size_t channels = experiment.channelCount();
-        result->setExperiment(LibOrvidQt::Data::ExperimentContent(
-            std::move(experiment), {L"", LibOrvid::Compensation(channels)}, {}));
-        return result;
-    }();
+    static const auto made = BenchSupport::generatedChamberDataSet(ChamberGen::fullSizeChamber(3), 2);
     return *made;
 }
 

@@ -3,14 +3,12 @@
 // marks, painting the view at fit, and turning about 10,000 population discs into pending
 // exclusions (and, for comparison, the same with every polygon tested for each disc).
 
+#include "benchsupport/GeneratedChamberDataSet.h"
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/QtBenchmarkMain.h"
 #include "chambergen/ChamberGenerator.h"
-#include "datamodelsupport/GeneratedExperiment.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidgui/helpers/DropletPolygon.h"
-#include "libelectronicrecords/RuoService.h"
-#include "libelectronicrecords/Services.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "visualization/chamberviews/ChamberWithAnnotationsWidget.h"
 #include "visualization/chamberviews/ChamberWithPopulationWidget.h"
@@ -35,19 +33,10 @@ namespace {
 // Two copies of the generated chamber in a data set, made once.
 LibOrvidQt::Data::ExperimentDataSet& dataSet()
 {
-    static LibElectronicRecords::RuoService research;
     static const auto made = [] {
-        LibElectronicRecords::userService = &research;
-        LibElectronicRecords::fileService = &research;
         auto spec = ChamberGen::fullSizeChamber(6);
         spec.dustArtefacts = 20;
-        const auto generated = ChamberGen::generateChamber(spec);
-        auto result = std::make_unique<LibOrvidQt::Data::ExperimentDataSet>();
-        auto experiment = TestSupport::generatedExperiment(generated, 2, L"Bench");
-        const std::size_t channels = experiment.channelCount();
-        result->setExperiment(LibOrvidQt::Data::ExperimentContent(
-            std::move(experiment), {L"", LibOrvid::Compensation(channels)}, {}));
-        return result;
+        return BenchSupport::generatedChamberDataSet(spec, 2);
     }();
     return *made;
 }

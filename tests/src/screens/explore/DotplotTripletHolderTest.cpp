@@ -45,6 +45,22 @@ ChannelPairs channelPairsOf(const DotplotTripletHolder& holder)
     return pairs;
 }
 
+// The (row, column) of the plot in the holder's grid; (-1, -1) when it is not there.
+std::pair<int, int> cellOf(const DotplotTripletHolder& holder, QWidget* plot)
+{
+    auto* grid = qobject_cast<QGridLayout*>(holder.layout());
+    const int index = grid == nullptr ? -1 : grid->indexOf(plot);
+    if (index < 0) {
+        return {-1, -1};
+    }
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    return {row, column};
+}
+
 // Every channel from 0 to 10,000 on both axes, titled after the channel.
 QList<LibOrvidQt::AxisParameter> axesOf(const std::vector<std::size_t>& channels)
 {
@@ -178,12 +194,8 @@ TEST_F(DotplotTripletHolderTest, PlotsArePlacedByTheLayoutFlagAndStartInFourColo
         const auto plots = holder.plots();
         ASSERT_EQ(plots.size(), 3u);
         for (int i = 0; i < 3; ++i) {
-            int row = 0;
-            int column = 0;
-            int rows = 0;
-            int columns = 0;
-            grid->getItemPosition(grid->indexOf(plots[static_cast<std::size_t>(i)]), &row, &column, &rows, &columns);
-            EXPECT_EQ(std::make_pair(row, column), flag == 0 ? std::make_pair(i, 0) : std::make_pair(i % 2, i / 2))
+            EXPECT_EQ(cellOf(holder, plots[static_cast<std::size_t>(i)]),
+                      flag == 0 ? std::make_pair(i, 0) : std::make_pair(i % 2, i / 2))
                 << "flag " << flag << ", plot " << i;
             EXPECT_EQ(plots[static_cast<std::size_t>(i)]->parentWidget(), &holder);
             EXPECT_EQ(plots[static_cast<std::size_t>(i)]->width(), 500);
@@ -253,16 +265,9 @@ protected:
 
 TEST_F(DotplotPolygonTripletHolderTest, ThePlotsArePolygonPlotsInOneColumn)
 {
-    auto* grid = qobject_cast<QGridLayout*>(holder.layout());
-    ASSERT_NE(grid, nullptr);
     ASSERT_EQ(plots.size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        int row = 0;
-        int column = 0;
-        int rows = 0;
-        int columns = 0;
-        grid->getItemPosition(grid->indexOf(plots[static_cast<std::size_t>(i)]), &row, &column, &rows, &columns);
-        EXPECT_EQ(std::make_pair(row, column), std::make_pair(i, 0));
+        EXPECT_EQ(cellOf(holder, plots[static_cast<std::size_t>(i)]), std::make_pair(i, 0));
         EXPECT_EQ(plots[static_cast<std::size_t>(i)]->width(), 500);
     }
 }
