@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTranslator>
 
 #include <qwt_scale_div.h>
@@ -85,6 +86,16 @@ bool loadDemo(LibOrvidQt::Data::ExperimentDataSet& dataSet)
     }
 }
 
+// A click on the panel's "Auto" contrast button, as the user brightens the dim pictures.
+void autoContrast(Gui::ChamberDisplay& panel)
+{
+    for (auto* button : panel.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Auto")) {
+            button->click();
+        }
+    }
+}
+
 // The middle of the first chamber's droplets, in image pixels.
 QPointF dropletsCentre(const LibOrvidQt::Data::ExperimentDataSet& dataSet)
 {
@@ -106,8 +117,8 @@ void addChamberDisplayOnDemo(Gallery& gallery, LibOrvidQt::Data::ExperimentDataS
     panel.onChamberSelectionChanged({Index(0)});
     panel.onPopulationSelected(LibOrvidQt::PopulationSelection(LibOrvid::ZoneContainer_t(demoPopulationZones),
                                                                demoPopulationColor));
+    autoContrast(panel);
     auto& view = *panel.chamberView();
-    view.autoAdjust();
     // A pending exclusion polygon of four vertices around the middle of the chamber.
     const QPointF centre = dropletsCentre(dataSet);
     Tools::rightClickAt(view, centre + QPointF(-220, -160), true);
@@ -145,7 +156,7 @@ void addTripletOnDemo(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dat
     triplet->onChamberSelectionChanged({Index(0)});
     panel->onChamberSelectionChanged({Index(0)});
     QCoreApplication::processEvents();
-    panel->chamberView()->autoAdjust();
+    autoContrast(*panel);
 
     // Around the droplets positive in the first plot's x channel only.
     auto* first = triplet->plots().front();

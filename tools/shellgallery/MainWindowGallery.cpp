@@ -10,6 +10,7 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "libelectronicrecords/RuoService.h"
 #include "libelectronicrecords/Services.h"
+#include "libelectronicrecords/UserManagement.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/services/FakeRegulatoryService.h"
 
@@ -102,7 +103,10 @@ void addMainWindow(Gallery& gallery)
     }
     {
         LibOrvidQt::RegulatoryDataService::FakeRegulatoryService regulated({L"a", L"b", L"c", L"the gallery"});
+        // The session the permission checks of the screens ask, as the service choice makes it.
+        Records::UserManagement users;
         Records::userService = &regulated;
+        Records::userManagement = &users;
         Gui::MainWindow window;
         placeWindow(window);
         gallery.save(&window, QStringLiteral("main_window_login_button"));
@@ -110,6 +114,7 @@ void addMainWindow(Gallery& gallery)
         QApplication::processEvents();
         gallery.save(&window, QStringLiteral("main_window_logged_in"));
         window.close();
+        Records::userManagement = nullptr;
     }
     Records::userService = nullptr;
 }
