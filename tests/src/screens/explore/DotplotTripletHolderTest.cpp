@@ -157,6 +157,16 @@ TEST_F(DotplotTripletHolderTest, TheChannelConfigurationPairsTheChannelsForTheTh
         plots[1]->updateAxes();
         EXPECT_EQ(plots[1]->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Channel %1").arg(c.pairs[1].first));
         EXPECT_EQ(plots[1]->axisScaleDiv(QwtPlot::yLeft).upperBound(), 10000.0);
+
+        // New axis parameters reach every plot for its own channels.
+        auto renamed = axesOf(c.channels);
+        for (auto& axis : renamed) {
+            axis.title = QStringLiteral("Renamed %1").arg(axis.channel_id);
+        }
+        holder.onAxisUpdated(renamed);
+        for (const auto* plot : plots) {
+            EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Renamed %1").arg(plot->yChannel()));
+        }
     }
 }
 
@@ -186,7 +196,13 @@ TEST_F(DotplotTripletHolderTest, PlotsArePlacedByTheLayoutFlagAndStartInFourColo
     for (const int flag : {0, 1}) {
         DotplotTripletHolder holder(nullptr, flag);
         EXPECT_TRUE(holder.plots().empty()) << "no plot before buildPlots";
-        holder.onColorModeChanged(LibOrvidQt::TwoColors); // without plots: nothing to do
+        // Without plots every slot has nothing to do.
+        holder.onColorModeChanged(LibOrvidQt::TwoColors);
+        holder.processNewChannelConfiguration(axesOf({0, 2, 4}));
+        holder.onAxisUpdated(axesOf({0, 2, 4}));
+        holder.onChamberSelectionChanged({Index(0)});
+        holder.display({0});
+        holder.forceRedraw();
         holder.buildPlots(&dataSet);
         auto* grid = qobject_cast<QGridLayout*>(holder.layout());
         ASSERT_NE(grid, nullptr);
