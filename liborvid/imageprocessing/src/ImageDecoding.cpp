@@ -1,6 +1,7 @@
 #include "imageprocessing/ImageDecoding.h"
 
 #include "CvConversions.h"
+#include "GreyTiffDecoding.h"
 #include "LazyImageDecoder.h"
 
 #include "libutils/LargeBuffer.h"
@@ -139,6 +140,12 @@ std::optional<DeclaredSize> pngSize(const std::vector<char>& bytes)
     return DeclaredSize{*width, *height};
 }
 
+bool isTiff(const std::vector<char>& bytes)
+{
+    return startsWith(bytes, "II*\0", 4) || startsWith(bytes, "MM\0*", 4) || startsWith(bytes, "II+\0", 4) ||
+           startsWith(bytes, "MM\0+", 4);
+}
+
 bool isPng(const std::vector<char>& bytes)
 {
     return startsWith(bytes, "\x89PNG\r\n\x1a\n", 8) && bytes.size() >= 16;
@@ -215,6 +222,11 @@ Image decodeChannelImage(const std::vector<char>& bytes)
     }
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         refuse(L"the image data is larger than 2 GiB");
+    }
+    if (isTiff(bytes)) {
+        if (auto grey = decodeGreyTiff(bytes, sixteenBitScale)) {
+            return Image(*grey);
+        }
     }
     const cv::Mat buffer(1, toCvInt(bytes.size()), CV_8U, const_cast<char*>(bytes.data()));
     cv::Mat decoded;

@@ -7,10 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
+#include <vector>
 
 using namespace Vostra;
 
@@ -112,9 +116,9 @@ TEST(AnalyseTool, aChannelWithoutAValidDropletIsSaidSo)
     EXPECT_TRUE(report.at("droplets").empty());
 }
 
-// OpenCV's image decoders link about a hundred codec libraries: the tool loads them when it
-// first decodes an image, not when it starts.
-TEST(AnalyseTool, loadsTheImageDecodersOnlyToReadTheChannelImages)
+// OpenCV's image decoders link about a hundred codec libraries: the tool reads grey TIFF
+// channel images without them, and loads them only for another image.
+TEST(AnalyseTool, loadsTheImageDecodersOnlyForChannelImagesThatAreNotGreyTiffs)
 {
     TestSupport::TemporaryHome home;
     QTemporaryDir folder;
@@ -131,10 +135,17 @@ TEST(AnalyseTool, loadsTheImageDecodersOnlyToReadTheChannelImages)
     EXPECT_NE(help.errors.find("usage: vexor-analyse"), std::string::npos) << help.errors;
     EXPECT_FALSE(loadsDecoders(help));
 
-    const ToolRun run =
-        analyse({QString::fromStdString(files.back().string()), QStringLiteral("--config"), config}, true);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(loadsDecoders(run));
+    const QStringList arguments{QString::fromStdString(files.back().string()), QStringLiteral("--config"), config};
+    const ToolRun grey = analyse(arguments, true);
+    EXPECT_EQ(grey.exitCode, 0);
+    EXPECT_FALSE(loadsDecoders(grey));
+
+    // The same levels in three colour channels.
+    const cv::Mat levels = cv::imread(files.back().string(), cv::IMREAD_UNCHANGED);
+    cv::Mat colour;
+    cv::merge(std::vector<cv::Mat>{levels, levels, levels}, colour);
+    ASSERT_TRUE(cv::imwrite(files.back().string(), colour));
+    EXPECT_TRUE(loadsDecoders(analyse(arguments, true)));
 }
 
 TEST(AnalyseTool, aChamberThatCannotBeAnalysedFails)

@@ -1,0 +1,188 @@
+#include "GreyTiffDecoding.h"
+
+#include "imageprocessing/ImageDecoding.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace Vostra::LibImageProcessing {
+
+namespace {
+
+// The bytes libtiff reads from: a file of `size` bytes at `data`, mapped in full.
+struct MemoryFile {
+    const char* data = nullptr;
+    toff_t size = 0;
+    toff_t position = 0;
+};
+
+MemoryFile& fileOf(thandle_t handle)
+{
+    return *static_cast<MemoryFile*>(handle);
+}
+
+tmsize_t readBytes(thandle_t handle, void* buffer, tmsize_t length)
+{
+    MemoryFile& file = fileOf(handle);
+    if (length < 0 || file.position > file.size) {
+        return -1;
+    }
+    const toff_t available = file.size - file.position;
+    const toff_t count = static_cast<toff_t>(length) < available ? static_cast<toff_t>(length) : available;
+    std::memcpy(buffer, file.data + file.position, static_cast<std::size_t>(count));
+    file.position += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t refuseWriting(thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
+
+toff_t seekTo(thandle_t handle, toff_t offset, int whence)
+{
+    MemoryFile& file = fileOf(handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = file.position;
+    } else if (whence == SEEK_END) {
+        base = file.size;
+    } else if (whence != SEEK_SET) {
+        return static_cast<toff_t>(-1);
+    }
+    // An offset is unsigned: a step back from the current position or the end wraps around.
+    const toff_t target = base + offset;
+    if (target > file.size && whence == SEEK_SET) {
+        return static_cast<toff_t>(-1);
+    }
+    file.position = target;
+    return target;
+}
+
+int closeNothing(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeOf(thandle_t handle)
+{
+    return fileOf(handle).size;
+}
+
+int mapWhole(thandle_t handle, void** base, toff_t* size)
+{
+    MemoryFile& file = fileOf(handle);
+    *base = const_cast<char*>(file.data);
+    *size = file.size;
+    return 1;
+}
+
+void unmapNothing(thandle_t, void*, toff_t) {}
+
+int ignoreMessage(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+struct OptionsFreer {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+std::unique_ptr<TIFF, TiffCloser> openSilently(MemoryFile& file)
+{
+    const std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
+    if (!options) {
+        return nullptr;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ignoreMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreMessage, nullptr);
+    return std::unique_ptr<TIFF, TiffCloser>(TIFFClientOpenExt("channel image", "r", &file, readBytes,
+                                                               refuseWriting, seekTo, closeNothing, sizeOf,
+                                                               mapWhole, unmapNothing, options.get()));
+}
+
+template <class T> bool field(TIFF* tiff, ttag_t tag, T& value)
+{
+    return TIFFGetField(tiff, tag, &value) == 1;
+}
+
+template <class T> T fieldOrDefault(TIFF* tiff, ttag_t tag)
+{
+    T value{};
+    TIFFGetFieldDefaulted(tiff, tag, &value);
+    return value;
+}
+
+// The OpenCV depth of the samples of a grey image in strips that this decoder takes; nothing
+// for any other image.
+std::optional<int> greyStripDepth(TIFF* tiff)
+{
+    std::uint16_t photometric = 0;
+    if (TIFFIsTiled(tiff) || !field(tiff, TIFFTAG_PHOTOMETRIC, photometric) || photometric != PHOTOMETRIC_MINISBLACK ||
+        fieldOrDefault<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL) != 1 ||
+        fieldOrDefault<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT) != SAMPLEFORMAT_UINT ||
+        fieldOrDefault<std::uint16_t>(tiff, TIFFTAG_ORIENTATION) != ORIENTATION_TOPLEFT) {
+        return std::nullopt;
+    }
+    const auto bits = fieldOrDefault<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE);
+    if (bits == 8) {
+        return CV_8U;
+    }
+    if (bits == 16) {
+        return CV_16U;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<cv::Mat> decodeGreyTiff(const std::vector<char>& bytes, double scale)
+{
+    MemoryFile file{bytes.data(), static_cast<toff_t>(bytes.size()), 0};
+    const auto tiff = openSilently(file);
+    if (!tiff) {
+        return std::nullopt;
+    }
+    const std::optional<int> depth = greyStripDepth(tiff.get());
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (!depth || !field(tiff.get(), TIFFTAG_IMAGEWIDTH, width) || !field(tiff.get(), TIFFTAG_IMAGELENGTH, height) ||
+        width == 0 || height == 0 || std::uint64_t{width} * height > largestDecodedPixelCount) {
+        return std::nullopt;
+    }
+    std::uint32_t rowsPerStrip = fieldOrDefault<std::uint32_t>(tiff.get(), TIFFTAG_ROWSPERSTRIP);
+    if (rowsPerStrip == 0 || rowsPerStrip > height) {
+        rowsPerStrip = height;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (*depth == CV_16U ? 2 : 1);
+    const tstrip_t strips = (height - 1) / rowsPerStrip + 1;
+    if (TIFFNumberOfStrips(tiff.get()) < strips) {
+        return std::nullopt;
+    }
+    cv::Mat image(static_cast<int>(height), static_cast<int>(width), CV_32F);
+    cv::Mat samples(static_cast<int>(rowsPerStrip), static_cast<int>(width), *depth);
+    for (tstrip_t strip = 0; strip < strips; ++strip) {
+        const std::uint32_t first = strip * rowsPerStrip;
+        const std::uint32_t rows = std::min(rowsPerStrip, height - first);
+        const auto wanted = static_cast<tmsize_t>(rows * rowBytes);
+        if (TIFFReadEncodedStrip(tiff.get(), strip, samples.data, wanted) != wanted) {
+            return std::nullopt;
+        }
+        const cv::Range range(static_cast<int>(first), static_cast<int>(first + rows));
+        cv::Mat target = image.rowRange(range);
+        samples.rowRange(0, static_cast<int>(rows)).convertTo(target, CV_32F, scale);
+    }
+    return image;
+}
+
+} // namespace Vostra::LibImageProcessing
