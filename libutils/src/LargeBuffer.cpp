@@ -27,9 +27,11 @@ std::uintptr_t roundUp(std::uintptr_t value, std::size_t multiple)
     return (value + multiple - 1) / multiple * multiple;
 }
 
+// Whole huge pages: the last one, were it partial, would be faulted in 4 KiB at a time (some
+// hundreds of faults for a chamber image), for at most a huge page less of resident memory.
 std::size_t mappingLength(std::size_t bytes)
 {
-    return roundUp(bytes, pageBytes());
+    return roundUp(bytes, kHugePageBytes);
 }
 
 // `length` bytes (a multiple of the page) on a fresh anonymous mapping that starts on a huge

@@ -81,12 +81,13 @@ TEST(LargeBufferReuse, aLargerRequestGrowsTheLargestKeptBufferKeepingItsPages)
 
     auto* grown = static_cast<unsigned char*>(allocateLargeBuffer(20 * MiB));
     ASSERT_NE(grown, nullptr);
-    EXPECT_EQ(keptLargeBufferBytes(), 5 * MiB);
+    // A mapping is whole huge pages: the 5 MiB buffer's is 6 MiB.
+    EXPECT_EQ(keptLargeBufferBytes(), 6 * MiB);
     EXPECT_EQ(grown[0], 4);
     EXPECT_EQ(grown[8 * MiB - 1], 4);
     std::memset(grown, 5, 20 * MiB);
     releaseLargeBuffer(grown, 20 * MiB);
-    EXPECT_EQ(keptLargeBufferBytes(), 25 * MiB);
+    EXPECT_EQ(keptLargeBufferBytes(), 26 * MiB);
 }
 
 TEST(LargeBufferReuse, atMostTheLimitIsKeptAndTheSmallestGoFirst)

@@ -1,8 +1,8 @@
 #pragma once
 // Memory of tens of MB that is filled afresh and read all over: a buffer of at least
-// kLargeBufferBytes gets an anonymous mapping of its own, aligned to a huge page and advised
-// with MADV_HUGEPAGE, and returns it to the system when released; smaller ones come from the
-// heap. On 4 KiB pages the first touch of such a buffer costs thousands of page faults.
+// kLargeBufferBytes gets an anonymous mapping of its own, whole huge pages aligned to a huge
+// page and advised with MADV_HUGEPAGE, and returns it to the system when released; smaller ones
+// come from the heap. On 4 KiB pages the first touch of such a buffer costs thousands of page faults.
 //
 // While a LargeBufferReuse lives (an analysis run holds one), released mappings are kept and
 // handed to later requests instead, so that the steps of one run touch fresh pages once rather

@@ -9,9 +9,9 @@
 // to the system at once. Smaller buffers come from cv::fastMalloc and go back with
 // cv::fastFree, as with OpenCV's standard allocator.
 //
-// Threshold: a buffer of 4 MiB or more spans at least two whole huge pages once aligned, so
-// at least two thirds of it (almost all of a chamber image) is faulted in huge pages, while the
-// small pages of its last partial huge page keep its resident size as requested. Below that
+// Threshold: a buffer of 4 MiB or more takes whole huge pages, its last one included (a
+// partial last huge page would be faulted in 4 KiB at a time, some hundreds of faults for a
+// chamber image), so at most a third of its mapping lies beyond what was asked for. Below that
 // the gain is at most one huge page, and the heap, which reuses small blocks already faulted
 // in without a system call, serves the many small buffers (kernels, droplet patches, rows)
 // better than a mapping, two system calls and a TLB flush each.
