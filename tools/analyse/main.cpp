@@ -6,6 +6,7 @@
 #include "ConsoleLog.h"
 
 #include "liborvidqt/analysis/ZephralVexor.h"
+#include "libutils/HugePageHeap.h"
 #include "libutils/Log.h"
 #include "libutils/RuntimeError.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,8 @@ bool parse(const QStringList& words, Arguments& arguments)
 
 int main(int argc, char* argv[])
 {
+    // The arguments as given: the application object takes its own options out of argv.
+    std::vector<char*> given(argv, argv + argc + 1);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zephral Vexor"));
     Arguments arguments;
@@ -60,6 +64,8 @@ int main(int argc, char* argv[])
         std::cerr << usage;
         return 2;
     }
+    // An analysis fills hundreds of MB of heap with small blocks.
+    LibUtils::restartWithHugePageHeap(given.data());
     Analyse::showLogOnStandardError(LibUtils::Info);
 
     std::error_code ignored;
