@@ -272,6 +272,17 @@ This is recommended after spillover compensation.</translation>
     </message>
 </context>
 <context>
+    <name>Vostra::Gui::Visualization::Dotplots::ConcentrationPlotBar</name>
+    <message>
+        <source>C stock (cp/uL - log)</source>
+        <translation>C (cp/uL - log)</translation>
+    </message>
+    <message>
+        <source>C stock (cp/uL - linear)</source>
+        <translation>C (cp/uL - linear)</translation>
+    </message>
+</context>
+<context>
     <name>Vostra::Gui::Visualization::Rosace</name>
     <message>
         <source>Help Popup for Rosace</source>

@@ -1,10 +1,10 @@
 #include "visualization/dotplots/AbstractDotplot.h"
 
 #include "visualization/dotplots/DotCurve.h"
+#include "visualization/dotplots/RedrawLog.h"
 
 #include "liborvidgui/data/DataSetAccess.h"
 #include "libutils/Contract.h"
-#include "libutils/Log.h"
 
 #include <qwt_symbol.h>
 
@@ -144,19 +144,13 @@ void AbstractDotplot::redraw()
         try {
             extractDataForCurves(chambers);
         } catch (const std::exception& error) {
-            LibUtils::log((QString::fromLatin1(metaObject()->className()) + QStringLiteral(" not drawn: ")
-                           + QString::fromLocal8Bit(error.what()))
-                              .toStdWString(),
-                          LibUtils::Error);
+            logNotDrawn(this, error);
             return;
         }
     }
     replot();
     clearDirty();
-    LibUtils::log((QString::fromLatin1(metaObject()->className()) + QStringLiteral(" drawn in ")
-                   + QString::number(timer.elapsed()) + QStringLiteral("ms"))
-                      .toStdWString(),
-                  LibUtils::Trace);
+    logDrawn(this, timer.elapsed());
 }
 
 void AbstractDotplot::showEvent(QShowEvent* event)

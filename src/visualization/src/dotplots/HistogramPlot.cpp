@@ -3,6 +3,8 @@
 #include "visualization/DataSetReadLock.h"
 #include "visualization/dotplots/AxisTitle.h"
 #include "visualization/dotplots/GuardedWork.h"
+#include "visualization/dotplots/PlotSettingsButton.h"
+#include "visualization/dotplots/RedrawLog.h"
 
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
 #include "libelectronicrecords/Permission.h"
@@ -11,7 +13,6 @@
 #include "liborvidqt/display/OrderedTasks.h"
 #include "liborvidqt/display/ThresholdPosition.h"
 #include "libutils/Contract.h"
-#include "libutils/Log.h"
 #include "zoningeditor/PlotItemEditor.h"
 #include "zoningeditor/PlotItemThreshold.h"
 
@@ -45,7 +46,7 @@ HistogramPlot::HistogramPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::
     : HistogramWidget(tr("Fluorescence"), false, parent), AbstractPlot(dataSet),
       SavableAsImage<HistogramPlot>(dataSet, canvas()), PlotWithSettingsPopup(dataSet), m_data_set(dataSet),
       m_channel(channel), m_navigator(new ZoningEditor::PlotNavigator(this, 0, 0)),
-      m_settings_button(new QPushButton(this)), m_editor(new ZoningEditor::PlotItemEditor(this))
+      m_settings_button(createPlotSettingsButton(this)), m_editor(new ZoningEditor::PlotItemEditor(this))
 {
     m_navigator->setParent(this);
     m_navigator->pinXLowerToZero();
@@ -68,14 +69,6 @@ HistogramPlot::HistogramPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::
     m_threshold = new ZoningEditor::PlotItemThreshold(this, 0.1, dataSet->channelColor(channel), Qt::Vertical,
                                                       !mayEditThresholds());
 
-    m_settings_button->setFixedSize(24, 24);
-    m_settings_button->setIcon(QIcon(QStringLiteral(":/images/parameters.png")));
-    m_settings_button->setIconSize(QSize(16, 16));
-    m_settings_button->setFlat(true);
-    m_settings_button->setStyleSheet(QStringLiteral("QPushButton{border-radius: 10px; background-color:white}"
-                                                    "QPushButton:hover{background-color:")
-                                     + QStringLiteral("#e6e6e6") + QStringLiteral("}"));
-    m_settings_button->move(40, height() - 40);
     connect(m_settings_button, &QPushButton::clicked, this, [this] { openSettings(); });
 }
 
@@ -119,10 +112,7 @@ void HistogramPlot::redraw()
                 histogram.add(part);
             }
         } catch (const std::exception& error) {
-            LibUtils::log((QString::fromLatin1(metaObject()->className()) + QStringLiteral(" not drawn: ")
-                           + QString::fromLocal8Bit(error.what()))
-                              .toStdWString(),
-                          LibUtils::Error);
+            logNotDrawn(this, error);
             return;
         }
         const auto bins = histogram.collection();
@@ -147,10 +137,7 @@ void HistogramPlot::redraw()
     m_keep_view = false;
     replot();
     clearDirty();
-    LibUtils::log((QString::fromLatin1(metaObject()->className()) + QStringLiteral(" drawn in ")
-                   + QString::number(timer.elapsed()) + QStringLiteral("ms"))
-                      .toStdWString(),
-                  LibUtils::Trace);
+    logDrawn(this, timer.elapsed());
 }
 
 void HistogramPlot::refreshThresholdLine()
@@ -412,7 +399,7 @@ void HistogramPlot::leaveEvent(QEvent* event)
 void HistogramPlot::resizeEvent(QResizeEvent* event)
 {
     HistogramWidget::resizeEvent(event);
-    m_settings_button->move(40, height() - 40);
+    placePlotSettingsButton(m_settings_button);
 }
 
 void HistogramPlot::showEvent(QShowEvent* event)

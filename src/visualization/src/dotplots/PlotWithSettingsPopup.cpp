@@ -28,11 +28,11 @@ PlotSettingsParameters PlotWithSettingsPopup::defaultSettings(const ZoningEditor
 }
 
 std::pair<PlotSettingsWidget*, LibOrvidGui::PopUpWidget*> PlotWithSettingsPopup::openSettingsPopup(
-    const PlotSettingsParameters& parameters, QWidget* plot)
+    const PlotSettingsParameters& parameters, QWidget* plot, const QSize& size)
 {
     VEXOR_EXPECTS(plot != nullptr);
     auto* panel = new PlotSettingsWidget(parameters);
-    auto* popup = new LibOrvidGui::PopUpWidget(plot, panel, QSize(600, 420), nullptr, true, LibOrvidGui::backgroundRect());
+    auto* popup = new LibOrvidGui::PopUpWidget(plot, panel, size, nullptr, true, LibOrvidGui::backgroundRect());
     popup->setMovable(true);
     popup->removeBackgroundShade();
     return {panel, popup};

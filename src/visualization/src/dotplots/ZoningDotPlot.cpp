@@ -1,5 +1,6 @@
 #include "visualization/dotplots/ZoningDotPlot.h"
 
+#include "visualization/dotplots/PlotSettingsButton.h"
 #include "visualization/dotplots/PlotSettingsWidget.h"
 
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
@@ -16,7 +17,7 @@ namespace Vostra::Gui::Visualization::Dotplots {
 
 ZoningDotPlot::ZoningDotPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, QWidget* parent)
     : AbstractDotplot(dataSet, false, parent), m_editor(new ZoningEditor::PlotItemEditor(this)),
-      m_navigator(new ZoningEditor::PlotNavigator(this, 0, 0)), m_settings_button(new QPushButton(this))
+      m_navigator(new ZoningEditor::PlotNavigator(this, 0, 0)), m_settings_button(createPlotSettingsButton(this))
 {
     m_navigator->setParent(this);
     connect(m_editor, &ZoningEditor::PlotItemEditor::startItemMoving, this,
@@ -30,13 +31,6 @@ ZoningDotPlot::ZoningDotPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, QWidg
     connect(m_navigator, &ZoningEditor::PlotNavigator::axisCliked, this, [this] { openSettings(); });
     installEventFilter(new ActionState::ActionStateHoverlayFilter(this));
 
-    m_settings_button->setIcon(QIcon(QStringLiteral(":/images/parameters.png")));
-    m_settings_button->setIconSize(QSize(16, 16));
-    m_settings_button->setFlat(true);
-    m_settings_button->setStyleSheet(QStringLiteral("QPushButton{border-radius: 10px; background-color:white}"
-                                                    "QPushButton:hover{background-color:")
-                                     + QStringLiteral("#e6e6e6") + QStringLiteral("}"));
-    placeSettingsButton();
     connect(m_settings_button, &QPushButton::clicked, this, [this] { openSettings(); });
 }
 
@@ -139,12 +133,7 @@ void ZoningDotPlot::leaveEvent(QEvent* event)
 void ZoningDotPlot::resizeEvent(QResizeEvent* event)
 {
     QwtPlot::resizeEvent(event);
-    placeSettingsButton();
-}
-
-void ZoningDotPlot::placeSettingsButton()
-{
-    m_settings_button->setGeometry(40, height() - 40, 24, 24);
+    placePlotSettingsButton(m_settings_button);
 }
 
 } // namespace Vostra::Gui::Visualization::Dotplots

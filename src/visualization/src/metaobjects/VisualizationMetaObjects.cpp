@@ -23,6 +23,9 @@
 #include "visualization/dotplots/ZoningDotPlot.h"
 #include "visualization/dotplots3d/Dotplot3d.h"
 #include "visualization/matrix/MatrixWidget.h"
+#include "visualization/resultplots/AbstractPlotBar.h"
+#include "visualization/resultplots/ConcentrationPlotBar.h"
+#include "visualization/resultplots/UDotPlot.h"
 #include "visualization/rosace/Rosace.h"
 
 namespace Vostra::Gui {
@@ -49,6 +52,9 @@ MetaObjectList visualizationMetaObjects()
         &Visualization::Dotplots::HistogramWidget::staticMetaObject,
         &Visualization::Dotplots::HistogramPlot::staticMetaObject,
         &Visualization::MatrixWidget::staticMetaObject,
+        &Visualization::Dotplots::AbstractPlotBar::staticMetaObject,
+        &Visualization::Dotplots::ConcentrationPlotBar::staticMetaObject,
+        &Visualization::Dotplots::UDotPlot::staticMetaObject,
         &Visualization::Rosace::staticMetaObject,
     };
 }

@@ -28,6 +28,8 @@ public:
     // Marks the plot dirty; redraws at once when the plot is visible.
     void requestRedraw();
     bool isDirty() const noexcept { return m_dirty; }
+    // For an input change that redraws by itself: a redraw that cannot complete leaves it so.
+    void markDirty() noexcept { m_dirty = true; }
     // Called by redraw() implementations after a complete redraw.
     void clearDirty() noexcept { m_dirty = false; }
 

@@ -7,6 +7,8 @@
 
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
+#include <QSize>
+
 #include <cstddef>
 #include <utility>
 
@@ -31,11 +33,11 @@ public:
 
     // Empty (no title, bounds 0) when the data set has no axis parameter.
     PlotSettingsParameters defaultSettings(const ZoningEditor::PlotNavigator& navigator) const;
-    // The panel on `parameters` inside a movable 600 x 420 pop-up over the main window, without
+    // The panel on `parameters` inside a movable pop-up of `size` over the main window, without
     // shade; the caller connects the panel and runs the pop-up. `plot` (never null) is the
     // pop-up's parent.
     static std::pair<PlotSettingsWidget*, LibOrvidGui::PopUpWidget*> openSettingsPopup(
-        const PlotSettingsParameters& parameters, QWidget* plot);
+        const PlotSettingsParameters& parameters, QWidget* plot, const QSize& size = QSize(600, 420));
 
 protected:
     LibOrvidQt::Data::ExperimentDataSet* settingsDataSet() const { return m_data_set; }

@@ -70,8 +70,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void placeSettingsButton();
-
     ZoningEditor::PlotItemEditor* m_editor;
     ZoningEditor::PlotNavigator* m_navigator;
     QPushButton* m_settings_button;

@@ -1,0 +1,31 @@
+#include "visualization/dotplots/PlotSettingsButton.h"
+
+#include "libutils/Contract.h"
+
+#include <QIcon>
+#include <QPushButton>
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+QPushButton* createPlotSettingsButton(QWidget* plot)
+{
+    VEXOR_EXPECTS(plot != nullptr);
+    auto* button = new QPushButton(plot);
+    button->setIcon(QIcon(QStringLiteral(":/images/parameters.png")));
+    button->setIconSize(QSize(16, 16));
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton{border-radius: 10px; background-color:white}"
+                                         "QPushButton:hover{background-color:")
+                          + QStringLiteral("#e6e6e6") + QStringLiteral("}"));
+    placePlotSettingsButton(button);
+    return button;
+}
+
+void placePlotSettingsButton(QPushButton* button)
+{
+    const QWidget* plot = button->parentWidget();
+    VEXOR_EXPECTS(plot != nullptr);
+    button->setGeometry(40, plot->height() - 40, 24, 24);
+}
+
+} // namespace Vostra::Gui::Visualization::Dotplots
