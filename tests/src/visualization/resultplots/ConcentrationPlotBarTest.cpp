@@ -206,6 +206,26 @@ TEST(ConcentrationPlotBar, AUserScaleHoldsUntilUpdateAxis)
     EXPECT_TRUE(told.last().at(0).toBool());
 }
 
+TEST(ConcentrationPlotBar, ASwitchThatFollowsTheAutomaticScaleMayAnswerFromWithinTheRedraw)
+{
+    // As a result page does: the reported scale comes back as the switch's choice while the
+    // redraw still holds the read lock.
+    Bars bars({{2000, 200, 1}, {2000, 200, 150}});
+    int answers = 0;
+    QObject::connect(bars.plot.get(), &ConcentrationPlotBar::axiscaleAutomaticallyChanged, bars.plot.get(),
+                     [&](bool is_linear) {
+                         ++answers;
+                         bars.plot->changeAxisScale(is_linear);
+                     });
+    bars.plot->redraw();
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(bars.plot->isDirty());
+    EXPECT_TRUE(bars.plot->isScaleLog());
+    EXPECT_TRUE(isLogEngine(*bars.plot));
+    EXPECT_EQ(positionsOf(bars.plot->points()), (std::vector<double>{1, 2}));
+    EXPECT_EQ(bars.plot->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick), (QList<double>{1, 2}));
+}
+
 TEST(ConcentrationPlotBar, WithoutAPopulationThePlotIsEmptyAndKeepsAScaleChoice)
 {
     Bars bars({{2000, 200, 1}, {2000, 200, 100}});
