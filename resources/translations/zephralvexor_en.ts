@@ -184,6 +184,53 @@ This is recommended after spillover compensation.</translation>
     </message>
 </context>
 <context>
+    <name>Vostra::Gui::CompensationWidget2d</name>
+    <message>
+        <source>Green</source>
+        <translation>Teal</translation>
+    </message>
+    <message>
+        <source>NTC</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>Edited matrix: %1</source>
+        <translation>Filename used for edited matrix: %1</translation>
+    </message>
+    <message>
+        <source>Current compensation matrix: %1</source>
+        <translation>Filename used for applied matrix: %1</translation>
+    </message>
+    <message>
+        <source>Select a compensation matrix to load</source>
+        <translation>Select a spillover compensation file to load</translation>
+    </message>
+    <message>
+        <source>Select a file to save the compensation</source>
+        <translation>Name the file to save the current spillover compensation values</translation>
+    </message>
+    <message>
+        <source>Impossible to compute compensation when a matrix is already applied</source>
+        <translation>Spillover compensation cannot be computed when a compensation matrix is already applied.
+Please perform a compensation RESET first.</translation>
+    </message>
+    <message>
+        <source>Unable to compute compensation</source>
+        <translation>Spillover compensation cannot be applied because the excitation matrix is not invertible.
+Check your monocolor controls.</translation>
+    </message>
+    <message>
+        <source>Unable to load compensation matrix</source>
+        <translation>The spillover compensation file cannot be loaded.
+Check that your input file is not corrupted.</translation>
+    </message>
+    <message>
+        <source>Singular matrix entered</source>
+        <translation>Spillover compensation cannot be applied because the excitation matrix is not invertible.
+Check your coefficient values.</translation>
+    </message>
+</context>
+<context>
     <name>Vostra::Gui::SimpleRosaceWidget</name>
     <message>
         <source>Dotplot Legend:

@@ -10,6 +10,7 @@
 #include "screens/compensation/CompensationComputationWidget.h"
 #include "screens/compensation/CompensationThresholdSelectionWidget.h"
 #include "screens/compensation/CompensationWidget.h"
+#include "screens/compensation/CompensationWidget2d.h"
 #include "screens/dotplots/Dotplot3dWidget.h"
 #include "screens/dotplots/HistogramPlotsWidget.h"
 #include "screens/experiment/EditDataWidget.h"
@@ -53,6 +54,7 @@ MetaObjectList screensMetaObjects()
         &CompensationComputationWidget::staticMetaObject,
         &CompensationThresholdSelectionWidget::staticMetaObject,
         &CompensationWidget::staticMetaObject,
+        &CompensationWidget2d::staticMetaObject,
         &Dotplot3dWidget::staticMetaObject,
         &DotplotPolygonTripletHolder::staticMetaObject,
         &DotplotTripletHolder::staticMetaObject,

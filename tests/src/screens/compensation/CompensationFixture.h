@@ -9,6 +9,7 @@
 #include "gui/resources/ResourcePaths.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "guitestsupport/StandInMainWindow.h"
+#include "libelectronicrecords/RegulatoryData.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include <QCoreApplication>
@@ -51,9 +52,14 @@ inline TestSupport::ExperimentBuilder controlChambers(const std::vector<std::siz
 
 class ControlExperiment {
 public:
-    explicit ControlExperiment(std::vector<std::size_t> channels = {0, 1, 2}, std::size_t droplets = 2000)
+    // With `records`, the experiment carries electronic records, which keep the audit trail.
+    explicit ControlExperiment(std::vector<std::size_t> channels = {0, 1, 2}, std::size_t droplets = 2000,
+                               bool records = false)
     {
         auto experiment = controlChambers(channels, droplets).build();
+        if (records) {
+            experiment.restoreRegulatoryData(LibElectronicRecords::RegulatoryData());
+        }
         LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
         dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
         catalogue.load(applicationCataloguePath);

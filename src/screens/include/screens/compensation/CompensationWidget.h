@@ -1,9 +1,12 @@
 #pragma once
-// The spillover compensation screen: the matrix editor beside its plots. Its controls come with its own
-// work; until then it is an empty white page whose slots change nothing.
+// The spillover compensation screen: the experiment's chamber list on the left, the
+// compensation plot pages with the matrix editor filling the rest. It holds no compensation
+// logic of its own: it keeps the shared chamber selection in step with its list and hands
+// every call on to the plot pages.
 
 #include "screens/selection/WidgetWithChamberSelection.h"
 
+#include "liborvidgui/widgets/WidgetBackgroundFixer.h"
 #include "liborvidqt/compensation/Compensation.h"
 #include "liborvidqt/data/PlotSets.h"
 #include "liborvidqt/dataset/AxisParameter.h"
@@ -17,7 +20,10 @@ class ExperimentDataSet;
 
 namespace Vostra::Gui {
 
-class CompensationWidget : public WidgetWithChamberSelection {
+class CompensationWidget2d;
+class LeftMenu;
+
+class CompensationWidget : public LibOrvidGui::WidgetBackgroundFixer<WidgetWithChamberSelection> {
     Q_OBJECT
 
 public:
@@ -25,6 +31,9 @@ public:
 
     // Enables the screen's controls by the permissions of the logged-in user.
     void checkPermissions();
+
+    LeftMenu* leftMenu() const { return m_left_menu; }
+    CompensationWidget2d* plotPages() const { return m_plot_pages; }
 
 signals:
     void newCompensation(LibOrvid::CompensationWithName compensation);
@@ -40,10 +49,13 @@ public slots:
     void loadNewPlotSets(LibOrvidQt::Data::PlotSets sets);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes) override;
 
 private:
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
+    LeftMenu* m_left_menu;
+    CompensationWidget2d* m_plot_pages;
 };
 
 } // namespace Vostra::Gui
