@@ -5,8 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace Vostra::Analyse {
 
@@ -34,6 +38,24 @@ QualityReport qualityReport(const AnalysisResults& results)
 {
     return QualityReport(*LibOrvid::Analysis::chamberReportStatistics(results.statistics, results.config),
                          results.qualityCriteria, results.config);
+}
+
+// The members of a map by channel as a JSON object: named by the channel in decimal, in the
+// order of those names as text (channel 10 before channel 2), each value written by `write`.
+template <class Map, class Write> void appendChannelMembers(std::string& text, const Map& values, Write write)
+{
+    std::vector<std::pair<std::string, typename Map::mapped_type>> members;
+    members.reserve(values.size());
+    for (const auto& [channel, value] : values) {
+        members.emplace_back(std::to_string(channel), value);
+    }
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    text += '{';
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        text += (i > 0 ? ",\"" : "\"") + members[i].first + "\":";
+        write(members[i].second);
+    }
+    text += '}';
 }
 
 std::string number(double value)
@@ -98,9 +120,10 @@ std::string jsonReport(const AnalysisResults& results)
             quality["rows"].push_back({{"name", row.name}, {"flag", row.flag}, {"value", row.value}});
         }
     }
-    // The droplets are written one by one rather than held as one document: a chamber's
-    // droplets as JSON values take far more memory than their text. The members come in the
-    // order in which the document would print them (its keys sorted).
+    // The droplets are written one by one, straight as text, rather than held as one document:
+    // a chamber's droplets as JSON values take far more memory and time than their text. They
+    // are printed as the document would print them: members in the order of their keys (as
+    // text), integers in decimal.
     std::string text = "{\"chamber\":" + json(LibUtils::wideToUtf8(results.chamberName)).dump() +
                        ",\"channels\":" + channels.dump() + ",\"droplets\":[";
     std::size_t next = 0;
@@ -109,22 +132,18 @@ std::string jsonReport(const AnalysisResults& results)
             continue;
         }
         const LibOrvid::Droplet& droplet = results.validDroplets.at(next);
-        json fluorescence = json::object();
-        json classes = json::object();
-        for (const auto& [channel, value] : droplet.fluorescence) {
-            fluorescence[std::to_string(channel)] = value;
-        }
-        for (const auto& [channel, value] : analysed.classes) {
-            classes[std::to_string(channel)] = className(value);
-        }
         if (next++ > 0) {
             text += ',';
         }
-        text += json{{"x", droplet.position.x()},
-                     {"y", droplet.position.y()},
-                     {"fluorescence", fluorescence},
-                     {"class", classes}}
-                    .dump();
+        text += "{\"class\":";
+        appendChannelMembers(text, analysed.classes, [&text](Class value) {
+            text += '"';
+            text += className(value);
+            text += '"';
+        });
+        text += ",\"fluorescence\":";
+        appendChannelMembers(text, droplet.fluorescence, [&text](std::uint64_t value) { text += std::to_string(value); });
+        text += ",\"x\":" + std::to_string(droplet.position.x()) + ",\"y\":" + std::to_string(droplet.position.y()) + '}';
     }
     text += "],\"quality\":" + quality.dump() + '}';
     return text;
