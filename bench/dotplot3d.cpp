@@ -4,8 +4,14 @@
 // time of the software renderer for that cloud.
 //
 // It needs an OpenGL window: xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
-// build/bench/dotplot3d. For the one-core figure: taskset -c 0 in front of the program; the
-// global pool takes as many threads as the process may use cores.
+// build/bench/dotplot3d. For the one-core figure: taskset -c 0 in front of the program.
+//
+// Qt's global pool is left as the scene sized it. Qt3D runs its jobs on that pool, sets its size
+// to the machine's cores when the window's engine starts and gives each of its threads a change
+// queue of its own; a pool made smaller afterwards ends threads whose queues the engine still
+// reads in the next frame (a crash in QChangeArbiter::syncChanges), and with a single thread
+// Qt3D's bounding-volume job waits for its own work on the pool for ever. So the chamber tasks
+// share the scene's pool here, as they do in the program, and VEXOR_POOL_THREADS has no effect.
 
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/QtBenchmarkMain.h"
@@ -13,6 +19,7 @@
 #include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidgui/data/DataSetAccess.h"
+#include "libutils/ProcessCores.h"
 #include "threedee/Renderer.h"
 #include "visualization/dotplots3d/Dotplot3d.h"
 
@@ -27,8 +34,6 @@
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <memory>
@@ -102,10 +107,6 @@ ShownPlot& shownPlot()
 void BM_RedrawAfterSelectionChange(benchmark::State& state)
 {
     auto& shown = shownPlot();
-    cpu_set_t usable;
-    if (sched_getaffinity(0, sizeof(usable), &usable) == 0) {
-        QThreadPool::globalInstance()->setMaxThreadCount(CPU_COUNT(&usable));
-    }
     auto* renderer = shown.plot->renderer();
     renderer->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
     renderer->activeFrameGraph()->setEnabled(false);
@@ -130,6 +131,7 @@ void BM_RedrawAfterSelectionChange(benchmark::State& state)
     state.counters["above_MiB"] = above;
     state.counters["point_copies"] = above / copyMiB;
     state.counters["pool_threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    state.counters["cores"] = static_cast<double>(LibUtils::processCoreCount());
     renderer->activeFrameGraph()->setEnabled(true);
 }
 

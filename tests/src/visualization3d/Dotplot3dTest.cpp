@@ -22,9 +22,12 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+#include <QThreadStorage>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace Vostra;
@@ -64,6 +67,67 @@ SharedPlot& sharedPlot()
     }
     return *shared;
 }
+
+// Marks every thread of Qt's global pool with a value of its own, as Qt3D's engine gives each
+// of them a change queue when it starts, and counts the marked threads that have ended since.
+class PoolThreadMarks
+{
+public:
+    PoolThreadMarks() : m_ended_before(endedCount()) {}
+
+    // False where the pool did not run a task on each of its threads within `timeout_ms`.
+    bool markEveryThread(int timeout_ms = 10000)
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        std::atomic<int> marked{0};
+        std::atomic<bool> release{false};
+        for (int task = 0; task < threads; ++task) {
+            // Each task holds its thread until all have started, so that every thread takes one.
+            pool->start([&marked, &release] {
+                if (!marks().hasLocalData()) {
+                    marks().setLocalData(new Mark);
+                }
+                ++marked;
+                while (!release) {
+                    QThread::yieldCurrentThread();
+                }
+            });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (marked < threads && clock.elapsed() < timeout_ms) {
+            QThread::msleep(1);
+        }
+        const bool everyThread = marked == threads;
+        release = true;
+        // Not waitForDone: it ends the pool's threads.
+        while (pool->activeThreadCount() > 0) {
+            QThread::msleep(1);
+        }
+        return everyThread;
+    }
+
+    int endedThreads() const { return endedCount() - m_ended_before; }
+
+private:
+    struct Mark {
+        ~Mark() { ++endedCount(); }
+    };
+    // Neither is destroyed: the pool's threads end after the tests.
+    static QThreadStorage<Mark*>& marks()
+    {
+        static auto* storage = new QThreadStorage<Mark*>;
+        return *storage;
+    }
+    static std::atomic<int>& endedCount()
+    {
+        static auto* ended = new std::atomic<int>(0);
+        return *ended;
+    }
+
+    int m_ended_before;
+};
 
 LibOrvidQt::Zoning::PosNegThreshold thresholds(const LibOrvidQt::Data::Experiment& experiment, bool common)
 {
@@ -230,6 +294,30 @@ TEST_F(Dotplot3dTest, AHiddenPlotDrawsOnceWhenShownAndNothingUnderAWriteLock)
     plot.onChamberSelectionChanged({});
     EXPECT_TRUE(plot.renderer()->clusters().empty());
     EXPECT_EQ(plot.renderer()->axisTitle(1)->text().right(4), " (y)");
+}
+
+// The chamber tasks run on the pool that Qt3D's jobs run on. Its engine reads the change queue
+// it gave each of the pool's threads in every frame, so the redraws must end none of them (a
+// smaller pool, or waitForDone, would: a crash in the engine's next frame).
+TEST_F(Dotplot3dTest, RedrawsBetweenFramesKeepEveryThreadOfTheScenesPool)
+{
+    loadThreeChannels(24, true, 2000);
+    show();
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    PoolThreadMarks pool;
+    ASSERT_TRUE(pool.markEveryThread());
+    QList<LibOrvid::Index> all;
+    for (std::size_t chamber = 0; chamber < 24; ++chamber) {
+        all.append(LibOrvid::Index(chamber));
+    }
+    for (int round = 0; round < 6; ++round) {
+        plot.onChamberSelectionChanged(round % 2 == 0 ? all : all.mid(0, 23));
+        ASSERT_FALSE(plot.isDirty());
+        QTest::qWait(150);
+    }
+    EXPECT_EQ(pointCount(), 23 * 2000);
+    EXPECT_EQ(QThreadPool::globalInstance()->maxThreadCount(), poolThreads);
+    EXPECT_EQ(pool.endedThreads(), 0);
 }
 
 TEST_F(Dotplot3dTest, AValueBeyondSinglePrecisionFailsTheRedrawWithAnError)

@@ -3,6 +3,12 @@
 // units per axis with titled, ticked axes and a floor, an orthographic camera turned by an
 // orbit controller and zoomed by the wheel, the droplet clusters and the zone volumes. It
 // reads no experiment data: its host gives it axes, colours, points and volumes.
+//
+// Qt3D runs its jobs on Qt's global pool, the pool of the program's own tasks: when the first
+// window's engine starts, it sizes the pool to the machine's cores and gives each of its threads
+// a change queue that it reads in every frame. So once a renderer exists, the pool keeps its size
+// and its threads: one that ends (a smaller pool, waitForDone) leaves the engine a freed queue,
+// a crash in its next frame, and with a single thread Qt3D's bounding-volume job waits for ever.
 
 #include "threedee/SceneMapping.h"
 
