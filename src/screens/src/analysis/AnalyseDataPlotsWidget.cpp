@@ -1,5 +1,6 @@
 #include "screens/analysis/AnalyseDataPlotsWidget.h"
 
+#include "screens/dotplots/Dotplot1dWidget.h"
 #include "screens/dotplots/Dotplot3dWidget.h"
 #include "screens/dotplots/HistogramPlotsWidget.h"
 #include "screens/populations/PopulationEditor.h"
@@ -51,7 +52,7 @@ AnalyseDataPlotsWidget::AnalyseDataPlotsWidget(LibOrvidQt::Data::ExperimentDataS
     StyleSheetRegistry::instance().applyStyle(QPointer<QWidget>(tabBar()), TabBar);
 
     m_histograms = new HistogramPlotsWidget(data_set, exporter, nullptr);
-    m_dotplot1d = new QWidget;
+    m_dotplot1d = new Dotplot1dWidget(data_set, exporter, nullptr);
     m_dotplot2d = new QWidget;
     auto* dotplot3d = new Dotplot3dWidget(data_set, this);
     dotplot3d->setObjectName(QStringLiteral("Dotplot3dWidget"));
@@ -61,12 +62,16 @@ AnalyseDataPlotsWidget::AnalyseDataPlotsWidget(LibOrvidQt::Data::ExperimentDataS
     addTab(tr("2D dot plot"), m_dotplot2d);
     addTab(tr("3D dot plot"), dotplot3d);
     addTab(tr("Population Editor"), m_population_editor);
+    connect(m_dotplot1d, &Dotplot1dWidget::heavyProcessingStarted, this, &AnalyseDataPlotsWidget::heavyProcessingStarted);
+    connect(m_dotplot1d, &Dotplot1dWidget::heavyProcessingFinished, this,
+            &AnalyseDataPlotsWidget::heavyProcessingFinished);
     setCurrentIndex(1);
 }
 
 void AnalyseDataPlotsWidget::setEditionEnabled(bool enabled)
 {
     m_histograms->zoningWidget()->setEditionEnabled(enabled);
+    m_dotplot1d->zoningWidget()->setEditionEnabled(enabled);
     m_population_editor->setEditionEnabled(enabled);
 }
 
@@ -96,7 +101,10 @@ void AnalyseDataPlotsWidget::processNewChannelConfiguration(QList<LibOrvidQt::Ax
 
 void AnalyseDataPlotsWidget::loadNewPlotSets(LibOrvidQt::Data::PlotSets sets)
 {
-    guarded([&] { m_histograms->loadNewPlotSets(sets.histogramSets()); });
+    guarded([&] {
+        m_histograms->loadNewPlotSets(sets.histogramSets());
+        m_dotplot1d->loadNewPlotSets(sets.dotplot1DSets());
+    });
 }
 
 } // namespace Vostra::Gui

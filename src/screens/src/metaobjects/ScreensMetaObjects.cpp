@@ -11,6 +11,7 @@
 #include "screens/compensation/CompensationThresholdSelectionWidget.h"
 #include "screens/compensation/CompensationWidget.h"
 #include "screens/compensation/CompensationWidget2d.h"
+#include "screens/dotplots/Dotplot1dWidget.h"
 #include "screens/dotplots/Dotplot3dWidget.h"
 #include "screens/dotplots/HistogramPlotsWidget.h"
 #include "screens/experiment/EditDataWidget.h"
@@ -55,6 +56,7 @@ MetaObjectList screensMetaObjects()
         &CompensationThresholdSelectionWidget::staticMetaObject,
         &CompensationWidget::staticMetaObject,
         &CompensationWidget2d::staticMetaObject,
+        &Dotplot1dWidget::staticMetaObject,
         &Dotplot3dWidget::staticMetaObject,
         &DotplotPolygonTripletHolder::staticMetaObject,
         &DotplotTripletHolder::staticMetaObject,

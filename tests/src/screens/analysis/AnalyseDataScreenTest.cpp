@@ -3,6 +3,8 @@
 
 #include "screens/analysis/AnalyseDataPlotsWidget.h"
 #include "screens/analysis/AnalyseDataWidget.h"
+#include "screens/dotplots/Dotplot1dWidget.h"
+#include "screens/dotplots/Dotplot3dWidget.h"
 #include "screens/dotplots/HistogramPlotsWidget.h"
 #include "screens/plotexport/PlotExporter.h"
 #include "screens/populations/PopulationEditor.h"
@@ -172,6 +174,10 @@ TEST_F(AnalyseDataScreenTest, EachPageGetsOnlyItsOwnPlotSets)
         LibOrvidQt::Data::PlotSets(histograms, defaults.dotplot1DSets(), defaults.dotplot2DSets()));
     ASSERT_EQ(plots->histogramPage()->plotSets().size(), 2u);
     EXPECT_EQ(plots->histogramPage()->plotSets()[1].begin()->second.y_channel, 4u);
+    ASSERT_EQ(plots->dotplot1dPage()->pages().size(), 1u);
+    for (const auto& [cell, entry] : plots->dotplot1dPage()->pages()[0]) {
+        EXPECT_EQ(entry.y_channel, defaults.dotplot1DSets()[0].at(cell).y_channel);
+    }
 }
 
 TEST_F(AnalyseDataScreenTest, WithoutTheAnalysePermissionZoningAndPopulationEditingAreDisabled)
@@ -188,12 +194,39 @@ TEST_F(AnalyseDataScreenTest, WithoutTheAnalysePermissionZoningAndPopulationEdit
     ASSERT_FALSE(dataSet.experiment().hasPermission(LibElectronicRecords::Permission::AnalyseExperiment));
     screen->checkPermissions();
     EXPECT_FALSE(strategyEnabled(plots->histogramPage()));
+    EXPECT_FALSE(strategyEnabled(plots->dotplot1dPage()));
     EXPECT_FALSE(plots->populationEditor()->isEditionEnabled());
+    // The plots still show.
+    EXPECT_FALSE(plots->dotplot1dPage()->plot({0U, 0U})->isHidden());
 
     session.loginWithAllPermissions(L"admin");
     screen->checkPermissions();
     EXPECT_TRUE(strategyEnabled(plots->histogramPage()));
+    EXPECT_TRUE(strategyEnabled(plots->dotplot1dPage()));
     EXPECT_TRUE(plots->populationEditor()->isEditionEnabled());
+}
+
+// The 3-D page makes its scene window when first shown; until then it keeps the channels a new
+// configuration gives, which fewer than three channels fill in turn.
+TEST(Dotplot3dPageChannels, FewerThanThreeChannelsFillTheAxesInTurn)
+{
+    const struct {
+        std::vector<std::size_t> channels;
+        std::size_t x, y, z;
+    } cases[] = {{{0, 1, 2, 3, 4, 5}, 0, 1, 2}, {{1, 2, 3, 4, 5}, 1, 2, 3}, {{0, 4}, 0, 4, 0}, {{3}, 3, 3, 3}};
+    for (const auto& c : cases) {
+        ExperimentDataSet dataSet;
+        auto experiment = TestSupport::ExperimentBuilder().channels(c.channels).chambers(1).dropletsPerChamber(10).build();
+        LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
+        dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
+        QWidget host;
+        Dotplot3dWidget page(&dataSet, &host);
+        page.processNewChannelConfiguration(LibOrvidQt::Data::axisParametersOf(&dataSet));
+        EXPECT_FALSE(page.hasPlot());
+        EXPECT_EQ(page.xChannel(), c.x) << c.channels.size();
+        EXPECT_EQ(page.yChannel(), c.y) << c.channels.size();
+        EXPECT_EQ(page.zChannel(), c.z) << c.channels.size();
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@ class ExperimentDataSet;
 
 namespace Vostra::Gui {
 
+class Dotplot1dWidget;
 class Dotplot3dWidget;
 class HistogramPlotsWidget;
 class PlotExporter;
@@ -37,7 +38,7 @@ public:
     void setEditionEnabled(bool enabled);
 
     HistogramPlotsWidget* histogramPage() const { return m_histograms; }
-    QWidget* dotplot1dPage() const { return m_dotplot1d; }
+    Dotplot1dWidget* dotplot1dPage() const { return m_dotplot1d; }
     QWidget* dotplot2dPage() const { return m_dotplot2d; }
     Populations::PopulationEditor* populationEditor() const { return m_population_editor; }
 
@@ -54,7 +55,7 @@ public slots:
     void loadNewPlotSets(LibOrvidQt::Data::PlotSets sets);
 
 private:
-    QWidget* m_dotplot1d;
+    Dotplot1dWidget* m_dotplot1d;
     QWidget* m_dotplot2d;
     HistogramPlotsWidget* m_histograms;
     Populations::PopulationEditor* m_population_editor;

@@ -45,6 +45,8 @@ public:
     QColor curveColor(std::size_t index) const override;
     void openSettings() override;
     std::size_t yChannel() const override { return m_channel; }
+    // The page holders set it before calling updateAxis.
+    void setChannel(std::size_t channel) { m_channel = channel; }
 
     // Series k: the class-k droplets of the chambers, chamber after chamber; `chamberEnds`
     // (one per chamber) holds the index just past each chamber's last droplet. Runs one task

@@ -1,0 +1,120 @@
+#pragma once
+// The "1D dot plot" page of the analysis screen: three 1-D dot plots (one channel each on a
+// droplet index) beside the zoning panel, kept in pages that every zoom, channel or page change
+// stores back in the experiment's 1-D plot sets, and the writers of the 1-D images of the plot
+// export: one image per channel, per chamber and for all chambers together.
+//
+// Page numbers from the page navigation are 1-based, page indexes here 0-based. An entry that
+// names a channel the experiment lacks hides its cell's plot while its page is shown.
+
+#include "screens/dotplots/MultipleDotplotHolder.h"
+
+#include "visualization/dotplots/Dotplot1d.h"
+
+#include "liborvidqt/data/PlotSets.h"
+#include "liborvidqt/data/vocabulary/Index.h"
+#include "liborvidqt/dataset/AxisParameter.h"
+#include "liborvidqt/population/Population.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <boost/optional.hpp>
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
+
+class QwtPlotRenderer;
+
+namespace Vostra::LibOrvidQt::Data {
+class ExperimentDataSet;
+}
+
+namespace Vostra::Gui {
+
+class PlotExporter;
+
+class Dotplot1dWidget : public QWidget, private MultipleDotplotHolder<Visualization::Dotplots::Dotplot1d> {
+    Q_OBJECT
+
+public:
+    using Holder = MultipleDotplotHolder<Visualization::Dotplots::Dotplot1d>;
+    using PlotSets_t = std::vector<LibOrvidQt::Data::Dotplot1DPage>;
+    using Holder::Cell;
+    using Holder::plot;
+    using Holder::plots;
+    using Holder::zoningWidget;
+
+    // The data set is not owned; the image writers are registered with the exporter, when one
+    // is given, under plot kind 1.
+    Dotplot1dWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* exporter, QWidget* parent = nullptr);
+    ~Dotplot1dWidget() override;
+
+    // Shows page `index` (0-based, within the pages): each plot takes its entry's channel,
+    // bounds and axes. gsl::narrowing_error for a negative index.
+    void showPage(int index);
+    // Keeps the plots' state in the page the navigation shows and stores the pages in the
+    // experiment; nothing while no page is held.
+    void storeCurrentPage();
+
+    const PlotSets_t& pages() const { return m_pages; }
+    int pageCount() const;
+    // Whether the shown page hides the cell's plot.
+    bool isCellHidden(const Cell& cell) const { return m_hidden.count(cell) != 0; }
+
+    // The image writers: one PNG per channel of the experiment, drawn by the top-left plot for
+    // the chambers, into `directory` + "Dotplot1D" (as "<prefix>_Channel<id + 1>.png") or
+    // `directory` + "Dotplot1D_All_Chambers" (as "<prefix>Channel<id + 1>.png"); they return
+    // that folder. RuntimeError when an image is not written; the shown page is shown again in
+    // every case.
+    QString writeChamberImages(QwtPlotRenderer* renderer, const QList<LibOrvid::Index>& chambers,
+                               const QString& directory, const QString& file_prefix);
+    QString writeAllChambersImages(QwtPlotRenderer* renderer, const QList<LibOrvid::Index>& chambers,
+                                   const QString& directory, const QString& file_prefix);
+
+signals:
+    void heavyProcessingStarted();
+    void heavyProcessingFinished();
+
+public slots:
+    // The zoning panel first, then each plot.
+    void onChamberSelectionChanged(QList<LibOrvid::Index> indexes);
+    void updateAxis(QList<LibOrvidQt::AxisParameter> parameters);
+    // The plots take the experiment's channels in turn.
+    void processNewChannelConfiguration(QList<LibOrvidQt::AxisParameter> parameters) override;
+    // The page operations of the navigation: a new page (audited), a removed page (audited and
+    // stored at once), another page shown.
+    void handleNewPlotSet();
+    void handlePlotSetRemoved(int set_index, int current_index);
+    void handleSetToDisplay(int set_index, int previous_index);
+    // An empty list keeps the pages held (with none held, one page is made from the plots);
+    // entries without bounds get x 0 to 65535 and y from their channel's range, and the list is
+    // stored when any did. Page 0 is shown.
+    void loadNewPlotSets(PlotSets_t sets);
+
+private:
+    void setupPlotExporter(PlotExporter* exporter);
+    void colourByPopulation(boost::optional<LibOrvidQt::Population::Index> population);
+    // Every shown plot's visible bounds and channel into its entry of page `index` (0-based).
+    void keepPlotStateInPage(std::size_t index);
+    LibOrvidQt::Data::Dotplot1DPage pageFromPlots() const;
+    LibOrvidQt::Data::Dotplot1DPage newPage() const;
+    void storePagesInExperiment();
+    // A 1-based page number as an index within the pages.
+    std::size_t pagePosition(int number) const;
+    void setCellHidden(const Cell& cell, bool hidden);
+    // The page audit entry; a refusal shows the error pop-up and returns false.
+    bool auditPageChange(const std::wstring& action, int page, int total);
+    QString writeImages(const QList<LibOrvid::Index>& chambers, const QString& directory, const QString& folder,
+                        const QString& file_prefix, const QString& name_start, QwtPlotRenderer* renderer);
+
+    LibOrvidQt::Data::ExperimentDataSet* m_data_set;
+    PlotSets_t m_pages;
+    std::size_t m_shown = 0;
+    std::set<Cell, LibOrvidQt::Data::DummyPointCompare> m_hidden;
+};
+
+} // namespace Vostra::Gui
