@@ -19,6 +19,13 @@ namespace Vostra::LibUtils {
 
 namespace {
 
+// The tunables belong to glibc's own allocator.
+#if defined(__GLIBC__) && !defined(VEXOR_HEAP_IS_THE_SANITIZERS)
+constexpr bool glibcHeap = true;
+#else
+constexpr bool glibcHeap = false;
+#endif
+
 constexpr const char* tunablesVariable = "GLIBC_TUNABLES";
 constexpr const char* hugePageTunable = "glibc.malloc.hugetlb";
 constexpr const char* topPadTunable = "glibc.malloc.top_pad";
@@ -73,7 +80,9 @@ std::optional<std::string> hugePageHeapTunables(const char* current, const std::
 
 void restartWithHugePageHeap(char** argv) noexcept
 {
-#if defined(__GLIBC__) && !defined(VEXOR_HEAP_IS_THE_SANITIZERS)
+    if constexpr (!glibcHeap) {
+        return;
+    }
     try {
         const char* current = std::getenv(tunablesVariable);
         const std::optional<std::string> previous = current ? std::optional<std::string>(current) : std::nullopt;
@@ -91,9 +100,6 @@ void restartWithHugePageHeap(char** argv) noexcept
     } catch (...) {
         // Only a gain in speed: the program runs as well without it.
     }
-#else
-    (void)argv;
-#endif
 }
 
 } // namespace Vostra::LibUtils
