@@ -1,10 +1,13 @@
-// The spillover compensation pop-up over an experiment of control chambers: its chamber table
-// with the boxes the sample types tick, and its threshold page for three and for six channels.
+// The spillover compensation screen over an experiment with spillover, idle and previewing a
+// matrix; and its pop-up over an experiment of control chambers: the chamber table with the
+// boxes the sample types tick, and the threshold page for three and for six channels.
 
 #include "ShellGallery.h"
 
 #include "screens/compensation/CompensationChamberSelection.h"
 #include "screens/compensation/CompensationComputationWidget.h"
+#include "screens/compensation/CompensationWidget.h"
+#include "screens/compensation/CompensationWidget2d.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "gui/resources/ResourcePaths.h"
@@ -94,6 +97,41 @@ void clickNext(Gui::CompensationComputationWidget* content)
     }
 }
 
+// The screen as the central screen sets it up after an open, every chamber selected.
+void saveScreens(Gallery& gallery)
+{
+    ExperimentDataSet dataSet;
+    TestSupport::ExperimentBuilder builder;
+    builder.channels({0, 2, 4}).chambers(6).dropletsPerChamber(4000).spillover(0, 2, 0.25).spillover(2, 4, 0.15);
+    auto experiment = builder.build();
+    experiment.setName(L"Plate 7 spillover");
+    dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(
+        std::move(experiment), LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(3)}, {}));
+    const std::unique_ptr<QWidget> page(whitePage());
+    page->resize(1600, 940);
+    auto* screen = new Gui::CompensationWidget(&dataSet, page.get());
+    screen->resize(page->size());
+    const auto axes = dataSet.axisParameters();
+    screen->processNewChannelConfiguration(axes);
+    screen->checkPermissions();
+    screen->loadNewPlotSets(dataSet.plotSets());
+    screen->onAxisUpdated(axes);
+    screen->onExperimentLoaded();
+    page->show();
+    QList<LibOrvidQt::ExperimentMvc::SortedIndex> rows;
+    for (std::uint64_t row = 0; row < 6; ++row) {
+        rows.append(LibOrvidQt::ExperimentMvc::SortedIndex(row));
+    }
+    screen->setChamberSelection(rows);
+    QApplication::processEvents();
+    gallery.save(page.get(), QStringLiteral("compensation_screen_idle"));
+    // The spillover of the builder, as a file would bring it.
+    const LibOrvid::Compensation spillover(std::vector<double>{1, 0.25, 0, 0, 1, 0.15, 0, 0, 1, 1000, 1000, 1000});
+    screen->onLoadCompensation(LibOrvid::CompensationWithName{L"plate 7 controls.zvm", spillover});
+    QApplication::processEvents();
+    gallery.save(page.get(), QStringLiteral("compensation_screen_editing"));
+}
+
 } // namespace
 
 void addCompensation(Gallery& gallery)
@@ -105,6 +143,7 @@ void addCompensation(Gallery& gallery)
     window->resize(1366, 860);
     window->show();
     LibOrvidGui::backgroundRect() = QRect(QPoint(0, 0), window->size());
+    saveScreens(gallery);
     {
         ExperimentDataSet dataSet;
         loadControls(dataSet, {0, 1, 2});
