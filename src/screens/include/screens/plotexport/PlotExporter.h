@@ -1,6 +1,7 @@
 #pragma once
-// Writes the plots of the open experiment into a directory through writers the plot pages
-// register by plot kind.
+// The application's registry of plot-file writers: the plot pages register their writers by
+// plot kind when they are built, and the export screen and the PDF report run them without
+// knowing any page. One renderer, owned here, serves every writer.
 
 #include "liborvidqt/data/vocabulary/Index.h"
 
@@ -10,6 +11,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 class QwtPlotRenderer;
@@ -22,24 +26,41 @@ namespace Vostra::Gui {
 
 class PlotExporter {
 public:
-    // Returns the path written, empty when nothing was written.
-    using Writer = std::function<QString(QwtPlotRenderer*, const QList<LibOrvid::Index>& chambers,
-                                         const QString& directory, const QString& file_prefix)>;
+    // Renders the plots of `chambers` into its own sub-folder of `directory` (which ends with a
+    // separator), file names starting with `file_prefix`, and returns the path it produced. A
+    // writer signals a failure by throwing.
+    using PlotFileWriter = std::function<QString(QwtPlotRenderer* renderer, const QList<LibOrvid::Index>& chambers,
+                                                 const QString& directory, const QString& file_prefix)>;
+    using Writer = PlotFileWriter;
     // Plot kinds: 0 2-D dot plots, 1 1-D dot plots, 2 histograms, 3 uncertainty, 4 concentration.
 
+    // The data set is not owned; without one there are no chambers and no experiment name.
     explicit PlotExporter(LibOrvidQt::Data::ExperimentDataSet* dataSet);
+    PlotExporter(const PlotExporter&) = delete;
+    PlotExporter& operator=(const PlotExporter&) = delete;
+    virtual ~PlotExporter();
 
-    void addPerChamberExporter(int kind, Writer writer);
-    void addAllChambersExporter(int kind, Writer writer);
+    // Appended to the writers of the kind; writers run in registration order.
+    void addPerChamberExporter(int kind, PlotFileWriter writer);
+    void addAllChambersExporter(int kind, PlotFileWriter writer);
 
-    // Runs the all-chambers writers into `directory` + "/" and returns the paths written; the
-    // per-chamber writers join with the plot pages. A writer's exception reaches the caller.
-    QStringList exportAllPlots(const QString& directory);
+    // Runs the per-chamber writers of every kind (or of `kind` only), kinds ascending, once
+    // with the chambers, into `destination` + the native separator, with the chambers' file
+    // tag as prefix. Returns the paths written, sorted and without repeats. A writer's
+    // exception leaves at once; what was written stays.
+    std::set<QString> exportPlots(const QList<LibOrvid::Index>& chambers, const QString& destination,
+                                  std::optional<int> kind = std::nullopt);
+
+    // Every per-chamber writer once per chamber of the pipelines, then the all-chambers writers
+    // once with every chamber and the experiment's name followed by "_" (sanitised like the
+    // per-chamber tags) into `destination` + "/". Returns the all-chambers writers' paths.
+    QStringList exportAllPlots(const QString& destination);
 
 private:
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
-    std::multimap<int, Writer> m_perChamber;
-    std::multimap<int, Writer> m_allChambers;
+    std::unique_ptr<QwtPlotRenderer> m_renderer;
+    std::map<int, std::vector<PlotFileWriter>> m_perChamber;
+    std::map<int, std::vector<PlotFileWriter>> m_allChambers;
 };
 
 } // namespace Vostra::Gui
