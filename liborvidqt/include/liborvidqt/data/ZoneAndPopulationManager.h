@@ -42,6 +42,7 @@ public:
     // Appends an empty population.
     Population::Index addPopulation();
     std::size_t populationCount() const { return m_populations->size(); }
+    const Population::PopulationHolder& populations() const { return *m_populations; }
     // std::out_of_range past the end.
     Population::Population& population(Population::Index index);
     const Population::Population& population(Population::Index index) const;

@@ -12,6 +12,7 @@
 #include "screens/compensation/CompensationWidget.h"
 #include "screens/compensation/CompensationWidget2d.h"
 #include "screens/dotplots/Dotplot1dWidget.h"
+#include "screens/dotplots/Dotplot2dWidget.h"
 #include "screens/dotplots/Dotplot3dWidget.h"
 #include "screens/dotplots/HistogramPlotsWidget.h"
 #include "screens/experiment/EditDataWidget.h"
@@ -23,6 +24,7 @@
 #include "screens/experiment/ViewResultsGraphs.h"
 #include "screens/experiment/ViewResultsTableWithHeader.h"
 #include "screens/export/ExportTabs.h"
+#include "screens/populations/PopulationAttributesPopup.h"
 #include "screens/populations/PopulationEditor.h"
 #include "screens/results/AbstractViewResultsPlot.h"
 #include "screens/results/LinearLogWidget.h"
@@ -57,6 +59,7 @@ MetaObjectList screensMetaObjects()
         &CompensationWidget::staticMetaObject,
         &CompensationWidget2d::staticMetaObject,
         &Dotplot1dWidget::staticMetaObject,
+        &Dotplot2dWidget::staticMetaObject,
         &Dotplot3dWidget::staticMetaObject,
         &DotplotPolygonTripletHolder::staticMetaObject,
         &DotplotTripletHolder::staticMetaObject,
@@ -67,6 +70,7 @@ MetaObjectList screensMetaObjects()
         &LinearLogWidget::staticMetaObject,
         &PlotNavigationWidget::staticMetaObject,
         &PolygonsWidget::staticMetaObject,
+        &Populations::PopulationAttributesPopup::staticMetaObject,
         &Populations::PopulationEditor::staticMetaObject,
         &PopulationCombo::staticMetaObject,
         &QCWidget::staticMetaObject,

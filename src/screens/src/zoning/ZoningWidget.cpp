@@ -135,6 +135,11 @@ bool ZoningWidget::isPopulationAutocreationActivated()
     return m_polygons->isPopulationAutocreationActivated();
 }
 
+int ZoningWidget::currentPlotPage() const
+{
+    return m_navigation->currentPage();
+}
+
 // --- strategy and scope ---
 
 void ZoningWidget::restoreIndex(QComboBox* box, int chosen)

@@ -68,8 +68,7 @@ public:
             const auto parameters =
                 entry == page.end() ? boost::none : entryAxisParameters(entry->second, axes);
             if (!parameters) {
-                m_hidden.insert(cell);
-                plot->setVisible(false);
+                setCellHidden(cell, true);
                 continue;
             }
             if (const auto& bounds = entry->second.bounds) {
@@ -80,7 +79,7 @@ public:
             // The scales now, not at the next replot: a hidden or busy plot reports the page's
             // bounds as its view.
             plot->updateAxes();
-            plot->setVisible(true);
+            setCellHidden(cell, false);
         }
         m_shown = position;
     }
@@ -128,9 +127,22 @@ public:
     int pageCount() const { return gsl::narrow<int>(m_pages.size()); }
     // Whether the shown page hides the cell's plot.
     bool isCellHidden(const Cell& cell) const { return m_hidden.count(cell) != 0; }
+    // The page last shown, 0-based.
+    std::size_t shownPageIndex() const { return m_shown; }
 
 protected:
     LibOrvidQt::Data::ExperimentDataSet* dataSet() const { return m_data_set; }
+
+    // A hidden cell's plot keeps its channels and its entry is left as it is.
+    void setCellHidden(const Cell& cell, bool hidden)
+    {
+        if (hidden) {
+            m_hidden.insert(cell);
+        } else {
+            m_hidden.erase(cell);
+        }
+        this->plot(cell)->setVisible(!hidden);
+    }
 
 private:
     // A 1-based page number as an index; gsl::narrowing_error when negative.

@@ -44,6 +44,8 @@ public:
     void setEditionEnabled(bool enabled);
     // Whether a polygon newly drawn on a 2-D plot gets a population of its own.
     bool isPopulationAutocreationActivated();
+    // The page the navigation shows (1-based).
+    int currentPlotPage() const;
 
 signals:
     void colorModeChanged(LibOrvidQt::ColorMode new_mode);
