@@ -12,7 +12,9 @@
 #include <Qt3DExtras/QPhongMaterial>
 #include <Qt3DExtras/QPlaneMesh>
 #include <Qt3DExtras/QText2DEntity>
+#include <Qt3DRender/QAbstractTexture>
 #include <Qt3DRender/QCamera>
+#include <Qt3DRender/QParameter>
 #include <Qt3DRender/QPointLight>
 
 #include <QGuiApplication>
@@ -46,6 +48,21 @@ QFont axisFont()
     return font;
 }
 
+// Qt3D's texts share one glyph atlas per font, which the glyph cache of the scene deletes when
+// the last text leaves the scene, but the text that draws first takes it in as the child of a
+// parameter of its own material. That material goes whenever its text changes, and the atlas
+// with it, while the other texts still draw from it (freed memory). So the atlases move to a
+// node of the scene that comes before every text, where the scene's end reaches them before
+// the last text's departure deletes them.
+void keepGlyphAtlasesInScene(Qt3DExtras::QText2DEntity* text, Qt3DCore::QNode* atlases)
+{
+    for (auto* atlas : text->findChildren<Qt3DRender::QAbstractTexture*>()) {
+        if (qobject_cast<Qt3DRender::QParameter*>(atlas->parent()) != nullptr) {
+            atlas->setParent(atlases);
+        }
+    }
+}
+
 } // namespace
 
 // One axis as it is built: 0 X, 1 Y, 2 Z.
@@ -64,6 +81,7 @@ Renderer::Renderer(QScreen* screen) : Qt3DExtras::Qt3DWindow(screen, Qt3DRender:
 {
     registerShaderResources();
     m_root = new Qt3DCore::QEntity;
+    m_glyph_atlases = new Qt3DCore::QNode(m_root);
     setRootEntity(m_root);
     defaultFrameGraph()->setClearColor(m_background);
     setupCameraAndLight();
@@ -108,7 +126,7 @@ Qt3DExtras::QText2DEntity* Renderer::createHudText(const QString& text, const QC
     entity->setFont(axisFont());
     entity->setHeight(height);
     entity->setWidth(width);
-    entity->setText(text);
+    setHudText(entity, text);
     entity->setColor(color);
     auto* transform = new Qt3DCore::QTransform;
     transform->setTranslation(position);
@@ -295,10 +313,10 @@ void Renderer::udpdateAxis(QList<LibOrvidQt::AxisParameter> xyz_axis_param)
     m_axes = axes;
     const std::array<QString, 3> suffixes{QStringLiteral(" (x)"), QStringLiteral(" (y)"), QStringLiteral(" (z)")};
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        m_titles[axis]->setText(m_axis_parameters.at(static_cast<int>(axis)).title + suffixes[axis]);
+        setHudText(m_titles[axis], m_axis_parameters.at(static_cast<int>(axis)).title + suffixes[axis]);
         const QStringList labels = tickLabels(m_axes.scales[axis], tickCount);
         for (int tick = 0; tick < tickCount; ++tick) {
-            m_tick_labels[axis][static_cast<std::size_t>(tick)]->setText(labels.at(tick));
+            setHudText(m_tick_labels[axis][static_cast<std::size_t>(tick)], labels.at(tick));
         }
     }
 }
@@ -353,6 +371,26 @@ void Renderer::clearClusters()
 QImage Renderer::renderAsImage()
 {
     return {};
+}
+
+void Renderer::setHudText(Qt3DExtras::QText2DEntity* entity, const QString& text)
+{
+    entity->setText(text);
+    keepGlyphAtlasesInScene(entity, m_glyph_atlases);
+}
+
+void Renderer::showEvent(QShowEvent* event)
+{
+    // The first show puts the texts into the engine's scene, where they draw their glyphs.
+    Qt3DExtras::Qt3DWindow::showEvent(event);
+    for (auto* title : m_titles) {
+        keepGlyphAtlasesInScene(title, m_glyph_atlases);
+    }
+    for (const auto& labels : m_tick_labels) {
+        for (auto* label : labels) {
+            keepGlyphAtlasesInScene(label, m_glyph_atlases);
+        }
+    }
 }
 
 void Renderer::updateRotationsForHud(QVector3D /*position*/)

@@ -14,8 +14,10 @@
 #include <Qt3DExtras/QCylinderMesh>
 #include <Qt3DExtras/QPhongMaterial>
 #include <Qt3DExtras/QText2DEntity>
+#include <Qt3DRender/QAbstractTexture>
 #include <Qt3DRender/QBuffer>
 #include <Qt3DRender/QCamera>
+#include <Qt3DRender/QParameter>
 #include <Qt3DRender/QShaderProgram>
 
 #include <QElapsedTimer>
@@ -181,6 +183,29 @@ TEST_F(RendererTest, AxesStayWithTooFewParametersOrBoundsBeyondSinglePrecision)
     EXPECT_THROW(renderer.udpdateAxis(axes(0, 16777217)), LibUtils::RuntimeError);
     EXPECT_EQ(renderer.tickLabelTexts(0), before);
     EXPECT_FLOAT_EQ(renderer.sceneAxes().scales[0].upper, 50000.0F);
+}
+
+// Qt3D's texts draw their glyphs from one atlas per font. It belongs to the scene, not to the
+// material of the text that drew first, which goes when that text changes: the other texts
+// would draw from a freed atlas.
+TEST_F(RendererTest, TheGlyphAtlasesBelongToTheSceneWhileTheTextsChange)
+{
+    const QStringList titles{QStringLiteral("Blue"), QStringLiteral("FAM-ROX 520 nm"), QStringLiteral("q"),
+                             QStringLiteral("Cy5 \u00c4\u00d6\u00dc 667 nm")};
+    for (int round = 0; round < 8; ++round) {
+        auto parameters = axes(0, 100000 + 10000 * static_cast<std::uint64_t>(round));
+        for (int axis = 0; axis < 3; ++axis) {
+            parameters[axis].title = titles.at((round + axis) % titles.size());
+        }
+        renderer.udpdateAxis(parameters);
+    }
+    const auto atlases = renderer.sceneRoot()->findChildren<Qt3DRender::QAbstractTexture*>();
+    ASSERT_FALSE(atlases.empty());
+    for (const auto* atlas : atlases) {
+        EXPECT_EQ(qobject_cast<Qt3DRender::QParameter*>(atlas->parent()), nullptr) << atlas->metaObject()->className();
+        EXPECT_EQ(atlas->parent()->parent(), renderer.sceneRoot());
+    }
+    EXPECT_EQ(renderer.axisTitle(0)->text(), titles.at(7 % titles.size()) + " (x)");
 }
 
 TEST_F(RendererTest, AxisColoursGoToTitlesAndCylinders)

@@ -27,6 +27,7 @@
 
 namespace Qt3DCore {
 class QEntity;
+class QNode;
 class QTransform;
 }
 namespace Qt3DExtras {
@@ -97,6 +98,7 @@ private slots:
     void updateRotationsForHud(QVector3D position);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -113,6 +115,8 @@ private:
     void applyProjection();
     void setView(const OrthographicBounds& bounds, const QVector3D& position, const QVector3D& centre,
                  const QVector3D& up);
+    // Every text of the scene changes through here, which keeps the glyph atlases in the scene.
+    void setHudText(Qt3DExtras::QText2DEntity* entity, const QString& text);
     QSizeF windowSize() const;
     void setOverrideCursor(Qt::CursorShape shape);
 
@@ -122,6 +126,8 @@ private:
     float m_point_size = 3.0F;
     SceneAxes m_axes;
     Qt3DCore::QEntity* m_root;
+    // The glyph atlases of the texts; the root's first child.
+    Qt3DCore::QNode* m_glyph_atlases;
     std::vector<Qt3DCore::QTransform*> m_hud_transforms;
     std::vector<PointBillBoard*> m_clusters;
     std::vector<Qt3DExtras::QCylinderMesh*> m_axis_meshes;
