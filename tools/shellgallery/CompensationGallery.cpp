@@ -130,6 +130,12 @@ void saveScreens(Gallery& gallery)
     screen->onLoadCompensation(LibOrvid::CompensationWithName{L"plate 7 controls.zvm", spillover});
     QApplication::processEvents();
     gallery.save(page.get(), QStringLiteral("compensation_screen_editing"));
+    // Compute opens the pop-up over the screen, whose white sheet must not reach it.
+    screen->onNewCompensation(LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(3)});
+    dataSet.setCompensation(LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(3)});
+    LibOrvidGui::backgroundRect() = QRect(QPoint(0, 0), page->size());
+    savePopUp(gallery, dataSet, screen->plotPages(), QStringLiteral("compensation_screen_compute_popup"),
+              [](Gui::CompensationComputationWidget*) {});
 }
 
 } // namespace
