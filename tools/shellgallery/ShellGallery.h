@@ -26,6 +26,8 @@ void addScreen(Gallery& gallery);
 void addScreenWidgets(Gallery& gallery);
 // The zoning panel under thresholds and polygons, its colour modes and the switch question.
 void addZoningPanel(Gallery& gallery);
+// The 2-D dot-plot page of the analysis screen and its population attributes pop-up.
+void addDotplotPages(Gallery& gallery);
 // The chamber image panel of the explore screen.
 void addChamberDisplay(Gallery& gallery);
 // The base of the result-graph pages and its settings box.

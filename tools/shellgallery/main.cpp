@@ -19,6 +19,7 @@ int main(int argc, char** argv)
         addScreen(gallery);
         addScreenWidgets(gallery);
         addZoningPanel(gallery);
+        addDotplotPages(gallery);
         addChamberDisplay(gallery);
         addResultGraphs(gallery);
         addIoMenu(gallery);
