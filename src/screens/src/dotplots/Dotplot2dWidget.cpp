@@ -1,5 +1,6 @@
 #include "screens/dotplots/Dotplot2dWidget.h"
 
+#include "ExportDotplot2d.h"
 #include "zoning/ZoningPanelSupport.h"
 
 #include "screens/dotplots/DotplotPages.h"
@@ -74,7 +75,7 @@ Dotplot2dWidget::Dotplot2dWidget(ExperimentDataSet* data_set, PlotExporter* expo
 
     // Renders the export's images so that the shown plots keep their page, chambers, colour
     // mode and heat map while the export runs.
-    m_export_plot = new Dotplot2d(data_set, 0, 1, this, true, true);
+    m_export_plot = new ExportDotplot2d(data_set, this);
     m_export_plot->setObjectName(QStringLiteral("dotplot2d_export_plot"));
     m_export_plot->setVisible(false);
     m_export_plot->setColorMode(LibOrvidQt::FourColors);

@@ -388,6 +388,48 @@ TEST_F(ExportTest, WritesEachPageAndPlotOnceByNameAndLeavesTheScreenAsItWas)
     EXPECT_FALSE(screen->plot(topLeft)->heatmapSettings()->shown);
 }
 
+// The page composites its dots instead of drawing each symbol under the scaled painter: the
+// picture is the renderer's own, up to where single dots fall within a pixel.
+TEST_F(ExportTest, AnImageIsTheRenderersPictureOfThePlot)
+{
+    loadPages({{{topLeft, entry(0, 4, PlotBounds(0, 9000, 0, 9000))}}});
+    ASSERT_TRUE(exportTo(QStringLiteral("Fast"), temporary.path()));
+    const QImage fast = QImage(temporary.filePath("Fast_Channel1_Channel5.png")).convertToFormat(QImage::Format_RGB32);
+
+    // Hidden beside the export plot, so that it is styled alike.
+    Dotplot2d reference(dataSet.get(), 0, 4, screen, true, true);
+    reference.hide();
+    reference.ensurePolished();
+    reference.setColorMode(LibOrvidQt::FourColors);
+    reference.onChamberSelectionChanged({Index(1)});
+    reference.updateAxis({dataSet->axisParameters()[0], dataSet->axisParameters()[2]});
+    reference.setAxisScale(QwtPlot::xBottom, 0, 9000);
+    reference.setAxisScale(QwtPlot::yLeft, 0, 9000);
+    reference.setAxisTitle(QwtPlot::xBottom, screen->exportPlot()->axisTitle(QwtPlot::xBottom));
+    reference.setAxisTitle(QwtPlot::yLeft, screen->exportPlot()->axisTitle(QwtPlot::yLeft));
+    reference.redraw();
+    const QString path = temporary.filePath("Reference.png");
+    renderer.renderDocument(&reference, path, QSizeF(150, 100), 150);
+    const QImage slow = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(fast.size(), slow.size());
+
+    int differing = 0;
+    long long total = 0;
+    for (int y = 0; y < fast.height(); ++y) {
+        for (int x = 0; x < fast.width(); ++x) {
+            const QRgb a = fast.pixel(x, y);
+            const QRgb b = slow.pixel(x, y);
+            const int difference =
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            total += difference;
+            differing += difference > 96 ? 1 : 0;
+        }
+    }
+    const double pixels = fast.width() * fast.height();
+    EXPECT_LT(total / pixels, 1.0);
+    EXPECT_LT(differing / pixels, 0.005);
+}
+
 TEST_F(ExportTest, TheWriterFillsItsFolderFromTheGuiThreadOrAWorker)
 {
     const QString directory = temporary.path() + QDir::separator();
