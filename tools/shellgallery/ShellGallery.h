@@ -40,6 +40,9 @@ void addExperimentTasks(Gallery& gallery);
 void addPictures(Gallery& gallery);
 // The spillover compensation pop-up: its chamber table and threshold page.
 void addCompensation(Gallery& gallery);
+// The analysis screen once per tab, over twelve chambers with four selected, and the 3-D
+// page's settings pop-up.
+void addAnalysisScreen(Gallery& gallery);
 // The splash screen and the started application, on the home page and on the demonstration
 // experiment.
 void addStartup(Gallery& gallery);

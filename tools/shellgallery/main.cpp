@@ -26,6 +26,8 @@ int main(int argc, char** argv)
         addExperimentTasks(gallery);
         addCompensation(gallery);
         addPictures(gallery);
+        // Its 3-D scene window is the only one this program makes.
+        addAnalysisScreen(gallery);
         addStartup(gallery);
     });
 }

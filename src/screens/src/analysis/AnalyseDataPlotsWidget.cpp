@@ -49,6 +49,8 @@ AnalyseDataPlotsWidget::AnalyseDataPlotsWidget(LibOrvidQt::Data::ExperimentDataS
     : TabWidget(parent)
 {
     setObjectName(QStringLiteral("AnalyseDataPlotsWidget"));
+    // The tabs take their width from the screen's, so that every title fits.
+    adaptiveTabWidth = true;
     StyleSheetRegistry::instance().applyStyle(QPointer<QWidget>(tabBar()), TabBar);
 
     m_histograms = new HistogramPlotsWidget(data_set, exporter, nullptr);

@@ -210,7 +210,7 @@ void Dotplot1dWidget::loadNewPlotSets(PlotSets_t sets)
         if (!sets.empty()) {
             m_pages = std::move(sets);
         } else if (m_pages.empty()) {
-            m_pages.push_back(pageFromPlots());
+            m_pages.push_back(pageOfPlotChannels());
         }
         if (completeMissingBounds(m_pages, m_data_set->axisParameters())) {
             // Completed bounds are no change of the user's: an experiment just opened stays
@@ -296,11 +296,13 @@ void Dotplot1dWidget::storePagesInExperiment()
     m_data_set->setPlotSets(boost::none, m_pages, boost::none);
 }
 
-Dotplot1DPage Dotplot1dWidget::pageFromPlots() const
+Dotplot1DPage Dotplot1dWidget::pageOfPlotChannels() const
 {
     Dotplot1DPage page;
     for (const auto& [cell, shown] : plots()) {
-        page.emplace(cell, entryOf(*shown));
+        Dotplot1DSet entry;
+        entry.y_channel = shown->yChannel();
+        page.emplace(cell, entry);
     }
     return page;
 }

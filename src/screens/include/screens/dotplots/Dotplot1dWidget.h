@@ -90,7 +90,7 @@ public slots:
     void handleNewPlotSet();
     void handlePlotSetRemoved(int set_index, int current_index);
     void handleSetToDisplay(int set_index, int previous_index);
-    // An empty list keeps the pages held (with none held, one page is made from the plots);
+    // An empty list keeps the pages held (with none held, one page of the plots' channels);
     // entries without bounds get x 0 to 65535 and y from their channel's range, and the list is
     // stored when any did. Page 0 is shown.
     void loadNewPlotSets(PlotSets_t sets);
@@ -100,7 +100,8 @@ private:
     void colourByPopulation(boost::optional<LibOrvidQt::Population::Index> population);
     // Every shown plot's visible bounds and channel into its entry of page `index` (0-based).
     void keepPlotStateInPage(std::size_t index);
-    LibOrvidQt::Data::Dotplot1DPage pageFromPlots() const;
+    // The plots' channels without bounds, which loading then completes.
+    LibOrvidQt::Data::Dotplot1DPage pageOfPlotChannels() const;
     LibOrvidQt::Data::Dotplot1DPage newPage() const;
     void storePagesInExperiment();
     // A 1-based page number as an index within the pages.

@@ -1,0 +1,91 @@
+// The analysis screen over a generated experiment of twelve chambers with four selected: once
+// per tab, the 1-D plots in their "Shuffled" order, and the 3-D page's settings pop-up. On a
+// window system the pictures are grabs of the screen, which show the 3-D scene too; offscreen
+// they are the widgets' own pictures, without the 3-D tab.
+
+#include "ShellGallery.h"
+
+#include "screens/analysis/AnalyseDataPlotsWidget.h"
+#include "screens/analysis/AnalyseDataWidget.h"
+#include "screens/dotplots/Dotplot1dWidget.h"
+#include "screens/dotplots/Dotplot3dWidget.h"
+#include "screens/plotexport/PlotExporter.h"
+
+#include "datamodelsupport/ExperimentBuilder.h"
+#include "gui/resources/ResourcePaths.h"
+#include "liborvidgui/BackgroundRect.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTranslator>
+
+namespace Vostra::ShellGallery {
+
+namespace {
+
+void settle(int milliseconds)
+{
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+} // namespace
+
+void addAnalysisScreen(Gallery& gallery)
+{
+    QTranslator catalogue;
+    catalogue.load(Gui::applicationCataloguePath);
+    QCoreApplication::installTranslator(&catalogue);
+    const bool onScreen = QGuiApplication::platformName() == QLatin1String("xcb");
+
+    LibOrvidQt::Data::ExperimentDataSet dataSet;
+    auto experiment = TestSupport::ExperimentBuilder().channels({0, 2, 4}).chambers(12).dropletsPerChamber(16000).build();
+    LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
+    dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
+    dataSet.setThresholdsAndReconnect(dataSet.compensation().compensation, dataSet.channelIds());
+    Gui::PlotExporter exporter(&dataSet);
+    {
+        Gui::AnalyseDataWidget screen(&dataSet, &exporter);
+        const QRect area = onScreen ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1000);
+        // Without a window manager a window is not maximised: it takes the screen's size itself.
+        screen.setGeometry(area);
+        LibOrvidGui::backgroundRect() = area;
+        screen.show();
+        screen.processNewChannelConfiguration(dataSet.axisParameters());
+        // The plot sets of an imported experiment: one page of each kind, without bounds.
+        screen.loadNewPlotSets(LibOrvidQt::Data::makeDefaultPlotSets(dataSet.channelIds()));
+        screen.setChamberSelection({LibOrvidQt::ExperimentMvc::SortedIndex(0), LibOrvidQt::ExperimentMvc::SortedIndex(1),
+                                    LibOrvidQt::ExperimentMvc::SortedIndex(2), LibOrvidQt::ExperimentMvc::SortedIndex(3)});
+        auto* plots = screen.plotsWidget();
+        const char* names[] = {"histogram", "dotplot1d_shuffled", "dotplot2d", "dotplot3d", "population_editor"};
+        for (int tab = 0; tab < plots->count(); ++tab) {
+            if (!onScreen && tab == 3) {
+                continue;
+            }
+            plots->setCurrentIndex(tab);
+            settle(onScreen ? 1500 : 100);
+            const QString name = QStringLiteral("analysis_screen_") + QString::fromLatin1(names[tab]);
+            if (onScreen) {
+                gallery.saveScreen(name);
+            } else {
+                gallery.save(&screen, name);
+            }
+        }
+        auto* page3d = qobject_cast<Gui::Dotplot3dWidget*>(plots->pages().at(3));
+        plots->setCurrentIndex(3);
+        settle(onScreen ? 500 : 50);
+        gallery.saveModal(QStringLiteral("analysis_screen_dotplot3d_settings"), [page3d] { page3d->openSettings(); });
+        plots->setCurrentIndex(1);
+        settle(100);
+    }
+    QCoreApplication::removeTranslator(&catalogue);
+}
+
+} // namespace Vostra::ShellGallery
