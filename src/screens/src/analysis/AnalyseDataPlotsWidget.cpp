@@ -1,6 +1,7 @@
 #include "screens/analysis/AnalyseDataPlotsWidget.h"
 
 #include "screens/dotplots/Dotplot1dWidget.h"
+#include "screens/dotplots/Dotplot2dWidget.h"
 #include "screens/dotplots/Dotplot3dWidget.h"
 #include "screens/dotplots/HistogramPlotsWidget.h"
 #include "screens/populations/PopulationEditor.h"
@@ -8,6 +9,7 @@
 
 #include "gui/style/StyleSheetRegistry.h"
 #include "liborvidgui/helpers/SlotInvocation.h"
+#include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "libutils/Log.h"
 
 #include <QMetaObject>
@@ -46,7 +48,7 @@ template <class Work> void guarded(Work&& work)
 
 AnalyseDataPlotsWidget::AnalyseDataPlotsWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* exporter,
                                                QWidget* parent)
-    : TabWidget(parent)
+    : TabWidget(parent), m_data_set(data_set)
 {
     setObjectName(QStringLiteral("AnalyseDataPlotsWidget"));
     // The tabs take their width from the screen's, so that every title fits.
@@ -55,7 +57,12 @@ AnalyseDataPlotsWidget::AnalyseDataPlotsWidget(LibOrvidQt::Data::ExperimentDataS
 
     m_histograms = new HistogramPlotsWidget(data_set, exporter, nullptr);
     m_dotplot1d = new Dotplot1dWidget(data_set, exporter, nullptr);
-    m_dotplot2d = new QWidget;
+    m_dotplot2d = new Dotplot2dWidget(data_set, exporter, nullptr);
+    // Every plot may shrink to its smallest readable size, so that the screen fits a window of
+    // 1200 by 949 pixels.
+    for (const auto& [cell, plot] : m_dotplot2d->plots()) {
+        plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
     auto* dotplot3d = new Dotplot3dWidget(data_set, this);
     dotplot3d->setObjectName(QStringLiteral("Dotplot3dWidget"));
     m_population_editor = new Populations::PopulationEditor(data_set, nullptr);
@@ -67,6 +74,9 @@ AnalyseDataPlotsWidget::AnalyseDataPlotsWidget(LibOrvidQt::Data::ExperimentDataS
     connect(m_dotplot1d, &Dotplot1dWidget::heavyProcessingStarted, this, &AnalyseDataPlotsWidget::heavyProcessingStarted);
     connect(m_dotplot1d, &Dotplot1dWidget::heavyProcessingFinished, this,
             &AnalyseDataPlotsWidget::heavyProcessingFinished);
+    connect(m_dotplot2d, &Dotplot2dWidget::heavyProcessingStarted, this, &AnalyseDataPlotsWidget::heavyProcessingStarted);
+    connect(m_dotplot2d, &Dotplot2dWidget::heavyProcessingFinished, this,
+            &AnalyseDataPlotsWidget::heavyProcessingFinished);
     setCurrentIndex(1);
 }
 
@@ -74,6 +84,7 @@ void AnalyseDataPlotsWidget::setEditionEnabled(bool enabled)
 {
     m_histograms->zoningWidget()->setEditionEnabled(enabled);
     m_dotplot1d->zoningWidget()->setEditionEnabled(enabled);
+    m_dotplot2d->zoningWidget()->setEditionEnabled(enabled);
     m_population_editor->setEditionEnabled(enabled);
 }
 
@@ -103,10 +114,17 @@ void AnalyseDataPlotsWidget::processNewChannelConfiguration(QList<LibOrvidQt::Ax
 
 void AnalyseDataPlotsWidget::loadNewPlotSets(LibOrvidQt::Data::PlotSets sets)
 {
+    // The pages store the bounds they complete; that is no change of the user's, so an
+    // experiment just opened stays unmodified.
+    const bool wasModified = m_data_set->isModified();
     guarded([&] {
         m_histograms->loadNewPlotSets(sets.histogramSets());
         m_dotplot1d->loadNewPlotSets(sets.dotplot1DSets());
+        m_dotplot2d->loadNewPlotSets(sets.dotplot2DSets());
     });
+    if (!wasModified && m_data_set->isModified()) {
+        m_data_set->setModified(false);
+    }
 }
 
 } // namespace Vostra::Gui

@@ -4,7 +4,6 @@
 
 #include "screens/dotplots/DotplotPages.h"
 #include "screens/plotexport/PlotExporter.h"
-#include "screens/widgets/PlotNavigationWidget.h"
 #include "screens/zoning/ZoningWidget.h"
 
 #include "visualization/dotplots/GuardedWork.h"
@@ -115,13 +114,6 @@ Dotplot1DSet entryOf(const Dotplot1d& plot)
     return entry;
 }
 
-// The page the zoning panel's navigation shows (1-based).
-int navigationPage(ZoningWidget* zoning)
-{
-    const auto* navigation = zoning->findChild<PlotNavigationWidget*>();
-    return navigation == nullptr ? 1 : navigation->currentPage();
-}
-
 } // namespace
 
 Dotplot1dWidget::Dotplot1dWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* exporter,
@@ -140,7 +132,8 @@ Dotplot1dWidget::Dotplot1dWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, 
     const Cell cells[] = {Cell{0U, 0U}, Cell{0U, 1U}, Cell{1U, 0U}};
     for (std::size_t i = 0; i < 3; ++i) {
         auto* shown = addPlot(cells[i], new Dotplot1d(data_set, channels[i], nullptr));
-        // A plot may shrink to its smallest readable size, not only to the size it prefers.
+        // A plot may shrink to its smallest readable size, not only to the size it prefers, so
+        // that the screen fits a window of 1200 by 949 pixels.
         shown->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     setupLayout(this, zoning);
@@ -213,14 +206,9 @@ void Dotplot1dWidget::loadNewPlotSets(PlotSets_t sets)
             m_pages.push_back(pageOfPlotChannels());
         }
         if (completeMissingBounds(m_pages, m_data_set->axisParameters())) {
-            // Completed bounds are no change of the user's: an experiment just opened stays
-            // unmodified. The data set refuses a list that names a channel the experiment
-            // lacks; the pages show all the same, that plot hidden.
-            const bool wasModified = m_data_set->isModified();
+            // The data set refuses a list that names a channel the experiment lacks; the pages
+            // show all the same, that plot hidden.
             guarded(this, [this] { storePagesInExperiment(); });
-            if (!wasModified && m_data_set->isModified()) {
-                m_data_set->setModified(false);
-            }
         }
         showPage(0);
         zoningWidget()->numberOfPlotPagesChanged(pageCount(), 1);
@@ -282,7 +270,7 @@ void Dotplot1dWidget::keepPlotStateInPage(std::size_t index)
 void Dotplot1dWidget::storeCurrentPage()
 {
     guarded(this, [&] {
-        const int page = navigationPage(zoningWidget());
+        const int page = zoningWidget()->currentPlotPage();
         if (page < 1 || page > pageCount()) {
             return;
         }
@@ -349,7 +337,7 @@ void Dotplot1dWidget::handleNewPlotSet()
 {
     guarded(this, [&] {
         auto* zoning = zoningWidget();
-        if (!auditPageChange(L"new plot page added", navigationPage(zoning), pageCount() + 1)) {
+        if (!auditPageChange(L"new plot page added", zoning->currentPlotPage(), pageCount() + 1)) {
             // The navigation counted the page already: it follows the pages again.
             zoning->numberOfPlotPagesChanged(pageCount(), static_cast<int>(m_shown) + 1);
             return;
@@ -363,7 +351,7 @@ void Dotplot1dWidget::handlePlotSetRemoved(int set_index, int current_index)
     guarded(this, [&] {
         const auto removed = pagePosition(set_index);
         auto* zoning = zoningWidget();
-        if (!auditPageChange(L"plot page removed", navigationPage(zoning), pageCount() - 1)) {
+        if (!auditPageChange(L"plot page removed", zoning->currentPlotPage(), pageCount() - 1)) {
             zoning->numberOfPlotPagesChanged(pageCount(), static_cast<int>(m_shown) + 1);
             return;
         }

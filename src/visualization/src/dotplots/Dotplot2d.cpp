@@ -272,11 +272,16 @@ void Dotplot2d::synchroniseItems()
         const auto applied = appliedThresholds->thresholdsOfChamber(c);
         const auto temporary = temporaryThresholds->thresholdsOfChamber(c);
         for (const auto& [item, channel] : {std::make_pair(m_x_threshold, m_x_channel), std::make_pair(m_y_threshold, m_y_channel)}) {
-            const double b = static_cast<double>(temporary.at(channel));
-            const double a = static_cast<double>(applied.at(channel));
+            // A plot still on channels of the previous experiment shows no line for them.
+            const auto b = temporary.find(channel);
+            const auto a = applied.find(channel);
+            if (b == temporary.end() || a == applied.end()) {
+                item->setVisible(false);
+                continue;
+            }
             item->setVisible(true);
-            item->setValue(b);
-            item->setReferenceValue(a);
+            item->setValue(static_cast<double>(b->second));
+            item->setReferenceValue(static_cast<double>(a->second));
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "screens/analysis/AnalyseDataPlotsWidget.h"
 #include "screens/analysis/AnalyseDataWidget.h"
 #include "screens/dotplots/Dotplot1dWidget.h"
+#include "screens/dotplots/Dotplot2dWidget.h"
 #include "screens/dotplots/Dotplot3dWidget.h"
 #include "screens/dotplots/HistogramPlotsWidget.h"
 #include "screens/plotexport/PlotExporter.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,17 @@ TEST_F(AnalyseDataScreenTest, FiveTabsInOrderWithTheOneDimensionalPlotsCurrent)
     EXPECT_EQ(plots->pages().at(0), plots->histogramPage());
     EXPECT_EQ(plots->pages().at(3)->objectName(), "Dotplot3dWidget");
     EXPECT_EQ(plots->pages().at(4), plots->populationEditor());
+    EXPECT_EQ(plots->pages().at(1), plots->dotplot1dPage());
+    EXPECT_EQ(plots->pages().at(2), plots->dotplot2dPage());
+
+    // The 1-D and 2-D pages' long work reaches the screen's signals.
+    QSignalSpy started(screen.get(), &AnalyseDataWidget::heavyProcessingStarted);
+    QSignalSpy finished(screen.get(), &AnalyseDataWidget::heavyProcessingFinished);
+    emit plots->dotplot1dPage()->heavyProcessingStarted();
+    emit plots->dotplot2dPage()->heavyProcessingStarted();
+    emit plots->dotplot2dPage()->heavyProcessingFinished();
+    EXPECT_EQ(started.count(), 2);
+    EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(AnalyseDataScreenTest, ShowEachPlotTabMakesEveryTabCurrentInTurnAndEndsOnThePopulationEditor)
@@ -140,6 +153,8 @@ TEST_F(AnalyseDataScreenTest, TheListsSelectionReachesTheDataSetFirstAndThePages
     EXPECT_TRUE(page->chambers.contains(LibOrvid::Index(1)) && page->chambers.contains(LibOrvid::Index(3)));
     EXPECT_EQ(plots->histogramPage()->chamberSelection(), page->chambers);
     EXPECT_EQ(plots->populationEditor()->chamberSelection(), page->chambers);
+    const auto shown = plots->dotplot1dPage()->plot({0U, 0U})->selection();
+    EXPECT_EQ(QList<LibOrvid::Index>(shown.begin(), shown.end()), page->chambers);
 
     // A selection handed to the screen by the shell shows in the list and reaches the pages once.
     screen->setChamberSelection({SortedIndex(plainRow)});
@@ -178,6 +193,11 @@ TEST_F(AnalyseDataScreenTest, EachPageGetsOnlyItsOwnPlotSets)
     for (const auto& [cell, entry] : plots->dotplot1dPage()->pages()[0]) {
         EXPECT_EQ(entry.y_channel, defaults.dotplot1DSets()[0].at(cell).y_channel);
     }
+    ASSERT_EQ(plots->dotplot2dPage()->pages().size(), 1u);
+    for (const auto& [cell, entry] : plots->dotplot2dPage()->pages()[0]) {
+        EXPECT_EQ(entry.x_channel, defaults.dotplot2DSets()[0].at(cell).x_channel);
+        EXPECT_EQ(entry.y_channel, defaults.dotplot2DSets()[0].at(cell).y_channel);
+    }
 }
 
 TEST_F(AnalyseDataScreenTest, WithoutTheAnalysePermissionZoningAndPopulationEditingAreDisabled)
@@ -195,6 +215,7 @@ TEST_F(AnalyseDataScreenTest, WithoutTheAnalysePermissionZoningAndPopulationEdit
     screen->checkPermissions();
     EXPECT_FALSE(strategyEnabled(plots->histogramPage()));
     EXPECT_FALSE(strategyEnabled(plots->dotplot1dPage()));
+    EXPECT_FALSE(strategyEnabled(plots->dotplot2dPage()));
     EXPECT_FALSE(plots->populationEditor()->isEditionEnabled());
     // The plots still show.
     EXPECT_FALSE(plots->dotplot1dPage()->plot({0U, 0U})->isHidden());
@@ -203,6 +224,7 @@ TEST_F(AnalyseDataScreenTest, WithoutTheAnalysePermissionZoningAndPopulationEdit
     screen->checkPermissions();
     EXPECT_TRUE(strategyEnabled(plots->histogramPage()));
     EXPECT_TRUE(strategyEnabled(plots->dotplot1dPage()));
+    EXPECT_TRUE(strategyEnabled(plots->dotplot2dPage()));
     EXPECT_TRUE(plots->populationEditor()->isEditionEnabled());
 }
 

@@ -18,6 +18,7 @@ class ExperimentDataSet;
 namespace Vostra::Gui {
 
 class Dotplot1dWidget;
+class Dotplot2dWidget;
 class Dotplot3dWidget;
 class HistogramPlotsWidget;
 class PlotExporter;
@@ -39,7 +40,7 @@ public:
 
     HistogramPlotsWidget* histogramPage() const { return m_histograms; }
     Dotplot1dWidget* dotplot1dPage() const { return m_dotplot1d; }
-    QWidget* dotplot2dPage() const { return m_dotplot2d; }
+    Dotplot2dWidget* dotplot2dPage() const { return m_dotplot2d; }
     Populations::PopulationEditor* populationEditor() const { return m_population_editor; }
 
 signals:
@@ -55,8 +56,9 @@ public slots:
     void loadNewPlotSets(LibOrvidQt::Data::PlotSets sets);
 
 private:
+    LibOrvidQt::Data::ExperimentDataSet* m_data_set;
     Dotplot1dWidget* m_dotplot1d;
-    QWidget* m_dotplot2d;
+    Dotplot2dWidget* m_dotplot2d;
     HistogramPlotsWidget* m_histograms;
     Populations::PopulationEditor* m_population_editor;
 };
