@@ -29,20 +29,29 @@ TEST(LockTest, ReadersThatTryTheLockSeeConsistentStatistics)
     ExperimentDataSet dataSet;
     dataSet.setExperiment(contentOf(experimentWithDroplets(3)));
 
-    std::atomic<bool> done{false};
+    // The writer waits after each round until the reader has read the state it left, so that
+    // every state is read however the threads are scheduled, while the reader keeps trying the
+    // lock during the next round.
+    constexpr int rounds = 20;
+    std::atomic<int> written{0};
+    std::atomic<int> readAfter{0};
     std::thread writer([&] {
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             if (round % 4 == 0) {
                 dataSet.setExperiment(contentOf(experimentWithDroplets(2 + static_cast<std::size_t>(round % 3))));
             } else {
                 dataSet.setCompensation({round % 2 == 0 ? L"" : L"M", LibOrvid::Compensation(2)});
             }
+            written = round + 1;
+            while (readAfter < round + 1) {
+                std::this_thread::yield();
+            }
         }
-        done = true;
     });
 
     std::size_t reads = 0;
-    while (!done) {
+    while (readAfter < rounds) {
+        const int writtenBefore = written;
         if (dataSet.lock().tryLockForRead()) {
             const std::size_t chambers = dataSet.chamberCount();
             std::uint64_t droplets = 0;
@@ -54,10 +63,11 @@ TEST(LockTest, ReadersThatTryTheLockSeeConsistentStatistics)
             EXPECT_EQ(droplets, 500u * chambers);
             dataSet.lock().unlock();
             ++reads;
+            readAfter = writtenBefore;
         }
     }
     writer.join();
-    EXPECT_GT(reads, 0u);
+    EXPECT_GE(reads, static_cast<std::size_t>(rounds));
 }
 
 } // namespace
