@@ -3,7 +3,11 @@
 // handled the zoning change, Apply until the droplets are rezoned and the statistics
 // recomputed, Auto until the computed thresholds are installed and shown, and the switch from
 // polygons to thresholds (question answered at once) until the default populations exist.
-// The plots beside the panel are not part of the figures.
+// With page:1 the panel is the one of the analysis screen's 2-D dot-plot page, all 48 chambers
+// selected, and each action is timed until the page's three plots have been repainted with it;
+// with page:0 the panel stands alone.
+//
+// All cores: build/bench/zoningpanel. One core: VEXOR_POOL_THREADS=1 taskset -c 0 build/bench/zoningpanel
 
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/ProcessCpuTime.h"
@@ -12,6 +16,7 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/zoning/Zoning.h"
+#include "screens/dotplots/Dotplot2dWidget.h"
 #include "screens/zoning/ThresholdsWidget.h"
 #include "screens/zoning/ZoningWidget.h"
 
@@ -19,7 +24,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <qwt_plot_canvas.h>
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +44,7 @@ constexpr std::size_t chamberCount = 48;
 constexpr std::size_t dropletsPerChamber = 20000;
 
 struct Setting {
-    Setting()
+    explicit Setting(bool withPage)
     {
         auto experiment = TestSupport::ExperimentBuilder()
                               .channels({0, 1, 2, 3, 4, 5})
@@ -52,11 +60,37 @@ struct Setting {
             dataSet.onPopulationUpdated(index);
         }
         // Built over the loaded experiment, so that its fields and buttons are the first ones.
-        panel = std::make_unique<Gui::ZoningWidget>(&dataSet, LibOrvidQt::FourColors);
-        panel->resize(1100, 330);
-        panel->show();
+        if (withPage) {
+            page = std::make_unique<Gui::Dotplot2dWidget>(&dataSet, nullptr);
+            page->resize(1600, 1000);
+            page->show();
+            page->processNewChannelConfiguration(dataSet.axisParameters());
+            page->loadNewPlotSets(dataSet.plotSets().dotplot2DSets());
+            QList<LibOrvid::Index> chambers;
+            for (std::size_t c = 0; c < chamberCount; ++c) {
+                chambers.append(LibOrvid::Index(c));
+            }
+            page->onChamberSelectionChanged(chambers);
+            panel = page->zoningWidget();
+        } else {
+            ownPanel = std::make_unique<Gui::ZoningWidget>(&dataSet, LibOrvidQt::FourColors);
+            ownPanel->resize(1100, 330);
+            ownPanel->show();
+            panel = ownPanel.get();
+        }
         QApplication::processEvents();
         field = panel->findChild<Gui::ThresholdsWidget*>()->findChild<QLineEdit*>();
+    }
+
+    // The queued zoning updates handled, then the page's plots repainted.
+    void showResult() const
+    {
+        QApplication::processEvents();
+        if (page) {
+            for (const auto& [cell, plot] : page->plots()) {
+                plot->canvas()->repaint();
+            }
+        }
     }
 
     QPushButton* button(const char* objectName) const
@@ -71,7 +105,9 @@ struct Setting {
     }
 
     ExperimentDataSet dataSet;
-    std::unique_ptr<Gui::ZoningWidget> panel;
+    std::unique_ptr<Gui::Dotplot2dWidget> page;
+    std::unique_ptr<Gui::ZoningWidget> ownPanel;
+    Gui::ZoningWidget* panel = nullptr;
     QLineEdit* field = nullptr;
     int round = 0;
 };
@@ -83,22 +119,23 @@ double minimum(const std::vector<double>& values)
 
 void BM_TypedThresholdUntilHandled(benchmark::State& state)
 {
-    Setting setting;
+    Setting setting(state.range(0) != 0);
     const BenchSupport::ProcessCpuTime cpu;
     for (auto _ : state) {
         setting.typeNext();
-        QApplication::processEvents();
+        setting.showResult();
     }
     if (LibOrvidQt::Zoning::equals(setting.dataSet.experiment().zoning(), setting.dataSet.experiment().temporaryZoning())) {
         state.SkipWithError("the typed value did not reach the temporary zoning");
     }
     cpu.report(state);
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
     BenchSupport::reportPeakMemory(state);
 }
 
 void BM_ApplyUntilRezoned(benchmark::State& state)
 {
-    Setting setting;
+    Setting setting(state.range(0) != 0);
     const BenchSupport::ProcessCpuTime cpu;
     for (auto _ : state) {
         state.PauseTiming();
@@ -106,33 +143,35 @@ void BM_ApplyUntilRezoned(benchmark::State& state)
         QApplication::processEvents();
         state.ResumeTiming();
         setting.button("ApplyButton")->click();
-        QApplication::processEvents();
+        setting.showResult();
     }
     if (!LibOrvidQt::Zoning::equals(setting.dataSet.experiment().zoning(), setting.dataSet.experiment().temporaryZoning())) {
         state.SkipWithError("the zoning was not applied");
     }
     cpu.report(state);
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
     BenchSupport::reportPeakMemory(state);
 }
 
 void BM_AutoUntilShown(benchmark::State& state)
 {
-    Setting setting;
+    Setting setting(state.range(0) != 0);
     const BenchSupport::ProcessCpuTime cpu;
     for (auto _ : state) {
         setting.button("AutoButton")->click();
-        QApplication::processEvents();
+        setting.showResult();
     }
     if (setting.field->text().isEmpty()) {
         state.SkipWithError("no threshold shown");
     }
     cpu.report(state);
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
     BenchSupport::reportPeakMemory(state);
 }
 
 void BM_PolygonsToThresholds(benchmark::State& state)
 {
-    Setting setting;
+    Setting setting(state.range(0) != 0);
     auto* strategy = setting.panel->findChild<QComboBox*>(QStringLiteral("zoningwidget_zoning_cb"));
     const BenchSupport::ProcessCpuTime cpu;
     for (auto _ : state) {
@@ -150,37 +189,50 @@ void BM_PolygonsToThresholds(benchmark::State& state)
             }
         });
         strategy->setCurrentIndex(0);
-        QApplication::processEvents();
+        setting.showResult();
     }
     if (setting.dataSet.populationCount() != 6 ||
         !LibOrvidQt::Zoning::isPosNegThreshold(setting.dataSet.experiment().zoning())) {
         state.SkipWithError("the switch did not build the default populations");
     }
     cpu.report(state);
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
     BenchSupport::reportPeakMemory(state);
 }
 
 } // namespace
 
 BENCHMARK(BM_TypedThresholdUntilHandled)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("page")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ApplyUntilRezoned)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("page")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_AutoUntilShown)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("page")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3)
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PolygonsToThresholds)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("page")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3)
@@ -189,5 +241,10 @@ BENCHMARK(BM_PolygonsToThresholds)
 
 int main(int argc, char** argv)
 {
+    bool given = false;
+    const int poolThreads = qEnvironmentVariableIntValue("VEXOR_POOL_THREADS", &given);
+    if (given && poolThreads > 0) {
+        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+    }
     return Vostra::BenchSupport::runWithApplication(argc, argv);
 }
