@@ -1,5 +1,6 @@
 #include "screens/dotplots/Dotplot1dWidget.h"
 
+#include "ExportDotplot1d.h"
 #include "zoning/ZoningPanelSupport.h"
 
 #include "screens/dotplots/DotplotPages.h"
@@ -138,6 +139,10 @@ Dotplot1dWidget::Dotplot1dWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, 
     }
     setupLayout(this, zoning);
     setColorMode(LibOrvidQt::TwoColors);
+    m_export_plot = new ExportDotplot1d(data_set, this);
+    m_export_plot->setObjectName(QStringLiteral("dotplot1d_export_plot"));
+    m_export_plot->setVisible(false);
+    m_export_plot->setColorMode(LibOrvidQt::TwoColors);
     setupPlotExporter(exporter);
     connect(zoning, &ZoningWidget::heavyProcessingStarted, this, &Dotplot1dWidget::heavyProcessingStarted);
     connect(zoning, &ZoningWidget::heavyProcessingFinished, this, &Dotplot1dWidget::heavyProcessingFinished);
@@ -381,6 +386,7 @@ void Dotplot1dWidget::colourByPopulation(boost::optional<LibOrvidQt::Population:
         population = boost::none;
     }
     const QColor colour = population ? m_data_set->population(*population).color : defaultPopulationColor;
+    m_export_plot->setColor(colour);
     for (const auto& [cell, shown] : plots()) {
         shown->setColor(colour);
         shown->forceRedraw();
@@ -435,9 +441,18 @@ QString Dotplot1dWidget::writeImages(const QList<LibOrvid::Index>& chambers, con
     if (renderer == nullptr) {
         renderer = &ownRenderer;
     }
-    Dotplot1d* drawn = plot(Cell{0U, 0U});
-    const auto restore = [this, drawn] {
-        drawn->setExportFlag(false);
+    // The images come from the hidden export plot, drawn like the top-left plot: the shown
+    // plots keep their page.
+    const Dotplot1d* model = plot(Cell{0U, 0U});
+    auto* drawn = m_export_plot;
+    drawn->m_dot_size = model->m_dot_size;
+    drawn->m_dot_alpha = model->m_dot_alpha;
+    if (drawn->displayMode() != model->displayMode()) {
+        drawn->setDisplayMode(model->displayMode());
+    }
+    drawn->onChamberSelectionChanged(chambers);
+    // The shown plots took the chambers: they show their page again, zoom included.
+    const auto showPageAgain = [this] {
         if (m_shown < m_pages.size()) {
             showPage(static_cast<int>(m_shown));
         }
@@ -455,17 +470,17 @@ QString Dotplot1dWidget::writeImages(const QList<LibOrvid::Index>& chambers, con
             const QFileInfo image(path);
             written = image.exists() && image.size() > 0;
         }
+        drawn->setExportFlag(false);
         if (!written) {
-            restore();
+            showPageAgain();
             throw LibUtils::RuntimeError(tr("An image has failed to be saved into the Temp directory. Possible wrong "
                                             "file name format.\nCurrent file name: '%1'")
                                              .arg(file_prefix)
                                              .toStdWString());
         }
-        drawn->setExportFlag(false);
         QCoreApplication::processEvents();
     }
-    restore();
+    showPageAgain();
     return output;
 }
 

@@ -65,11 +65,11 @@ public:
     // Whether the shown page hides the cell's plot.
     bool isCellHidden(const Cell& cell) const { return m_hidden.count(cell) != 0; }
 
-    // The image writers: one PNG per channel of the experiment, drawn by the top-left plot for
+    // The image writers: one PNG per channel of the experiment, drawn like the top-left plot for
     // the chambers, into `directory` + "Dotplot1D" (as "<prefix>_Channel<id + 1>.png") or
     // `directory` + "Dotplot1D_All_Chambers" (as "<prefix>Channel<id + 1>.png"); they return
-    // that folder. RuntimeError when an image is not written; the shown page is shown again in
-    // every case.
+    // that folder. RuntimeError when an image is not written. The shown plots take the chambers
+    // and keep their page.
     QString writeChamberImages(QwtPlotRenderer* renderer, const QList<LibOrvid::Index>& chambers,
                                const QString& directory, const QString& file_prefix);
     QString writeAllChambersImages(QwtPlotRenderer* renderer, const QList<LibOrvid::Index>& chambers,
@@ -115,6 +115,8 @@ private:
     LibOrvidQt::Data::ExperimentDataSet* m_data_set;
     PlotSets_t m_pages;
     std::size_t m_shown = 0;
+    // Hidden; renders the images.
+    Visualization::Dotplots::Dotplot1d* m_export_plot = nullptr;
     std::set<Cell, LibOrvidQt::Data::DummyPointCompare> m_hidden;
 };
 
