@@ -34,9 +34,9 @@ namespace {
 
 using LibOrvidQt::Data::ExperimentDataSet;
 
-// Qt3D does not survive a second scene window in one process after the first went, nor, at
-// times, axis titles replaced once the scene has drawn them, so the tests share one page over
-// one experiment of six channels and change the shown channels as little as they can.
+// Qt3D does not survive a second scene window in one process after the first went, so the
+// tests share one page over one experiment of six channels; a test that loads another experiment
+// ends on six channels again.
 struct SharedPage {
     SharedPage()
     {
@@ -171,6 +171,28 @@ TEST_F(Dotplot3dWidgetTest, SixChannelsGiveTheAxesTheFirstThreeWhateverWasChosen
     EXPECT_EQ(plot.x_channel, 0u);
     EXPECT_EQ(plot.y_channel, 1u);
     EXPECT_EQ(plot.z_channel, 2u);
+}
+
+TEST_F(Dotplot3dWidgetTest, FewerChannelsGiveTheAxesTheirChannelsInTurn)
+{
+    const struct {
+        std::vector<std::size_t> channels;
+        std::size_t x, y, z;
+    } cases[] = {{{1, 2, 3, 4, 5}, 1, 2, 3}, {{0, 4}, 0, 4, 0}, {{3}, 3, 3, 3}, {{0, 1, 2, 3, 4, 5}, 0, 1, 2}};
+    for (const auto& c : cases) {
+        plot.x_channel = 5;
+        plot.y_channel = 4;
+        plot.z_channel = 3;
+        auto experiment = TestSupport::ExperimentBuilder().channels(c.channels).chambers(2).dropletsPerChamber(50).build();
+        LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
+        dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
+        page.processNewChannelConfiguration(LibOrvidQt::Data::axisParametersOf(&dataSet));
+        // The scene draws the new axis titles before the next experiment replaces them.
+        QTest::qWait(50);
+        EXPECT_EQ(plot.x_channel, c.x) << c.channels.size();
+        EXPECT_EQ(plot.y_channel, c.y) << c.channels.size();
+        EXPECT_EQ(plot.z_channel, c.z) << c.channels.size();
+    }
 }
 
 // Last: it changes the shown channels.
