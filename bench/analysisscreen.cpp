@@ -1,5 +1,6 @@
 // The analysis screen on the builder's experiment (48 chambers x 20,000 droplets in six
-// channels, threshold zoning common to all chambers), offscreen, on all cores: a selection
+// channels, threshold zoning common to all chambers), offscreen, on all cores: building the
+// screen (over an empty data set), a selection
 // change made in the chamber list with the "1D dot plot" tab shown (only that tab's plots
 // redraw; the others stay dirty until shown), one 1-D image of one chamber, the six images of
 // all chambers together, and the 1-D export of every chamber (48 x 6 images). Each prints the
@@ -92,6 +93,19 @@ struct Screen {
     Gui::PlotExporter exporter;
     Gui::AnalyseDataWidget screen;
 };
+
+// Building the screen over an empty data set, as the central screen does at start-up.
+void BM_BuildTheScreen(benchmark::State& state)
+{
+    LibOrvidQt::Data::ExperimentDataSet empty;
+    Gui::PlotExporter exporter(&empty);
+    for (auto _ : state) {
+        Gui::AnalyseDataWidget screen(&empty, &exporter);
+        benchmark::DoNotOptimize(screen.plotsWidget());
+    }
+    BenchSupport::reportPeakMemory(state);
+}
+BENCHMARK(BM_BuildTheScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The user's selection in the chamber list: all 48 chambers, then all but the first, in turn.
 void BM_SelectionChangeOnThe1dTab(benchmark::State& state)
