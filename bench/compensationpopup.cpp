@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -187,10 +186,5 @@ BENCHMARK(BM_GuiThreadWhileTheMatrixIsComputed)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    bool given = false;
-    const int poolThreads = qEnvironmentVariableIntValue("VEXOR_POOL_THREADS", &given);
-    if (given && poolThreads > 0) {
-        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
-    }
-    return BenchSupport::runWithApplication(argc, argv);
+    return BenchSupport::runWithApplicationAndSizedPool(argc, argv);
 }

@@ -27,7 +27,6 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -194,10 +193,5 @@ BENCHMARK(BM_OneCompensationPlotRedraw)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    bool given = false;
-    const int poolThreads = qEnvironmentVariableIntValue("VEXOR_POOL_THREADS", &given);
-    if (given && poolThreads > 0) {
-        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
-    }
-    return BenchSupport::runWithApplication(argc, argv);
+    return BenchSupport::runWithApplicationAndSizedPool(argc, argv);
 }

@@ -187,10 +187,5 @@ BENCHMARK(BM_ApplyAfterThresholdMove)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    bool given = false;
-    const int poolThreads = qEnvironmentVariableIntValue("VEXOR_POOL_THREADS", &given);
-    if (given && poolThreads > 0) {
-        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
-    }
-    return BenchSupport::runWithApplication(argc, argv);
+    return BenchSupport::runWithApplicationAndSizedPool(argc, argv);
 }

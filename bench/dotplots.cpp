@@ -9,6 +9,7 @@
 
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/ProcessCpuTime.h"
+#include "benchsupport/QtBenchmarkMain.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
@@ -19,7 +20,6 @@
 #include <qwt_plot_curve.h>
 
 #include <QApplication>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -130,16 +130,5 @@ BENCHMARK(BM_HeatmapRefillClustersAt65400)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    bool given = false;
-    const int poolThreads = qEnvironmentVariableIntValue("VEXOR_POOL_THREADS", &given);
-    if (given && poolThreads > 0) {
-        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runWithApplicationAndSizedPool(argc, argv);
 }

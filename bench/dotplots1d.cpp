@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -125,10 +124,5 @@ BENCHMARK(BM_HistogramRedraw1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    bool given = false;
-    const int poolThreads = qEnvironmentVariableIntValue("VEXOR_POOL_THREADS", &given);
-    if (given && poolThreads > 0) {
-        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
-    }
-    return BenchSupport::runWithApplication(argc, argv);
+    return BenchSupport::runWithApplicationAndSizedPool(argc, argv);
 }

@@ -241,10 +241,5 @@ BENCHMARK(BM_PolygonsToThresholds)
 
 int main(int argc, char** argv)
 {
-    bool given = false;
-    const int poolThreads = qEnvironmentVariableIntValue("VEXOR_POOL_THREADS", &given);
-    if (given && poolThreads > 0) {
-        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
-    }
-    return Vostra::BenchSupport::runWithApplication(argc, argv);
+    return Vostra::BenchSupport::runWithApplicationAndSizedPool(argc, argv);
 }
