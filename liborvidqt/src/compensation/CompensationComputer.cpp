@@ -15,16 +15,6 @@ namespace Vostra::LibOrvidQt {
 
 namespace {
 
-std::vector<std::size_t> chamberNumbers(const std::vector<LibOrvid::Index>& chambers)
-{
-    std::vector<std::size_t> numbers;
-    numbers.reserve(chambers.size());
-    for (const auto& chamber : chambers) {
-        numbers.push_back(chamber.chamberNumber());
-    }
-    return numbers;
-}
-
 // Sums of fluorescence vectors (ascending channel order) and their count.
 struct MeanAccumulator {
     explicit MeanAccumulator(std::size_t channelCount) : sum(channelCount, 0.0) {}
@@ -73,7 +63,7 @@ std::vector<double> CompensationComputer::spilloverProfile(std::size_t channel) 
     const auto threshold = LibUtils::valueAt(m_input.thresholds, channel);
     MeanAccumulator negatives(n);
     MeanAccumulator positives(n);
-    for (const auto& droplet : Data::makeMultiChamberDropletRange(m_buffers, chamberNumbers(controls->second))) {
+    for (const auto& droplet : Data::makeMultiChamberDropletRange(m_buffers, Data::chamberNumbers(controls->second))) {
         (LibUtils::valueAt(droplet.fluorescence, channel) < threshold ? negatives : positives).add(droplet);
     }
     auto profile = positives.mean();
@@ -90,7 +80,8 @@ std::vector<double> CompensationComputer::translation() const
     std::vector<double> t(n, 0.0);
     if (!m_input.ntcChambers.empty()) {
         MeanAccumulator all(n);
-        for (const auto& droplet : Data::makeMultiChamberDropletRange(m_buffers, chamberNumbers(m_input.ntcChambers))) {
+        const auto ntcChambers = Data::chamberNumbers(m_input.ntcChambers);
+        for (const auto& droplet : Data::makeMultiChamberDropletRange(m_buffers, ntcChambers)) {
             all.add(droplet);
         }
         return all.count == 0 ? t : all.mean();
@@ -115,7 +106,8 @@ std::vector<double> CompensationComputer::translation() const
             continue;
         }
         MeanAccumulator negatives(n);
-        for (const auto& droplet : Data::makeMultiChamberDropletRange(m_buffers, chamberNumbers(controls->second))) {
+        const auto controlChambers = Data::chamberNumbers(controls->second);
+        for (const auto& droplet : Data::makeMultiChamberDropletRange(m_buffers, controlChambers)) {
             if (isNegative(droplet)) {
                 negatives.add(droplet);
             }

@@ -99,4 +99,14 @@ MultiChamberDropletRange makeAllChambersDropletRange(DropletPipeline::BufferList
     return MultiChamberDropletRange(std::move(buffers), std::move(chambers));
 }
 
+std::vector<std::size_t> chamberNumbers(const std::vector<LibOrvid::Index>& chambers)
+{
+    std::vector<std::size_t> numbers;
+    numbers.reserve(chambers.size());
+    for (const auto& chamber : chambers) {
+        numbers.push_back(chamber.chamberNumber());
+    }
+    return numbers;
+}
+
 } // namespace Vostra::LibOrvidQt::Data

@@ -1,6 +1,7 @@
 #pragma once
 // The processed droplets of one chamber or of a list of chambers walked as one sequence.
 
+#include "liborvidqt/data/vocabulary/Index.h"
 #include "liborvidqt/pipeline/BufferModel.h"
 
 #include <cstddef>
@@ -85,5 +86,8 @@ MultiChamberDropletRange makeMultiChamberDropletRange(DropletPipeline::BufferLis
 MultiChamberDropletRange makeChamberDropletRange(DropletPipeline::BufferList buffers, std::size_t chamber);
 // Every chamber of the buffer list, in chamber order.
 MultiChamberDropletRange makeAllChambersDropletRange(DropletPipeline::BufferList buffers);
+
+// The chamber numbers of `chambers`, in list order: the list that a walk over them takes.
+std::vector<std::size_t> chamberNumbers(const std::vector<LibOrvid::Index>& chambers);
 
 } // namespace Vostra::LibOrvidQt::Data

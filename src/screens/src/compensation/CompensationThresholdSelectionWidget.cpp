@@ -4,6 +4,7 @@
 #include "liborvidgui/style/Palette.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/pipeline/AutomaticThresholds.h"
+#include "liborvidqt/pipeline/MultiChamberDropletIterator.h"
 #include "libutils/Range.h"
 #include "libutils/Rounding.h"
 #include "visualization/dotplots/ManualDotplot1d.h"
@@ -60,16 +61,6 @@ GridCell computeButtonCell(std::size_t channelCount)
         return n % 4 == 0 ? GridCell{n / 4, 0, 1, 4} : GridCell{n / 4, n % 4, 1, 4 - n % 4};
     }
     return GridCell{1, 1};
-}
-
-std::vector<std::size_t> chamberNumbers(const std::vector<LibOrvid::Index>& chambers)
-{
-    std::vector<std::size_t> numbers;
-    numbers.reserve(chambers.size());
-    for (const auto& chamber : chambers) {
-        numbers.push_back(chamber.chamberNumber());
-    }
-    return numbers;
 }
 
 } // namespace
@@ -180,7 +171,7 @@ void CompensationThresholdSelectionWidget::computeThresholds()
             controls == m_input->controlChambers.end() || controls->second.empty()
                 ? 0
                 : LibOrvidQt::computeAutomaticThreshold(m_data_set->pipelines(), channel,
-                                                        chamberNumbers(controls->second));
+                                                        LibOrvidQt::Data::chamberNumbers(controls->second));
     }
     for (const auto& [channel, threshold] : m_input->thresholds) {
         if (auto* field = thresholdField(channel)) {
