@@ -11,6 +11,7 @@
 
 #include "datamodelsupport/ServiceSession.h"
 #include "gui/helpers/FileDialogs.h"
+#include "guitestsupport/PopUpCloser.h"
 #include "libelectronicrecords/RegulatoryData.h"
 #include "visualization/dotplots/CompensationDotplot2d.h"
 #include "visualization/matrix/MatrixWidget.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -58,32 +58,7 @@ private:
 };
 
 // Closes every message pop-up that opens while it exists and keeps its text.
-class PopUps {
-public:
-    PopUps()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) {
-                return;
-            }
-            QStringList lines;
-            for (const auto* label : modal->findChildren<QLabel*>()) {
-                if (!label->text().isEmpty()) {
-                    lines << label->text();
-                }
-            }
-            texts << lines.join('\n');
-            modal->close();
-        });
-        m_timer.start(5);
-    }
-
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
+using PopUps = TestSupport::PopUpCloser;
 
 enum class User { Analyst, WithoutPermissions };
 

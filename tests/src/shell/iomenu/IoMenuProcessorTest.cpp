@@ -14,6 +14,7 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "guitestsupport/ModalWatcher.h"
+#include "guitestsupport/PopUpCloser.h"
 #include "testsupport/LogCapture.h"
 
 #include "liborvidqt/compensation/CompensationFile.h"
@@ -24,13 +25,10 @@
 #include "libutils/RuntimeError.h"
 #include "libutils/TextConversion.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -75,31 +73,9 @@ public:
 };
 
 // Closes every pop-up that opens while it exists and keeps its message.
-class PopUps {
+class PopUps : public TestSupport::PopUpCloser {
 public:
-    PopUps()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) {
-                return;
-            }
-            QStringList lines;
-            for (const auto* label : modal->findChildren<QLabel*>()) {
-                if (label->wordWrap() && !label->text().isEmpty()) {
-                    lines << label->text();
-                }
-            }
-            texts << lines.join('\n');
-            modal->close();
-        });
-        m_timer.start(5);
-    }
-
-    QStringList texts;
-
-private:
-    QTimer m_timer;
+    PopUps() : PopUpCloser(TestSupport::PopUpText::WrappedLabels) {}
 };
 
 // Records the files the desktop was asked to open.
