@@ -1,5 +1,6 @@
 #include "visualization/dotplots/AbstractDotplot.h"
 
+#include "visualization/DataSetReadLock.h"
 #include "visualization/dotplots/DotCurve.h"
 #include "visualization/dotplots/RedrawLog.h"
 
@@ -9,34 +10,10 @@
 #include <qwt_symbol.h>
 
 #include <QElapsedTimer>
-#include <QReadWriteLock>
 
 #include <exception>
 
 namespace Vostra::Gui::Visualization::Dotplots {
-
-namespace {
-
-// Releases the data set's read lock on every way out.
-class ReadLock
-{
-public:
-    explicit ReadLock(QReadWriteLock* lock) : m_lock(lock->tryLockForRead() ? lock : nullptr) {}
-    ~ReadLock()
-    {
-        if (m_lock != nullptr) {
-            m_lock->unlock();
-        }
-    }
-    ReadLock(const ReadLock&) = delete;
-    ReadLock& operator=(const ReadLock&) = delete;
-    bool taken() const { return m_lock != nullptr; }
-
-private:
-    QReadWriteLock* m_lock;
-};
-
-} // namespace
 
 AbstractDotplot::AbstractDotplot(LibOrvidQt::Data::ExperimentDataSet* dataSet, bool hoverFilter, QWidget* parent)
     : QwtDotplot(dataSet, hoverFilter, parent)
@@ -124,8 +101,8 @@ int AbstractDotplot::nbOfRenderedCurves() const
 
 void AbstractDotplot::redraw()
 {
-    ReadLock lock(LibOrvidQt::Data::dataSetLock(dataSet()));
-    if (!lock.taken()) {
+    DataSetReadLock lock(dataSet());
+    if (!lock) {
         return;
     }
     QElapsedTimer timer;
