@@ -117,14 +117,7 @@ void AbstractDotplot2d::openSettings()
         applyBounds(parameters->xBounds->first, parameters->xBounds->second, parameters->yLowerBound,
                     parameters->yUpperBound);
     };
-    connect(panel, &PlotSettingsWidget::newYLowerBound, this, [parameters, apply](double value) {
-        parameters->yLowerBound = value;
-        apply();
-    });
-    connect(panel, &PlotSettingsWidget::newYUpperBound, this, [parameters, apply](double value) {
-        parameters->yUpperBound = value;
-        apply();
-    });
+    followYBounds(panel, parameters, this, apply);
     connect(panel, &PlotSettingsWidget::newXLowerBound, this, [parameters, apply](double value) {
         parameters->xBounds->first = value;
         apply();

@@ -275,14 +275,7 @@ void BasicDotplot1d::openSettings()
                      std::max(parameters->yLowerBound, parameters->yUpperBound));
         replot();
     };
-    connect(panel, &PlotSettingsWidget::newYLowerBound, this, [parameters, applyY](double value) {
-        parameters->yLowerBound = value;
-        applyY();
-    });
-    connect(panel, &PlotSettingsWidget::newYUpperBound, this, [parameters, applyY](double value) {
-        parameters->yUpperBound = value;
-        applyY();
-    });
+    followYBounds(panel, parameters, this, applyY);
     connect(panel, &PlotSettingsWidget::newYChannel, this, [this](std::size_t position) { changeChannel(position); });
     connect(panel, &PlotSettingsWidget::newDisplayMode, this, [this](QString text) { m_display_mode_text = text; });
     connectDotSettings(panel);

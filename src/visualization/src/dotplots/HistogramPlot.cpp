@@ -334,21 +334,7 @@ void HistogramPlot::openSettings()
         return;
     }
     const auto [panel, popup] = openSettingsPopup(*parameters, this);
-    const auto applyY = [this, parameters] {
-        if (parameters->yLowerBound > parameters->yUpperBound) {
-            std::swap(parameters->yLowerBound, parameters->yUpperBound);
-        }
-        setAxisScale(QwtPlot::yLeft, parameters->yLowerBound, parameters->yUpperBound);
-        replot();
-    };
-    connect(panel, &PlotSettingsWidget::newYLowerBound, this, [parameters, applyY](double value) {
-        parameters->yLowerBound = value;
-        applyY();
-    });
-    connect(panel, &PlotSettingsWidget::newYUpperBound, this, [parameters, applyY](double value) {
-        parameters->yUpperBound = value;
-        applyY();
-    });
+    followYBounds(panel, parameters, this, [this, parameters] { applyOrderedYBounds(*parameters, *this); });
     connect(panel, &PlotSettingsWidget::newYChannel, this, [this](std::size_t position) {
         const auto axes = LibOrvidQt::Data::axisParametersOf(m_data_set);
         VEXOR_EXPECTS(position < static_cast<std::size_t>(axes.size()));

@@ -6,6 +6,10 @@
 #include "libutils/Contract.h"
 #include "zoningeditor/PlotNavigator.h"
 
+#include <qwt_plot.h>
+
+#include <QObject>
+
 namespace Vostra::Gui::Visualization::Dotplots {
 
 PlotSettingsParameters PlotWithSettingsPopup::defaultSettings(const ZoningEditor::PlotNavigator& navigator) const
@@ -36,6 +40,30 @@ std::pair<PlotSettingsWidget*, LibOrvidGui::PopUpWidget*> PlotWithSettingsPopup:
     popup->setMovable(true);
     popup->removeBackgroundShade();
     return {panel, popup};
+}
+
+void PlotWithSettingsPopup::followYBounds(PlotSettingsWidget* panel,
+                                          const std::shared_ptr<PlotSettingsParameters>& parameters, QWidget* plot,
+                                          std::function<void()> apply)
+{
+    VEXOR_EXPECTS(panel != nullptr && parameters != nullptr && plot != nullptr);
+    QObject::connect(panel, &PlotSettingsWidget::newYLowerBound, plot, [parameters, apply](double value) {
+        parameters->yLowerBound = value;
+        apply();
+    });
+    QObject::connect(panel, &PlotSettingsWidget::newYUpperBound, plot, [parameters, apply](double value) {
+        parameters->yUpperBound = value;
+        apply();
+    });
+}
+
+void PlotWithSettingsPopup::applyOrderedYBounds(PlotSettingsParameters& parameters, QwtPlot& plot)
+{
+    if (parameters.yLowerBound > parameters.yUpperBound) {
+        std::swap(parameters.yLowerBound, parameters.yUpperBound);
+    }
+    plot.setAxisScale(QwtPlot::yLeft, parameters.yLowerBound, parameters.yUpperBound);
+    plot.replot();
 }
 
 } // namespace Vostra::Gui::Visualization::Dotplots

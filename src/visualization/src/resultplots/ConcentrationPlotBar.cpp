@@ -248,20 +248,8 @@ void ConcentrationPlotBar::openBoundsPopup()
     parameters->yLowerBound = bounds.yMin;
     parameters->yUpperBound = bounds.yMax;
     const auto [panel, popup] = PlotWithSettingsPopup::openSettingsPopup(*parameters, this, QSize(350, 220));
-    const auto applyY = [this, parameters] {
-        if (parameters->yLowerBound > parameters->yUpperBound) {
-            std::swap(parameters->yLowerBound, parameters->yUpperBound);
-        }
-        setAxisScale(QwtPlot::yLeft, parameters->yLowerBound, parameters->yUpperBound);
-        replot();
-    };
-    connect(panel, &PlotSettingsWidget::newYLowerBound, this, [parameters, applyY](double value) {
-        parameters->yLowerBound = value;
-        applyY();
-    });
-    connect(panel, &PlotSettingsWidget::newYUpperBound, this, [parameters, applyY](double value) {
-        parameters->yUpperBound = value;
-        applyY();
+    PlotWithSettingsPopup::followYBounds(panel, parameters, this, [this, parameters] {
+        PlotWithSettingsPopup::applyOrderedYBounds(*parameters, *this);
     });
     popup->exec();
     delete popup;

@@ -10,7 +10,11 @@
 #include <QSize>
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <utility>
+
+class QwtPlot;
 
 namespace Vostra::ZoningEditor {
 class PlotNavigator;
@@ -38,6 +42,13 @@ public:
     // pop-up's parent.
     static std::pair<PlotSettingsWidget*, LibOrvidGui::PopUpWidget*> openSettingsPopup(
         const PlotSettingsParameters& parameters, QWidget* plot, const QSize& size = QSize(600, 420));
+    // Keeps the vertical bounds of `parameters` on those typed in `panel` and calls `apply`
+    // after each, for as long as `plot` lives.
+    static void followYBounds(PlotSettingsWidget* panel, const std::shared_ptr<PlotSettingsParameters>& parameters,
+                              QWidget* plot, std::function<void()> apply);
+    // Puts the vertical bounds of `parameters` in order (swapped when the lower one is above)
+    // and shows them on the vertical axis of `plot`.
+    static void applyOrderedYBounds(PlotSettingsParameters& parameters, QwtPlot& plot);
 
 protected:
     LibOrvidQt::Data::ExperimentDataSet* settingsDataSet() const { return m_data_set; }
