@@ -9,6 +9,7 @@
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/ProcessCpuTime.h"
 #include "benchsupport/QtBenchmarkMain.h"
+#include "datamodelsupport/Dotplot2dPages.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/UniformThresholds.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
@@ -32,9 +33,10 @@
 using namespace Vostra;
 using LibOrvid::Index;
 using LibOrvidQt::Data::Dotplot2DPage;
-using LibOrvidQt::Data::Dotplot2DSet;
-using LibOrvidQt::Data::PlotBounds;
-using LibOrvidQt::Data::PlotPosition;
+using TestSupport::Dotplot2dPages::bottomLeft;
+using TestSupport::Dotplot2dPages::entry;
+using TestSupport::Dotplot2dPages::topLeft;
+using TestSupport::Dotplot2dPages::topRight;
 
 namespace {
 
@@ -53,15 +55,6 @@ LibOrvidQt::Data::ExperimentDataSet& dataSet()
             std::move(experiment), {L"", LibOrvid::Compensation(channels.size())}, {}));
     }
     return *made;
-}
-
-Dotplot2DSet entry(std::size_t x, std::size_t y)
-{
-    Dotplot2DSet set;
-    set.x_channel = x;
-    set.y_channel = y;
-    set.bounds = PlotBounds(0, 10000, 0, 10000);
-    return set;
 }
 
 // The page over the data set, shown offscreen with its channels configured.
@@ -98,10 +91,6 @@ QList<Index> firstChambers(std::size_t count)
     }
     return chambers;
 }
-
-const PlotPosition topLeft{0U, 0U};
-const PlotPosition topRight{0U, 1U};
-const PlotPosition bottomLeft{1U, 0U};
 
 void addFigures(benchmark::State& state, const BenchSupport::ProcessCpuTime& cpu)
 {

@@ -9,6 +9,7 @@
 #include "screens/widgets/PlotNavigationWidget.h"
 #include "screens/zoning/ZoningWidget.h"
 
+#include "datamodelsupport/Dotplot2dPages.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "gui/resources/ResourcePaths.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
@@ -26,9 +27,9 @@ namespace Vostra::ShellGallery {
 
 namespace {
 
-using LibOrvidQt::Data::Dotplot2DPage;
-using LibOrvidQt::Data::Dotplot2DSet;
 using LibOrvidQt::Data::ExperimentDataSet;
+using TestSupport::Dotplot2dPages::entry;
+using TestSupport::Dotplot2dPages::page;
 using LibOrvidQt::Data::PlotBounds;
 using LibOrvidQt::Data::PlotPosition;
 
@@ -56,20 +57,6 @@ void load(ExperimentDataSet& dataSet)
             {population.zone}, QString::fromUtf8(population.name), QColor(population.color));
         dataSet.onPopulationUpdated(added);
     }
-}
-
-Dotplot2DSet entry(std::size_t x, std::size_t y, PlotBounds bounds = PlotBounds(0, 10000, 0, 10000))
-{
-    Dotplot2DSet set;
-    set.x_channel = x;
-    set.y_channel = y;
-    set.bounds = bounds;
-    return set;
-}
-
-Dotplot2DPage page(Dotplot2DSet a, Dotplot2DSet b, Dotplot2DSet c)
-{
-    return {{PlotPosition{0U, 0U}, a}, {PlotPosition{0U, 1U}, b}, {PlotPosition{1U, 0U}, c}};
 }
 
 } // namespace

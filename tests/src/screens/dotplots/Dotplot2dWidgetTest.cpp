@@ -12,6 +12,7 @@
 #include "PlotSetPrinting.h"
 
 #include "datamodelsupport/DataSets.h"
+#include "datamodelsupport/Dotplot2dPages.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "experimentmvc/ColorEditor.h"
@@ -47,29 +48,15 @@ namespace {
 
 using LibOrvid::Index;
 using LibOrvidQt::Data::Dotplot2DPage;
-using LibOrvidQt::Data::Dotplot2DSet;
 using LibOrvidQt::Data::PlotBounds;
 using LibOrvidQt::Data::PlotPosition;
+using TestSupport::Dotplot2dPages::bottomLeft;
+using TestSupport::Dotplot2dPages::entry;
+using TestSupport::Dotplot2dPages::page;
+using TestSupport::Dotplot2dPages::topLeft;
+using TestSupport::Dotplot2dPages::topRight;
 using Visualization::Dotplots::Dotplot2d;
 namespace Zn = LibOrvidQt::Zoning;
-
-const PlotPosition topLeft{0U, 0U};
-const PlotPosition topRight{0U, 1U};
-const PlotPosition bottomLeft{1U, 0U};
-
-Dotplot2DSet entry(std::size_t x, std::size_t y, PlotBounds bounds = PlotBounds(0, 10000, 0, 10000))
-{
-    Dotplot2DSet set;
-    set.x_channel = x;
-    set.y_channel = y;
-    set.bounds = bounds;
-    return set;
-}
-
-Dotplot2DPage page(Dotplot2DSet a, Dotplot2DSet b, Dotplot2DSet c)
-{
-    return {{topLeft, a}, {topRight, b}, {bottomLeft, c}};
-}
 
 std::vector<PlotPosition> channelPairs(const Dotplot2dWidget& screen)
 {

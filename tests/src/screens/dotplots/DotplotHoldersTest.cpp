@@ -13,6 +13,7 @@
 #include "visualization/dotplots/Dotplot2d.h"
 
 #include "datamodelsupport/DataSets.h"
+#include "datamodelsupport/Dotplot2dPages.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "zoningeditor/PlotNavigator.h"
@@ -37,28 +38,13 @@ namespace {
 
 using LibOrvid::Index;
 using LibOrvidQt::Data::Dotplot2DPage;
-using LibOrvidQt::Data::Dotplot2DSet;
 using LibOrvidQt::Data::PlotBounds;
-using LibOrvidQt::Data::PlotPosition;
+using TestSupport::Dotplot2dPages::bottomLeft;
+using TestSupport::Dotplot2dPages::entry;
+using TestSupport::Dotplot2dPages::page;
+using TestSupport::Dotplot2dPages::topLeft;
+using TestSupport::Dotplot2dPages::topRight;
 using Visualization::Dotplots::Dotplot2d;
-
-const PlotPosition topLeft{0U, 0U};
-const PlotPosition topRight{0U, 1U};
-const PlotPosition bottomLeft{1U, 0U};
-
-Dotplot2DSet entry(std::size_t x, std::size_t y, boost::optional<PlotBounds> bounds)
-{
-    Dotplot2DSet set;
-    set.x_channel = x;
-    set.y_channel = y;
-    set.bounds = bounds;
-    return set;
-}
-
-Dotplot2DPage page(Dotplot2DSet a, Dotplot2DSet b, Dotplot2DSet c)
-{
-    return {{topLeft, a}, {topRight, b}, {bottomLeft, c}};
-}
 
 // A screen as the 2-D pages build theirs: three plots of channel pairs, the zoning panel in
 // cell (1,1).
