@@ -125,9 +125,7 @@ void AbstractDotplot::redraw()
             return;
         }
     }
-    replot();
-    clearDirty();
-    logDrawn(this, timer.elapsed());
+    replotAsDrawn(*this, timer);
 }
 
 void AbstractDotplot::showEvent(QShowEvent* event)

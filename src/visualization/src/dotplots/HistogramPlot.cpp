@@ -135,9 +135,7 @@ void HistogramPlot::redraw()
         m_threshold->setVisible(false);
     }
     m_keep_view = false;
-    replot();
-    clearDirty();
-    logDrawn(this, timer.elapsed());
+    replotAsDrawn(*this, timer);
 }
 
 void HistogramPlot::refreshThresholdLine()

@@ -120,9 +120,7 @@ void AbstractPlotBar::redraw()
             return;
         }
     }
-    replot();
-    clearDirty();
-    logDrawn(this, timer.elapsed());
+    replotAsDrawn(*this, timer);
 }
 
 void AbstractPlotBar::updateAxis(QList<LibOrvidQt::AxisParameter> /*parameters*/, bool /*plot2d*/)
