@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
@@ -54,6 +55,13 @@ QLineEdit* createThresholdLineEdit()
     edit->setStyleSheet(QStringLiteral("font-size: 16px; font: bold; margin-left: 10px; margin-right: 25px;"));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return edit;
+}
+
+QLabel* createCentredLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
 }
 
 const QString& iconButtonStyleSheet()

@@ -1,6 +1,7 @@
 #include "screens/populations/PopulationAttributesPopup.h"
 
 #include "experimentmvc/ColorEditor.h"
+#include "gui/helpers/WidgetStyling.h"
 #include "liborvidgui/BackgroundRect.h"
 #include "liborvidgui/popup/Messages.h"
 #include "liborvidgui/style/Styles.h"
@@ -19,13 +20,6 @@ const QString contentStyleSheet = QStringLiteral(
     "QLabel{font-size: 10pt; color: #395A83;}"
     "QPushButton, QLineEdit{min-height: 20px;}"
     "QLineEdit{border: 1px solid #395A83;}");
-
-QLabel* centredLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
 
 } // namespace
 
@@ -52,9 +46,9 @@ void PopulationAttributesPopup::layOutContent()
     m_ok = new QPushButton(tr("OK"), content);
     LibOrvidGui::setSmallButtonStyleSheet(m_ok, 200);
 
-    grid->addWidget(centredLabel(tr("Population Attributes"), content), 0, 0, 1, 2);
-    grid->addWidget(centredLabel(tr("Color"), content), 1, 0);
-    grid->addWidget(centredLabel(tr("Name"), content), 1, 1);
+    grid->addWidget(createCentredLabel(tr("Population Attributes"), content), 0, 0, 1, 2);
+    grid->addWidget(createCentredLabel(tr("Color"), content), 1, 0);
+    grid->addWidget(createCentredLabel(tr("Name"), content), 1, 1);
     grid->addWidget(m_color_editor, 2, 0);
     grid->addWidget(m_name_field, 2, 1);
     grid->addWidget(m_ok, 4, 0, 1, 2, Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "screens/widgets/ColoredBallWidget.h"
 
 #include "gui/constants/ScreenConstants.h"
+#include "gui/helpers/WidgetStyling.h"
 #include "liborvidqt/data/Channels.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
@@ -33,13 +34,6 @@ const QString populationBoxStyleSheet = QStringLiteral(
     "QComboBox::down-arrow:hover{image:url(:/images/arrow_down.png); border: none;background-color:#e6e6e6;"
     "width:10px}");
 
-QLabel* headerLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 QColor channelDisplayColor(std::size_t channel)
 {
     return QColor(QString::fromStdWString(LibOrvidQt::channelColorIds().at(channel)));
@@ -64,9 +58,9 @@ LinearLogWidget::LinearLogWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setSpacing(0);
-    grid->addWidget(headerLabel(tr("Population"), group), 0, 1);
-    grid->addWidget(headerLabel(tr("Linear Scale"), group), 0, 2);
-    grid->addWidget(headerLabel(tr("Log Scale"), group), 0, 3);
+    grid->addWidget(createCentredLabel(tr("Population"), group), 0, 1);
+    grid->addWidget(createCentredLabel(tr("Linear Scale"), group), 0, 2);
+    grid->addWidget(createCentredLabel(tr("Log Scale"), group), 0, 3);
 
     for (std::size_t i = 0; i < boxCount; ++i) {
         const int row = static_cast<int>(i) + 1;
