@@ -7,7 +7,7 @@
 // All cores: build/bench/dotplot2d. One core: VEXOR_POOL_THREADS=1 taskset -c 0 build/bench/dotplot2d
 // (VEXOR_POOL_THREADS sets the size of Qt's global thread pool).
 
-#include "benchsupport/PeakMemory.h"
+#include "benchsupport/PoolFigures.h"
 #include "benchsupport/ProcessCpuTime.h"
 #include "benchsupport/QtBenchmarkMain.h"
 #include "datamodelsupport/UniformThresholds.h"
@@ -24,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QThreadPool>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -93,13 +92,6 @@ void showOnScreen(Dotplot2d& plot, std::size_t chambers)
     QCoreApplication::processEvents();
 }
 
-void addFigures(benchmark::State& state, const BenchSupport::ProcessCpuTime& cpu)
-{
-    cpu.report(state);
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
-    BenchSupport::reportPeakMemory(state);
-}
-
 // Every redraw recolours: the colour mode alternates, so every chamber's series is built again.
 void BM_Redraw(benchmark::State& state)
 {
@@ -117,7 +109,7 @@ void BM_Redraw(benchmark::State& state)
         plot.canvas()->repaint();
     }
     state.counters["droplets"] = static_cast<double>(chambers * 20000);
-    addFigures(state, cpu);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 BENCHMARK(BM_Redraw)->ArgsProduct({{48, 96}, {0, 1}})->ArgNames({"chambers", "heatmap"})->Unit(benchmark::kMillisecond);
 
@@ -153,7 +145,7 @@ void BM_DragMove(benchmark::State& state)
         plot.canvas()->repaint();
     }
     sendMouse(plot, QEvent::MouseButtonRelease, pos);
-    addFigures(state, cpu);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 BENCHMARK(BM_DragMove)->Arg(0)->Arg(1)->ArgName("polygon")->Unit(benchmark::kMillisecond);
 
@@ -179,7 +171,7 @@ void BM_ApplyAfterThresholdMove(benchmark::State& state)
             plot->canvas()->repaint();
         }
     }
-    addFigures(state, cpu);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 BENCHMARK(BM_ApplyAfterThresholdMove)->Unit(benchmark::kMillisecond);
 

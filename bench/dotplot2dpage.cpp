@@ -6,7 +6,7 @@
 //
 // All cores: build/bench/dotplot2dpage. One core: VEXOR_POOL_THREADS=1 taskset -c 0 build/bench/dotplot2dpage
 
-#include "benchsupport/PeakMemory.h"
+#include "benchsupport/PoolFigures.h"
 #include "benchsupport/ProcessCpuTime.h"
 #include "benchsupport/QtBenchmarkMain.h"
 #include "datamodelsupport/Dotplot2dPages.h"
@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -92,13 +91,6 @@ QList<Index> firstChambers(std::size_t count)
     return chambers;
 }
 
-void addFigures(benchmark::State& state, const BenchSupport::ProcessCpuTime& cpu)
-{
-    cpu.report(state);
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
-    BenchSupport::reportPeakMemory(state);
-}
-
 // Next and previous page in turn, each with other channel pairs: every plot redraws once.
 void BM_PageChange(benchmark::State& state)
 {
@@ -115,7 +107,7 @@ void BM_PageChange(benchmark::State& state)
         forward = !forward;
         page.repaintPlots();
     }
-    addFigures(state, cpu);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -135,7 +127,7 @@ void BM_OneImage(benchmark::State& state)
             break;
         }
     }
-    addFigures(state, cpu);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 BENCHMARK(BM_OneImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -154,7 +146,7 @@ void BM_ExportAllChambers(benchmark::State& state)
             break;
         }
     }
-    addFigures(state, cpu);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 BENCHMARK(BM_ExportAllChambers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

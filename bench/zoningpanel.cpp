@@ -9,7 +9,7 @@
 //
 // All cores: build/bench/zoningpanel. One core: VEXOR_POOL_THREADS=1 taskset -c 0 build/bench/zoningpanel
 
-#include "benchsupport/PeakMemory.h"
+#include "benchsupport/PoolFigures.h"
 #include "benchsupport/ProcessCpuTime.h"
 #include "benchsupport/QtBenchmarkMain.h"
 
@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <qwt_plot_canvas.h>
@@ -128,9 +127,7 @@ void BM_TypedThresholdUntilHandled(benchmark::State& state)
     if (LibOrvidQt::Zoning::equals(setting.dataSet.experiment().zoning(), setting.dataSet.experiment().temporaryZoning())) {
         state.SkipWithError("the typed value did not reach the temporary zoning");
     }
-    cpu.report(state);
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
-    BenchSupport::reportPeakMemory(state);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 
 void BM_ApplyUntilRezoned(benchmark::State& state)
@@ -148,9 +145,7 @@ void BM_ApplyUntilRezoned(benchmark::State& state)
     if (!LibOrvidQt::Zoning::equals(setting.dataSet.experiment().zoning(), setting.dataSet.experiment().temporaryZoning())) {
         state.SkipWithError("the zoning was not applied");
     }
-    cpu.report(state);
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
-    BenchSupport::reportPeakMemory(state);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 
 void BM_AutoUntilShown(benchmark::State& state)
@@ -164,9 +159,7 @@ void BM_AutoUntilShown(benchmark::State& state)
     if (setting.field->text().isEmpty()) {
         state.SkipWithError("no threshold shown");
     }
-    cpu.report(state);
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
-    BenchSupport::reportPeakMemory(state);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 
 void BM_PolygonsToThresholds(benchmark::State& state)
@@ -195,9 +188,7 @@ void BM_PolygonsToThresholds(benchmark::State& state)
         !LibOrvidQt::Zoning::isPosNegThreshold(setting.dataSet.experiment().zoning())) {
         state.SkipWithError("the switch did not build the default populations");
     }
-    cpu.report(state);
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
-    BenchSupport::reportPeakMemory(state);
+    BenchSupport::reportPoolFigures(state, cpu);
 }
 
 } // namespace
