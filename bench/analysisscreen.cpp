@@ -11,8 +11,7 @@
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/ProcessCpuTime.h"
 #include "benchsupport/QtBenchmarkMain.h"
-#include "datamodelsupport/ExperimentBuilder.h"
-#include "datamodelsupport/UniformThresholds.h"
+#include "benchsupport/ThresholdZonedDataSet.h"
 #include "gui/widgets/LeftMenu.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "screens/analysis/AnalyseDataPlotsWidget.h"
@@ -43,15 +42,7 @@ const std::vector<std::size_t> channels{0, 1, 2, 3, 4, 5};
 
 LibOrvidQt::Data::ExperimentDataSet& dataSet()
 {
-    static std::unique_ptr<LibOrvidQt::Data::ExperimentDataSet> made;
-    if (!made) {
-        auto experiment =
-            TestSupport::ExperimentBuilder().chambers(chamberCount).dropletsPerChamber(20000).channels(channels).build();
-        experiment.resetZoning(TestSupport::uniformThresholdZoning(channels, chamberCount, true, 4000));
-        made = std::make_unique<LibOrvidQt::Data::ExperimentDataSet>();
-        made->setExperiment(LibOrvidQt::Data::ExperimentContent(
-            std::move(experiment), {L"", LibOrvid::Compensation(channels.size())}, {}));
-    }
+    static const auto made = BenchSupport::thresholdZonedDataSet(chamberCount, channels);
     return *made;
 }
 
@@ -138,33 +129,35 @@ BENCHMARK(BM_SelectionChangeOnThe1dTab)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The per-chamber writer for one chamber: six images, one per channel; the time per image is
 // the total divided by six.
-void BM_OneChamberSix1dImages(benchmark::State& state)
+// Times `write(page, renderer, folder)` on the shown screen's 1-D page, writing into a
+// temporary folder, and prints the process's CPU time and the peak memory.
+template <typename Write>
+void time1dImages(benchmark::State& state, Write write)
 {
     Screen shown;
     QTemporaryDir folder;
     QwtPlotRenderer renderer;
     const BenchSupport::ProcessCpuTime cpu;
     for (auto _ : state) {
-        shown.page1d().writeChamberImages(&renderer, {Index(7)}, folder.path() + QDir::separator(),
-                                          QStringLiteral("Test_C1-A8"));
+        write(shown.page1d(), renderer, folder.path());
     }
     cpu.report(state);
     BenchSupport::reportPeakMemory(state);
+}
+
+void BM_OneChamberSix1dImages(benchmark::State& state)
+{
+    time1dImages(state, [](Gui::Dotplot1dWidget& page, QwtPlotRenderer& renderer, const QString& folder) {
+        page.writeChamberImages(&renderer, {Index(7)}, folder + QDir::separator(), QStringLiteral("Test_C1-A8"));
+    });
 }
 BENCHMARK(BM_OneChamberSix1dImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_AllChambersSix1dImages(benchmark::State& state)
 {
-    Screen shown;
-    QTemporaryDir folder;
-    QwtPlotRenderer renderer;
-    const BenchSupport::ProcessCpuTime cpu;
-    for (auto _ : state) {
-        shown.page1d().writeAllChambersImages(&renderer, allChambers(), folder.path() + QStringLiteral("/"),
-                                              QStringLiteral("Test_"));
-    }
-    cpu.report(state);
-    BenchSupport::reportPeakMemory(state);
+    time1dImages(state, [](Gui::Dotplot1dWidget& page, QwtPlotRenderer& renderer, const QString& folder) {
+        page.writeAllChambersImages(&renderer, allChambers(), folder + QStringLiteral("/"), QStringLiteral("Test_"));
+    });
 }
 BENCHMARK(BM_AllChambersSix1dImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -172,18 +165,12 @@ BENCHMARK(BM_AllChambersSix1dImages)->Unit(benchmark::kMillisecond)->UseRealTime
 // runs it.
 void BM_Export1dOf48Chambers(benchmark::State& state)
 {
-    Screen shown;
-    QTemporaryDir folder;
-    QwtPlotRenderer renderer;
-    const BenchSupport::ProcessCpuTime cpu;
-    for (auto _ : state) {
+    time1dImages(state, [](Gui::Dotplot1dWidget& page, QwtPlotRenderer& renderer, const QString& folder) {
         for (std::size_t c = 0; c < chamberCount; ++c) {
-            shown.page1d().writeChamberImages(&renderer, {Index(c)}, folder.path() + QDir::separator(),
-                                              QStringLiteral("Test_C1-A%1").arg(c + 1));
+            page.writeChamberImages(&renderer, {Index(c)}, folder + QDir::separator(),
+                                    QStringLiteral("Test_C1-A%1").arg(c + 1));
         }
-    }
-    cpu.report(state);
-    BenchSupport::reportPeakMemory(state);
+    });
 }
 BENCHMARK(BM_Export1dOf48Chambers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

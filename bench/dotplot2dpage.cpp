@@ -9,9 +9,8 @@
 #include "benchsupport/PoolFigures.h"
 #include "benchsupport/ProcessCpuTime.h"
 #include "benchsupport/QtBenchmarkMain.h"
+#include "benchsupport/ThresholdZonedDataSet.h"
 #include "datamodelsupport/Dotplot2dPages.h"
-#include "datamodelsupport/ExperimentBuilder.h"
-#include "datamodelsupport/UniformThresholds.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "screens/dotplots/Dotplot2dWidget.h"
 #include "screens/plotexport/PlotExporter.h"
@@ -44,15 +43,7 @@ const std::vector<std::size_t> channels{0, 1, 2, 3, 4, 5};
 
 LibOrvidQt::Data::ExperimentDataSet& dataSet()
 {
-    static std::unique_ptr<LibOrvidQt::Data::ExperimentDataSet> made;
-    if (!made) {
-        auto experiment =
-            TestSupport::ExperimentBuilder().chambers(chamberCount).dropletsPerChamber(20000).channels(channels).build();
-        experiment.resetZoning(TestSupport::uniformThresholdZoning(channels, chamberCount, true, 4000));
-        made = std::make_unique<LibOrvidQt::Data::ExperimentDataSet>();
-        made->setExperiment(LibOrvidQt::Data::ExperimentContent(
-            std::move(experiment), {L"", LibOrvid::Compensation(channels.size())}, {}));
-    }
+    static const auto made = BenchSupport::thresholdZonedDataSet(chamberCount, channels);
     return *made;
 }
 
