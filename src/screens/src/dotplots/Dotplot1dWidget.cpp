@@ -27,7 +27,6 @@
 #include <gsl/narrow>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace Vostra::Gui {
@@ -49,27 +48,6 @@ constexpr int imageResolution = 150;
 
 // The axis entry that carries the droplet-index range of a 1-D plot.
 constexpr std::size_t xEntry = std::numeric_limits<std::size_t>::max();
-
-const AxisParameter* axisOfChannel(const QList<AxisParameter>& axes, std::size_t channel)
-{
-    const auto found = std::find_if(axes.begin(), axes.end(),
-                                    [channel](const AxisParameter& axis) { return axis.channel_id == channel; });
-    return found == axes.end() ? nullptr : &*found;
-}
-
-// A bound as an axis end: below 0 (or NaN) gives 0, halves away from zero, past the largest
-// value saturates.
-std::uint64_t axisEnd(double bound)
-{
-    if (!(bound > 0.0)) {
-        return 0;
-    }
-    const double rounded = std::round(bound);
-    if (rounded >= static_cast<double>(std::numeric_limits<std::uint64_t>::max())) {
-        return std::numeric_limits<std::uint64_t>::max();
-    }
-    return static_cast<std::uint64_t>(rounded);
-}
 
 // Entries without bounds get x 0 to 65535 and y from their channel's range; an entry naming a
 // channel that `axes` lacks keeps none. Whether any entry was completed.

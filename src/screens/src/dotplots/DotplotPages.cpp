@@ -13,8 +13,6 @@ using LibOrvidQt::Data::Dotplot2DSet;
 using LibOrvidQt::Data::PlotBounds;
 using LibOrvidQt::Data::PlotPosition;
 
-namespace {
-
 const AxisParameter* axisOfChannel(const QList<AxisParameter>& axes, std::size_t channel)
 {
     const auto found = std::find_if(axes.begin(), axes.end(),
@@ -22,7 +20,6 @@ const AxisParameter* axisOfChannel(const QList<AxisParameter>& axes, std::size_t
     return found == axes.end() ? nullptr : &*found;
 }
 
-// A bound as an unsigned axis end: below 0 (or NaN) gives 0, past the largest value saturates.
 std::uint64_t axisEnd(double bound)
 {
     if (!(bound > 0.0)) {
@@ -34,8 +31,6 @@ std::uint64_t axisEnd(double bound)
     }
     return static_cast<std::uint64_t>(rounded);
 }
-
-} // namespace
 
 std::vector<PlotPosition> tripletChannelPairs(std::vector<PlotPosition> current, std::vector<std::size_t> channels)
 {

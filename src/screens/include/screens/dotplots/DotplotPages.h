@@ -10,9 +10,17 @@
 #include <boost/optional.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Vostra::Gui {
+
+// The parameter of `channel` in `axes`, or null when `axes` lacks it.
+const LibOrvidQt::AxisParameter* axisOfChannel(const QList<LibOrvidQt::AxisParameter>& axes, std::size_t channel);
+
+// A bound as an unsigned axis end: below 0 (or NaN) gives 0, halves away from zero, past the
+// largest value saturates.
+std::uint64_t axisEnd(double bound);
 
 // The (x channel, y channel) pairs of the cells (0,0), (0,1), (1,0), in this order, for the
 // experiment's channel ids (any order; they are sorted first). With fewer than three channels
