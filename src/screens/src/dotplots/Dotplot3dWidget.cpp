@@ -57,13 +57,6 @@ QPushButton* viewButton(const QString& iconPath, QWidget* parent)
     return button;
 }
 
-QLabel* centredLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 QDoubleSpinBox* sizeBox(const QString& objectName, float value, const std::function<void(float)>& apply,
                         QWidget* parent)
 {
@@ -212,11 +205,11 @@ QWidget* Dotplot3dWidget::createSettingsContent()
     layout->addLayout(grid, 1);
     layout->addStretch();
 
-    grid->addWidget(centredLabel(tr("Lines Width"), content), 0, 0);
+    grid->addWidget(createCentredLabel(tr("Lines Width"), content), 0, 0);
     grid->addWidget(sizeBox(QStringLiteral("line_width_sp"), shown->getLineWidth(),
                             [shown](float width) { shown->setLineWidth(width); }, content),
                     0, 1);
-    grid->addWidget(centredLabel(tr("Points Size"), content), 1, 0);
+    grid->addWidget(createCentredLabel(tr("Points Size"), content), 1, 0);
     grid->addWidget(sizeBox(QStringLiteral("point_size_sp"), shown->getPointSize(),
                             [shown](float size) { shown->setPointSize(size); }, content),
                     1, 1);
@@ -231,7 +224,7 @@ QWidget* Dotplot3dWidget::createSettingsContent()
                    {tr("Z Channel Source"), shown->z_channel, &Dotplot3d::newZChannel}};
     int row = 3;
     for (const auto& source : sources) {
-        grid->addWidget(centredLabel(source.label, content), row, 0);
+        grid->addWidget(createCentredLabel(source.label, content), row, 0);
         const auto choose = source.choose;
         grid->addWidget(sourceBox(parameters, source.source,
                                   [shown, choose](std::size_t channel) { (shown->*choose)(channel); }, content),
