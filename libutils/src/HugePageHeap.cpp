@@ -1,19 +1,11 @@
 #include "libutils/HugePageHeap.h"
+#include "libutils/SanitizerHeap.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include <unistd.h>
-
-// Under AddressSanitizer the heap is the sanitizer's own: glibc's tunables play no part.
-#if defined(__SANITIZE_ADDRESS__)
-#define VEXOR_HEAP_IS_THE_SANITIZERS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEXOR_HEAP_IS_THE_SANITIZERS 1
-#endif
-#endif
 
 namespace Vostra::LibUtils {
 

@@ -1,4 +1,5 @@
 #include "libutils/HugePageHeap.h"
+#include "libutils/SanitizerHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 
 using Vostra::LibUtils::hugePageHeapTunables;
 using Vostra::LibUtils::restartWithHugePageHeap;
-
-// Under AddressSanitizer the heap is the sanitizer's own: glibc's tunables play no part.
-#if defined(__SANITIZE_ADDRESS__)
-#define VEXOR_HEAP_IS_THE_SANITIZERS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEXOR_HEAP_IS_THE_SANITIZERS 1
-#endif
-#endif
 
 namespace {
 
