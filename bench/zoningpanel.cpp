@@ -191,44 +191,25 @@ void BM_PolygonsToThresholds(benchmark::State& state)
     BenchSupport::reportPoolFigures(state, cpu);
 }
 
+// Each action runs on the panel alone (page 0) and until the 2-D page shows it (page 1),
+// reporting the minimum of its repetitions.
+void withAndWithoutPage(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(0)
+        ->Arg(1)
+        ->ArgName("page")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->ComputeStatistics("min", minimum)
+        ->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(BM_TypedThresholdUntilHandled)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("page")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ApplyUntilRezoned)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("page")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_AutoUntilShown)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("page")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PolygonsToThresholds)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("page")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypedThresholdUntilHandled)->Apply(withAndWithoutPage)->Repetitions(5);
+BENCHMARK(BM_ApplyUntilRezoned)->Apply(withAndWithoutPage)->Repetitions(5);
+BENCHMARK(BM_AutoUntilShown)->Apply(withAndWithoutPage)->Repetitions(3);
+BENCHMARK(BM_PolygonsToThresholds)->Apply(withAndWithoutPage)->Repetitions(3);
 
 int main(int argc, char** argv)
 {

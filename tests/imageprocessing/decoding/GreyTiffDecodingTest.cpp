@@ -1,6 +1,7 @@
 // Grey TIFF channel images are decoded by libtiff directly, everything else by OpenCV's
 // decoders: either way a channel image gives the pixels OpenCV's decoding gave.
 
+#include "DecodingRefusal.h"
 #include "imageprocessing/ImageDecoding.h"
 
 #include "libutils/RuntimeError.h"
@@ -145,16 +146,6 @@ bool sameBits(const cv::Mat& a, const cv::Mat& b)
         }
     }
     return true;
-}
-
-std::string refusal(const std::vector<char>& bytes)
-{
-    try {
-        decodeChannelImage(bytes);
-    } catch (const Vostra::LibUtils::RuntimeError& error) {
-        return error.what();
-    }
-    return "accepted";
 }
 
 } // namespace

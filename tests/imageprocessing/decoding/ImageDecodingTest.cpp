@@ -1,3 +1,4 @@
+#include "DecodingRefusal.h"
 #include "imageprocessing/ImageDecoding.h"
 
 #include "libutils/RuntimeError.h"
@@ -60,16 +61,6 @@ std::vector<char> pngHeader(std::uint32_t width, std::uint32_t height)
     append(bytes, height, 4, true);
     bytes.insert(bytes.end(), {16, 0, 0, 0, 0});
     return bytes;
-}
-
-std::string refusal(const std::vector<char>& bytes)
-{
-    try {
-        decodeChannelImage(bytes);
-    } catch (const Vostra::LibUtils::RuntimeError& error) {
-        return error.what();
-    }
-    return "accepted";
 }
 
 } // namespace
