@@ -31,6 +31,28 @@ public:
     }
 };
 
+// A save edits the experiment too (its entry, path, name, record uid and modified flag): it
+// holds the write lock from its entry to the committed file, so that nothing is installed,
+// merged or recorded while the file is written, and whoever waits for it waits without
+// failing. A failed write takes the entry back. Gives the name to announce, taken under the
+// lock: the experiment may be replaced as soon as it is released.
+template <class Write>
+QString saveUnderLock(DropletData& data, const std::wstring& entry, Write write)
+{
+    QWriteLocker locker(&data.lock());
+    Experiment& experiment = data.experiment();
+    const auto records = experiment.regulatoryData();
+    experiment.addAuditTrailEntry(entry);
+    try {
+        write();
+    } catch (...) {
+        experiment.restoreRegulatoryData(records);
+        throw;
+    }
+    experiment.setModified(false);
+    return data.displayedExperimentName();
+}
+
 [[noreturn]] void refuseMerge(const char* text)
 {
     throw LibUtils::RuntimeError(QObject::tr(text).toStdWString());
@@ -236,31 +258,15 @@ void ExperimentDataSet::updateSorting()
 void ExperimentDataSet::save()
 {
     LibUtils::log(L"Saving experiment", LibUtils::Info);
-    const auto records = m_experiment->regulatoryData();
-    m_experiment->addAuditTrailEntry(L"Saving experiment");
-    try {
-        writeExperimentFile(*m_writer);
-    } catch (...) {
-        m_experiment->restoreRegulatoryData(records);
-        throw;
-    }
-    m_experiment->setModified(false);
-    emit experimentNameChanged(displayedExperimentName());
+    emit experimentNameChanged(
+        saveUnderLock(*this, L"Saving experiment", [this] { writeExperimentFile(*m_writer); }));
 }
 
 void ExperimentDataSet::saveAs(const QString& path)
 {
     LibUtils::log(L"Saving experiment As" + path.toStdWString(), LibUtils::Info);
-    const auto records = m_experiment->regulatoryData();
-    m_experiment->addAuditTrailEntry(L"Saving experiment as : " + experimentFilePathFor(path).toStdWString());
-    try {
-        writeExperimentFileAs(*m_writer, path);
-    } catch (...) {
-        m_experiment->restoreRegulatoryData(records);
-        throw;
-    }
-    m_experiment->setModified(false);
-    emit experimentNameChanged(displayedExperimentName());
+    const std::wstring entry = L"Saving experiment as : " + experimentFilePathFor(path).toStdWString();
+    emit experimentNameChanged(saveUnderLock(*this, entry, [this, &path] { writeExperimentFileAs(*m_writer, path); }));
 }
 
 // --- zonings ---
@@ -474,8 +480,11 @@ std::wstring ExperimentDataSet::chamberListText(const std::vector<LibOrvid::Inde
 
 void ExperimentDataSet::createPooling(std::vector<LibOrvid::Index> chambers)
 {
-    addAuditTrailEntry(L"New pooling has been created with chambers:" + chamberListText(chambers));
-    m_experiment->createPooling(std::move(chambers));
+    {
+        QWriteLocker locker(&m_lock);
+        m_experiment->addAuditTrailEntry(L"New pooling has been created with chambers:" + chamberListText(chambers));
+        m_experiment->createPooling(std::move(chambers));
+    }
     resetModelsRenumbering();
     markModified();
 }
@@ -483,8 +492,12 @@ void ExperimentDataSet::createPooling(std::vector<LibOrvid::Index> chambers)
 void ExperimentDataSet::deletePooling(PoolingIndex pooling)
 {
     VEXOR_EXPECTS(pooling < m_experiment->poolingCount());
-    addAuditTrailEntry(L"Pooling has been deleted for chambers:" + chamberListText(m_experiment->poolings()[pooling]));
-    m_experiment->removePooling(pooling);
+    {
+        QWriteLocker locker(&m_lock);
+        m_experiment->addAuditTrailEntry(L"Pooling has been deleted for chambers:" +
+                                         chamberListText(m_experiment->poolings()[pooling]));
+        m_experiment->removePooling(pooling);
+    }
     resetModelsRenumbering();
     markModified();
 }
@@ -503,8 +516,9 @@ void ExperimentDataSet::setCompensation(LibOrvid::CompensationWithName compensat
     {
         QWriteLocker locker(&m_lock);
         const QSignalBlocker quietStatistics(m_statistics_computer);
-        addAuditTrailEntry(L"Setting compensation matrix named: " + compensation.name + L"\nContent: " +
-                           LibUtils::utf8ToWide(LibOrvid::compensationToJson(compensation.compensation)));
+        // Under the lock already: the entry goes to the records directly.
+        m_experiment->addAuditTrailEntry(L"Setting compensation matrix named: " + compensation.name + L"\nContent: " +
+                                         LibUtils::utf8ToWide(LibOrvid::compensationToJson(compensation.compensation)));
         m_pipelines->setCompensation(compensation);
         if (reset_thresholds) {
             disconnectZonings();
@@ -610,8 +624,11 @@ void ExperimentDataSet::markModified()
     setModified(true);
 }
 
+// Entries come from any thread: each goes in under the write lock, so that they follow each
+// other in the order of their calls. The caller must not hold the lock.
 void ExperimentDataSet::addAuditTrailEntry(const std::wstring& text)
 {
+    QWriteLocker locker(&m_lock);
     m_experiment->addAuditTrailEntry(text);
 }
 

@@ -19,10 +19,13 @@
 
 namespace Vostra::LibOrvidQt::Data {
 
-// Lock: only setExperiment, addExperiment, loadAnalysis, setCompensation and
+// Lock: setExperiment, addExperiment, loadAnalysis, setCompensation and
 // removeCurrentSelection take it, as writers; they release it before they emit, so that
-// receivers may try the read lock. Readers elsewhere only try the read lock and skip their
-// work when it is taken. The statistics and the processed droplets are published whole
+// receivers may try the read lock. So do save and saveAs, from their audit entry to the
+// committed file, and every change of the electronic records: addAuditTrailEntry from any
+// thread and each edit that records its own entry, so that entries follow each other in the
+// order of their edits. Readers elsewhere only try the read lock and skip their work when it
+// is taken. The statistics and the processed droplets are published whole
 // (statistics(), pipelines().buffers()), so that such a reader keeps a consistent state
 // whatever the editing thread does meanwhile.
 //
@@ -71,6 +74,7 @@ public:
     void createPooling(std::vector<LibOrvid::Index> chambers);
     void deletePooling(PoolingIndex pooling);
     void setCompensationName(const std::wstring& name);
+    // From any thread; the caller must not hold the lock.
     void addAuditTrailEntry(const std::wstring& text);
 
     void connectZonings();
