@@ -43,6 +43,9 @@ void addCompensation(Gallery& gallery);
 // The analysis screen once per tab, over twelve chambers with four selected, and the 3-D
 // page's settings pop-up.
 void addAnalysisScreen(Gallery& gallery);
+// The results table folded and unfolded and the chamber list with its flags, at both
+// resolutions.
+void addExperimentTables(Gallery& gallery);
 // The splash screen and the started application, on the home page and on the demonstration
 // experiment.
 void addStartup(Gallery& gallery);

@@ -22,6 +22,7 @@ int main(int argc, char** argv)
         addDotplotPages(gallery);
         addChamberDisplay(gallery);
         addResultGraphs(gallery);
+        addExperimentTables(gallery);
         addIoMenu(gallery);
         addExperimentTasks(gallery);
         addCompensation(gallery);

@@ -3,17 +3,54 @@
 #include "liborvidgui/style/Palette.h"
 #include "liborvidqt/GuiSettings.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMetaObject>
 
 namespace Vostra::Gui::ExperimentMvc {
 
-namespace {
-
 bool hasSignal(const QObject* object, const char* signature)
 {
-    return object->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signature).constData()) >= 0;
+    return object != nullptr
+        && object->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signature).constData()) >= 0;
+}
+
+namespace {
+
+// A cell's text as one field of a tab-separated line.
+QString fieldText(const QVariant& value)
+{
+    QString text = value.toString();
+    for (QChar& character : text) {
+        if (character == QLatin1Char('\t') || character == QLatin1Char('\n') || character == QLatin1Char('\r')) {
+            character = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
+// The header texts of the shown columns, then one line per selected row, tab-separated.
+QString visibleTableText(const QTreeView& view, const QModelIndexList& selected)
+{
+    const QAbstractItemModel* model = view.model();
+    QStringList titles;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (!view.isColumnHidden(column)) {
+            titles << fieldText(model->headerData(column, Qt::Horizontal, Qt::DisplayRole));
+        }
+    }
+    QString text = titles.join(QLatin1Char('\t'));
+    for (const QModelIndex& index : selected) {
+        if (view.isColumnHidden(index.column())) {
+            continue;
+        }
+        text += index.column() == 0 ? QLatin1Char('\n') : QLatin1Char('\t');
+        text += fieldText(index.data(Qt::DisplayRole));
+    }
+    return text;
 }
 
 } // namespace
@@ -60,6 +97,14 @@ void AbstractTreeView::connectModel()
     }
     if (hasSignal(current, "clearSelection()")) {
         connect(current, SIGNAL(clearSelection()), this, SLOT(onClearSelection()), Qt::DirectConnection);
+    }
+}
+
+void AbstractTreeView::keyPressEvent(QKeyEvent* event)
+{
+    QTreeView::keyPressEvent(event);
+    if (event->key() == Qt::Key_C && event->modifiers().testFlag(Qt::ControlModifier) && model() != nullptr) {
+        QGuiApplication::clipboard()->setText(visibleTableText(*this, selectedIndexes()), QClipboard::Clipboard);
     }
 }
 
@@ -133,6 +178,7 @@ QString treeViewStyleSheet(const QString& backgroundColor)
         + lineRules(QStringLiteral("horizontal"))
         + "QTreeView::item {background-color: white; border: 0px solid black;}"
         + "QTreeView::item::selected {background-color: " + selectionColor + "; border: 0px solid black; color: black;}"
+        + "QTreeView::branch:selected {background-color: " + selectionColor + ";}"
         + "QTableCornerButton::section {background-color: white; border: 0px outset white; "
           "border-bottom: 1px outset #bfbfbf;}";
 }

@@ -1,5 +1,6 @@
 #include "gui/experimentmvc/ChamberListWidget.h"
 
+#include "gui/experimentmvc/ChamberNameWithFlagDelegate.h"
 #include "gui/style/StyleSheetRegistry.h"
 #include "liborvidgui/style/Palette.h"
 #include "liborvidqt/GuiSettings.h"
@@ -16,6 +17,7 @@ ChamberListWidget::ChamberListWidget(const QString& nameSuffix, QAbstractItemMod
     StyleSheetRegistry::instance().registerFixedWidthWidget(this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHeaderHidden(true);
+    setItemDelegateForColumn(0, new ChamberNameWithFlagDelegate(this));
 }
 
 } // namespace Vostra::Gui::ExperimentMvc

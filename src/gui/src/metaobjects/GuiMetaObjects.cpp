@@ -6,7 +6,11 @@
 
 #include "gui/experiment/ExperimentNameWidget.h"
 #include "gui/experimentmvc/AbstractTreeView.h"
+#include "gui/experimentmvc/ChamberDataTable.h"
 #include "gui/experimentmvc/ChamberListWidget.h"
+#include "gui/experimentmvc/ChamberNameWithFlagDelegate.h"
+#include "gui/experimentmvc/ColoredHeaderView.h"
+#include "gui/experimentmvc/ViewResultsTable.h"
 #include "gui/widgets/LabelAndValueWidget.h"
 #include "gui/widgets/LeftMenu.h"
 #include "gui/widgets/MissingFilesWidget.h"
@@ -20,7 +24,11 @@ MetaObjectList guiMetaObjects()
     return {
         &ExperimentNameWidget::staticMetaObject,
         &ExperimentMvc::AbstractTreeView::staticMetaObject,
+        &ExperimentMvc::ChamberDataTable::staticMetaObject,
         &ExperimentMvc::ChamberListWidget::staticMetaObject,
+        &ExperimentMvc::ChamberNameWithFlagDelegate::staticMetaObject,
+        &ExperimentMvc::ColoredHeaderView::staticMetaObject,
+        &ExperimentMvc::ViewResultsTable::staticMetaObject,
         &LabelAndValueWidget::staticMetaObject,
         &LeftMenu::staticMetaObject,
         &MissingFilesWidget::staticMetaObject,

@@ -118,6 +118,12 @@ ExperimentBuilder& ExperimentBuilder::sampleTypes(std::size_t chamber, std::wstr
     return *this;
 }
 
+ExperimentBuilder& ExperimentBuilder::generalFlag(std::size_t chamber, std::wstring flag)
+{
+    m_flags[chamber] = std::move(flag);
+    return *this;
+}
+
 ExperimentBuilder& ExperimentBuilder::seed(std::uint64_t seed)
 {
     m_seed = seed;
@@ -162,13 +168,16 @@ std::vector<std::unique_ptr<LibOrvidQt::Data::Chamber>> ExperimentBuilder::build
         }
         const auto name = L"A" + std::to_wstring(chamber + 1);
         const auto types = m_sample_types.find(chamber);
-        chambers.push_back(std::make_unique<LibOrvidQt::Data::Chamber>(
-            ChamberBuilder(m_channels)
-                .ids(L"C1", name)
-                .position(chamber)
-                .sampleTypes(types == m_sample_types.end() ? std::wstring() : types->second)
-                .droplets(std::move(droplets))
-                .build()));
+        ChamberBuilder built(m_channels);
+        built.ids(L"C1", name)
+            .position(chamber)
+            .sampleTypes(types == m_sample_types.end() ? std::wstring() : types->second)
+            .droplets(std::move(droplets));
+        const auto flag = m_flags.find(chamber);
+        if (flag != m_flags.end()) {
+            built.generalFlag(flag->second);
+        }
+        chambers.push_back(std::make_unique<LibOrvidQt::Data::Chamber>(built.build()));
     }
     return chambers;
 }

@@ -36,6 +36,12 @@ public slots:
     // select nothing; the view takes the keyboard focus.
     void setChamberSelection(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes);
 
+protected:
+    // Ctrl+C puts the shown columns of the selected rows on the clipboard, under their
+    // header texts: one line per row, fields separated by tabs (a tab or line break within a
+    // text becomes a space).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private slots:
     void onSelectionChanged(QItemSelection selected, QItemSelection deselected);
     void onModelReset();
@@ -45,6 +51,10 @@ private slots:
 private:
     void connectModel();
 };
+
+// Whether the object (null: no) has a signal of the signature, such as a model's
+// "sorted(int, Qt::SortOrder)".
+bool hasSignal(const QObject* object, const char* signature);
 
 // The look of a table on the background colour.
 QString treeViewStyleSheet(const QString& backgroundColor);

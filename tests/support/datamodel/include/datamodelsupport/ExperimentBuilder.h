@@ -60,6 +60,8 @@ public:
     ExperimentBuilder& exclusion(std::size_t chamber, LibUtils::Polygon polygon);
     // The chamber's sample types as ChamberBuilder::sampleTypes takes them (default: all "U").
     ExperimentBuilder& sampleTypes(std::size_t chamber, std::wstring codes);
+    // The chamber's quality flag ("Red", "Yellow", "Green", "Gray"; default: the chamber builder's).
+    ExperimentBuilder& generalFlag(std::size_t chamber, std::wstring flag);
     ExperimentBuilder& seed(std::uint64_t seed);
 
     const std::vector<std::size_t>& channelIds() const { return m_channels; }
@@ -83,6 +85,7 @@ private:
     std::map<std::size_t, std::vector<std::size_t>> m_positive_only;
     std::map<std::size_t, std::vector<LibUtils::Polygon>> m_exclusions;
     std::map<std::size_t, std::wstring> m_sample_types;
+    std::map<std::size_t, std::wstring> m_flags;
     std::uint64_t m_seed = 1;
 };
 
