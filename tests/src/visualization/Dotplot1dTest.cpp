@@ -22,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Vostra::Gui::Visualization::Dotplots {
 namespace {
@@ -286,6 +288,84 @@ TEST(Dotplot1d, ABusyDataSetKeepsTheLinesOfARefresh)
     }
     EXPECT_EQ(t.plot->thresholdItems(), before);
     EXPECT_EQ(t.plot->thresholdItems().at(2)->value(), 990);
+}
+
+// Asks for the data set's write lock from the moment of ask() until release(), holding it once
+// the readers let go.
+class AskingWriter
+{
+public:
+    explicit AskingWriter(QReadWriteLock& lock) : m_lock(lock) {}
+    ~AskingWriter() { release(); }
+    void ask()
+    {
+        m_thread = std::thread([this] {
+            m_lock.lockForWrite();
+            std::unique_lock<std::mutex> guard(m_mutex);
+            m_changed.wait(guard, [this] { return m_released; });
+            m_lock.unlock();
+        });
+        // Waiting: every try of the read lock fails from now on.
+        while (m_lock.tryLockForRead()) {
+            m_lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    QReadWriteLock& m_lock;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+// A writer that asks for the lock while the plot extracts its dots.
+class PlotAskedDuringExtraction : public Dotplot1d
+{
+public:
+    using Dotplot1d::Dotplot1d;
+    void extractDataForCurves(const std::vector<LibOrvid::Index>& chambers) override
+    {
+        Dotplot1d::extractDataForCurves(chambers);
+        if (writer != nullptr) {
+            writer->ask();
+        }
+    }
+    AskingWriter* writer = nullptr;
+};
+
+TEST(Dotplot1d, AWriterAskingDuringTheRedrawLeavesTheLinesAtTheThresholds)
+{
+    ThresholdPlot t(false);
+    PlotAskedDuringExtraction plot(t.dataSet.get(), 2, nullptr);
+    plot.setSelection(firstChambers(3));
+    for (int run = 0; run < 20; ++run) {
+        AskingWriter writer(t.dataSet->lock());
+        plot.writer = &writer;
+        plot.redraw();
+        plot.writer = nullptr;
+        // The writer holds the lock now, as a compensation or a load would.
+        std::vector<double> values;
+        std::vector<double> references;
+        for (const auto* item : plot.thresholdItems()) {
+            values.push_back(item->value());
+            references.push_back(item->referenceValue());
+        }
+        EXPECT_EQ(values, (std::vector<double>{900, 950, 990})) << "run " << run;
+        EXPECT_EQ(references, (std::vector<double>{900, 950, 990})) << "run " << run;
+    }
 }
 
 TEST(Dotplot1d, WithoutTheAnalysisRightLinesAreLockedAndDragsWriteNothing)

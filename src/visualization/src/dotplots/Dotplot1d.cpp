@@ -29,17 +29,14 @@ QString Dotplot1d::plotKind() const
     return QStringLiteral("dotplot1D_") + m_data_set->channelName(m_channel);
 }
 
+// The redraw holds the read lock through the extraction: the lines take their thresholds
+// here, so that no writer can come between the new lines and their values.
 void Dotplot1d::extractDataForCurves(const std::vector<LibOrvid::Index>& chambers)
 {
     removeThresholdItems();
     BasicDotplot1d::extractDataForCurves(chambers);
     createThresholdItems(chamberEnds(chambers));
-}
-
-void Dotplot1d::redraw()
-{
-    BasicDotplot1d::redraw();
-    refreshThresholds();
+    placeThresholds(chambers);
 }
 
 void Dotplot1d::updateAxis(QList<LibOrvidQt::AxisParameter> parameters)
@@ -101,6 +98,11 @@ void Dotplot1d::refreshThresholds()
     }
     removeThresholdItems();
     createThresholdItems(chamberEnds(chambers));
+    placeThresholds(chambers);
+}
+
+void Dotplot1d::placeThresholds(const std::vector<LibOrvid::Index>& chambers)
+{
     const auto& temporary = m_data_set->experiment().temporaryZoning();
     const auto& current = m_data_set->experiment().zoning();
     const auto holds = [this](const LibOrvidQt::Zoning::Zoning& zoning, const LibOrvid::Index& chamber) {

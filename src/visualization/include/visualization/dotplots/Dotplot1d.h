@@ -22,7 +22,6 @@ public:
     Dotplot1d(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::size_t channel, QWidget* parent);
 
     void extractDataForCurves(const std::vector<LibOrvid::Index>& chambers) override;
-    void redraw() override;
     QString plotKind() const override;
 
     // One per selected chamber, in selection order.
@@ -36,7 +35,11 @@ public slots:
 private:
     void removeThresholdItems();
     void createThresholdItems(std::vector<int> chamberEnds);
+    // Tries the read lock; a busy data set leaves the lines as they are.
     void refreshThresholds();
+    // The lines at the chambers' thresholds of the temporary zoning, with the current zoning's
+    // as reference; the caller holds the read lock.
+    void placeThresholds(const std::vector<LibOrvid::Index>& chambers);
     void writeMovedThresholds(const QList<ZoningEditor::PlotItemAbstract*>& items);
 
     std::vector<ZoningEditor::PlotItemThreshold*> m_threshold_items;
