@@ -359,7 +359,12 @@ void Experiment::setThresholds(Zoning::PosNegThreshold thresholds)
 void Experiment::computeThresholds(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels,
                                    const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons)
 {
-    const auto automatic = computeAutomaticThresholds(*this, exclusionPolygons, compensation, channels);
+    setAutomaticThresholds(channels, computeAutomaticThresholds(*this, exclusionPolygons, compensation, channels));
+}
+
+void Experiment::setAutomaticThresholds(const std::vector<std::size_t>& channels,
+                                        const std::map<std::size_t, std::size_t>& automatic)
+{
     Zoning::PosNegThreshold thresholds(channels, chamberCount(), true);
     for (const auto& [channel, threshold] : automatic) {
         thresholds.setChannelThreshold(channel, threshold);
@@ -377,6 +382,7 @@ void Experiment::copyZoningFrom(const Experiment& other)
 
 void Experiment::loadAnalysis(ZoningAndPopulations zoningAndPopulations)
 {
+    Zoning::takeChannelOrder(zoningAndPopulations.zoning, channelIds());
     if (Zoning::channels(zoningAndPopulations.zoning) != channelIds()) {
         throw LibUtils::RuntimeError(L"Unable to load zva file, incoherent channels");
     }

@@ -283,25 +283,56 @@ QList<AxisParameter> DropletData::axisParameters() const
     return parameters;
 }
 
-void DropletData::addChambersToPipelines(std::size_t first, const std::vector<LibUtils::PolygonContainer_t>& polygons)
+namespace {
+
+// The chambers of the experiment from `first` on, each with its polygons (polygons[k] for
+// chamber first + k, where there is such a list).
+void addChambersToPipelines(DropletPipelines& pipelines, const Experiment& experiment, std::size_t first,
+                            const std::vector<LibUtils::PolygonContainer_t>& polygons)
 {
-    for (std::size_t k = 0; first + k < m_experiment->chamberCount(); ++k) {
-        m_pipelines->addChamber(*m_experiment->chambers()[first + k]);
+    for (std::size_t k = 0; first + k < experiment.chamberCount(); ++k) {
+        pipelines.addChamber(*experiment.chambers()[first + k]);
         if (k < polygons.size()) {
             for (const auto& polygon : polygons[k]) {
-                m_pipelines->addExclusionPolygon(first + k, polygon);
+                pipelines.addExclusionPolygon(first + k, polygon);
             }
         }
     }
 }
 
-void DropletData::replaceExperiment(ExperimentContent&& content)
+} // namespace
+
+DropletData::PreparedExperiment DropletData::prepareExperiment(ExperimentContent&& content)
 {
-    m_pipelines->clear();
-    m_experiment = std::make_unique<Experiment>(std::move(content.experiment));
-    m_pipelines->disableUpdates();
-    addChambersToPipelines(0, content.exclusionPolygons);
-    m_pipelines->setCompensationAndZoning(content.compensation, m_experiment->zoning());
+    PreparedExperiment prepared;
+    prepared.experiment = std::make_unique<Experiment>(std::move(content.experiment));
+    prepared.pipelines = buildPipelines(*prepared.experiment, content.exclusionPolygons, content.compensation,
+                                        prepared.experiment->zoning());
+    return prepared;
+}
+
+std::unique_ptr<DropletPipelines> DropletData::buildPipelines(const Experiment& experiment,
+                                                              const std::vector<LibUtils::PolygonContainer_t>& polygons,
+                                                              const LibOrvid::CompensationWithName& compensation,
+                                                              const Zoning::Zoning& zoning)
+{
+    auto pipelines = std::make_unique<DropletPipelines>();
+    pipelines->disableUpdates();
+    addChambersToPipelines(*pipelines, experiment, 0, polygons);
+    pipelines->setCompensationAndZoning(compensation, zoning);
+    return pipelines;
+}
+
+void DropletData::installExperiment(PreparedExperiment&& prepared) noexcept
+{
+    // The old pipelines go first: their chains refer to the old experiment's chambers.
+    installPipelines(std::move(prepared.pipelines));
+    m_experiment = std::move(prepared.experiment);
+}
+
+void DropletData::installPipelines(std::unique_ptr<DropletPipelines> pipelines) noexcept
+{
+    m_pipelines = std::move(pipelines);
 }
 
 void DropletData::mergeExperiment(ExperimentContent&& content)
@@ -309,7 +340,7 @@ void DropletData::mergeExperiment(ExperimentContent&& content)
     const std::size_t first = m_experiment->chamberCount();
     m_pipelines->disableUpdates();
     m_experiment->appendExperiment(std::move(content.experiment));
-    addChambersToPipelines(first, content.exclusionPolygons);
+    addChambersToPipelines(*m_pipelines, *m_experiment, first, content.exclusionPolygons);
     rebuildPipelines();
 }
 

@@ -5,6 +5,7 @@
 #include "liborvidqt/experimentmvc/PopulationModel.h"
 #include "liborvidqt/io/ZvrFileReadWrite.h"
 #include "liborvidqt/experimentmvc/ZoneModel.h"
+#include "liborvidqt/pipeline/AutomaticThresholds.h"
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
 #include "libutils/RuntimeError.h"
@@ -107,16 +108,31 @@ void ExperimentDataSet::setExperimentFileWriter(std::unique_ptr<ExperimentFileWr
 
 // --- loading, merging, saving ---
 
+void ExperimentDataSet::setInstallCheck(std::function<void()> check)
+{
+    m_install_check = std::move(check);
+}
+
+void ExperimentDataSet::runInstallCheck() const
+{
+    if (m_install_check) {
+        m_install_check();
+    }
+}
+
 void ExperimentDataSet::setExperiment(ExperimentContent&& content)
 {
     checkHoldable(content.experiment);
+    // Built beside the data set, which a failure leaves as it was.
+    auto prepared = prepareExperiment(std::move(content));
+    runInstallCheck();
     {
         QWriteLocker locker(&m_lock);
         const QSignalBlocker quietStatistics(m_statistics_computer);
         disconnectZonings();
         populationModel()->beginReset();
         m_selection.clear();
-        replaceExperiment(std::move(content));
+        installExperiment(std::move(prepared));
         m_statistics_computer->recomputeAll();
         m_models->resetModels(false);
         populationModel()->endReset();
@@ -516,13 +532,23 @@ void ExperimentDataSet::setCompensation(LibOrvid::CompensationWithName compensat
     {
         QWriteLocker locker(&m_lock);
         const QSignalBlocker quietStatistics(m_statistics_computer);
+        // What can fail is built first, the data set untouched: the thresholds over the
+        // droplets compensated anew, and the pipelines with the new matrix.
+        const auto channels = channelIds();
+        const auto polygons = exclusionPolygonLists();
+        std::map<std::size_t, std::size_t> thresholds;
+        if (reset_thresholds) {
+            thresholds = computeAutomaticThresholds(*m_experiment, polygons, compensation.compensation, channels);
+        }
+        auto pipelines = buildPipelines(*m_experiment, polygons, compensation, m_experiment->zoning());
+        runInstallCheck();
         // Under the lock already: the entry goes to the records directly.
         m_experiment->addAuditTrailEntry(L"Setting compensation matrix named: " + compensation.name + L"\nContent: " +
                                          LibUtils::utf8ToWide(LibOrvid::compensationToJson(compensation.compensation)));
-        m_pipelines->setCompensation(compensation);
+        installPipelines(std::move(pipelines));
         if (reset_thresholds) {
             disconnectZonings();
-            m_experiment->computeThresholds(compensation.compensation, channelIds(), exclusionPolygonLists());
+            m_experiment->setAutomaticThresholds(channels, thresholds);
             removedPopulations = applyTemporaryZoningQuietly();
         } else {
             m_statistics_computer->recomputeAll();

@@ -164,6 +164,13 @@ void Polygons::setValuesLockedTogether(bool locked)
     m_changed();
 }
 
+void Polygons::setChannelOrder(std::vector<std::size_t> channels)
+{
+    VEXOR_EXPECTS(std::is_permutation(channels.begin(), channels.end(), m_channels.begin(), m_channels.end()));
+    m_channels = std::move(channels);
+    m_changed();
+}
+
 void Polygons::addChambers(std::size_t count)
 {
     for (auto& entry : m_entries) {

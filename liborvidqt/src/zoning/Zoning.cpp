@@ -1,5 +1,7 @@
 #include "liborvidqt/zoning/Zoning.h"
 
+#include <algorithm>
+
 namespace Vostra::LibOrvidQt::Zoning {
 
 namespace {
@@ -123,6 +125,18 @@ bool isInZone(const Zoning& zoning, std::size_t zone, const LibOrvid::Index& cha
 std::vector<std::size_t> channels(const Zoning& zoning)
 {
     return onAlternative(zoning, [](const auto& alternative) { return alternative.channels(); });
+}
+
+void takeChannelOrder(Zoning& zoning, const std::vector<std::size_t>& channels)
+{
+    auto* polygons = boost::get<Polygons>(&zoning);
+    if (polygons == nullptr) {
+        return;
+    }
+    const auto own = polygons->channels();
+    if (own != channels && std::is_permutation(own.begin(), own.end(), channels.begin(), channels.end())) {
+        polygons->setChannelOrder(channels);
+    }
 }
 
 std::size_t chamberCount(const Zoning& zoning)

@@ -278,4 +278,62 @@ TEST_F(AuditedEditsTest, AMergeRefusedByItsEntryStillRebuildsOnTheNextZoningChan
     EXPECT_EQ(dataSet.populationStatistics(LibOrvid::Index(0), Index(0)).positives, 2u);
 }
 
+// A change of the experiment or of its compensation that fails in what it builds first (a
+// matrix that takes the droplets' values past 2^64, whose thresholds and pipelines cannot be
+// built) or right after (the install check forced to fail) leaves the data set as it was, its
+// records without the change's entry, announces nothing, and keeps the zoning's connection.
+TEST_F(AuditedEditsTest, AChangeThatFailsBeforeItIsInstalledLeavesEverythingAsItWas)
+{
+    session.loginWithAllPermissions(L"admin");
+    const LibOrvid::Compensation overflowing(std::vector<double>{1e-20, 0, 0, 1e-20, 0, 0});
+    struct Failure {
+        std::string name;
+        bool forced;
+        std::function<void(ExperimentDataSet&)> apply;
+    };
+    const std::vector<Failure> failures = {
+        {"setExperiment, forced", true,
+         [](ExperimentDataSet& d) { d.setExperiment(contentOf(experimentOf({{droplet({60, 0})}}))); }},
+        {"setExperiment, overflowing matrix", false,
+         [&](ExperimentDataSet& d) {
+             auto content = contentOf(experimentOf({{droplet({60, 0})}}));
+             content.compensation = {L"big", overflowing};
+             d.setExperiment(std::move(content));
+         }},
+        {"setCompensation, forced", true, [](ExperimentDataSet& d) { d.setCompensation({L"M", LibOrvid::Compensation(2)}); }},
+        {"setCompensation with thresholds, forced", true,
+         [](ExperimentDataSet& d) { d.setCompensation({L"M", LibOrvid::Compensation(2)}, true); }},
+        {"setCompensation, overflowing matrix", false,
+         [&](ExperimentDataSet& d) { d.setCompensation({L"big", overflowing}); }},
+        {"setCompensation with thresholds, overflowing matrix", false,
+         [&](ExperimentDataSet& d) { d.setCompensation({L"big", overflowing}, true); }},
+    };
+    for (const auto& failure : failures) {
+        load();
+        if (failure.forced) {
+            dataSet.setInstallCheck([] { throw LibUtils::RuntimeError(L"forced"); });
+        }
+        const State before = stateOf(dataSet);
+        const auto records = dataSet.experiment().regulatoryData();
+        const LibOrvidQt::Zoning::Zoning zoning = dataSet.experiment().zoning();
+        {
+            const SignalLog log(dataSet, *dataSet.dataFilterModel());
+            try {
+                failure.apply(dataSet);
+                ADD_FAILURE() << failure.name << " was applied";
+            } catch (const std::exception&) {
+            }
+            EXPECT_EQ(log.emitted(), std::vector<std::string>{}) << failure.name;
+        }
+        dataSet.setInstallCheck({});
+        EXPECT_TRUE(stateOf(dataSet) == before) << failure.name;
+        EXPECT_TRUE(dataSet.experiment().regulatoryData() == records) << failure.name;
+        EXPECT_TRUE(LibOrvidQt::Zoning::equals(dataSet.experiment().zoning(), zoning)) << failure.name;
+        EXPECT_TRUE(dataSet.pipelines().updatesEnabled()) << failure.name;
+        const SignalLog log(dataSet, *dataSet.dataFilterModel());
+        dataSet.addPolygonZone(0, 1, QPolygonF({{0, 0}, {5, 0}, {5, 5}}));
+        EXPECT_GE(log.count("zoningModified"), 1) << failure.name;
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "ZvrTestSupport.h"
 
 #include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidqt/zoning/Zoning.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +45,30 @@ const Unholdable unholdable[] = {
          f.populationZones = {7, 8};
      },
      L"Invalid zone 8 of population 2"},
+    // Beyond the 16-bit scale: the compensation could not even narrow it back.
+    {"fluorescence near 2^64", [](ZvrFixture::File& f) {
+         f.chambers[0].droplets.push_back({5, 5, {{0, 5}, {2, 18446744073709487846ULL}, {4, 7}}});
+     },
+     L"Chamber C1-A1: droplet fluorescence 18446744073709487846 above 65535"},
+    {"fluorescence just above the scale", [](ZvrFixture::File& f) {
+         f.chambers[0].droplets.push_back({5, 5, {{0, 65536}, {2, 6}, {4, 7}}});
+     },
+     L"Chamber C1-A1: droplet fluorescence 65536 above 65535"},
 };
 
 TEST(ZvrHoldableContent, IsRefusedAtReadingWhileTheLoadedExperimentStays)
 {
     ZvrFolder folder;
     ZvrFixture::File good;
-    good.chambers[0].droplets = {{1, 1, allChannels}, {3, 4, allChannels}};
+    good.chambers[0].droplets = {{1, 1, allChannels}, {3, 4, {{0, 65535}, {2, 6}, {4, 0}}}};
     good.populations = 2;
     good.populationZones = {0, 7};
+    good.regulatoryJson = QStringLiteral(R"({"audit_trail":[{"timestamp":1,"username":"u","message":"opened"}]})");
     const QString goodPath = folder.write(QStringLiteral("good.zvr"), ZvrFixture::bytes(good));
     Data::ExperimentDataSet dataSet;
     dataSet.setExperiment(IO::ZvrFileReadWrite::read(goodPath));
+    const auto records = dataSet.experiment().regulatoryData();
+    ASSERT_TRUE(records.has_value());
 
     for (const auto& row : unholdable) {
         SCOPED_TRACE(row.name);
@@ -72,7 +85,35 @@ TEST(ZvrHoldableContent, IsRefusedAtReadingWhileTheLoadedExperimentStays)
         ASSERT_EQ(dataSet.chamberCount(), 1U);
         EXPECT_EQ(dataSet.chamberDropletCount(Vostra::LibOrvid::Index(0)), 2U);
         EXPECT_EQ(dataSet.populationCount(), 2U);
+        EXPECT_TRUE(dataSet.experiment().regulatoryData() == records);
     }
+}
+
+// A polygon zoning listing the experiment's channels in another order holds the same zones:
+// it is read in the experiment's order, and its zone classifies the droplets by the pair and
+// polygon the file stores (the triangle (0, 0), (100, 0), (50, 80.5) over channels 0 and 2).
+TEST(ZvrHoldableContent, PolygonsOverTheChannelsInAnotherOrderAreReadInTheExperimentsOrder)
+{
+    ZvrFixture::File file;
+    file.currentPolygons = true;
+    file.polygonChannels = {4, 0, 2};
+    file.polygonPair = {0, 2};
+    file.chambers[0].droplets = {{1, 1, {{0, 50}, {2, 20}, {4, 900}}}, {2, 2, {{0, 90}, {2, 70}, {4, 10}}}};
+    ZvrFolder folder;
+    const QString path = folder.write(QStringLiteral("order.zvr"), ZvrFixture::bytes(file));
+    auto content = IO::ZvrFileReadWrite::read(path);
+    const auto& zoning = content.experiment.zoning();
+    ASSERT_TRUE(Zoning::isPolygons(zoning));
+    EXPECT_EQ(Zoning::channels(zoning), (std::vector<std::size_t>{0, 2, 4}));
+    const auto& polygons = boost::get<Zoning::Polygons>(zoning);
+    ASSERT_EQ(polygons.channelPairCount(), 1U);
+    EXPECT_EQ(polygons.channelPair(0), Zoning::ChannelPair(0, 2));
+    const auto& droplets = content.experiment.chambers()[0]->droplets();
+    EXPECT_TRUE(Zoning::isInZone(zoning, 0, 0, droplets[0]));
+    EXPECT_FALSE(Zoning::isInZone(zoning, 0, 0, droplets[1]));
+    Data::ExperimentDataSet dataSet;
+    dataSet.setExperiment(std::move(content));
+    EXPECT_EQ(dataSet.chamberCount(), 1U);
 }
 
 // A droplet of other channels than the experiment is held as it is, and the exclusion filter

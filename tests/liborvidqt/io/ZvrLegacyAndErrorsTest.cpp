@@ -193,8 +193,8 @@ TEST(ZvrErrors, RefusedElectronicRecordsAreLoggedAndGiveTheParsersMessage)
 }
 
 // Records and compensations nested far deeper than the JSON parse takes, in each of their
-// fields: the file is refused with the reader's message (malformed records have none) instead
-// of exhausting the stack.
+// fields: the file is refused with the reader's message (for records, which give none of their
+// own, the parser's) instead of exhausting the stack.
 TEST(ZvrErrors, DeeplyNestedRecordsAndCompensationsAreRefused)
 {
     const QString deep = QString::fromStdString(Vostra::TestSupport::deepJsonArray(100000));
@@ -205,9 +205,10 @@ TEST(ZvrErrors, DeeplyNestedRecordsAndCompensationsAreRefused)
         std::wstring cause;
     };
     const std::vector<Case> cases = {
-        {"{\"audit_trail\": " + deep + "}", QString(), L""},
-        {"{\"audit_trail\": [], \"signature\": " + deep + "}", QString(), L""},
-        {"{\"audit_trail\": [{\"username\": \"u\", \"timestamp\": 1, \"message\": " + deep + "}]}", QString(), L""},
+        {"{\"audit_trail\": " + deep + "}", QString(), L"Electronic records: "},
+        {"{\"audit_trail\": [], \"signature\": " + deep + "}", QString(), L"Electronic records: "},
+        {"{\"audit_trail\": [{\"username\": \"u\", \"timestamp\": 1, \"message\": " + deep + "}]}", QString(),
+         L"Electronic records: "},
         {QString(), "{\"rotation\": " + deep + "}", L"Unable to parse matrix: "},
         {QString(), "{" + identity + ", \"translation\": " + deep + "}", L"Unable to parse matrix: "},
         {QString(), "{" + identity + ", \"is_normalized\": " + deep + "}", L"Unable to parse matrix: "},

@@ -1,6 +1,7 @@
 // Hostile reader archives: look-alike chamber folders, oversized image headers and ".." names.
 
 #include "liborvidqt/io/zvx/ZvxImport.h"
+#include "libutils/RuntimeError.h"
 #include "testsupport/DeepNesting.h"
 #include "zvxsupport/ZvxArchiveBuilder.h"
 
@@ -144,6 +145,54 @@ TEST(HostileArchive, DeeplyNestedEntriesAreRefused)
         } catch (const std::exception& error) {
             EXPECT_NE(std::string(error.what()).find(testCase.message), std::string::npos)
                 << testCase.name << ": " << error.what();
+        }
+    }
+}
+
+// Every entry a parser reads, nested to the readers' bound (256 levels, the XML forms'
+// root included), one level beyond it and far beyond it: each archive is refused with a
+// RuntimeError that names the entry and a cause, the depth itself beyond the bound.
+TEST(HostileArchive, DeepEntriesAreRefusedNamingTheEntryAndTheCause)
+{
+    using Vostra::TestSupport::XmlDisguise;
+    using Vostra::TestSupport::deepJsonArray;
+    using Vostra::TestSupport::deepXmlElements;
+    struct Entry {
+        QString name;
+        std::string root; // empty: JSON
+    };
+    const Entry entries[] = {
+        {"CHIP\\A1_S\\AnalysisResults.json", ""}, {"CHIP\\A1_S\\AnalysisResults.xml", "DisplayResults"},
+        {"ExperimentForm.xml", "ExperimentForm"},   {"ScanningForm.xml", "ScanningForm"},
+        {"CHIP\\ChipDetails.xml", "ChipDetails"},   {"CHIP\\A1_S\\ChamberForm.xml", "ChamberForm"},
+        {"RegulatoryData.json", ""},                 {"matrix.zvm", ""},
+    };
+    QTemporaryDir dir;
+    for (const auto& entry : entries) {
+        for (const std::size_t depth : {std::size_t{256}, std::size_t{257}, std::size_t{100000}}) {
+            const std::string name = entry.name.toStdString();
+            SCOPED_TRACE(name + " at depth " + std::to_string(depth));
+            const std::string content = entry.root.empty() ? deepJsonArray(depth)
+                                                           : deepXmlElements(entry.root, depth - 1, XmlDisguise::None);
+            // The first of two entries of one name is the one read.
+            ZvxArchiveBuilder builder;
+            builder.add(entry.name, content);
+            builder.addCurrentForms({0}).addChip("CHIP", 1).addChamber(chamberOf("A1", "S", 10));
+            const QString path = dir.filePath(QStringLiteral("deep.zvx"));
+            ASSERT_TRUE(builder.write(path));
+            try {
+                importZvxArchive(path);
+                ADD_FAILURE() << "imported";
+            } catch (const Vostra::LibUtils::RuntimeError& error) {
+                const std::string message = error.what();
+                const auto at = message.find(name + ": ");
+                ASSERT_NE(at, std::string::npos) << message;
+                EXPECT_GT(message.size(), at + name.size() + 2) << message;
+                const bool tooDeep = message.find("nest") != std::string::npos;
+                EXPECT_EQ(tooDeep, depth > 256) << message;
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "not a RuntimeError: " << error.what();
+            }
         }
     }
 }

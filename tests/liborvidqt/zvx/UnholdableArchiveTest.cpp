@@ -62,7 +62,7 @@ TEST(UnholdableArchive, IsRefusedByTheImportWhileTheLoadedExperimentStays)
                       scanningFormXml(FormVersion::Two, {FormScanChannel{1, 100}, FormScanChannel{7, 100}}))
                  .addChip("CHIP", 1);
          },
-         "Unable to retrieve fluorophore data: no channel of the instrument: 6"},
+         "ExperimentForm.xml: Unable to retrieve fluorophore data: no channel of the instrument: 6"},
         {"exposure times of other channels",
          [](ZvxArchiveBuilder& b) {
              b.add(QStringLiteral("ExperimentForm.xml"), experimentFormXml(FormVersion::Two, currentFluorophores({0, 2})))
@@ -83,14 +83,28 @@ TEST(UnholdableArchive, IsRefusedByTheImportWhileTheLoadedExperimentStays)
              b.add(QStringLiteral("run.zva"), zvaOf({0, 2}, 4));
          },
          "Unable to load zva file"},
+        // Beyond the 16-bit scale, which the compensation narrows its results to.
+        {"fluorescence near 2^64",
+         [](ZvxArchiveBuilder& b) {
+             auto chamber = chamberOf("B1", {0, 2});
+             chamber.droplets[1].fluorescence[2] = 18446744073709487846ULL;
+             b.addCurrentForms({0, 2}).addChip("CHIP", 1).addChamber(chamberOf("A1", {0, 2})).addChamber(chamber);
+         },
+         "CHIP\\B1_SB1\\AnalysisResults.json: Invalid analysis results: fluorescence 18446744073709487846 above 65535"},
     };
     QTemporaryDir dir;
     ZvxArchiveBuilder good;
-    good.addCurrentForms({0, 2}).addChip("CHIP", 1).addChamber(chamberOf("A1", {0, 2})).addChamber(chamberOf("B1", {0, 2}));
+    auto top = chamberOf("B1", {0, 2});
+    top.droplets[2].fluorescence[0] = 65535;
+    good.addCurrentForms({0, 2}).addChip("CHIP", 1).addChamber(chamberOf("A1", {0, 2})).addChamber(top);
+    good.add(QStringLiteral("RegulatoryData.json"),
+             std::string(R"({"audit_trail":[{"timestamp":1,"username":"u","message":"scanned"}]})"));
     const QString goodPath = dir.filePath(QStringLiteral("good.zvx"));
     ASSERT_TRUE(good.write(goodPath));
     Data::ExperimentDataSet dataSet;
     dataSet.setExperiment(IO::importZvxArchive(goodPath));
+    const auto records = dataSet.experiment().regulatoryData();
+    ASSERT_TRUE(records.has_value());
 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -107,6 +121,7 @@ TEST(UnholdableArchive, IsRefusedByTheImportWhileTheLoadedExperimentStays)
         EXPECT_EQ(dataSet.experimentPath(), goodPath.toStdWString());
         EXPECT_EQ(dataSet.chamberCount(), 2U);
         EXPECT_EQ(dataSet.chamberDropletCount(Vostra::LibOrvid::Index(1)), 3U);
+        EXPECT_TRUE(dataSet.experiment().regulatoryData() == records);
     }
 }
 

@@ -133,7 +133,10 @@ TEST_F(ArchiveTest, RegulatoryDataIsOptionalButMustParse)
     ZvxArchiveBuilder malformed;
     malformed.add(QStringLiteral("RegulatoryData.json"), std::string("{not json"));
     ZvxArchive archive(write(malformed, QStringLiteral("bad.zvx")));
-    EXPECT_EQ(refusal([&] { readArchiveRegulatoryData(archive); }), "Unable to load zvx file");
+    // The parser's cause, since the records reader gives none for a text that is no JSON.
+    const std::string refused = refusal([&] { readArchiveRegulatoryData(archive); });
+    EXPECT_EQ(refused.rfind("Unable to load zvx file: RegulatoryData.json: [json.exception.parse_error", 0), 0u)
+        << refused;
     EXPECT_EQ(log.count(L"Unable to load regulatory data : "), 1u);
 }
 

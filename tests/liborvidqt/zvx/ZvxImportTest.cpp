@@ -217,7 +217,7 @@ TEST_F(ImportTest, FailuresStopTheImport)
          [](ZvxArchiveBuilder& b) {
              b.addChamber(chamber("CHIP", "C1", {0, 2, 4}, 1));
          },
-         "Chamber datas incompatible with experiment: "},
+         "CHIP\\C1_SC1\\ChamberForm.xml: Chamber datas incompatible with experiment: "},
         {"malformed records",
          [](ZvxArchiveBuilder& b) { b.add(QStringLiteral("RegulatoryData.json"), std::string("{")); },
          "Unable to load zvx file"},
@@ -403,12 +403,13 @@ TEST_F(ImportTest, TheFirstFaultyChamberInChipOrderGivesTheFailure)
         std::string expected; // the start of the message
     };
     const std::vector<Case> cases{
-        {{{3, Fault::BadJson}, {30, Fault::NoDisplayResults}}, "[json.exception.parse_error"},
+        {{{3, Fault::BadJson}, {30, Fault::NoDisplayResults}},
+         "CHIP1\\D1_S3\\AnalysisResults.json: [json.exception.parse_error"},
         {{{3, Fault::NoDisplayResults}, {30, Fault::BadJson}}, missingD1},
         // Within a chamber its results form is read before its droplets are parsed.
         {{{3, Fault::BadJsonAndNoDisplayResults}}, missingD1},
         {{{38, Fault::NoDisplayResults}, {39, Fault::BadJson}}, missingG5},
-        {{{39, Fault::BadJson}}, "[json.exception.parse_error"},
+        {{{39, Fault::BadJson}}, "CHIP2\\H5_S39\\AnalysisResults.json: [json.exception.parse_error"},
     };
     for (const auto& c : cases) {
         const auto message = failure([&] { importZvxArchive(write(manyChambers(c.faults), QStringLiteral("bad.zvx"))); });

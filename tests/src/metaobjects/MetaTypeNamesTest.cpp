@@ -18,6 +18,7 @@
 #include <QAbstractItemModel>
 #include <QMetaType>
 #include <QPersistentModelIndex>
+#include <QAssociativeIterable>
 #include <QSequentialIterable>
 
 #include <qwt_legend_data.h>
@@ -47,6 +48,7 @@ TEST_F(MetaTypeNamesTest, StartUpNamesStandForTheirDeclaredTypes)
         const char* name;
         int type;
     } names[] = {
+        {"LibOrvid::RoundedThresholdContainer_t", qMetaTypeId<LibOrvid::RoundedThresholdContainer_t>()},
         {"OrvidQt::AxisParameter", qMetaTypeId<LibOrvidQt::AxisParameter>()},
         {"QList<LibOrvidQt::AxisParameter>", qMetaTypeId<QList<LibOrvidQt::AxisParameter>>()},
         {"LibOrvid::Index", qMetaTypeId<LibOrvid::Index>()},
@@ -89,6 +91,11 @@ TEST_F(MetaTypeNamesTest, ContainersIterateThroughAVariant)
     ASSERT_TRUE(variant.canConvert<QVariantList>());
     EXPECT_EQ(variant.value<QSequentialIterable>().size(), 2);
     EXPECT_TRUE(QVariant::fromValue(QList<LibOrvidQt::AxisParameter>{}).canConvert<QVariantList>());
+    const QVariant thresholds = QVariant::fromValue(LibOrvid::RoundedThresholdContainer_t{{0, 1200}, {2, 900}});
+    ASSERT_TRUE(thresholds.canConvert<QVariantMap>());
+    const auto iterable = thresholds.value<QAssociativeIterable>();
+    EXPECT_EQ(iterable.size(), 2);
+    EXPECT_EQ(iterable.value(QVariant::fromValue(std::size_t{2})).value<LibOrvid::Fluorescence_t>(), 900u);
 }
 
 // Types the contract spells whose classes are not built yet; the item selection, which the

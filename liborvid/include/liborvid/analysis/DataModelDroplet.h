@@ -46,6 +46,11 @@ public:
     std::uint64_t& at(std::size_t channel);
 };
 
+// The largest fluorescence a droplet may carry: the top of the 16-bit grey scale that the
+// analysis measures on, and that thresholds, zones and plots span. Readers refuse larger
+// values, which no instrument gives and which the compensation could not keep.
+constexpr std::uint64_t largestFluorescence = 65535;
+
 // The zone ids of a processed droplet, in the order they were found; one without allocation.
 using ZoneList = boost::container::small_vector<std::uint64_t, 1>;
 

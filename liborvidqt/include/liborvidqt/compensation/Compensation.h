@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace Vostra::LibOrvid {
 
 // The fluorescence of one droplet in one channel.
 using Fluorescence_t = std::uint64_t;
+// Channel id -> the channel's threshold, rounded to a fluorescence value.
+using RoundedThresholdContainer_t = std::map<std::size_t, Fluorescence_t>;
 // A droplet's fluorescence by channel id; "channel i" below is the i-th key in ascending order.
 using FluorescenceByChannel = FluorescenceMap;
 

@@ -30,7 +30,7 @@ struct CompensationComputationInput {
     // Channel id -> its positive-control chambers, for the channels that have any.
     std::map<std::size_t, std::vector<LibOrvid::Index>> controlChambers;
     // One per channel of `channels`; 0 for a channel without controls.
-    std::map<std::size_t, LibOrvid::Fluorescence_t> thresholds;
+    LibOrvid::RoundedThresholdContainer_t thresholds;
     std::vector<std::size_t> channelsWithoutControl;
     // Every channel of the experiment, ascending: position i is matrix index i.
     std::vector<std::size_t> channels;

@@ -201,6 +201,10 @@ public:
     // chambers, installed as threshold set, temporary and current zoning.
     void computeThresholds(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels,
                            const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons = {});
+    // The thresholds of `channels` computed already (channel -> threshold, the same for all
+    // chambers), installed as computeThresholds installs its own.
+    void setAutomaticThresholds(const std::vector<std::size_t>& channels,
+                                const std::map<std::size_t, std::size_t>& automatic);
     // Takes over the threshold set and both zonings of `other`.
     void copyZoningFrom(const Experiment& other);
     // Installs the zoning (completed to the experiment's chamber count) and the populations;

@@ -106,8 +106,25 @@ public:
     QList<AxisParameter> axisParameters() const;
 
 protected:
-    // The pipelines rebuilt for the content's experiment, polygons and compensation.
-    void replaceExperiment(ExperimentContent&& content);
+    // An experiment and its pipelines, built beside the data set.
+    struct PreparedExperiment {
+        std::unique_ptr<Experiment> experiment;
+        std::unique_ptr<DropletPipelines> pipelines;
+    };
+    // The content's experiment with its pipelines rebuilt for its polygons, compensation and
+    // zoning; the data set is not touched, so that whatever fails in building them leaves it as
+    // it was.
+    static PreparedExperiment prepareExperiment(ExperimentContent&& content);
+    // The pipelines of every chamber of `experiment` with its polygons (one list per chamber,
+    // or fewer), rebuilt once with the compensation and the zoning; throws what the rebuild
+    // throws, such as the narrowing error of a compensation that the droplets' values do not fit.
+    static std::unique_ptr<DropletPipelines> buildPipelines(const Experiment& experiment,
+                                                            const std::vector<LibUtils::PolygonContainer_t>& polygons,
+                                                            const LibOrvid::CompensationWithName& compensation,
+                                                            const Zoning::Zoning& zoning);
+    // Take over what was built; nothing else changes.
+    void installExperiment(PreparedExperiment&& prepared) noexcept;
+    void installPipelines(std::unique_ptr<DropletPipelines> pipelines) noexcept;
     // Appends the content's chambers with their polygons, without the merge's audit entry; the
     // compensation in force stays.
     void mergeExperiment(ExperimentContent&& content);
@@ -133,7 +150,6 @@ protected:
     mutable QReadWriteLock m_lock{QReadWriteLock::NonRecursive};
 
 private:
-    void addChambersToPipelines(std::size_t first, const std::vector<LibUtils::PolygonContainer_t>& polygons);
 
     mutable std::mutex m_ranges_mutex;
     // The buffer list the ranges were computed of, by a weak reference only: a cache must not

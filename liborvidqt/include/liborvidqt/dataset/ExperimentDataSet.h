@@ -15,6 +15,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace Vostra::LibOrvidQt::Data {
@@ -39,10 +40,17 @@ public:
 
     // Replaces the experiment file writer (tests record the writes instead).
     void setExperimentFileWriter(std::unique_ptr<ExperimentFileWriter> writer);
+    // A check that setExperiment and setCompensation run once they have built everything they
+    // can fail on, before they replace, record or announce anything (tests force a failure
+    // there); none by default.
+    void setInstallCheck(std::function<void()> check);
 
     // --- loading, merging, saving ---
     // RuntimeError naming the cause, the experiment held unchanged, for content the data model
-    // cannot hold (checkHoldable); both check before they change anything.
+    // cannot hold (checkHoldable); both check before they change anything. setExperiment
+    // builds the new experiment's pipelines before it replaces anything: a failure there (a
+    // compensation the droplets' values do not fit) leaves the data set, its records and its
+    // connections as they were.
     void setExperiment(ExperimentContent&& content);
     // RuntimeError with the refusal's text, nothing changed, when the experiments differ in
     // scanner, chips, mix, share a chamber or differ in channels, or when the records refuse
@@ -110,6 +118,9 @@ public slots:
     void setFluorophoreId(int channel_id, QString fluorophore_id);
     void setTargetId(int channel_id, QString target_id);
     void setComment(QString comment);
+    // Computes the new thresholds (with reset_thresholds) and builds the pipelines with the
+    // matrix before its audit entry: a failure of either leaves the data set, its records, its
+    // zoning and its connections as they were.
     void setCompensation(Vostra::LibOrvid::CompensationWithName compensation, bool reset_thresholds);
     void setCompensation(Vostra::LibOrvid::CompensationWithName compensation);
     void setExlusionPolygons(Vostra::LibOrvid::Index chamber_index, Vostra::LibUtils::PolygonContainer_t polygons);
@@ -120,6 +131,7 @@ public slots:
     void resetZoning(Vostra::LibOrvidQt::Zoning::Zoning zoning);
 
 private:
+    void runInstallCheck() const;
     void disconnectZonings();
     void markModified();
     // Without signals; returns how many populations lost their last zone and went.
@@ -147,6 +159,7 @@ private:
     QList<ExperimentMvc::SortedIndex> m_selection;
     boost::signals2::connection m_temporary_zoning_connection;
     boost::signals2::connection m_current_zoning_connection;
+    std::function<void()> m_install_check;
     std::unique_ptr<ExperimentFileWriter> m_writer;
 };
 

@@ -75,6 +75,9 @@ public:
     void setPolygon(std::size_t zone, std::size_t chamber, const QPolygonF& polygon, const ChannelPair& requested);
     // Stores the flag, then every defined zone gives all chambers its chamber-0 polygon.
     void setValuesLockedTogether(bool locked);
+    // Takes `channels`, the zoning's own channels in any order (contract), as its channel
+    // list; the zones keep their channel pairs and polygons.
+    void setChannelOrder(std::vector<std::size_t> channels);
     // The new chambers repeat each defined zone's last polygon.
     void addChambers(std::size_t count);
     void removeChamber(std::size_t position);

@@ -26,6 +26,10 @@ bool isInZone(const Zoning& zoning, std::size_t zone, const LibOrvid::Index& cha
 // Threshold zoning: ascending ids; polygon zoning: the list as given.
 std::vector<std::size_t> channels(const Zoning& zoning);
 std::size_t chamberCount(const Zoning& zoning);
+// Gives a polygon zoning whose channels are `channels` in another order the order of
+// `channels` (its zones unchanged); any other zoning stays as it is (a threshold zoning keeps
+// its channels ascending).
+void takeChannelOrder(Zoning& zoning, const std::vector<std::size_t>& channels);
 void addChambers(Zoning& zoning, std::size_t count);
 void removeChamber(Zoning& zoning, std::size_t chamber);
 void removeChamber(Zoning& zoning, const LibOrvid::Index& chamber);

@@ -1,5 +1,6 @@
 #include "io/zvr/BlockRecords.h"
 
+#include "io/RecordsRefusal.h"
 #include "io/zvr/ChannelRecords.h"
 #include "io/zvr/StreamInput.h"
 #include "libutils/Contract.h"
@@ -293,10 +294,12 @@ boost::optional<LibElectronicRecords::RegulatoryData> readRegulatoryData(QDataSt
     if (version < 23 || !readBool(stream, "electronic records")) {
         return boost::none;
     }
-    auto records = LibElectronicRecords::RegulatoryData::fromJson(readText(stream, "electronic records"));
+    const std::wstring text = readText(stream, "electronic records");
+    auto records = LibElectronicRecords::RegulatoryData::fromJson(text);
     if (!records) {
-        LibUtils::log(L"Unable to load regulatory data : " + records.error().message, 4);
-        throw LibUtils::RuntimeError(records.error().message);
+        const std::wstring message = L"Electronic records: " + recordsRefusalCause(text, records.error());
+        LibUtils::log(L"Unable to load regulatory data : " + message, 4);
+        throw LibUtils::RuntimeError(message);
     }
     return std::move(*records);
 }

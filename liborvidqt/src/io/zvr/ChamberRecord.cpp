@@ -269,6 +269,13 @@ void parseDroplets(ChamberRecord& record)
         if (stored.version < 20) {
             droplet.fluorescence = renumberLegacyChannels(std::move(droplet.fluorescence));
         }
+        for (const auto& [channel, value] : droplet.fluorescence) {
+            if (value > LibOrvid::largestFluorescence) {
+                throw LibUtils::RuntimeError(L"Chamber " + record.chipId + L"-" + record.chamberId +
+                                             L": droplet fluorescence " + std::to_wstring(value) + L" above " +
+                                             std::to_wstring(LibOrvid::largestFluorescence));
+            }
+        }
     }
     record.droplets = std::move(droplets);
 }

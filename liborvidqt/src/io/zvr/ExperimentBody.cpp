@@ -82,6 +82,8 @@ void readZonings(QDataStream& stream, std::uint64_t version, Data::Experiment& e
     Zoning::Zoning current = readZoningRecord(stream);
     upgradeLegacyZoning(current, version);
     requireChamberCount(Zoning::chamberCount(current), experiment, L"zoning");
+    // Polygons drawn over the experiment's channels listed in another order are the same zones.
+    Zoning::takeChannelOrder(current, experiment.channelIds());
     Data::checkZoningChannels(experiment.channelIds(), current, L"zoning");
     experiment.zoning() = std::move(current);
     experiment.resetTemporaryZoning();

@@ -96,7 +96,12 @@ std::size_t fluorescenceChannel(const std::string& key)
 
 std::uint64_t fluorescenceValue(const json& value)
 {
-    return integerIn<std::uint64_t>(value, "fluorescence");
+    const auto read = integerIn<std::uint64_t>(value, "fluorescence");
+    if (read > LibOrvid::largestFluorescence) {
+        throw LibUtils::RuntimeError(L"Invalid analysis results: fluorescence " + std::to_wstring(read) + L" above " +
+                                     std::to_wstring(LibOrvid::largestFluorescence));
+    }
+    return read;
 }
 
 void addFluorescence(LibOrvid::FluorescenceMap& fluorescence, const std::string& key, const json& value,

@@ -28,7 +28,7 @@ std::int64_t dropletDataVersion(const nlohmann::json* version, bool hasDroplets)
 bool renumbersChannels(std::int64_t version, std::size_t memberCount);
 // The channel of a "fluo" key: its leading decimal digits, at most 2^32 - 1.
 std::size_t fluorescenceChannel(const std::string& key);
-// A "fluo" value: an unsigned 64-bit integer, fractions cut toward zero.
+// A "fluo" value: an unsigned integer, fractions cut toward zero, at most largestFluorescence.
 std::uint64_t fluorescenceValue(const nlohmann::json& value);
 // One "fluo" member, converted key first; a later value of the channel wins.
 void addFluorescence(LibOrvid::FluorescenceMap& fluorescence, const std::string& key,

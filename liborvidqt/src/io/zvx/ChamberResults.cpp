@@ -3,6 +3,7 @@
 #include "AnalysisResultsStream.h"
 #include "AnalysisResultsValues.h"
 #include "ChamberFolderEntries.h"
+#include "EntryFaults.h"
 #include "ImageHeader.h"
 #include "liborvidqt/io/zvx/ChamberArchiveImages.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
@@ -12,6 +13,8 @@
 #include "pipeline/ParallelLoop.h"
 
 #include <nlohmann/json.hpp>
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -135,7 +138,9 @@ ChipPositions readChipPositions(ZvxArchive& archive, const QStringList& names)
     for (const auto& name : names) {
         const QString chip = chipFolderOf(name);
         if (positions.count(chip) == 0) {
-            positions.emplace(chip, readChipDetailsXml(wide(archive.readText(chip + QStringLiteral("\\ChipDetails.xml")))));
+            const QString form = chip + QStringLiteral("\\ChipDetails.xml");
+            const auto xml = wide(archive.readText(form));
+            positions.emplace(chip, readEntry(form, EntryFaults::All, [&] { return readChipDetailsXml(xml); }));
         }
     }
     return positions;
@@ -162,14 +167,40 @@ QString chamberImageEntry(const QString& chipId, const QString& folderName, std:
            QLatin1Char('_') + QString::number(number) + QStringLiteral(".png");
 }
 
-// The memory that the chambers being read and built at once may hold in inflated entries and
-// decoded pixels, beyond what the experiment keeps of them.
+// The memory that the chambers being read and built at once may hold in inflated entries,
+// beyond what the experiment keeps of them.
 constexpr std::int64_t chamberBytesInFlight = std::int64_t{1} << 30;
+// The memory that the decoders of those chambers may hold at once in images of another format
+// than the 8-bit grey one kept (a chamber beyond it is a batch of its own; a chamber decodes
+// its images one after the other).
+constexpr std::int64_t decodingBytesInFlight = std::int64_t{256} << 20;
+
+// What the display images of one archive may take decoded, all chambers together. Real
+// chamber images are about 3340 x 2260 pixels: 48 chambers in three channels keep about
+// 1.09 GB of them. Every archive may hold that much, with a small margin; a larger archive,
+// whose images take real room in it, may keep up to 20 bytes of images for each of its bytes,
+// up to what 48 chambers in six channels of images a quarter larger than real ones keep.
+constexpr std::int64_t leastArchiveImageBytes = std::int64_t{48} * 3 * 3400 * 2300;
+constexpr std::int64_t keptImageBytesPerArchiveByte = 20;
+constexpr std::int64_t mostArchiveImageBytes = std::int64_t{48} * 6 * 3400 * 2300 * 5 / 4;
+
+std::int64_t archiveImageBudget(const ZvxArchive& archive)
+{
+    const std::int64_t archiveBytes = QFileInfo(archive.path()).size();
+    return std::clamp(keptImageBytesPerArchiveByte * archiveBytes, leastArchiveImageBytes, mostArchiveImageBytes);
+}
+
+// The size in the image's header; none when the header is no image's.
+boost::optional<QSize> chamberImageSize(const QByteArray& bytes)
+{
+    // Read from the leading bytes only, as the import's budget reads it before the entry.
+    return encodedImageSize(bytes.left(imageHeaderBytes));
+}
 
 // Null for bytes that do not decode; RuntimeError naming the entry for too many pixels.
 QImage decodeChamberImage(const QByteArray& bytes, const QString& name)
 {
-    const auto size = encodedImageSize(bytes);
+    const auto size = chamberImageSize(bytes);
     if (!size) {
         return {};
     }
@@ -243,17 +274,21 @@ struct ChamberFolder {
     Data::Chamber build(ChamberFolderEntries& entries, const Data::Experiment& experiment, const QString& archivePath,
                         Data::ExperimentDetails details, const ChipPosition& chipPosition) const
     {
+        const QString formName = path + QStringLiteral("\\ChamberForm.xml");
         const auto chamberForm = wide(QString::fromUtf8(entries.nextRequired()));
-        auto samples = checkChamberForm(chamberForm, experiment);
-        auto comment = readChamberComment(chamberForm);
-        auto sampleId = readChamberSampleId(chamberForm);
+        auto samples = readEntry(formName, EntryFaults::All, [&] { return checkChamberForm(chamberForm, experiment); });
+        auto comment = readEntry(formName, EntryFaults::All, [&] { return readChamberComment(chamberForm); });
+        auto sampleId = readEntry(formName, EntryFaults::All, [&] { return readChamberSampleId(chamberForm); });
         const QByteArray& results = entries.nextRequired();
         auto images = chamberImages(chip, name, imageNumbers,
                                     [&](const QString&) -> const boost::optional<QByteArray>& { return entries.next(); });
-        auto quality = readDisplayResultsXml(wide(QString::fromUtf8(entries.nextRequired())));
+        const auto displayResults = wide(QString::fromUtf8(entries.nextRequired()));
+        auto quality = readEntry(path + QStringLiteral("\\AnalysisResults.xml"), EntryFaults::All,
+                                 [&] { return readDisplayResultsXml(displayResults); });
         details.chipPositionNo = chipPosition.chipPositionNo;
         details.holderPositionNo = chipPosition.holderPositionNo;
-        auto [artifacts, droplets] = readChamberDropletData(results);
+        // The results entry names the chamber in every refusal of its droplets.
+        auto [artifacts, droplets] = readEntry(resultsName, EntryFaults::All, [&] { return readChamberDropletData(results); });
         const QString label = chamberLabelOfFolder(name);
         return Data::Chamber(wide(chip), wide(label), std::move(sampleId), std::move(comment), std::move(droplets),
                              std::move(samples), std::move(artifacts), std::move(images), wide(archivePath),
@@ -265,7 +300,41 @@ struct ChamberFolder {
     QString name;
     QString path;
     std::vector<std::size_t> imageNumbers;
+    // What the largest of its images takes while it decodes (DecodedImageBytes::decoding).
+    std::int64_t decodingBytes = 0;
 };
+
+// Reads the header of every display image the chambers pair with channels, in the order they
+// are imported, before any is decoded: RuntimeError "Archive images too large: <entry>" at the
+// first image whose pixels would take the archive's images past archiveImageBudget. Notes each
+// folder's decodingBytes.
+void refuseImagesBeyondBudget(ZvxArchive& archive, std::vector<ChamberFolder>& folders)
+{
+    const std::int64_t budget = archiveImageBudget(archive);
+    std::int64_t kept = 0;
+    for (auto& folder : folders) {
+        for (const auto number : folder.imageNumbers) {
+            const QString entry = chamberImageEntry(folder.chip, folder.name, number);
+            if (!archive.hasEntry(entry)) {
+                continue;
+            }
+            const QByteArray header = archive.readPrefix(entry, imageHeaderBytes);
+            const auto size = encodedImageSize(header);
+            if (!size) {
+                continue;
+            }
+            if (isOversizedImage(*size, maximumArchiveImageSide)) {
+                refuse(L"Image too large: " + wide(entry));
+            }
+            const auto bytes = decodedImageBytes(header, *size);
+            kept += bytes.kept;
+            if (kept > budget) {
+                refuse(L"Archive images too large: " + wide(entry));
+            }
+            folder.decodingBytes = std::max(folder.decodingBytes, bytes.decoding);
+        }
+    }
+}
 
 } // namespace
 
@@ -322,27 +391,33 @@ void readAnalysisResults(ZvxArchive& archive, Data::Experiment& experiment, cons
     for (const auto& name : sortedByChipPosition(names, chips)) {
         folders.emplace_back(name, imageNumbers);
     }
+    refuseImagesBeyondBudget(archive, folders);
     // The archive is read here, a batch of chambers at a time, and the chambers of a batch are
     // parsed and decoded on the thread pool; the next batch is read once they are built. A batch
     // takes a chamber while the inflated entries and decoded pixels of the batch stay within
     // chamberBytesInFlight (a chamber beyond it is a batch of its own), whatever the number of
-    // cores. A failed read ends the batch: that chamber then fails in its turn, after the
-    // chambers before it.
+    // cores, and while the images they decode at once stay within decodingBytesInFlight. A
+    // failed read ends the batch: that chamber then fails in its turn, after the chambers
+    // before it.
     const auto batchSize = 2 * LibUtils::processCoreCount();
     for (std::size_t first = 0; first < folders.size();) {
         std::vector<ChamberFolderEntries> entries;
         std::int64_t held = 0;
+        std::int64_t decoding = 0;
         const auto takesNext = [&] {
             const std::size_t next = first + entries.size();
             if (next >= folders.size() || entries.size() >= batchSize) {
                 return false;
             }
             return entries.empty() || (!entries.back().readFailed() && held <= chamberBytesInFlight &&
-                                       folders[next].declaredBytes(archive) <= chamberBytesInFlight - held);
+                                       folders[next].declaredBytes(archive) <= chamberBytesInFlight - held &&
+                                       folders[next].decodingBytes <= decodingBytesInFlight - decoding);
         };
         while (takesNext()) {
-            entries.push_back(folders[first + entries.size()].read(archive));
+            const auto& folder = folders[first + entries.size()];
+            entries.push_back(folder.read(archive));
             held += entries.back().heldBytes();
+            decoding += folder.decodingBytes;
         }
         std::vector<std::optional<Data::Chamber>> chambers(entries.size());
         DropletPipeline::forEachPositionInParallel(entries.size(), [&](std::size_t i) {

@@ -108,6 +108,27 @@ boost::optional<QSize> encodedImageSize(const QByteArray& bytes)
     return size;
 }
 
+DecodedImageBytes decodedImageBytes(const QByteArray& header, const QSize& size)
+{
+    // Qt's PNG decoder gives one byte a pixel for grey and palette images of up to 8 bits, two
+    // for 16-bit grey, four for colour and grey with alpha, eight for their 16-bit forms; other
+    // formats are taken at eight.
+    int decodedPixelBytes = 8;
+    if (header.startsWith("\x89PNG") && header.size() >= 26) {
+        const int depth = static_cast<std::uint8_t>(header[24]);
+        const int colourType = static_cast<std::uint8_t>(header[25]);
+        if (colourType == 0 || colourType == 3) {
+            decodedPixelBytes = depth <= 8 ? 1 : 2;
+        } else {
+            decodedPixelBytes = depth <= 8 ? 4 : 8;
+        }
+    }
+    const std::int64_t pixels = std::int64_t{size.width()} * size.height();
+    // 8-bit grey rows are padded to four bytes.
+    const std::int64_t kept = (std::int64_t{size.width()} + 3) / 4 * 4 * size.height();
+    return {kept, decodedPixelBytes == 1 ? 0 : pixels * decodedPixelBytes};
+}
+
 bool isOversizedImage(const QSize& size, int maximumSide)
 {
     return size.width() > maximumSide || size.height() > maximumSide ||

@@ -36,6 +36,26 @@ struct ZvxArchive::Impl {
 
     explicit Impl(const QString& archivePath) : path(archivePath), zip(archivePath) {}
 
+    // Opens `file` on the entry; its declared size. The refusals of readBytes.
+    std::int64_t openEntry(QuaZipFile& file, const QString& name)
+    {
+        const auto found = places.constFind(name);
+        if (found == places.constEnd()) {
+            refuse(QStringLiteral("Missing archive entry ") + name);
+        }
+        if (found->declaredSize > maximumEntrySize) {
+            refuse(QStringLiteral("Archive entry too large: ") + name);
+        }
+        auto place = found->position;
+        if (!zip.goToFirstFile() || unzGoToFilePos64(zip.getUnzFile(), &place) != UNZ_OK) {
+            refuse(QStringLiteral("Unable to read archive entry ") + name);
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            refuse(QStringLiteral("Unable to read archive entry ") + name);
+        }
+        return found->declaredSize;
+    }
+
     void indexEntries()
     {
         std::int64_t total = 0;
@@ -100,26 +120,33 @@ std::int64_t ZvxArchive::declaredSize(const QString& name) const
     return found == m_impl->places.constEnd() ? 0 : found->declaredSize;
 }
 
+QByteArray ZvxArchive::readPrefix(const QString& name, int length)
+{
+    QuaZipFile file(&m_impl->zip);
+    const auto declared = m_impl->openEntry(file, name);
+    QByteArray bytes(static_cast<int>(std::min<std::int64_t>(length, declared)), Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < bytes.size()) {
+        const qint64 read = file.read(bytes.data() + total, bytes.size() - total);
+        if (read < 0) {
+            refuse(QStringLiteral("Unable to read archive entry ") + name);
+        }
+        if (read == 0) {
+            break;
+        }
+        total += read;
+    }
+    bytes.truncate(static_cast<int>(total));
+    return bytes;
+}
+
 QByteArray ZvxArchive::readBytes(const QString& name)
 {
-    const auto found = m_impl->places.constFind(name);
-    if (found == m_impl->places.constEnd()) {
-        refuse(QStringLiteral("Missing archive entry ") + name);
-    }
-    if (found->declaredSize > maximumEntrySize) {
-        refuse(QStringLiteral("Archive entry too large: ") + name);
-    }
-    auto place = found->position;
-    if (!m_impl->zip.goToFirstFile() || unzGoToFilePos64(m_impl->zip.getUnzFile(), &place) != UNZ_OK) {
-        refuse(QStringLiteral("Unable to read archive entry ") + name);
-    }
     QuaZipFile file(&m_impl->zip);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(QStringLiteral("Unable to read archive entry ") + name);
-    }
+    const auto declaredSize = m_impl->openEntry(file, name);
     // The entry inflates straight into its buffer, never more than the declared size: one
     // byte beyond it refuses the entry without inflating further.
-    const auto limit = static_cast<qint64>(found->declaredSize);
+    const auto limit = static_cast<qint64>(declaredSize);
     QByteArray bytes(static_cast<int>(limit), Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {

@@ -1,7 +1,9 @@
 #include "liborvidqt/io/zvx/ZvxArchiveReaders.h"
 
+#include "EntryFaults.h"
 #include "FormXml.h"
 #include "ImageHeader.h"
+#include "io/RecordsRefusal.h"
 #include "liborvid/analysis/ConfigReader.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
 #include "libutils/Log.h"
@@ -35,7 +37,7 @@ boost::optional<LibOrvid::Analysis::Config> readArchiveConfig(ZvxArchive& archiv
             continue;
         }
         std::istringstream stream(archive.readText(name).toStdString());
-        auto config = LibOrvid::Analysis::configFromYaml(stream);
+        auto config = readEntry(name, EntryFaults::Foreign, [&] { return LibOrvid::Analysis::configFromYaml(stream); });
         config.name = name.toStdWString();
         return config;
     }
@@ -48,10 +50,12 @@ boost::optional<LibElectronicRecords::RegulatoryData> readArchiveRegulatoryData(
     if (!archive.hasEntry(name)) {
         return boost::none;
     }
-    auto records = LibElectronicRecords::RegulatoryData::fromJson(archive.readText(name).toStdWString());
+    const std::wstring text = archive.readText(name).toStdWString();
+    auto records = LibElectronicRecords::RegulatoryData::fromJson(text);
     if (!records) {
-        LibUtils::log(L"Unable to load regulatory data : " + records.error().message, LibUtils::Info);
-        throw LibUtils::RuntimeError(L"Unable to load zvx file");
+        const std::wstring cause = recordsRefusalCause(text, records.error());
+        LibUtils::log(L"Unable to load regulatory data : " + cause, LibUtils::Info);
+        throw LibUtils::RuntimeError(L"Unable to load zvx file: " + name.toStdWString() + L": " + cause);
     }
     return std::move(*records);
 }

@@ -6,6 +6,7 @@
 #include "liborvidqt/io/ZoningAndPopulationsJson.h"
 #include "liborvidqt/io/zvx/ChamberArchiveImages.h"
 #include "liborvidqt/io/zvx/ChamberResults.h"
+#include "EntryFaults.h"
 #include "liborvid/analysis/ConfigUsability.h"
 #include "libutils/Log.h"
 #include "libutils/RegularFile.h"
@@ -118,8 +119,10 @@ LibOrvid::CompensationWithName readArchiveCompensation(ZvxArchive& archive,
         return {std::wstring(), LibOrvid::Compensation(scanning.exposureTimes.size())};
     }
     const int separator = std::max(entry.lastIndexOf(QLatin1Char('/')), entry.lastIndexOf(QLatin1Char('\\')));
-    return {entry.mid(separator + 1).toStdWString(),
-            LibOrvid::compensationFromJson(archive.readText(entry).toStdString(), scanning)};
+    const auto text = archive.readText(entry).toStdString();
+    return {entry.mid(separator + 1).toStdWString(), readEntry(entry, EntryFaults::All, [&] {
+                return LibOrvid::compensationFromJson(text, scanning);
+            })};
 }
 
 void readArchiveAnalysis(ZvxArchive& archive, Data::Experiment& experiment, const LibOrvid::Compensation& compensation)
@@ -185,7 +188,9 @@ Data::ExperimentContent importZvxArchive(const QString& path)
     ZvxArchive archive(path);
     const auto experimentFormText = archive.readText(QStringLiteral("ExperimentForm.xml")).toStdWString();
     const auto scanningFormText = archive.readText(QStringLiteral("ScanningForm.xml")).toStdWString();
-    const auto form = readExperimentFormXml(experimentFormText);
+    const QString experimentFormName = QStringLiteral("ExperimentForm.xml");
+    const auto form =
+        readEntry(experimentFormName, EntryFaults::All, [&] { return readExperimentFormXml(experimentFormText); });
     const auto attachedConfig = readArchiveConfig(archive);
 
     ExperimentDetailsContent details;
@@ -193,10 +198,11 @@ Data::ExperimentContent importZvxArchive(const QString& path)
         details = readExperimentDetailsXml(archive.readText(QStringLiteral("ExperimentDetails.xml")).toStdWString());
     }
     details.details.chipType = form.chipType;
-    const auto summary = readExperimentForm(archive);
+    const auto summary = readEntry(experimentFormName, EntryFaults::All, [&] { return readExperimentForm(archive); });
     const auto config = importedConfig(attachedConfig, form, summary);
     auto records = readArchiveRegulatoryData(archive);
-    auto scanning = readScanningFormXml(scanningFormText);
+    auto scanning = readEntry(QStringLiteral("ScanningForm.xml"), EntryFaults::All,
+                              [&] { return readScanningFormXml(scanningFormText); });
     requireScannedChannelsOfExperiment(form, scanning);
 
     Data::Experiment experiment(experimentNameOf(path).toStdWString(), channelMapOf(form), scanning, form.comments,

@@ -32,6 +32,7 @@ void registerMetaTypes()
 {
     // The start-up names, in their order.
     qRegisterMetaType<LibImageProcessing::Image>("Image");
+    qRegisterMetaType<LibOrvid::RoundedThresholdContainer_t>("LibOrvid::RoundedThresholdContainer_t");
     qRegisterMetaType<LibOrvidQt::AxisParameter>("OrvidQt::AxisParameter");
     qRegisterMetaType<QList<LibOrvidQt::AxisParameter>>("QList<LibOrvidQt::AxisParameter>");
     qRegisterMetaType<LibOrvid::Index>("LibOrvid::Index");

@@ -23,9 +23,13 @@ namespace Vostra::LibOrvidQt::IO {
 
 // Adds one chamber per entry ending with "AnalysisResults.json", in chip-position order. The
 // archive is read on the calling thread; the chambers are parsed and their images decoded on
-// Qt's global thread pool. Every fault ends the call with the exception the first faulty
-// chamber meets, as if the chambers were read one after the other (the experiment then holds
-// some of the chambers before it, and the import discards it).
+// Qt's global thread pool. Before any image is decoded, the headers of all display images are
+// read: RuntimeError "Archive images too large: <entry>" at the first image that takes the
+// archive's decoded images past the budget of what real archives keep (1.126 GB, or 20 bytes
+// for each byte of a larger archive, at most 2.8 GB). Every other fault ends the call with the
+// exception the first faulty chamber meets, as if the chambers were read one after the other
+// (the experiment then holds some of the chambers before it, and the import discards it); the
+// faults of a chamber's forms and results are RuntimeErrors that name the entry.
 void readAnalysisResults(ZvxArchive& archive, Data::Experiment& experiment, const QString& archivePath,
                          const Data::ExperimentDetails& details, const ExperimentFormSummary& form);
 

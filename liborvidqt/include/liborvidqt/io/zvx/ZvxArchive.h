@@ -42,6 +42,9 @@ public:
     // The entry's bytes; RuntimeError naming the entry when the archive lacks it, when it is
     // over the size limit or does not inflate.
     QByteArray readBytes(const QString& name);
+    // At most the first `length` bytes of the entry, inflating no further (a header read
+    // before the whole entry); the errors of readBytes.
+    QByteArray readPrefix(const QString& name, int length);
     // The entry's text read as UTF-8 (malformed bytes become replacement characters).
     QString readText(const QString& name);
 

@@ -5,7 +5,8 @@
 
 namespace Vostra::Gui {
 
-// Registers the start-up names ("Image", "OrvidQt::AxisParameter", "LibOrvid::Index", ...,
+// Registers the start-up names ("Image", "LibOrvid::RoundedThresholdContainer_t",
+// "OrvidQt::AxisParameter", "LibOrvid::Index", ...,
 // "QList<Vostra::LibOrvid::Index>"), each an alias of its type's declared meta-type, and then
 // the other spellings that the signal and slot signatures use ("LibOrvidQt::AxisParameter",
 // "QList<LibOrvidQt::ExperimentMvc::SortedIndex>", "size_t", ...), all but the short
