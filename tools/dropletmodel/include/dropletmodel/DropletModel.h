@@ -2,10 +2,7 @@
 // Writes small droplet-identification models with the Python generator beside this folder
 // (make_droplet_model.py): for tests and benchmarks only.
 
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,56 +38,8 @@ struct ModelOptions {
     }
 };
 
-namespace Impl {
-
-inline std::string shellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-template <class T> std::string joined(const std::vector<T>& values)
-{
-    std::ostringstream out;
-    out.precision(17);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        out << (i ? "," : "") << values[i];
-    }
-    return out.str();
-}
-
-} // namespace Impl
-
 // Writes the model described by `options` to `file`; throws std::runtime_error when the
 // generator fails.
-inline void writeDropletModel(const std::filesystem::path& file, const ModelOptions& options = {})
-{
-    using Impl::shellQuoted;
-    std::ostringstream command;
-    command.precision(17);
-    command << shellQuoted(VEXOR_MODEL_PYTHON) << ' ' << shellQuoted(VEXOR_MODEL_SCRIPT)
-            << " --output=" << shellQuoted(file.string()) << " --channels=" << options.channels
-            << " --height=" << options.height << " --width=" << options.width << " --bias0=" << options.bias0
-            << " --bias1=" << options.bias1 << " --outputs=" << options.outputs
-            << " --output-name=" << shellQuoted(options.outputName);
-    if (!options.centreWeights.empty()) {
-        command << " --centre-weights=" << shellQuoted(Impl::joined(options.centreWeights));
-    }
-    if (!options.dynamicAxes.empty()) {
-        command << " --dynamic=" << shellQuoted(options.dynamicAxes);
-    }
-    if (options.flatInput) {
-        command << " --flat-input";
-    }
-    if (!options.convChannels.empty()) {
-        command << " --conv-channels=" << shellQuoted(Impl::joined(options.convChannels));
-    }
-    if (std::string(VEXOR_MODEL_PYTHON).empty() || std::system(command.str().c_str()) != 0) {
-        throw std::runtime_error("unable to write the droplet model " + file.string());
-    }
-}
+void writeDropletModel(const std::filesystem::path& file, const ModelOptions& options = {});
 
 } // namespace Vostra::DropletModel
