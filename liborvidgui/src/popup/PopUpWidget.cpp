@@ -106,6 +106,26 @@ void PopUpWidget::setMovable(bool movable)
     m_movable = movable;
 }
 
+void PopUpWidget::setDismissible(bool dismissible)
+{
+    m_dismissible = dismissible;
+    // New flags make a new window, which keeps its place over the main window.
+    const QRect placed = geometry();
+    setWindowFlags((dismissible ? Qt::Popup : Qt::Dialog) | Qt::FramelessWindowHint);
+    setGeometry(placed);
+}
+
+bool PopUpWidget::frameOnly() const
+{
+    return !testAttribute(Qt::WA_TranslucentBackground);
+}
+
+bool PopUpWidget::pressedOutsideFrame(const QMouseEvent& event) const
+{
+    const QRect globalFrame(m_container->mapToGlobal(QPoint(0, 0)), m_container->size());
+    return !globalFrame.contains(event.globalPos());
+}
+
 QAction* PopUpWidget::closeAction() const
 {
     return m_close_action;
@@ -170,8 +190,11 @@ void PopUpWidget::reject()
 
 void PopUpWidget::mousePressEvent(QMouseEvent* event)
 {
-    const QRect globalFrame(m_container->mapToGlobal(QPoint(0, 0)), m_container->size());
-    if (m_movable && globalFrame.contains(event->globalPos())) {
+    if (m_dismissible && pressedOutsideFrame(*event)) {
+        reject();
+        return;
+    }
+    if (m_movable && !pressedOutsideFrame(*event)) {
         m_press_position = event->globalPos();
         m_drag_start = m_container_rect.topLeft();
         m_dragging = true;
@@ -185,7 +208,12 @@ void PopUpWidget::mouseReleaseEvent(QMouseEvent* event)
     if (!m_dragging) {
         return;
     }
-    m_container->move(m_drag_target);
+    if (frameOnly()) {
+        // The window is the frame: the window moves, and the frame stays in it.
+        move(pos() + m_drag_target - m_drag_start);
+    } else {
+        m_container->move(m_drag_target);
+    }
     m_dragging = false;
     m_container_rect = m_container->geometry();
     update();
@@ -207,7 +235,7 @@ void PopUpWidget::mouseMoveEvent(QMouseEvent* event)
 
 void PopUpWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (m_modal && event->key() == Qt::Key_Escape) {
+    if (m_modal && !m_dismissible && event->key() == Qt::Key_Escape) {
         return;
     }
     QDialog::keyPressEvent(event);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace Vostra::LibOrvidGui {
@@ -227,6 +228,106 @@ TEST(PopUpWidget, AContainerSheetReplacesTheWhiteFrameBeforeOrWhileShown)
             EXPECT_NE(popUp->container()->grab().toImage().convertToFormat(white.format()), white);
         }
     }
+}
+
+} // namespace
+} // namespace Vostra::LibOrvidGui
+
+namespace Vostra::LibOrvidGui {
+namespace {
+
+// A window beside the pop-up, as the main window is, that a click outside the frame reaches.
+struct OtherWindow {
+    OtherWindow()
+    {
+        window.setGeometry(mainWindowFrame);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void click() { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5)); }
+    QWidget window;
+};
+
+// The pop-up shrunk to its frame, as it is where windows cannot be see-through, or over the
+// whole main window, as it is where they can.
+void shrinkToFrame(PopUpWidget& popUp, bool frameOnly = true)
+{
+    popUp.setAttribute(Qt::WA_TranslucentBackground, !frameOnly);
+    popUp.updateBackgroundRect(mainWindowFrame);
+}
+
+TEST(PopUpWidget, ADismissiblePopUpClosesOnEscapeItsCloseBarAndAPressOutsideItsFrame)
+{
+    const struct {
+        const char* name;
+        bool modal;
+        bool frameOnly;
+        std::function<void(PopUpWidget&, OtherWindow&)> leave;
+    } cases[] = {
+        {"Escape", true, false, [](PopUpWidget& popUp, OtherWindow&) { QTest::keyClick(&popUp, Qt::Key_Escape); }},
+        {"close bar", true, false, [](PopUpWidget& popUp, OtherWindow&) { popUp.closeAction()->trigger(); }},
+        {"press beside the frame", true, false,
+         [](PopUpWidget& popUp, OtherWindow&) { sendMouse(popUp, QEvent::MouseButtonPress, QPoint(3, 3)); }},
+        {"press on the window behind", true, true, [](PopUpWidget&, OtherWindow& other) { other.click(); }},
+        {"press on the window behind, not modal", false, true,
+         [](PopUpWidget&, OtherWindow& other) { other.click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherWindow other;
+        PopUpWidget popUp(&other.window, nullptr, QSize(300, 200), nullptr, c.modal, true, true,
+                          QStringLiteral("TestPopUp"), mainWindowFrame);
+        popUp.setDismissible(true);
+        shrinkToFrame(popUp, c.frameOnly);
+        showAndWait(popUp);
+        c.leave(popUp, other);
+        QApplication::processEvents();
+        EXPECT_FALSE(popUp.isVisible());
+    }
+}
+
+TEST(PopUpWidget, ADismissiblePopUpStaysForAPressInsideItsFrameAndWhileItsCloseButtonIsOff)
+{
+    OtherWindow other;
+    PopUpWidget popUp(&other.window, nullptr, QSize(300, 200), nullptr, true, true, true,
+                      QStringLiteral("TestPopUp"), mainWindowFrame);
+    popUp.setDismissible(true);
+    shrinkToFrame(popUp, false);
+    showAndWait(popUp);
+    const QPoint inside = popUp.container()->mapTo(&popUp, QPoint(150, 150));
+    sendMouse(popUp, QEvent::MouseButtonPress, inside);
+    sendMouse(popUp, QEvent::MouseButtonRelease, inside);
+    EXPECT_TRUE(popUp.isVisible());
+    popUp.deactivateCloseButton();
+    QTest::keyClick(&popUp, Qt::Key_Escape);
+    sendMouse(popUp, QEvent::MouseButtonPress, QPoint(3, 3));
+    EXPECT_TRUE(popUp.isVisible());
+}
+
+TEST(PopUpWidget, AModalPopUpThatIsNotDismissibleStaysForAPressOutsideItsFrame)
+{
+    const auto popUp = makePopUp(true);
+    showAndWait(*popUp);
+    sendMouse(*popUp, QEvent::MouseButtonPress, QPoint(3, 3));
+    QTest::keyClick(popUp.get(), Qt::Key_Escape);
+    EXPECT_TRUE(popUp->isVisible());
+}
+
+// Shrunk to its frame, the pop-up is dragged as a window: the frame moves with it.
+TEST(PopUpWidget, AFrameOnlyPopUpMovesItsWindowWhenDragged)
+{
+    const auto popUp = makePopUp(false);
+    popUp->setMovable(true);
+    shrinkToFrame(*popUp);
+    showAndWait(*popUp);
+    const QPoint start = popUp->pos();
+    const QPoint frame = popUp->container()->pos();
+    const QPoint press(20, 20);
+    sendMouse(*popUp, QEvent::MouseButtonPress, press);
+    sendMouse(*popUp, QEvent::MouseMove, press + QPoint(40, 30));
+    sendMouse(*popUp, QEvent::MouseButtonRelease, press + QPoint(40, 30));
+    EXPECT_EQ(popUp->pos(), start + QPoint(40, 30));
+    EXPECT_EQ(popUp->container()->pos(), frame);
 }
 
 } // namespace

@@ -27,6 +27,10 @@ public:
     // Takes the shade away, leaving the window behind fully visible.
     void removeBackgroundShade();
     void setMovable(bool movable);
+    // A dismissible pop-up, modal or not, also closes on Escape and on a press outside its
+    // frame. It is a pop-up window, so that such a press reaches it even when it covers only
+    // its frame; call before showing it.
+    void setDismissible(bool dismissible);
 
     // The "Close" action of the frame's tool bar; null without a tool bar.
     QAction* closeAction() const;
@@ -55,7 +59,11 @@ protected:
 private:
     void placeOver(const QRect& area);
 
+    bool frameOnly() const;
+    bool pressedOutsideFrame(const QMouseEvent& event) const;
+
     bool m_movable = false;
+    bool m_dismissible = false;
     QWidget* m_content = nullptr;
     QWidget* m_container = nullptr;
     QWidget* m_shade = nullptr;
