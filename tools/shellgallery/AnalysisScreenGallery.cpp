@@ -61,6 +61,8 @@ void addAnalysisScreen(Gallery& gallery)
         screen.processNewChannelConfiguration(dataSet.axisParameters());
         // The plot sets of an imported experiment: one page of each kind, without bounds.
         screen.loadNewPlotSets(LibOrvidQt::Data::makeDefaultPlotSets(dataSet.channelIds()));
+        // As the central screen does after every open: the permission reaches the zoning panels.
+        screen.checkPermissions();
         screen.setChamberSelection({LibOrvidQt::ExperimentMvc::SortedIndex(0), LibOrvidQt::ExperimentMvc::SortedIndex(1),
                                     LibOrvidQt::ExperimentMvc::SortedIndex(2), LibOrvidQt::ExperimentMvc::SortedIndex(3)});
         auto* plots = screen.plotsWidget();

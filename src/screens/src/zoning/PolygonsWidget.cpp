@@ -5,7 +5,6 @@
 #include "gui/style/StyleSheetRegistry.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/experimentmvc/PopulationModel.h"
-#include "liborvidqt/zoning/Zoning.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -69,9 +68,8 @@ PolygonsWidget::PolygonsWidget(ExperimentDataSet* data_set, QWidget* parent)
     m_apply->setStyleSheet(m_apply->styleSheet() +
                            QStringLiteral("QPushButton{background-color:#395A83;color:white;} "
                                           "QPushButton:disabled{color:gray;}"));
-    const bool permitted = ZoningPanel::mayAnalyse(*m_data_set);
-    m_remove->setEnabled(permitted);
-    m_apply->setEnabled(permitted);
+    m_remove->setEnabled(ZoningPanel::mayAnalyse(*m_data_set));
+    ZoningPanel::offerPendingChanges(*m_data_set, m_edition_enabled, m_apply, m_cancel);
     m_autocreation->setChecked(true);
     m_autocreation->setStyleSheet(checkBoxSheet);
     connect(m_autocreation, &QCheckBox::stateChanged, this,
@@ -93,7 +91,11 @@ PolygonsWidget::PolygonsWidget(ExperimentDataSet* data_set, QWidget* parent)
                 }
             });
 
-    connect(m_remove, &QPushButton::clicked, this, &PolygonsWidget::removeCurrent);
+    connect(m_remove, &QPushButton::clicked, this, [this] {
+        if (ZoningPanel::mayAnalyse(*m_data_set)) {
+            emit removeCurrent();
+        }
+    });
     connect(m_apply, &QPushButton::clicked, this, &PolygonsWidget::onApplyClicked);
     connect(m_cancel, &QPushButton::clicked, this, &PolygonsWidget::onCancelClicked);
     connect(m_data_set, &ExperimentDataSet::zoningModified, this, &PolygonsWidget::onZoningModified);
@@ -108,9 +110,9 @@ QPushButton* PolygonsWidget::addButton(const QString& text)
 
 void PolygonsWidget::setEditionEnabled(bool enabled)
 {
-    m_remove->setEnabled(enabled);
-    m_apply->setEnabled(enabled);
-    m_cancel->setEnabled(enabled);
+    m_edition_enabled = enabled;
+    m_remove->setEnabled(ZoningPanel::mayEdit(*m_data_set, enabled));
+    ZoningPanel::offerPendingChanges(*m_data_set, enabled, m_apply, m_cancel);
 }
 
 bool PolygonsWidget::isPopulationAutocreationActivated()
@@ -120,7 +122,7 @@ bool PolygonsWidget::isPopulationAutocreationActivated()
 
 void PolygonsWidget::onApplyClicked()
 {
-    if (!ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
+    if (!ZoningPanel::handlesApplyOrCancel(*m_data_set) || !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
         return;
     }
     ZoningPanel::showFailure(this, ZoningPanel::failureOf(
@@ -139,12 +141,7 @@ void PolygonsWidget::onCancelClicked()
 
 void PolygonsWidget::onZoningModified()
 {
-    const auto& experiment = m_data_set->experiment();
-    const bool differ = !LibOrvidQt::Zoning::equals(experiment.temporaryZoning(), experiment.zoning());
-    if (ZoningPanel::mayAnalyse(*m_data_set)) {
-        m_apply->setEnabled(differ);
-    }
-    m_cancel->setEnabled(differ);
+    ZoningPanel::offerPendingChanges(*m_data_set, m_edition_enabled, m_apply, m_cancel);
 }
 
 } // namespace Vostra::Gui

@@ -109,10 +109,11 @@ ThresholdsWidget::ThresholdsWidget(ExperimentDataSet* data_set, LibOrvidQt::Colo
 void ThresholdsWidget::setEditionEnabled(bool enabled)
 {
     m_edition_enabled = enabled;
-    m_auto->setEnabled(enabled);
-    m_apply->setEnabled(enabled);
+    const bool editable = ZoningPanel::mayEdit(*m_data_set, enabled);
+    m_auto->setEnabled(editable);
+    ZoningPanel::offerPendingChanges(*m_data_set, enabled, m_apply, m_cancel);
     for (auto& [channel, editor] : m_editors) {
-        editor->setReadOnly(!enabled);
+        editor->setReadOnly(!editable);
     }
 }
 
@@ -136,7 +137,7 @@ void ThresholdsWidget::clearChannelRows()
 
 void ThresholdsWidget::buildChannelRows()
 {
-    const bool editable = ZoningPanel::mayAnalyse(*m_data_set) && m_edition_enabled;
+    const bool editable = ZoningPanel::mayEdit(*m_data_set, m_edition_enabled);
     m_editor_column->addStretch();
     for (const std::size_t channel : m_data_set->channelIds()) {
         auto* editor = new ThresholdEditor(channel, m_data_set->channelColor(channel), this);
@@ -163,7 +164,7 @@ void ThresholdsWidget::buildChannelRows()
     connect(m_apply, &QPushButton::clicked, this, &ThresholdsWidget::onApplyClicked);
     connect(m_cancel, &QPushButton::clicked, this, &ThresholdsWidget::onCancelClicked);
     m_auto->setEnabled(editable);
-    m_apply->setEnabled(editable);
+    ZoningPanel::offerPendingChanges(*m_data_set, m_edition_enabled, m_apply, m_cancel);
 }
 
 void ThresholdsWidget::fillValues() {}
@@ -205,16 +206,10 @@ void ThresholdsWidget::refreshEditors(const QList<LibOrvidQt::ExperimentMvc::Sor
         }
         chamber = chambers.front();
     }
-    const bool permitted = ZoningPanel::mayAnalyse(*m_data_set);
     for (auto& [channel, editor] : m_editors) {
         const LibOrvidQt::ThresholdKey key{channel, chamber};
-        if (!holdsKey(temporary, key)) {
-            continue;
-        }
-        const std::size_t value = Zoning::threshold(temporary, key);
-        editor->setValue(value);
-        if (permitted && (!holdsKey(current, key) || Zoning::threshold(current, key) != value)) {
-            m_apply->setEnabled(true);
+        if (holdsKey(temporary, key)) {
+            editor->setValue(Zoning::threshold(temporary, key));
         }
     }
 }
@@ -232,9 +227,8 @@ LibOrvid::Index ThresholdsWidget::editedChamber() const
 
 void ThresholdsWidget::onThresholdEditorValueUpdated(std::size_t channel_id, std::size_t value)
 {
-    const bool permitted = ZoningPanel::mayAnalyse(*m_data_set);
-    m_apply->setEnabled(permitted);
-    if (!permitted || !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
+    if (!ZoningPanel::mayEdit(*m_data_set, m_edition_enabled) ||
+        !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
         refreshEditors(m_selection);
         return;
     }
@@ -257,7 +251,7 @@ void ThresholdsWidget::onThresholdEditorValueUpdated(std::size_t channel_id, std
 
 void ThresholdsWidget::onApplyClicked()
 {
-    if (!ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
+    if (!ZoningPanel::handlesApplyOrCancel(*m_data_set) || !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
         return;
     }
     emit heavyProcessingStarted();
@@ -284,6 +278,9 @@ void ThresholdsWidget::onCancelClicked()
 
 void ThresholdsWidget::onAutoClicked()
 {
+    if (!ZoningPanel::mayAnalyse(*m_data_set)) {
+        return;
+    }
     m_auto->setChecked(true);
     if (!ZoningPanel::checkExperimentLoaded(*m_data_set, this) ||
         !Zoning::isPosNegThreshold(m_data_set->experiment().temporaryZoning())) {
@@ -316,12 +313,7 @@ void ThresholdsWidget::onAutoClicked()
 
 void ThresholdsWidget::onZoningModified()
 {
-    const auto& experiment = m_data_set->experiment();
-    if (ZoningPanel::mayAnalyse(*m_data_set)) {
-        const bool differ = !Zoning::equals(experiment.temporaryZoning(), experiment.zoning());
-        m_apply->setEnabled(differ);
-        m_cancel->setEnabled(differ);
-    }
+    ZoningPanel::offerPendingChanges(*m_data_set, m_edition_enabled, m_apply, m_cancel);
     refreshEditors(m_data_set->currentSelection());
 }
 
@@ -330,7 +322,7 @@ void ThresholdsWidget::resetValues()
     for (auto& [channel, editor] : m_editors) {
         editor->reset();
     }
-    m_apply->setEnabled(false);
+    ZoningPanel::offerPendingChanges(*m_data_set, m_edition_enabled, m_apply, m_cancel);
 }
 
 void ThresholdsWidget::onChamberSelectionChanged(QList<LibOrvid::Index> indexes)

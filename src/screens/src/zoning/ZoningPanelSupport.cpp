@@ -9,7 +9,10 @@
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/experimentmvc/PopulationModel.h"
 
+#include "liborvidqt/zoning/Zoning.h"
+
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 
 #include <exception>
@@ -19,6 +22,34 @@ namespace Vostra::Gui::ZoningPanel {
 bool mayAnalyse(const LibOrvidQt::Data::ExperimentDataSet& dataSet)
 {
     return dataSet.experiment().hasPermission(LibElectronicRecords::Permission::AnalyseExperiment);
+}
+
+bool mayEdit(const LibOrvidQt::Data::ExperimentDataSet& dataSet, bool editionEnabled)
+{
+    return editionEnabled && mayAnalyse(dataSet);
+}
+
+bool hasPendingChanges(const LibOrvidQt::Data::ExperimentDataSet& dataSet)
+{
+    namespace Zoning = LibOrvidQt::Zoning;
+    const auto& temporary = dataSet.experiment().temporaryZoning();
+    const auto& current = dataSet.experiment().zoning();
+    // `equals` leaves the scope out: a scope switch alone is a change to apply as well.
+    return !Zoning::equals(temporary, current) ||
+           Zoning::areValuesLockedTogether(temporary) != Zoning::areValuesLockedTogether(current);
+}
+
+void offerPendingChanges(const LibOrvidQt::Data::ExperimentDataSet& dataSet, bool editionEnabled, QPushButton* apply,
+                         QPushButton* cancel)
+{
+    const bool offered = mayEdit(dataSet, editionEnabled) && hasPendingChanges(dataSet);
+    apply->setEnabled(offered);
+    cancel->setEnabled(offered);
+}
+
+bool handlesApplyOrCancel(const LibOrvidQt::Data::ExperimentDataSet& dataSet)
+{
+    return mayAnalyse(dataSet) && (!dataSet.isExperimentLoaded() || hasPendingChanges(dataSet));
 }
 
 bool checkExperimentLoaded(const LibOrvidQt::Data::ExperimentDataSet& dataSet, QWidget* parent)
@@ -80,7 +111,7 @@ bool addAuditTrailEntry(LibOrvidQt::Data::ExperimentDataSet& dataSet, const std:
 
 void cancelTemporaryZoning(LibOrvidQt::Data::ExperimentDataSet& dataSet, QWidget* parent)
 {
-    if (checkExperimentLoaded(dataSet, parent) &&
+    if (handlesApplyOrCancel(dataSet) && checkExperimentLoaded(dataSet, parent) &&
         addAuditTrailEntry(dataSet, L"The user cancelled the changes on the thresholds configuration", parent)) {
         dataSet.experiment().resetTemporaryZoning();
     }

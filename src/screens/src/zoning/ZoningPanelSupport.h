@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -20,6 +21,23 @@ namespace Vostra::Gui::ZoningPanel {
 
 // Permission 3 "Analyse Experiment"; an experiment without electronic records grants it.
 bool mayAnalyse(const LibOrvidQt::Data::ExperimentDataSet& dataSet);
+
+// Whether the user may change the zoning now: the host allows edition and permission 3 is
+// granted (the host's permission only takes away).
+bool mayEdit(const LibOrvidQt::Data::ExperimentDataSet& dataSet, bool editionEnabled);
+
+// Whether Apply has something to do: the temporary zoning differs from the current one in its
+// values or in its scope (common for all chambers or individual per chamber).
+bool hasPendingChanges(const LibOrvidQt::Data::ExperimentDataSet& dataSet);
+
+// Apply and Cancel are enabled exactly when the user may edit and a change is pending.
+void offerPendingChanges(const LibOrvidQt::Data::ExperimentDataSet& dataSet, bool editionEnabled, QPushButton* apply,
+                         QPushButton* cancel);
+
+// Whether a click on Apply or Cancel is to be handled: permission 3 is granted and, with an
+// experiment loaded, a change is pending (without one the handler shows the no-experiment
+// message). Otherwise the handler does nothing at all.
+bool handlesApplyOrCancel(const LibOrvidQt::Data::ExperimentDataSet& dataSet);
 
 // The no-experiment message over `parent` when no experiment is loaded; returns whether one is.
 bool checkExperimentLoaded(const LibOrvidQt::Data::ExperimentDataSet& dataSet, QWidget* parent);
@@ -38,9 +56,10 @@ void showFailure(QWidget* parent, const boost::optional<QString>& failure);
 // and returns false.
 bool addAuditTrailEntry(LibOrvidQt::Data::ExperimentDataSet& dataSet, const std::wstring& text, QWidget* parent);
 
-// Cancel of the threshold and polygon panels: with an experiment loaded and its audit-trail
-// entry accepted, the temporary zoning becomes a copy of the current one (its change signal
-// then fires when they differed, always under polygons); otherwise a pop-up and no change.
+// Cancel of the threshold and polygon panels: with permission 3, a pending change, an experiment
+// loaded and its audit-trail entry accepted, the temporary zoning becomes a copy of the current
+// one (its change signal then fires); without an experiment or with the entry refused a pop-up
+// and no change; without the permission or a pending change nothing at all.
 void cancelTemporaryZoning(LibOrvidQt::Data::ExperimentDataSet& dataSet, QWidget* parent);
 
 } // namespace Vostra::Gui::ZoningPanel

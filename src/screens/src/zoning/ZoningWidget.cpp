@@ -124,8 +124,9 @@ void ZoningWidget::layOut()
 
 void ZoningWidget::setEditionEnabled(bool enabled)
 {
-    m_strategy->setEnabled(enabled);
-    m_scope->setEnabled(enabled);
+    const bool editable = ZoningPanel::mayEdit(*m_data_set, enabled);
+    m_strategy->setEnabled(editable);
+    m_scope->setEnabled(editable);
     m_thresholds->setEditionEnabled(enabled);
     m_polygons->setEditionEnabled(enabled);
 }
@@ -150,7 +151,7 @@ void ZoningWidget::restoreIndex(QComboBox* box, int chosen)
 
 void ZoningWidget::onZoningStrategyChanged(int index)
 {
-    if (!ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
+    if (!ZoningPanel::mayAnalyse(*m_data_set) || !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
         restoreIndex(m_strategy, index);
         return;
     }
@@ -221,7 +222,7 @@ void ZoningWidget::switchToThresholds()
 void ZoningWidget::onZoningScopeChanged(int index)
 {
     const std::wstring scope = index != 0 ? L"Individual per chamber" : L"Common for all chambers";
-    if (!ZoningPanel::checkExperimentLoaded(*m_data_set, this) ||
+    if (!ZoningPanel::mayAnalyse(*m_data_set) || !ZoningPanel::checkExperimentLoaded(*m_data_set, this) ||
         !ZoningPanel::addAuditTrailEntry(*m_data_set, L"Zoning scope changed to: " + scope, this)) {
         restoreIndex(m_scope, index);
         return;

@@ -4,8 +4,11 @@
 #include "ZoningPanelFixture.h"
 
 #include "datamodelsupport/ServiceSession.h"
+#include "liborvidqt/pipeline/AutomaticThresholds.h"
 
 #include <QSignalSpy>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,43 @@ TEST_F(ThresholdEditingTest, AutoInstallsComputedThresholdsAndListsThemPerChanne
     EXPECT_EQ(zoning.entries().back(), expected);
 }
 
+// Auto installs, for every channel, the data model's automatic threshold over the droplets the
+// pipelines hold: compensated, and without the excluded ones.
+TEST_F(ThresholdEditingTest, AutoGivesEachChannelTheDataModelsThresholdOfTheSameDroplets)
+{
+    const struct {
+        const char* name;
+        std::function<void(ExperimentDataSet&)> prepare;
+    } cases[] = {
+        {"plain", [](ExperimentDataSet&) {}},
+        {"compensation in force",
+         [](ExperimentDataSet& dataSet) {
+             dataSet.setCompensation(
+                 LibOrvid::CompensationWithName{L"spill.zvm", LibOrvid::Compensation(std::vector<double>{
+                                                                  1, 0.6, 0, 0, 1, 0, 0.3, 0, 1, 0, 0, 0})},
+                 false);
+         }},
+        {"exclusion polygon",
+         [](ExperimentDataSet& dataSet) {
+             dataSet.setExlusionPolygons(LibOrvid::Index(0), {TestSupport::squarePolygon(0, 0, 10, 10)});
+         }},
+    };
+    session.loginWithAllPermissions(L"admin");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoningPanel zoning;
+        c.prepare(zoning.dataSet);
+        zoning.type(0, QStringLiteral("50"));
+        zoning.thresholdButton(QStringLiteral("Auto"))->click();
+        for (const std::size_t channel : {0, 2, 4}) {
+            const std::size_t expected = LibOrvidQt::computeAutomaticThreshold(zoning.dataSet.pipelines(), channel);
+            for (std::size_t chamber = 0; chamber < 3; ++chamber) {
+                EXPECT_EQ(thresholdOf(zoning.current(), channel, chamber), expected) << channel << " " << chamber;
+            }
+        }
+    }
+}
+
 TEST_F(ThresholdEditingTest, WithoutAnExperimentTheActionsShowTheMessageOnly)
 {
     session.loginWithAllPermissions(L"admin");
@@ -147,7 +187,8 @@ TEST_F(ThresholdEditingTest, WithoutAnExperimentTheActionsShowTheMessageOnly)
         QString shown;
         answerNextPopUp(shown);
         QSignalSpy started(zoning.panel, &ZoningWidget::heavyProcessingStarted);
-        zoning.thresholdButton(QString::fromLatin1(button))->click();
+        // Apply and Cancel are greyed with nothing to apply: the click reaches the handler anyway.
+        emit zoning.thresholdButton(QString::fromLatin1(button))->clicked(false);
         EXPECT_FALSE(shown.isEmpty()) << button;
         EXPECT_EQ(started.count(), 0) << button;
     }

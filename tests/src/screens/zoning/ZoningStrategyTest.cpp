@@ -102,29 +102,22 @@ TEST_F(ZoningStrategyTest, SwitchingBuildsTheDefaultPopulationsOrNone)
     EXPECT_EQ(finished.count(), 2);
 }
 
-TEST_F(ZoningStrategyTest, ARefusedSwitchEntryPutsTheZoningAndPopulationsBack)
+TEST_F(ZoningStrategyTest, WithoutAUserTheSwitchAsksNothingAndKeepsTheZoningAndPopulations)
 {
-    // Nobody is logged in: the records refuse the entry written after the switch.
+    // Nobody is logged in: the records grant no permission, so no switch is even asked for.
     ZoningPanel zoning;
     zoning.dataSet.experiment().population(zoning.dataSet.addPopulation()).name = QStringLiteral("kept");
-    QString error;
-    TestSupport::whenModalOpens([&error](QWidget* modal) {
-        TestSupport::whenModalOpens([&error](QWidget* next) {
-            for (auto* label : next->findChildren<QLabel*>()) {
-                error += label->text();
-            }
-            for (auto* button : next->findChildren<QPushButton*>()) {
-                button->click();
-            }
-        });
-        for (auto* button : modal->findChildren<QPushButton*>()) {
-            if (button->text() == QStringLiteral("Yes")) {
-                button->click();
-            }
-        }
-    });
+    bool asked = false;
+    bool quiet = false;
+    TestSupport::whenModalOpens(
+        [&asked](QWidget* modal) {
+            asked = true;
+            modal->close();
+        },
+        200, [&quiet] { quiet = true; });
     zoning.strategy->setCurrentIndex(1);
-    EXPECT_TRUE(error.contains(QStringLiteral("Unable to switch the zoning: "))) << error.toStdString();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return asked || quiet; }));
+    EXPECT_FALSE(asked);
     EXPECT_FALSE(Zoning::isPolygons(zoning.current()));
     EXPECT_FALSE(Zoning::isPolygons(zoning.temporary()));
     ASSERT_EQ(zoning.dataSet.populationCount(), 1u);
@@ -187,16 +180,17 @@ TEST_F(ZoningStrategyTest, ThePolygonPageAppliesAndOffersCancelByPermission)
     EXPECT_FALSE(zoning.polygonButton(QStringLiteral("Apply"))->isEnabled());
     EXPECT_FALSE(zoning.polygonButton(QStringLiteral("Cancel"))->isEnabled());
 
-    // Without the permission a pending difference offers Cancel only.
+    // Without the permission a pending difference offers neither Apply nor Cancel.
     session.loginWithoutPermissions(L"reader");
     zoning.panel->setEditionEnabled(false);
     boost::get<Zoning::Polygons>(zoning.dataSet.experiment().temporaryZoning())
         .addZone(2, 4, QPolygonF({{0, 0}, {5000, 0}, {0, 5000}}));
     EXPECT_FALSE(zoning.polygonButton(QStringLiteral("Apply"))->isEnabled());
-    EXPECT_TRUE(zoning.polygonButton(QStringLiteral("Cancel"))->isEnabled());
+    EXPECT_FALSE(zoning.polygonButton(QStringLiteral("Cancel"))->isEnabled());
     EXPECT_FALSE(zoning.polygonButton(QStringLiteral("Remove"))->isEnabled());
 
-    // Auto under polygons only checks its button.
+    // Auto under polygons only checks its button (for a user who may analyse).
+    session.loginWithAllPermissions(L"admin");
     const auto entries = zoning.entries().size();
     zoning.thresholds->findChild<QPushButton*>(QStringLiteral("AutoButton"))->setEnabled(true);
     zoning.thresholds->findChild<QPushButton*>(QStringLiteral("AutoButton"))->click();

@@ -23,7 +23,8 @@ public:
     // The data set is not owned.
     PolygonsWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, QWidget* parent = nullptr);
 
-    // Remove, Apply and Cancel enabled or not.
+    // Whether the host lets the user edit: Remove follows it and permission 3; Apply and
+    // Cancel are on exactly when both allow it and a change is pending.
     void setEditionEnabled(bool enabled);
 
 signals:
@@ -42,6 +43,7 @@ private:
 
     LibOrvidQt::Data::ExperimentDataSet* m_data_set;
     bool m_population_autocreation = true;
+    bool m_edition_enabled = true;
     QPushButton* m_remove;
     QPushButton* m_apply;
     QPushButton* m_cancel;

@@ -42,7 +42,8 @@ public:
     ThresholdsWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, LibOrvidQt::ColorMode initial_color_mode,
                      QWidget* parent = nullptr);
 
-    // Auto and Apply enabled or not, the fields editable or read-only; Cancel is not touched.
+    // Whether the host lets the user edit: Auto and the fields follow it and permission 3;
+    // Apply and Cancel are on exactly when both allow it and a change is pending.
     void setEditionEnabled(bool enabled);
 
 signals:
@@ -61,7 +62,7 @@ public slots:
     void enableSimplexColorMode(bool is_enabled);
     void enableDuplexColorMode(bool is_enabled);
     void enablePopulationColorMode(bool is_enabled);
-    // Every field shows its committed value; Apply disabled.
+    // Every field shows its committed value; Apply and Cancel follow what is pending.
     void resetValues();
     // Rosace or population list for the stored colour mode; emits nothing.
     void updateWidgetsVisbility();
