@@ -15,6 +15,10 @@ namespace Vostra::ZoningEditor {
 namespace {
 
 constexpr double hitPixels = 10;
+// Zones of different ids can share an outline (threshold zones of a channel the plot does not
+// show): a selected zone lies above the others, so that it is always seen.
+constexpr double zoneZ = -10;
+constexpr double selectedZoneZ = -9;
 const QColor selectedColour(QStringLiteral("#f78c3e"));
 
 } // namespace
@@ -25,7 +29,6 @@ PlotItemZone::PlotItemZone(QwtPlot* plot, const QList<QPointF>& vertices, const 
     VEXOR_EXPECTS(!vertices.isEmpty());
     setShape(Geometry::closedPath(vertices));
     setLook(Look::Normal);
-    setZ(-10);
 }
 
 void PlotItemZone::setLook(Look look)
@@ -34,14 +37,17 @@ void PlotItemZone::setLook(Look look)
     case Look::Normal:
         setPen(QPen(QBrush(m_colour.darker(110)), 1, Qt::SolidLine));
         setBrush(QBrush(m_colour, Qt::DiagCrossPattern));
+        setZ(zoneZ);
         break;
     case Look::Highlighted:
         setPen(QPen(QBrush(m_colour), 2, Qt::SolidLine));
         setBrush(QBrush(m_colour.darker(110), Qt::DiagCrossPattern));
+        setZ(zoneZ);
         break;
     case Look::Selected:
         setPen(QPen(QBrush(selectedColour), 1, Qt::SolidLine));
         setBrush(QBrush(selectedColour, Qt::DiagCrossPattern));
+        setZ(selectedZoneZ);
         break;
     }
     emit itemIsEdited();

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace Vostra::Gui::Visualization::Dotplots {
@@ -100,6 +101,20 @@ protected:
     {
         QTest::mousePress(&plot, Qt::RightButton, modifiers, pixelOf(plot, point));
         QTest::mouseRelease(&plot, Qt::RightButton, modifiers, pixelOf(plot, point));
+    }
+
+    // A left-button drag in four steps, as a hand makes it.
+    static void drag(QwtPlot& plot, QPointF fromPoint, QPointF toPoint)
+    {
+        const QPoint from = pixelOf(plot, fromPoint);
+        const QPoint to = pixelOf(plot, toPoint);
+        QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(&plot, &move);
+        }
+        QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, to);
     }
 
     const Zn::PosNegThreshold& temporaryThresholds() const
@@ -299,6 +314,60 @@ TEST_F(Dotplot2dTest, DrawnMovedAndRemovedPolygonsReachTheZoningWithTheirAuditTe
     EXPECT_EQ(temporaryPolygons().channelPairCount(), 1u);
 }
 
+// Every gesture that changes a polygon on the plot leaves the temporary zoning holding what the
+// plot shows, with one audit entry, and a later redraw from the zoning (here after another
+// plot wrote a zone of its own) shows the same outline.
+TEST_F(Dotplot2dTest, EveryPolygonGestureReachesTheZoningOnceAndSurvivesARedraw)
+{
+    const QPolygonF square({QPointF(2000, 2000), QPointF(6000, 2000), QPointF(6000, 6000), QPointF(2000, 6000)});
+    const struct {
+        const char* name;
+        std::function<void(Dotplot2d&)> gesture;
+        std::size_t vertices; // 0: the zone is removed
+    } gestures[] = {
+        {"drag a vertex", [](Dotplot2d& plot) { drag(plot, QPointF(2000, 2000), QPointF(1000, 1500)); }, 4},
+        {"drag the polygon", [](Dotplot2d& plot) { drag(plot, QPointF(4000, 2000), QPointF(5000, 3000)); }, 4},
+        {"add a vertex", [](Dotplot2d& plot) { rightClick(plot, QPointF(4000, 6000)); }, 5},
+        {"remove a vertex", [](Dotplot2d& plot) { rightClick(plot, QPointF(6000, 6000)); }, 3},
+        {"remove the polygon",
+         [](Dotplot2d& plot) {
+             QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, pixelOf(plot, QPointF(4000, 2000)));
+             plot.removeCurrentPolygons();
+         },
+         0},
+    };
+    for (const auto& g : gestures) {
+        SCOPED_TRACE(g.name);
+        Zn::Polygons zoning(channels, 2, true);
+        zoning.addZone(0, 2, square);
+        zoning.addZone(2, 4, QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(0, 100)}));
+        load(zoning);
+        Dotplot2d plot(&dataSet, 0, 2, nullptr, true, true);
+        show(plot);
+        ASSERT_EQ(plot.polygonItems().size(), 2u);
+        const auto entries = dataSet.experiment().auditTrail().size();
+
+        g.gesture(plot);
+        const QList<QPointF> shown = g.vertices == 0 ? QList<QPointF>() : plot.polygonItems().at(0)->vertices();
+        ASSERT_EQ(static_cast<std::size_t>(shown.size()), g.vertices);
+        EXPECT_EQ(dataSet.experiment().auditTrail().size(), entries + 1);
+        const auto stored = [this](std::size_t chamber) {
+            return temporaryPolygons().isZoneDefined(0) ? temporaryPolygons().polygon(0, chamber, Zn::ChannelPair(0, 2))
+                                                        : QPolygonF();
+        };
+        EXPECT_EQ(stored(0), QPolygonF(shown.toVector()));
+        EXPECT_EQ(stored(1), stored(0)) << "common to all chambers";
+
+        // Another plot moves its own polygon.
+        boost::get<Zn::Polygons>(dataSet.experiment().temporaryZoning())
+            .setPolygon(1, 0, QPolygonF({QPointF(0, 0), QPointF(300, 0), QPointF(0, 300)}), Zn::ChannelPair(2, 4));
+        QApplication::processEvents();
+        ASSERT_EQ(plot.polygonItems().size(), 2u);
+        EXPECT_EQ(plot.polygonItems().at(0)->vertices(), shown);
+        EXPECT_EQ(stored(0), QPolygonF(shown.toVector()));
+    }
+}
+
 TEST_F(Dotplot2dTest, PolygonZonesOfOtherPairsStayHiddenAndSharedZonesAreOrange)
 {
     Zn::Polygons zoning(channels, 2, true);
@@ -416,6 +485,32 @@ TEST_F(Dotplot2dTest, TheZonesPlotReportsPickedZonesAndKeepsThemOverARebuild)
     boost::get<Zn::PosNegThreshold>(dataSet.experiment().zoning()).setChannelThreshold(0, 2000);
     plot.updateZones();
     EXPECT_EQ(plot.selectedZones(), (LibOrvid::ZoneContainer_t{0, 7}));
+}
+
+// Under thresholds of three channels two zones share each quadrant of a channel pair: the one
+// displayed is drawn above the other, so every zone displayed alone is seen on every pair.
+TEST_F(Dotplot2dTest, EveryZoneDisplayedAloneIsSeenOnEveryChannelPair)
+{
+    load(thresholds(true));
+    dataSet.applyTemporaryZoning();
+    const QRgb selection = QColor(QStringLiteral("#f78c3e")).rgb();
+    for (const auto& [x, y] : {std::make_pair(0, 2), std::make_pair(0, 4), std::make_pair(2, 4)}) {
+        Dotplot2dWithZones plot(&dataSet, x, y, nullptr);
+        show(plot, {});
+        QApplication::processEvents();
+        ASSERT_EQ(plot.zoneItems().size(), 8u);
+        for (std::size_t zone = 0; zone < 8; ++zone) {
+            plot.display({zone});
+            const QImage picture = plot.grab().toImage();
+            int seen = 0;
+            for (int row = 0; row < picture.height(); ++row) {
+                for (int column = 0; column < picture.width(); ++column) {
+                    seen += picture.pixel(column, row) == selection ? 1 : 0;
+                }
+            }
+            EXPECT_GT(seen, 100) << "zone " << zone << " on channels " << x << "/" << y;
+        }
+    }
 }
 
 TEST_F(Dotplot2dTest, ThePolygonPlotHoldsOneFreePolygonInPlaceOfTheZones)

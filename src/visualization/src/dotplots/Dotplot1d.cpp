@@ -1,6 +1,7 @@
 #include "visualization/dotplots/Dotplot1d.h"
 
 #include "visualization/DataSetReadLock.h"
+#include "visualization/dotplots/AuditedZoningEdit.h"
 
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidqt/display/ThresholdPosition.h"
@@ -144,15 +145,18 @@ void Dotplot1d::writeMovedThresholds(const QList<ZoningEditor::PlotItemAbstract*
             continue;
         }
         const auto& chamber = chambers[position];
-        LibOrvidQt::Zoning::applyThresholdChange(m_data_set->experiment().temporaryZoning(),
-                                                 LibOrvidQt::ThresholdChange(m_channel, chamber, value));
-        try {
-            m_data_set->addAuditTrailEntry((QStringLiteral("Threshold of channel ") + channelName
-                                            + QStringLiteral(" for chamber #") + QString::number(chamber.chamberNumber())
-                                            + QStringLiteral(" has a new position: ") + QString::number(value))
-                                               .toStdWString());
-        } catch (const std::exception& error) {
-            LibUtils::log(QString::fromLocal8Bit(error.what()).toStdWString(), LibUtils::Error);
+        const std::wstring entry = (QStringLiteral("Threshold of channel ") + channelName + QStringLiteral(" for chamber #")
+                                    + QString::number(chamber.chamberNumber()) + QStringLiteral(" has a new position: ")
+                                    + QString::number(value))
+                                       .toStdWString();
+        const LibOrvidQt::ThresholdChange change(m_channel, chamber, value);
+        if (!auditedZoningEdit(*m_data_set, entry, this, [this, &change] {
+                LibOrvidQt::Zoning::applyThresholdChange(m_data_set->experiment().temporaryZoning(), change);
+            })) {
+            // The lines go back to the zoning.
+            refreshThresholds();
+            replot();
+            return;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "visualization/dotplots/Dotplot2d.h"
 
+#include "visualization/dotplots/AuditedZoningEdit.h"
 #include "visualization/dotplots/PolygonCreator2d.h"
 
 #include "liborvidgui/data/DataSetAccess.h"
@@ -248,8 +249,15 @@ void Dotplot2d::updateZoning()
         const bool locked = !mayAnalyse();
         while (Zn::zoneCount(temporary) > m_polygon_items.size()) {
             const std::size_t key = m_polygon_items.size();
-            m_polygon_items[key] =
-                new ZoningEditor::PlotItemPolygon(this, {QPointF(0, 0)}, QColor(0, 0, 0, 255), false, locked);
+            auto* item = new ZoningEditor::PlotItemPolygon(this, {QPointF(0, 0)}, QColor(0, 0, 0, 255), false, locked);
+            // A vertex added or removed by a right click: written back at once. A drag is
+            // written back once, when it ends.
+            connect(item, &ZoningEditor::PlotItemPolygon::polygonUpdatedVertices, this, [this, item] {
+                if (item->state() != ZoningEditor::StateMachine::Moving) {
+                    updateItemMoved({item});
+                }
+            });
+            m_polygon_items[key] = item;
         }
     }
     m_x_threshold->setVisible(false);
@@ -332,23 +340,39 @@ void Dotplot2d::onChannelChanged()
 
 void Dotplot2d::updateItemMoved(QList<ZoningEditor::PlotItemAbstract*> items)
 {
-    if (!isZoningEditable()) {
+    const bool polygons = Zn::isPolygons(m_data_set->experiment().temporaryZoning());
+    bool written = false;
+    try {
+        if (!isZoningEditable()) {
+            return;
+        }
+        if (mayAnalyse()) {
+            std::sort(items.begin(), items.end());
+            items.erase(std::unique(items.begin(), items.end()), items.end());
+            written = polygons ? writePolygons(items) : writeThresholds(items);
+        }
+    } catch (const std::exception& error) {
+        LibUtils::log(L"Dotplot2d: " + QString::fromLocal8Bit(error.what()).toStdWString(), LibUtils::Error);
+    }
+    if (written) {
         return;
     }
-    if (!mayAnalyse()) {
-        updateZoning();
-        return;
-    }
-    std::sort(items.begin(), items.end());
-    items.erase(std::unique(items.begin(), items.end()), items.end());
-    if (Zn::isPosNegThreshold(m_data_set->experiment().temporaryZoning())) {
-        writeThresholds(items);
+    // The items go back to the zoning. A polygon item may still be inside its own vertex edit,
+    // and a redraw makes the polygon items afresh: they are redrawn once that edit returned.
+    if (polygons) {
+        QMetaObject::invokeMethod(this, &Dotplot2d::showZoning, Qt::QueuedConnection);
     } else {
-        writePolygons(items);
+        showZoning();
     }
 }
 
-void Dotplot2d::writeThresholds(const QList<ZoningEditor::PlotItemAbstract*>& items)
+void Dotplot2d::showZoning()
+{
+    updateZoning();
+    replot();
+}
+
+bool Dotplot2d::writeThresholds(const QList<ZoningEditor::PlotItemAbstract*>& items)
 {
     std::vector<std::pair<std::size_t, std::size_t>> changes; // (channel, value)
     for (auto* item : items) {
@@ -359,24 +383,25 @@ void Dotplot2d::writeThresholds(const QList<ZoningEditor::PlotItemAbstract*>& it
         const int axis = item == m_x_threshold ? QwtPlot::xBottom : QwtPlot::yLeft;
         const double v = std::round(clampToAxis(threshold->value(), axis));
         if (!std::isfinite(v) || v < 0 || v > largestThreshold) {
-            // Not a threshold: the lines go back to the zoning.
-            updateZoning();
-            replot();
-            return;
+            // Not a threshold.
+            return false;
         }
         changes.emplace_back(item == m_x_threshold ? m_x_channel : m_y_channel, static_cast<std::size_t>(v));
     }
     const std::size_t c = static_cast<std::size_t>(firstChamber().chamberNumber());
     auto& temporary = boost::get<Zn::PosNegThreshold>(m_data_set->experiment().temporaryZoning());
     for (const auto& [channel, value] : changes) {
-        temporary.setThreshold(channel, c, value);
-        m_data_set->addAuditTrailEntry(L"Threshold of channel " + m_data_set->channelName(channel).toStdWString()
-                                       + L" for chamber #" + std::to_wstring(c) + L" has a new position: "
-                                       + std::to_wstring(value));
+        const std::wstring entry = L"Threshold of channel " + m_data_set->channelName(channel).toStdWString()
+            + L" for chamber #" + std::to_wstring(c) + L" has a new position: " + std::to_wstring(value);
+        if (!auditedZoningEdit(*m_data_set, entry, this,
+                               [&temporary, channel = channel, value = value, c] { temporary.setThreshold(channel, c, value); })) {
+            return false;
+        }
     }
+    return true;
 }
 
-void Dotplot2d::writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& items)
+bool Dotplot2d::writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& items)
 {
     std::map<std::size_t, QPolygonF> moved;
     for (const auto& [zone, polygonItem] : m_polygon_items) {
@@ -385,9 +410,7 @@ void Dotplot2d::writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& item
         }
         const QList<QPointF> vertices = polygonItem->vertices();
         if (!hasIntVertices(vertices)) {
-            updateZoning();
-            replot();
-            return;
+            return false;
         }
         moved[zone] = QPolygonF(QVector<QPointF>(vertices.begin(), vertices.end()));
     }
@@ -395,12 +418,17 @@ void Dotplot2d::writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& item
     auto& temporary = boost::get<Zn::Polygons>(m_data_set->experiment().temporaryZoning());
     const std::wstring channels =
         m_data_set->channelName(m_x_channel).toStdWString() + L"/" + m_data_set->channelName(m_y_channel).toStdWString();
+    const Zn::ChannelPair pair(m_x_channel, m_y_channel);
     for (const auto& [zone, polygon] : moved) {
-        temporary.setPolygon(zone, c, polygon, Zn::ChannelPair(m_x_channel, m_y_channel));
-        m_data_set->addAuditTrailEntry(L"Polygon #" + std::to_wstring(zone) + L" defined in channels " + channels
-                                       + L" for chamber #" + std::to_wstring(c) + L" has a new position:\n"
-                                       + Zn::polygonToText(polygon));
+        const std::wstring entry = L"Polygon #" + std::to_wstring(zone) + L" defined in channels " + channels
+            + L" for chamber #" + std::to_wstring(c) + L" has a new position:\n" + Zn::polygonToText(polygon);
+        if (!auditedZoningEdit(*m_data_set, entry, this, [&, zone = zone, &polygon = polygon] {
+                temporary.setPolygon(zone, c, polygon, pair);
+            })) {
+            return false;
+        }
     }
+    return true;
 }
 
 void Dotplot2d::removeCurrentPolygons()
@@ -413,8 +441,10 @@ void Dotplot2d::removeCurrentPolygons()
     for (auto* selected : selectedItems()) {
         for (const auto& [zone, item] : m_polygon_items) {
             if (item == selected) {
-                temporary->removeZone(zone);
-                m_data_set->addAuditTrailEntry(L"Delete polygon #" + std::to_wstring(zone));
+                if (!auditedZoningEdit(*m_data_set, L"Delete polygon #" + std::to_wstring(zone), this,
+                                       [temporary, zone = zone] { temporary->removeZone(zone); })) {
+                    return;
+                }
                 break;
             }
         }
@@ -432,12 +462,15 @@ void Dotplot2d::addNewPolygon(const QVector<QPointF>& vertices)
         emit heavyProcessingFinished();
         return;
     }
-    m_data_set->addPolygonZone(m_x_channel, m_y_channel, QPolygonF(vertices));
+    const std::wstring entry = L"New polygon defined in channels " + m_data_set->channelName(m_x_channel).toStdWString()
+        + L"/" + m_data_set->channelName(m_y_channel).toStdWString() + L" with position:\n" + Zn::polygonToText(vertices);
+    const bool added = auditedZoningEdit(*m_data_set, entry, this, [this, &vertices] {
+        m_data_set->addPolygonZone(m_x_channel, m_y_channel, QPolygonF(vertices));
+    });
     emit heavyProcessingFinished();
-    emit newPolygonCreated();
-    m_data_set->addAuditTrailEntry(L"New polygon defined in channels " + m_data_set->channelName(m_x_channel).toStdWString()
-                                   + L"/" + m_data_set->channelName(m_y_channel).toStdWString() + L" with position:\n"
-                                   + Zn::polygonToText(vertices));
+    if (added) {
+        emit newPolygonCreated();
+    }
 }
 
 // --- mouse and help ---

@@ -1,6 +1,7 @@
 #include "visualization/dotplots/HistogramPlot.h"
 
 #include "visualization/DataSetReadLock.h"
+#include "visualization/dotplots/AuditedZoningEdit.h"
 #include "visualization/dotplots/AxisTitle.h"
 #include "visualization/dotplots/GuardedWork.h"
 #include "visualization/dotplots/PlotSettingsButton.h"
@@ -197,15 +198,18 @@ void HistogramPlot::commitThreshold(const QList<ZoningEditor::PlotItemAbstract*>
         if (!value) {
             continue;
         }
-        LibOrvidQt::Zoning::applyThresholdChange(m_data_set->experiment().temporaryZoning(),
-                                                 LibOrvidQt::ThresholdChange(m_channel, chambers.front(), *value));
-        guarded(this, [&] {
-            m_data_set->addAuditTrailEntry(
-                (QStringLiteral("Threshold of channel ") + m_data_set->channelName(m_channel)
-                 + QStringLiteral(" for chamber #") + QString::number(chambers.front().chamberNumber())
-                 + QStringLiteral(" has a new position: ") + QString::number(*value))
-                    .toStdWString());
-        });
+        const std::wstring entry = (QStringLiteral("Threshold of channel ") + m_data_set->channelName(m_channel)
+                                    + QStringLiteral(" for chamber #") + QString::number(chambers.front().chamberNumber())
+                                    + QStringLiteral(" has a new position: ") + QString::number(*value))
+                                       .toStdWString();
+        const LibOrvidQt::ThresholdChange change(m_channel, chambers.front(), *value);
+        if (!auditedZoningEdit(*m_data_set, entry, this, [this, &change] {
+                LibOrvidQt::Zoning::applyThresholdChange(m_data_set->experiment().temporaryZoning(), change);
+            })) {
+            // The line goes back to the zoning.
+            updateThreshold();
+            replot();
+        }
     }
 }
 

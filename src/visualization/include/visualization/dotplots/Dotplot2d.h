@@ -104,8 +104,11 @@ private:
     void synchroniseItems();
     void onChannelChanged();
     void refillHeatmap();
-    void writeThresholds(const QList<ZoningEditor::PlotItemAbstract*>& items);
-    void writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& items);
+    // The items drawn again from the zoning, as after a refused or impossible edit.
+    void showZoning();
+    // Audit first, then the temporary zoning; false when nothing or not everything was written.
+    bool writeThresholds(const QList<ZoningEditor::PlotItemAbstract*>& items);
+    bool writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& items);
 
     bool m_last_flag;
     ZoningEditor::PlotItemThreshold* m_x_threshold = nullptr;
