@@ -90,11 +90,17 @@ CentralScreen::~CentralScreen()
 
 void CentralScreen::openExperiment()
 {
+    if (m_tasks->refusesStart()) {
+        return;
+    }
     askToSaveThen([this] { chooseExperimentToOpen(); });
 }
 
 void CentralScreen::doOpenExperiment(QString file_path)
 {
+    if (m_tasks->refusesStart()) {
+        return;
+    }
     askToSaveThen([this, file_path] {
         startOpenTask(file_path);
         emit recentFileOpened(file_path);
@@ -213,6 +219,9 @@ void CentralScreen::onExperimentOpened()
 
 void CentralScreen::addNewExperiment()
 {
+    if (m_tasks->refusesStart()) {
+        return;
+    }
     const QString directory = defaultDialogDirectory();
     LibUtils::log(L"Adding experiment in " + directory.toStdWString(), LibUtils::Info);
     addNewExperiment(fileDialogs().openFileName(this, tr("Select an experiment to add"), directory, experimentFilter));
@@ -221,7 +230,7 @@ void CentralScreen::addNewExperiment()
 void CentralScreen::addNewExperiment(const QString& file_path)
 {
     LibUtils::log(L"Adding experiment : " + file_path.toStdWString(), LibUtils::Info);
-    if (m_dataSet == nullptr || !isExistingFile(file_path)) {
+    if (m_dataSet == nullptr || !isExistingFile(file_path) || m_tasks->refusesStart()) {
         return;
     }
     rememberLastDirectory(file_path);
@@ -270,9 +279,10 @@ void CentralScreen::saveAsExperiment(bool asynch)
     saveAsThen(asynch, {});
 }
 
+// Nothing saves beside a running task, not even on this thread.
 void CentralScreen::saveThen(bool asynch, std::function<void()> followUp)
 {
-    if (m_dataSet == nullptr || !m_dataSet->isExperimentLoaded()) {
+    if (m_dataSet == nullptr || !m_dataSet->isExperimentLoaded() || m_tasks->refusesStart()) {
         return;
     }
     if (m_dataSet->experimentPath().empty()) {
@@ -293,7 +303,7 @@ void CentralScreen::saveThen(bool asynch, std::function<void()> followUp)
 
 void CentralScreen::saveAsThen(bool asynch, std::function<void()> followUp)
 {
-    if (m_dataSet == nullptr || !m_dataSet->isExperimentLoaded()) {
+    if (m_dataSet == nullptr || !m_dataSet->isExperimentLoaded() || m_tasks->refusesStart()) {
         return;
     }
     QString proposed = proposedSaveName(QString::fromStdWString(m_dataSet->experimentPath()));
@@ -305,6 +315,12 @@ void CentralScreen::saveAsThen(bool asynch, std::function<void()> followUp)
         return;
     }
     const QString path = withExperimentSuffix(answer);
+    // The dialog asked about the name typed; the name written may be another one.
+    if (path != answer && QFileInfo::exists(path) &&
+        askTaskQuestion(this, tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                        false) != QMessageBox::Yes) {
+        return;
+    }
     if (asynch) {
         LibUtils::log(L"Saving experiment As " + path.toStdWString(), LibUtils::Info);
         m_tasks->start(saveTask(m_dataSet, selectedFile(path), path), std::move(followUp));
@@ -324,7 +340,7 @@ void CentralScreen::saveAsThen(bool asynch, std::function<void()> followUp)
 
 void CentralScreen::setCompensation(LibOrvid::CompensationWithName compensation, bool is_comming_from_io_menu)
 {
-    if (m_dataSet == nullptr || compensation == m_dataSet->compensation()) {
+    if (m_dataSet == nullptr || compensation == m_dataSet->compensation() || m_tasks->refusesStart()) {
         return;
     }
     bool recompute = false;
@@ -343,6 +359,7 @@ void CentralScreen::setCompensation(LibOrvid::CompensationWithName compensation,
 
 // --- completion ---
 
+// A new task may start only once the result is handled: questions asked here come first.
 void CentralScreen::onConcurrentTaskFinished()
 {
     const ConcurrentTaskResult result = m_tasks->result();
@@ -350,8 +367,18 @@ void CentralScreen::onConcurrentTaskFinished()
     emit heavyProcessingFinished();
     if (result.status != 0) {
         showTaskError(this, result.text);
-        return;
+    } else {
+        handleSuccess(result);
     }
+    m_tasks->handled();
+    if (result.status == 0 && followUp) {
+        followUp();
+    }
+    m_tasks->announceIfIdle();
+}
+
+void CentralScreen::handleSuccess(const ConcurrentTaskResult& result)
+{
     switch (result.kind) {
     case OpenTask:
         onExperimentOpened();
@@ -368,9 +395,6 @@ void CentralScreen::onConcurrentTaskFinished()
         break;
     default:
         break;
-    }
-    if (followUp) {
-        followUp();
     }
 }
 

@@ -38,7 +38,8 @@ class ViewResultsTableWithHeader;
 
 // The experiment tasks (open, add, save, save as, apply a compensation) run one at a time on
 // the global thread pool between heavyProcessingStarted and heavyProcessingFinished; every
-// question and message comes before or after them, on the GUI thread.
+// question and message comes before or after them, on the GUI thread. While one runs, or its
+// result is being handled, every other task, and a save on the GUI thread, is refused.
 class CentralScreen : public CentralTabWidget::CentralTabWidget, public ReAnalysedExperimentInstaller {
     Q_OBJECT
 
@@ -62,6 +63,8 @@ public:
     void applyLoadedExperiment(LibOrvidQt::Data::ExperimentContent&& content, const QString& file_path,
                                const boost::optional<std::wstring>& parsed_checksum);
     void installReAnalysedExperiment(LibOrvidQt::Data::ExperimentContent&& content) override;
+    // Runs the experiment tasks, one at a time.
+    const ExperimentTaskRunner* experimentTasks() const { return m_tasks; }
 
 signals:
     void exit();
@@ -128,6 +131,7 @@ private:
     // Steps that act on screens: queued to the GUI thread from a pool thread, else run here.
     void onGuiThread(std::function<void()> step);
     void installExperiment(LibOrvidQt::Data::ExperimentContent&& content, bool fromFile);
+    void handleSuccess(const ConcurrentTaskResult& result);
     void onExperimentOpened();
     void onExperimentAdded(const AddResult& added);
 

@@ -5,6 +5,7 @@
 #include "shell/help/HelpPopUp.h"
 #include "shell/iomenu/IoMenuProcessor.h"
 #include "shell/mainwindow/UserPreferences.h"
+#include "shell/tasks/ExperimentTaskRunner.h"
 
 #include "gui/helpers/TaskbarProgress.h"
 #include "gui/pickmodes/ActionStateManager.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_centralScreen, &CentralScreen::help, this, &MainWindow::displayHelp);
     connect(m_centralScreen, &CentralScreen::recentFileOpened, this, &MainWindow::addRecentFile);
     connect(m_centralScreen, &CentralScreen::experimentLoaded, this, &MainWindow::setEnabledViewByPermissions);
+    connect(m_centralScreen->experimentTasks(), &ExperimentTaskRunner::idle, this, &MainWindow::closeIfRequested);
 
     m_waitingWidget = new WaitingWidget(m_centralScreen, false);
     m_waitingWidget->hide();
@@ -255,6 +257,9 @@ QToolBar* MainWindow::createPlotToolBar()
 
 void MainWindow::freeze()
 {
+    if (m_freezeCount++ > 0) {
+        return;
+    }
     taskbarProgress().setValue(50);
     taskbarProgress().show();
     m_waitingWidget->show();
@@ -265,11 +270,31 @@ void MainWindow::freeze()
 
 void MainWindow::unfreeze()
 {
+    if (m_freezeCount == 0 || --m_freezeCount > 0) {
+        return;
+    }
     taskbarProgress().setValue(0);
     taskbarProgress().reset();
     QGuiApplication::restoreOverrideCursor();
     setEnabled(true);
     m_waitingWidget->hide();
+    if (m_closeRequested) {
+        // After whatever the thawing task shows of its result.
+        QMetaObject::invokeMethod(this, [this] { closeIfRequested(); }, Qt::QueuedConnection);
+    }
+}
+
+bool MainWindow::isBusy() const
+{
+    return m_freezeCount > 0 || m_centralScreen->experimentTasks()->isBusy();
+}
+
+void MainWindow::closeIfRequested()
+{
+    if (m_closeRequested && !isBusy()) {
+        m_closeRequested = false;
+        close();
+    }
 }
 
 void MainWindow::openExperiment(QString file_path)
@@ -339,8 +364,16 @@ void MainWindow::showEvent(QShowEvent* event)
 
 // "Yes" saves on this thread and closes only when the save succeeded: a cancelled Save As or a
 // failed save (shown by the central screen) keeps the experiment and the window.
+//
+// A close while a task runs waits for it: the window stays, and the question comes once the
+// task's result has been handled, so that nothing saves beside the task.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (isBusy()) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
     if (!m_closeWithoutSaving && m_dataSet->isExperimentLoaded() && m_dataSet->isModified()) {
         const int answer = askQuestion(
             this, tr("The current experiment is modified.\nDo you want to save it before exiting?"), true, tr("Yes"),

@@ -1,5 +1,7 @@
 #include "shell/tasks/ExperimentTaskRunner.h"
 
+#include "libutils/Log.h"
+
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -17,11 +19,31 @@ ExperimentTaskRunner::~ExperimentTaskRunner()
     m_watcher.waitForFinished();
 }
 
-void ExperimentTaskRunner::start(Task task, std::function<void()> afterSuccess)
+bool ExperimentTaskRunner::start(Task task, std::function<void()> afterSuccess)
 {
-    emit started();
+    if (refusesStart()) {
+        return false;
+    }
+    m_busy = true;
     m_follow_up = std::move(afterSuccess);
     m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(task)));
+    emit started();
+    return true;
+}
+
+bool ExperimentTaskRunner::refusesStart() const
+{
+    if (m_busy) {
+        LibUtils::log(L"An experiment task is already running", LibUtils::Warning);
+    }
+    return m_busy;
+}
+
+void ExperimentTaskRunner::announceIfIdle()
+{
+    if (!m_busy) {
+        emit idle();
+    }
 }
 
 ConcurrentTaskResult ExperimentTaskRunner::result() const

@@ -60,23 +60,34 @@ bool storedHelpFlagExists()
         .contains(QStringLiteral("help/help_auto_launch"));
 }
 
-TEST_F(MainWindowTest, FreezeAndUnfreezeWithoutNesting)
+TEST_F(MainWindowTest, FreezesNestAndAnUnpairedUnfreezeDoesNothing)
 {
+    const auto expectFrozen = [this](bool frozen) {
+        EXPECT_EQ(window->isEnabled(), !frozen);
+        EXPECT_EQ(window->findChild<LibOrvidGui::WaitingWidget*>()->isVisible(), frozen);
+        if (frozen) {
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        } else {
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        }
+        EXPECT_EQ(taskbarProgress().value(), frozen ? 50 : 0);
+        EXPECT_EQ(taskbarProgress().isVisible(), frozen);
+    };
     window->freeze();
-    EXPECT_FALSE(window->isEnabled());
-    EXPECT_TRUE(window->findChild<LibOrvidGui::WaitingWidget*>()->isVisible());
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    EXPECT_EQ(taskbarProgress().value(), 50);
-    EXPECT_TRUE(taskbarProgress().isVisible());
+    expectFrozen(true);
+    // An inner pair, as a page's own work inside a running task.
     window->freeze();
     window->unfreeze();
+    expectFrozen(true);
     window->unfreeze();
-    EXPECT_TRUE(window->isEnabled());
-    EXPECT_FALSE(window->findChild<LibOrvidGui::WaitingWidget*>()->isVisible());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(taskbarProgress().value(), 0);
-    EXPECT_FALSE(taskbarProgress().isVisible());
+    expectFrozen(false);
+    window->unfreeze();
+    expectFrozen(false);
+    window->freeze();
+    expectFrozen(true);
+    window->unfreeze();
+    expectFrozen(false);
 }
 
 TEST_F(MainWindowTest, AnUnmodifiedExperimentClosesWithoutAQuestion)

@@ -58,8 +58,9 @@ signals:
 public slots:
     // Maximised, at least 1000 x 563, with the shared background rectangle published.
     void setupResolutions();
-    // Disabled, with the waiting overlay, the wait cursor and the task-bar progress; without
-    // nesting count: each unfreeze undoes one freeze.
+    // Disabled, with the waiting overlay, the wait cursor and the task-bar progress. Freezes
+    // nest: the window thaws at the unfreeze of the first freeze, so that an inner pair cannot
+    // thaw it under a running task; an unfreeze without a freeze does nothing.
     void freeze();
     void unfreeze();
     // Starts the open; the path enters the recent files whatever the outcome.
@@ -95,6 +96,10 @@ private:
     bool login();
     void dropExperiment(const QString& path);
     void dropCompensation(const QString& path);
+    // A task runs (frozen) or an experiment task's result is being handled.
+    bool isBusy() const;
+    // The close that came while busy, once nothing runs any more.
+    void closeIfRequested();
 
     bool m_helpAutoLaunch = true;
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
@@ -109,6 +114,9 @@ private:
     bool m_closeWithoutSaving = false;
     // The file that the start-up login lets open; empty when none waits.
     QString m_fileAfterLogin;
+    int m_freezeCount = 0;
+    // A close came while busy: it is asked again once the window is idle.
+    bool m_closeRequested = false;
 };
 
 // The start-up display: maximised, then, from the event loop, the login when regulated and

@@ -20,25 +20,37 @@ public:
     // Waits for the task started last: its body reaches the data set and this object's owner.
     ~ExperimentTaskRunner() override;
 
-    // Emits started(), then runs `task` on the global pool; its result is announced by
-    // finished(). A task started while another runs replaces it: the earlier one runs to its
-    // end unhandled. `afterSuccess` runs on the GUI thread once the result was handled, when
+    // Runs `task` on the global pool, then emits started(): the task is under way before
+    // anything that started() causes processes events. Its result is announced by finished().
+    // While a task runs, and until its result has been handled (handled()), a start is refused:
+    // it logs "An experiment task is already running", changes nothing and returns false.
+    // `afterSuccess` is kept for the owner, which runs it once the result was handled, when
     // the task succeeded.
-    void start(Task task, std::function<void()> afterSuccess = {});
+    bool start(Task task, std::function<void()> afterSuccess = {});
+    // True, with the refusal's log line, while a task runs or its result is being handled.
+    bool refusesStart() const;
+    // The owner has handled the result of the task started last.
+    void handled() { m_busy = false; }
     // GUI thread, after finished(): the result of the task started last. A future that holds
     // an exception instead gives a failure of kind -1 with the text "unknown error".
     ConcurrentTaskResult result() const;
     // The follow-up of the task started last (empty once taken).
     std::function<void()> takeFollowUp();
-    bool isRunning() const { return m_watcher.isRunning(); }
+    // From start() until handled().
+    bool isBusy() const { return m_busy; }
+    // Emits idle() unless a task was started since handled().
+    void announceIfIdle();
 
 signals:
     void started();
     void finished();
+    // A result has been handled and no task follows it.
+    void idle();
 
 private:
     QFutureWatcher<ConcurrentTaskResult> m_watcher;
     std::function<void()> m_follow_up;
+    bool m_busy = false;
 };
 
 } // namespace Vostra::Gui
