@@ -139,6 +139,100 @@ This is recommended after spillover compensation.</translation>
     </message>
 </context>
 <context>
+    <name>Vostra::Gui::SignaturePage</name>
+    <message>
+        <source>Electronic Signature Status:</source>
+        <translation>Electronic Signature Status:</translation>
+    </message>
+    <message>
+        <source>User: </source>
+        <translation>User: </translation>
+    </message>
+    <message>
+        <source>Meaning: </source>
+        <translation>Meaning: </translation>
+    </message>
+    <message>
+        <source>Meaning: n.a.</source>
+        <translation>Meaning: n.a.</translation>
+    </message>
+    <message>
+        <source>Date: </source>
+        <translation>Date: </translation>
+    </message>
+    <message>
+        <source>Sample Validity:</source>
+        <translation>Sample Validity:</translation>
+    </message>
+    <message>
+        <source>    Perform Electronic Signature    </source>
+        <translation>    Perform Electronic Signature    </translation>
+    </message>
+    <message>
+        <source>Meaning of signature:</source>
+        <translation>Meaning of signature:</translation>
+    </message>
+    <message>
+        <source>With the electronic signature the user acknowledges full accountability and responsibility for all actions initiated to generate the reported Zephral Digital PCR™ results.</source>
+        <translation>With the electronic signature the user acknowledges full accountability and responsibility for all actions initiated to generate the reported Zephral Digital PCR™ results.</translation>
+    </message>
+    <message>
+        <source> sample(s) in the experiment: </source>
+        <translation> sample(s) in the experiment: </translation>
+    </message>
+    <message>
+        <source> sample(s) flagged as valid</source>
+        <translation> sample(s) flagged as valid</translation>
+    </message>
+    <message>
+        <source> sample(s) flagged as invalid</source>
+        <translation> sample(s) flagged as invalid</translation>
+    </message>
+    <message>
+        <source> sample(s) not flagged</source>
+        <translation> sample(s) not flagged</translation>
+    </message>
+    <message>
+        <source>Permission Denied.</source>
+        <translation>Permission Denied.</translation>
+    </message>
+    <message>
+        <source>No sample present in this experiment.</source>
+        <translation>No sample present in this experiment.</translation>
+    </message>
+    <message>
+        <source>All sample(s) must be flagged.</source>
+        <translation>All sample(s) must be flagged.</translation>
+    </message>
+    <message>
+        <source>An electronic signature has been recorded</source>
+        <translation>An electronic signature has been recorded</translation>
+    </message>
+    <message>
+        <source>No electronic signature has been recorded</source>
+        <translation>No electronic signature has been recorded</translation>
+    </message>
+    <message>
+        <source>Sign</source>
+        <translation>Sign</translation>
+    </message>
+    <message>
+        <source>Unsign</source>
+        <translation>Unsign</translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::SignatureAdaptor</name>
+    <message>
+        <source>Error: Unable to sign</source>
+        <translation>Error: Unable to sign</translation>
+    </message>
+    <message>
+        <source>Error: Unable to unsign.</source>
+        <translation>Error: Unable to unsign.</translation>
+    </message>
+</context>
+<context>
     <name>Vostra::Gui::ColorModeWidget</name>
     <message>
         <source>Display positive droplets in their channel&apos;s colour and the others in grey</source>

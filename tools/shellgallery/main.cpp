@@ -23,6 +23,7 @@ int main(int argc, char** argv)
         addChamberDisplay(gallery);
         addResultGraphs(gallery);
         addExperimentTables(gallery);
+        addSignaturePage(gallery);
         addIoMenu(gallery);
         addExperimentTasks(gallery);
         addCompensation(gallery);

@@ -29,6 +29,8 @@
 #include "screens/results/AbstractViewResultsPlot.h"
 #include "screens/results/LinearLogWidget.h"
 #include "screens/selection/WidgetWithChamberSelection.h"
+#include "screens/signature/SignatureAdaptor.h"
+#include "screens/signature/SignaturePage.h"
 #include "screens/widgets/ColorModeWidget.h"
 #include "screens/widgets/ColoredBallWidget.h"
 #include "screens/widgets/CommentWidget.h"
@@ -74,6 +76,8 @@ MetaObjectList screensMetaObjects()
         &Populations::PopulationEditor::staticMetaObject,
         &PopulationCombo::staticMetaObject,
         &QCWidget::staticMetaObject,
+        &SignatureAdaptor::staticMetaObject,
+        &SignaturePage::staticMetaObject,
         &SimpleRosaceWidget::staticMetaObject,
         &ThresholdEditor::staticMetaObject,
         &ThresholdsWidget::staticMetaObject,

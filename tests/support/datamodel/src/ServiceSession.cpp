@@ -12,13 +12,20 @@ namespace Records = LibElectronicRecords;
 using LibOrvidQt::RegulatoryDataService::FakeRegulatoryService;
 using LibOrvidQt::RegulatoryDataService::FakeTestPasswords;
 
-namespace {
+std::wstring ServiceSession::allPermissionsPassword()
+{
+    return L"test-all";
+}
 
-const std::wstring allPermissionsPassword = L"test-all";
-const std::wstring validatorPassword = L"test-validator";
-const std::wstring noPermissionPassword = L"test-none";
+std::wstring ServiceSession::validatorPassword()
+{
+    return L"test-validator";
+}
 
-} // namespace
+std::wstring ServiceSession::noPermissionPassword()
+{
+    return L"test-none";
+}
 
 ServiceSession::ServiceSession(std::unique_ptr<Records::IUserService> service)
     : m_service(std::move(service)), m_session(std::make_unique<Records::UserManagement>())
@@ -47,7 +54,7 @@ ServiceSession ServiceSession::research()
 ServiceSession ServiceSession::regulated()
 {
     return ServiceSession(std::make_unique<FakeRegulatoryService>(
-        FakeTestPasswords{allPermissionsPassword, validatorPassword, noPermissionPassword, L"the test"}));
+        FakeTestPasswords{allPermissionsPassword(), validatorPassword(), noPermissionPassword(), L"the test"}));
 }
 
 void ServiceSession::login(const std::wstring& user, const std::wstring& password)
@@ -59,17 +66,17 @@ void ServiceSession::login(const std::wstring& user, const std::wstring& passwor
 
 void ServiceSession::loginWithAllPermissions(const std::wstring& user)
 {
-    login(user, allPermissionsPassword);
+    login(user, allPermissionsPassword());
 }
 
 void ServiceSession::loginAsValidator(const std::wstring& user)
 {
-    login(user, validatorPassword);
+    login(user, validatorPassword());
 }
 
 void ServiceSession::loginWithoutPermissions(const std::wstring& user)
 {
-    login(user, noPermissionPassword);
+    login(user, noPermissionPassword());
 }
 
 } // namespace Vostra::TestSupport

@@ -27,6 +27,11 @@ public:
     void loginAsValidator(const std::wstring& user);
     void loginWithoutPermissions(const std::wstring& user);
 
+    // The passwords that log a user in with those rights through the login pop-up.
+    static std::wstring allPermissionsPassword();
+    static std::wstring validatorPassword();
+    static std::wstring noPermissionPassword();
+
 private:
     explicit ServiceSession(std::unique_ptr<LibElectronicRecords::IUserService> service);
     void login(const std::wstring& user, const std::wstring& password);
