@@ -70,8 +70,9 @@ TEST_F(ResearchSettings, ZvaWithOtherChannelsIsRefusedAndChangesNothing)
     experiment.addPopulation();
     experiment.setModified(false);
     const Zoning::Zoning before = experiment.zoning();
+    // Another set of channels; the experiment's channels in another order are read in its order.
     for (auto zva : {zvaOver({0, 1, 2}, 4),
-                     ZoningAndPopulations{Zoning::Polygons({1, 0, 2, 3}, 4, false), Population::PopulationHolder()}}) {
+                     ZoningAndPopulations{Zoning::Polygons({1, 0, 2, 4}, 4, false), Population::PopulationHolder()}}) {
         expectMessage([&] { experiment.loadAnalysis(std::move(zva)); },
                       L"Unable to load zva file, incoherent channels");
     }
