@@ -1,9 +1,13 @@
 // The signature page over twelve chambers with records: unsigned with the form, signed, for a
-// user without the right, and with samples not flagged.
+// user without the right, and with samples not flagged; and the export screen's "Regulatory
+// Report" tab that holds it, signed.
 
 #include "ShellGallery.h"
 
+#include "screens/export/ExportTabs.h"
 #include "screens/signature/SignaturePage.h"
+
+#include "gui/widgets/TabWidget.h"
 
 #include "datamodelsupport/DataSets.h"
 #include "datamodelsupport/ExperimentBuilder.h"
@@ -32,6 +36,16 @@ void savePage(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dataSet, co
     gallery.save(&page, name);
 }
 
+void saveReportTab(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dataSet, const QString& name)
+{
+    Gui::ExportTabs screen(&dataSet, nullptr);
+    screen.resize(1600, 900);
+    screen.show();
+    screen.checkPermissions();
+    screen.findChild<Gui::TabWidget*>()->setCurrentIndex(1);
+    gallery.save(&screen, name);
+}
+
 } // namespace
 
 void addSignaturePage(Gallery& gallery)
@@ -42,6 +56,7 @@ void addSignaturePage(Gallery& gallery)
     savePage(gallery, *flagged, QStringLiteral("signature_page_unsigned"));
     if (flagged->experiment().sign(L"Approved for release")) {
         savePage(gallery, *flagged, QStringLiteral("signature_page_signed"));
+        saveReportTab(gallery, *flagged, QStringLiteral("export_screen_regulatory_report"));
     }
     auto unflagged = twelveChambers(false);
     savePage(gallery, *unflagged, QStringLiteral("signature_page_not_flagged"));

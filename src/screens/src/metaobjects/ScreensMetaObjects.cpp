@@ -23,7 +23,9 @@
 #include "screens/experiment/QCWidget.h"
 #include "screens/experiment/ViewResultsGraphs.h"
 #include "screens/experiment/ViewResultsTableWithHeader.h"
+#include "screens/export/ExportPanel.h"
 #include "screens/export/ExportTabs.h"
+#include "screens/export/ReportPanel.h"
 #include "screens/populations/PopulationAttributesPopup.h"
 #include "screens/populations/PopulationEditor.h"
 #include "screens/results/AbstractViewResultsPlot.h"
@@ -67,6 +69,7 @@ MetaObjectList screensMetaObjects()
         &DotplotTripletHolder::staticMetaObject,
         &EditDataWidget::staticMetaObject,
         &ExploreWidget::staticMetaObject,
+        &ExportPanel::staticMetaObject,
         &ExportTabs::staticMetaObject,
         &HistogramPlotsWidget::staticMetaObject,
         &LinearLogWidget::staticMetaObject,
@@ -76,6 +79,7 @@ MetaObjectList screensMetaObjects()
         &Populations::PopulationEditor::staticMetaObject,
         &PopulationCombo::staticMetaObject,
         &QCWidget::staticMetaObject,
+        &ReportPanel::staticMetaObject,
         &SignatureAdaptor::staticMetaObject,
         &SignaturePage::staticMetaObject,
         &SimpleRosaceWidget::staticMetaObject,

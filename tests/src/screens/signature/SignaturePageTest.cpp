@@ -7,6 +7,7 @@
 #include "datamodelsupport/ServiceSession.h"
 #include "datastandin/DataServiceStandIn.h"
 #include "datastandin/TestKeys.h"
+#include "guitestsupport/LoginAnswer.h"
 #include "guitestsupport/ModalWatcher.h"
 
 #include "libelectronicrecords/Services.h"
@@ -102,18 +103,7 @@ protected:
     // Presses the sign button and answers the login pop-up; `then` runs on the next pop-up after it.
     void pressSign(const QString& user, const std::wstring& password, std::function<void(QWidget*)> then = {})
     {
-        TestSupport::whenModalOpens([=](QWidget* modal) {
-            if (then) {
-                TestSupport::whenModalOpens(then);
-            }
-            if (user.isEmpty()) {
-                qobject_cast<LibOrvidGui::PopUpWidget*>(modal)->closeAction()->trigger();
-                return;
-            }
-            modal->findChild<QLineEdit*>("username_edit")->setText(user);
-            modal->findChild<QLineEdit*>("password_edit")->setText(QString::fromStdWString(password));
-            QTest::mouseClick(modal->findChild<QPushButton*>("ok_button"), Qt::LeftButton);
-        });
+        TestSupport::answerNextLogin(user, password, std::move(then));
         QTest::mouseClick(signButton(), Qt::LeftButton);
     }
 

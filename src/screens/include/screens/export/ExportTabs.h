@@ -1,15 +1,16 @@
 #pragma once
-// The export screen: the data export and the regulatory report. Its controls come with its own
-// work; until then it is an empty white page whose slots change nothing.
+// The EXPORT stage: the chamber list on the left, and two tabs, "Export" with the data export
+// form and "Regulatory Report" with the signature, the audit trail and the PDF report (hidden
+// in research mode).
 
 #include "screens/selection/WidgetWithChamberSelection.h"
 
-#include "liborvidqt/compensation/Compensation.h"
-#include "liborvidqt/data/PlotSets.h"
-#include "liborvidqt/dataset/AxisParameter.h"
+#include "liborvidgui/widgets/WidgetBackgroundFixer.h"
 
 #include <QList>
 #include <QString>
+
+#include <cstddef>
 
 namespace Vostra::LibOrvidQt::Data {
 class ExperimentDataSet;
@@ -17,16 +18,20 @@ class ExperimentDataSet;
 
 namespace Vostra::Gui {
 
+class ExportPanel;
+class LeftMenu;
 class PlotExporter;
+class ReportPanel;
+class TabWidget;
 
-class ExportTabs : public WidgetWithChamberSelection {
+class ExportTabs : public LibOrvidGui::WidgetBackgroundFixer<WidgetWithChamberSelection> {
     Q_OBJECT
 
 public:
     explicit ExportTabs(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* plot_exporter,
                         QWidget* parent = nullptr);
 
-    // Enables the screen's controls by the permissions of the logged-in user.
+    // The export form needs "Export Data"; the report panel is told about "Generate PDF report".
     void checkPermissions();
 
 signals:
@@ -40,9 +45,16 @@ signals:
 
 protected:
     void applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void forwardChamberSelection(std::size_t index);
+
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
+    LeftMenu* m_leftMenu;
+    TabWidget* m_tabs;
+    ExportPanel* m_exportPanel;
+    ReportPanel* m_reportPanel;
 };
 
 } // namespace Vostra::Gui
