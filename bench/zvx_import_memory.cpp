@@ -1,12 +1,15 @@
-// Peak memory of importing reader archives whose chambers' results inflate to 500 MiB each
-// (4 and 8 chambers, an archive of a few megabytes): the import holds the chambers in flight
-// under one budget, whatever the number of chambers and cores. Prints, per archive, its size,
-// the import's outcome and wall time, and the peak resident memory above the start of the
-// import.
+// Peak memory of importing reader archives that inflate far beyond their size: chambers whose
+// results inflate to 500 MiB each (4 and 8 chambers, an archive of a few megabytes), which the
+// import holds in flight under one budget whatever the number of chambers and cores; 40
+// chambers of three 8192 x 8192 PNGs of zeros (under a megabyte, 7.7 GB decoded), which the
+// image budget refuses from the headers; and 48 chambers of three real-size images, the most
+// an archive may hold decoded. Prints, per archive, its size, the import's outcome and wall
+// time, and the peak resident memory above the start of the import.
 
 #include "benchsupport/PeakMemory.h"
 
 #include "liborvidqt/io/zvx/ZvxImport.h"
+#include "zvxsupport/SharedImageArchive.h"
 #include "zvxsupport/ZvxArchiveBuilder.h"
 
 #include <QCoreApplication>
@@ -39,18 +42,11 @@ void addPaddedChamber(ZvxArchiveBuilder& builder, const QByteArray& results, int
                 greyPng(64, 64, 20));
 }
 
-void measure(int chambers, const QByteArray& results)
+void measure(const char* name, const ZvxArchiveBuilder& builder)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("padded.zvx"));
-    {
-        ZvxArchiveBuilder builder;
-        builder.addCurrentForms({0}).addChip("CHIP", 1);
-        for (int i = 1; i <= chambers; ++i) {
-            addPaddedChamber(builder, results, i);
-        }
-        builder.write(path);
-    }
+    const QString path = dir.filePath(QStringLiteral("archive.zvx"));
+    builder.write(path);
     const double start = Vostra::BenchSupport::residentMiB();
     Vostra::BenchSupport::resetPeakResident();
     QElapsedTimer clock;
@@ -62,9 +58,19 @@ void measure(int chambers, const QByteArray& results)
     } catch (const std::exception& error) {
         outcome = std::string("refused: ") + error.what();
     }
-    std::printf("%d chambers, archive %.1f MiB: %s in %.2f s, peak %.0f MiB above the start\n", chambers,
+    std::printf("%s, archive %.1f MiB: %s in %.2f s, peak %.0f MiB above the start\n", name,
                 static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0), outcome.c_str(),
                 static_cast<double>(clock.elapsed()) / 1000.0, Vostra::BenchSupport::peakResidentMiB() - start);
+}
+
+ZvxArchiveBuilder paddedArchive(int chambers, const QByteArray& results)
+{
+    ZvxArchiveBuilder builder;
+    builder.addCurrentForms({0}).addChip("CHIP", 1);
+    for (int i = 1; i <= chambers; ++i) {
+        addPaddedChamber(builder, results, i);
+    }
+    return builder;
 }
 
 } // namespace
@@ -75,8 +81,10 @@ int main(int argc, char** argv)
     const QByteArray head(R"({"data":{"version":2,"droplets":[{"x":1,"y":2,"fluo":{"0":5}}]}})");
     QByteArray results(paddedResultsBytes, ' ');
     results.replace(0, head.size(), head);
-    for (const int chambers : {4, 8}) {
-        measure(chambers, results);
-    }
+    measure("4 chambers of 500 MiB results", paddedArchive(4, results));
+    measure("8 chambers of 500 MiB results", paddedArchive(8, results));
+    results.clear();
+    measure("40 chambers of 3 PNGs 8192 x 8192", sharedImageArchive(40, {0, 1, 2}, greyPng(8192, 8192, 0)));
+    measure("48 chambers of 3 PNGs 3340 x 2260", sharedImageArchive(48, {0, 1, 2}, greyPng(3340, 2260, 40)));
     return 0;
 }

@@ -3,7 +3,7 @@
 // images of a full experiment of real-size chambers import.
 
 #include "liborvidqt/io/zvx/ZvxImport.h"
-#include "zvxsupport/ZvxArchiveBuilder.h"
+#include "zvxsupport/SharedImageArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +19,6 @@ using namespace Vostra::LibOrvidQt::IO;
 using namespace Vostra::TestSupport::Zvx;
 
 namespace {
-
-// `count` chambers "A<n>_S<n>" of chip "CHIP" over `channels`, each image the same PNG.
-ZvxArchiveBuilder archiveOfImages(int count, const std::vector<std::size_t>& channels, const QByteArray& png)
-{
-    ZvxArchiveBuilder builder;
-    builder.addCurrentForms(channels).addChip("CHIP", 1);
-    for (int n = 1; n <= count; ++n) {
-        ChamberEntries entries;
-        entries.label = "A" + std::to_string(n);
-        entries.sampleId = "S" + std::to_string(n);
-        entries.channels = channels;
-        entries.images = false;
-        Vostra::LibOrvid::Droplet droplet;
-        droplet.position = {n, n};
-        entries.droplets = {droplet};
-        builder.addChamber(entries);
-        const QString base = QString::fromStdString("CHIP\\A" + std::to_string(n) + "_S" + std::to_string(n) +
-                                                    "\\CHIP_A" + std::to_string(n) + "_S" + std::to_string(n) + "_");
-        for (const auto channel : channels) {
-            builder.add(base + QString::number(channel + 1) + ".png", png);
-        }
-    }
-    return builder;
-}
 
 double peakResidentGB()
 {
@@ -61,7 +37,7 @@ TEST(ArchiveImageBudget, ImagesThatDecodeFarBeyondRealOnesAreRefusedBeforeDecodi
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zeros.zvx"));
-    ASSERT_TRUE(archiveOfImages(40, {0, 1, 2}, greyPng(8192, 8192, 0)).write(path));
+    ASSERT_TRUE(sharedImageArchive(40, {0, 1, 2}, greyPng(8192, 8192, 0)).write(path));
     EXPECT_LT(QFileInfo(path).size(), 50'000'000);
     try {
         importZvxArchive(path);
@@ -78,7 +54,7 @@ TEST(ArchiveImageBudget, AFullExperimentOfRealSizeImagesImports)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("real.zvx"));
-    ASSERT_TRUE(archiveOfImages(48, {0, 1, 2}, greyPng(3340, 2260, 40)).write(path));
+    ASSERT_TRUE(sharedImageArchive(48, {0, 1, 2}, greyPng(3340, 2260, 40)).write(path));
     const auto content = importZvxArchive(path);
     ASSERT_EQ(content.experiment.chamberCount(), 48u);
     for (const auto& chamber : content.experiment.chambers()) {
