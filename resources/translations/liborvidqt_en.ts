@@ -88,4 +88,23 @@
         <translation>Negative</translation>
     </message>
 </context>
+<context>
+    <name>Impl::Exporter</name>
+    <message>
+        <source>Cannot export CSV/Excel: no signature</source>
+        <translation>Cannot export CSV/Excel: no signature</translation>
+    </message>
+    <message>
+        <source>Signed by %1 (%2)</source>
+        <translation>Signed by %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
+        <source>Signature meaning</source>
+        <translation>Signature meaning</translation>
+    </message>
+</context>
 </TS>

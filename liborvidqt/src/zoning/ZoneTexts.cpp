@@ -39,4 +39,9 @@ std::wstring polygonToText(const QVector<QPointF>& polygon)
     return text.size() >= 2 ? text.substr(2) : text;
 }
 
+std::wstring boundsToText(double low, double high)
+{
+    return pointToText(QPointF(low, high));
+}
+
 } // namespace Vostra::LibOrvidQt::Zoning

@@ -40,4 +40,10 @@ TEST(ZoneTexts, PolygonTextJoinsItsVertices)
     EXPECT_EQ(polygonToText({}), L"");
 }
 
+TEST(ZoneTexts, BoundsAreRoundedAsVerticesAre)
+{
+    EXPECT_EQ(boundsToText(1200.5, 65535.0), L"1201;65535");
+    EXPECT_EQ(boundsToText(0.0, 799.4), L"0;799");
+}
+
 } // namespace

@@ -14,5 +14,7 @@ std::wstring pointToText(const QPointF& point);
 
 // Every vertex text between "(" and ")", separated by "; ": "(1;2); (3;4)"; empty for no vertex.
 std::wstring polygonToText(const QVector<QPointF>& polygon);
+// The low and high bounds of a zone on a channel, rounded as vertices are: "low;high".
+std::wstring boundsToText(double low, double high);
 
 } // namespace Vostra::LibOrvidQt::Zoning

@@ -1,0 +1,63 @@
+// The export of a user whose language settings write decimal commas: a child process runs it
+// under a German locale made for the test in its own folder.
+
+#include "ExportReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <regex>
+
+namespace {
+
+using ExportTests::columnOf;
+using ExportTests::runProgram;
+
+TEST(ExportLocale, RealsKeepTheirPointUnderAGermanLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString locales = dir.path() + QStringLiteral("/locales");
+    ASSERT_TRUE(QDir().mkpath(locales));
+    const int made = runProgram(QStringLiteral("localedef"),
+                                {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                 locales + QStringLiteral("/de_DE.UTF-8")});
+    ASSERT_TRUE(made == 0 || QFile::exists(locales + QStringLiteral("/de_DE.UTF-8/LC_NUMERIC"))) << made;
+    const QStringList german{QStringLiteral("LOCPATH=") + locales, QStringLiteral("LC_ALL=de_DE.UTF-8")};
+
+    QString printed;
+    ASSERT_EQ(runProgram(QStringLiteral(VEXOR_EXPORT_CHILD), {dir.path()}, german, &printed), 0);
+    // The child's own printf shows that the locale took effect.
+    EXPECT_EQ(printed.trimmed(), QStringLiteral("1,500000"));
+
+    const auto dump = ExportTests::readBack(dir.path() + QStringLiteral("/Exp1"));
+    ASSERT_FALSE(dump.is_null());
+    // The chamber without positive droplets has no spread of them.
+    const std::regex real(R"(-?\d+\.\d{6}|-?nan)");
+    const struct {
+        const char* file;
+        const char* column;
+    } reals[] = {{"Exp1_Experiment_Details.csv", "Scan_Focus"},
+                 {"Exp1_Chamber_Details.csv", "Chan1_DilutionStock"},
+                 {"Exp1_Chamber_Details.csv", "Droplet Diameter (microns)"},
+                 {"Exp1_Results.csv", "Blue_Channel_Concentration"},
+                 {"Exp1_QC_Advanced.csv", "Two_Ch_std_dev_pos"}};
+    for (const auto& c : reals) {
+        const auto& rows = dump.at("csv").at(c.file);
+        const int column = columnOf(rows.at(0), c.column);
+        ASSERT_GE(column, 0) << c.column;
+        for (std::size_t row = 1; row < rows.size(); ++row) {
+            const auto field = rows.at(row).at(static_cast<std::size_t>(column)).get<std::string>();
+            EXPECT_TRUE(std::regex_match(field, real)) << c.file << " " << c.column << ": " << field;
+        }
+    }
+    const auto& percent = dump.at("csv").at("Exp1_Results.csv");
+    const auto field =
+        percent.at(1).at(static_cast<std::size_t>(columnOf(percent.at(0), "Blue_Channel_ConcentrationStock_RelativeUncertainty")));
+    EXPECT_TRUE(std::regex_match(field.get<std::string>(), std::regex(R"(\d+\.\d{6}%)"))) << field;
+}
+
+} // namespace
