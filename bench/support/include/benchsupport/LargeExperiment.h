@@ -41,7 +41,9 @@ inline std::vector<QImage> generatedChamberImages()
 }
 
 // Experiment "Bench", chambers "<chip>-A0" to "<chip>-A47", all with the same images.
-inline LibOrvidQt::Data::Experiment largeExperiment(const std::wstring& chip = L"C")
+// Every chamber gets `quality` as its quality record.
+inline LibOrvidQt::Data::Experiment largeExperiment(const std::wstring& chip = L"C",
+                                                    const LibOrvid::Analysis::ChamberQuality& quality = {L"Green", {}})
 {
     LibOrvidQt::Data::ChannelMap channelMap;
     LibOrvid::ScanningParameters scanning;
@@ -61,7 +63,7 @@ inline LibOrvidQt::Data::Experiment largeExperiment(const std::wstring& chip = L
         }
         LibOrvidQt::Data::ChannelSamples samples{{0, {}}, {2, {}}, {4, {}}};
         experiment.addChamber(LibOrvidQt::Data::Chamber(chip, L"A" + std::to_wstring(c), L"S", L"", std::move(droplets),
-                                                        samples, {}, images, L"", {L"Green", {}}, {}));
+                                                        samples, {}, images, L"", quality, {}));
     }
     return experiment;
 }
