@@ -25,13 +25,27 @@ bool passesQpdfCheck(const QString& path)
     return runTool("qpdf", {"--check", path}).ok;
 }
 
-QStringList pageTexts(const QString& path)
+namespace {
+
+QStringList pagesOf(const QString& text)
 {
-    QStringList pages = runTool("pdftotext", {"-enc", "UTF-8", path, "-"}).output.split('\f');
+    QStringList pages = text.split('\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
         pages.removeLast();
     }
     return pages;
+}
+
+} // namespace
+
+QStringList pageTexts(const QString& path)
+{
+    return pagesOf(runTool("pdftotext", {"-enc", "UTF-8", path, "-"}).output);
+}
+
+QStringList layoutPageTexts(const QString& path)
+{
+    return pagesOf(runTool("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"}).output);
 }
 
 QString pdfInfoField(const QString& path, const QString& field)
@@ -56,34 +70,35 @@ PageContent pageContent(const QString& path)
     runTool("qpdf", {"--qdf", "--object-streams=disable", path, plain});
     QFile file(plain);
     file.open(QIODevice::ReadOnly);
-    const QString text = QString::fromLatin1(file.readAll());
+    // Qt 5 cuts a byte array's Latin-1 text at its first zero byte, and pictures hold many.
+    const QByteArray bytes = file.readAll();
+    const QString text = QString::fromLatin1(bytes.constData(), bytes.size());
     PageContent content;
-    const QRegularExpression section("%% Contents for page (\\d+)[^\\n]*\\n.*?stream\\n(.*?)endstream",
-                                     QRegularExpression::DotMatchesEverythingOption);
-    const QString value = "(-?[0-9.]+)";
-    const QString gap = "\\s+";
-    const QString zero = "-?0(?:\\.0*)?";
-    const QRegularExpression image(value + gap + zero + gap + zero + gap + value + gap + value + gap + value + gap +
-                                   "cm\\s*/\\w+\\s+Do");
-    const QRegularExpression origin(value + gap + value + gap + "Td");
-    const QRegularExpression fill(value + gap + value + gap + value + gap + value + gap + "re\\s+f\\b");
-    for (auto sections = section.globalMatch(text); sections.hasNext();) {
-        const auto match = sections.next();
-        const int page = match.captured(1).toInt();
-        const QString stream = match.captured(2);
-        for (auto found = image.globalMatch(stream); found.hasNext();) {
-            const auto m = found.next();
-            content.images.push_back({page, m.captured(3).toDouble(), m.captured(4).toDouble(),
-                                      m.captured(1).toDouble(), m.captured(2).toDouble()});
+    // Each page's content stream, found by plain search.
+    const QString marker = QStringLiteral("%% Contents for page ");
+    for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size())) {
+        const int numberEnd = text.indexOf(QRegularExpression("[^0-9]"), at + marker.size());
+        const int page = text.mid(at + marker.size(), numberEnd - at - marker.size()).toInt();
+        const int begin = text.indexOf(QStringLiteral("stream\n"), at);
+        const int end = begin < 0 ? -1 : text.indexOf(QStringLiteral("endstream"), begin);
+        if (end < 0) {
+            break;
         }
-        for (auto found = origin.globalMatch(stream); found.hasNext();) {
-            const auto m = found.next();
-            content.texts.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble()});
-        }
-        for (auto found = fill.globalMatch(stream); found.hasNext();) {
-            const auto m = found.next();
-            content.fills.push_back({page, m.captured(1).toDouble(), m.captured(2).toDouble(),
-                                     m.captured(3).toDouble(), m.captured(4).toDouble()});
+        const QString stream = text.mid(begin + 7, end - begin - 7);
+        // The operators with their operands, walked token by token: regular expressions run
+        // out of match stack on the long streams of table pages.
+        const QStringList tokens = stream.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        const auto number = [&tokens](int i) { return tokens[i].toDouble(); };
+        for (int i = 0; i < tokens.size(); ++i) {
+            const QString& token = tokens[i];
+            if (token == "cm" && i >= 6 && i + 2 < tokens.size() && tokens[i + 2] == "Do" &&
+                number(i - 5) == 0.0 && number(i - 4) == 0.0) {
+                content.images.push_back({page, number(i - 2), number(i - 1), number(i - 6), number(i - 3)});
+            } else if (token == "Td" && i >= 2) {
+                content.texts.push_back({page, number(i - 2), number(i - 1)});
+            } else if (token == "re" && i >= 4 && i + 1 < tokens.size() && tokens[i + 1] == "f") {
+                content.fills.push_back({page, number(i - 4), number(i - 3), number(i - 2), number(i - 1)});
+            }
         }
     }
     return content;

@@ -22,6 +22,8 @@ bool passesQpdfCheck(const QString& path);
 
 // pdftotext's text of every page, in page order.
 QStringList pageTexts(const QString& path);
+// The same with pdftotext's layout, which keeps the cells of a table row on one line.
+QStringList layoutPageTexts(const QString& path);
 QString pdfInfoField(const QString& path, const QString& field);
 QStringList embeddedFontLines(const QString& path); // pdffonts' rows
 

@@ -5,10 +5,12 @@
 #include "app/SplashScreen.h"
 
 #include "gui/about/ApplicationInformation.h"
+#include "gui/files/PdfReportWriter.h"
 #include "liborvidgui/popup/Messages.h"
 #include "liborvidqt/DataFolders.h"
 #include "liborvidqt/services/ServiceSelection.h"
 #include "libutils/Log.h"
+#include "report/PdfReportFileWriter.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/startup/MetaTypes.h"
 
@@ -19,6 +21,7 @@
 
 #include <clocale>
 #include <iostream>
+#include <memory>
 
 namespace Vostra::Gui {
 
@@ -74,6 +77,8 @@ int runApplication(QApplication& application, const std::vector<std::string>& ar
         return -1;
     }
 
+    // The I/O menu's report requests are written by the report library.
+    setPdfReportWriter(std::make_unique<ZephralVexor::PdfReportFileWriter>());
     int status = 0;
     {
         MainWindow window;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
 #include <qwt_plot_renderer.h>
 
@@ -46,7 +47,10 @@ std::set<QString> PlotExporter::exportPlots(const QList<LibOrvid::Index>& chambe
             if (!path.isEmpty()) {
                 written.insert(path);
             }
-            QCoreApplication::processEvents();
+            // Off the GUI thread (the PDF report's task) the GUI keeps its own event loop.
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                QCoreApplication::processEvents();
+            }
         }
     }
     return written;

@@ -47,7 +47,8 @@ public:
     // Runs the per-chamber writers of every kind (or of `kind` only), kinds ascending, once
     // with the chambers, into `destination` + the native separator, with the chambers' file
     // tag as prefix. Returns the paths written, sorted and without repeats. A writer's
-    // exception leaves at once; what was written stays.
+    // exception leaves at once; what was written stays. On the GUI thread pending events are
+    // processed between writers; on any other thread they are not.
     std::set<QString> exportPlots(const QList<LibOrvid::Index>& chambers, const QString& destination,
                                   std::optional<int> kind = std::nullopt);
 
