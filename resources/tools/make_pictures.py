@@ -145,18 +145,23 @@ def splash():
 
 # ---------------------------------------------------------------- PDF report header and footer
 
-add("Header_Vostra_A4_QX.png", 1600, 160,
-    f'<rect width="1600" height="160" fill="{WHITE}"/>' + rosette(90, 72, 34) +
-    text(160, 92, "VOSTRA", 48, DARK, "bold", "start", 'letter-spacing="6"') +
-    text(1560, 70, "Zephral Vexor", 34, THEME, "bold", "end") +
-    text(1560, 112, "Digital PCR experiment report", 24, MID_GRAY, "normal", "end") +
-    f'<rect x="40" y="140" width="1520" height="6" fill="{THEME}"/><rect x="40" y="146" width="1520" height="3" fill="{GOLD}"/>',
-    "Header of every page of the PDF report.")
-add("Footer_Vostra_A4_QX.png", 1600, 100,
-    f'<rect width="1600" height="100" fill="{WHITE}"/><rect x="40" y="14" width="1520" height="3" fill="{GOLD}"/>'
-    + rosette(70, 58, 14) + text(100, 66, "Vostra Technologies", 24, DARK, "bold", "start") +
-    text(1560, 66, "For Research Use Only. Not for use in diagnostic procedures.", 20, MID_GRAY, "normal", "end"),
-    "Footer of every page of the PDF report.")
+# Both span the A4 width at 300 dpi (2480 px for 595 pt) and the 72-pt margin band (300 px), so
+# that the report draws them unstretched; both are opaque. The report writes its title in dark
+# blue on the header's light middle, and its white footer text inside the box from 72 pt to
+# 369.5 pt (300 px to 1540 px), on the footer's dark band.
+add("Header_Vostra_A4_QX.png", 2480, 300,
+    f'<defs><linearGradient id="paper" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{WHITE}"/>'
+    f'<stop offset="1" stop-color="#eef3f8"/></linearGradient></defs>'
+    f'<rect width="2480" height="300" fill="url(#paper)"/>' + rosette(150, 146, 44) +
+    f'<rect x="300" y="262" width="1880" height="8" fill="{THEME}"/><rect x="300" y="270" width="1880" height="4" fill="{GOLD}"/>'
+    + rosette(2330, 146, 30, opacity=0.5),
+    "Header of every page of the PDF report, under its dark title.")
+add("Footer_Vostra_A4_QX.png", 2480, 300,
+    f'<rect width="2480" height="300" fill="{DARK}"/><rect x="0" y="0" width="2480" height="6" fill="{GOLD}"/>'
+    + droplet_field(2480, 300, 60, 3, [SELECTION, WHITE], (3, 9), 0.12) +
+    f'<rect x="300" y="40" width="1240" height="220" rx="18" fill="{THEME}" fill-opacity="0.55"/>'
+    + rosette(2180, 150, 40, (WHITE, SELECTION, LIGHT_GOLD), 0.8, False),
+    "Footer of every page of the PDF report, dark behind its white text.")
 
 
 # ---------------------------------------------------------------- home page

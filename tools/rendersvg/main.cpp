@@ -1,5 +1,6 @@
 // Renders an SVG drawing to a PNG file at the drawing's own size, for the pictures that must
-// be real PNG bytes: vexor-render-svg <drawing.svg> <picture.png>. Runs offscreen.
+// be real PNG bytes: vexor-render-svg <drawing.svg> <picture.png>. Runs offscreen. A drawing
+// that covers every pixel opaquely is written as an RGB picture, without an alpha channel.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -30,6 +31,16 @@ int main(int argc, char** argv)
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width() && opaque; ++x) {
+            opaque = qAlpha(line[x]) == 255;
+        }
+    }
+    if (opaque) {
+        image = image.convertToFormat(QImage::Format_RGB32);
+    }
     if (!image.save(arguments.at(2), "PNG")) {
         errors << "cannot write " << arguments.at(2) << "\n";
         return 1;

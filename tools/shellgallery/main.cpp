@@ -2,6 +2,9 @@
 
 #include "gui/style/ApplicationFont.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 int main(int argc, char** argv)
 {
     using namespace Vostra::ShellGallery;
@@ -31,5 +34,7 @@ int main(int argc, char** argv)
         // Its 3-D scene window is the only one this program makes.
         addAnalysisScreen(gallery);
         addStartup(gallery);
+        // The gallery's folder is the first argument.
+        addReport(gallery, QDir(QCoreApplication::arguments().value(1)));
     });
 }

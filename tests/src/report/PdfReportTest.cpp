@@ -2,7 +2,7 @@
 // document information, the furniture of every page, the overview sections, the sample and
 // chamber pages in position order with their plots, and the audit trail.
 
-#include "ReportFixture.h"
+#include "reportsupport/ReportFixture.h"
 
 #include "report/ReportTexts.h"
 
@@ -10,13 +10,15 @@
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include <QDir>
-#include <QFile>
+#include <QImage>
+#include <QSize>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace Vostra::ZephralVexor {
@@ -99,6 +101,27 @@ TEST(PdfReportTest, IsAValidDocumentOfTheSignerWithTitleAndFooterOnEveryPage)
                                    .arg(i + 1)
                                    .arg(count);
         EXPECT_TRUE(text.contains(footer)) << "page " << i + 1 << ":\n" << text.toStdString();
+    }
+}
+
+TEST(PdfReportTest, DrawsOpaqueHeaderAndFooterPicturesUnstretchedInTheMarginBands)
+{
+    ASSERT_EQ(report().failure, L"");
+    // A4 width and the 72-pt band at 300 dpi: the report draws them in their own proportions.
+    for (const char* name : {"Header_Vostra_A4_QX.png", "Footer_Vostra_A4_QX.png"}) {
+        const QImage picture(QStringLiteral(":/images/") + QString::fromLatin1(name));
+        EXPECT_EQ(picture.size(), QSize(2480, 300)) << name;
+        EXPECT_FALSE(picture.hasAlphaChannel()) << name;
+    }
+    std::map<int, int> bands;
+    for (const auto& image : report().content.images) {
+        if (image.width == 595.0 && image.height == 72.0 && image.x == 0.0 && (image.y == 0.0 || image.y == 770.0)) {
+            ++bands[image.page];
+        }
+    }
+    EXPECT_EQ(bands.size(), static_cast<std::size_t>(report().pages.size()));
+    for (const auto& [page, count] : bands) {
+        EXPECT_EQ(count, 2) << "page " << page;
     }
 }
 

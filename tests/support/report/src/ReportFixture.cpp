@@ -1,4 +1,4 @@
-#include "ReportFixture.h"
+#include "reportsupport/ReportFixture.h"
 
 #include "report/PdfReportFileWriter.h"
 #include "screens/dotplots/Dotplot2dWidget.h"
@@ -18,7 +18,8 @@
 
 namespace Vostra::ZephralVexor::Testing {
 
-ReportFixture::ReportFixture() : dataSet(TestSupport::reportDataSet(session)), exporter(dataSet.get())
+ReportFixture::ReportFixture(const DataSetMaker& makeDataSet)
+    : dataSet(makeDataSet ? makeDataSet(session) : TestSupport::reportDataSet(session)), exporter(dataSet.get())
 {
     LibOrvidQt::Data::registerDataSetMetaTypes();
     qRegisterMetaType<QwtPlotRenderer*>("QwtPlotRenderer*");

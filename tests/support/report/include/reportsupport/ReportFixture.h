@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,9 @@ namespace Vostra::ZephralVexor::Testing {
 
 class ReportFixture {
 public:
-    ReportFixture();
+    using DataSetMaker = std::function<std::unique_ptr<LibOrvidQt::Data::ExperimentDataSet>(TestSupport::ServiceSession&)>;
+    // The report experiment (TestSupport::reportDataSet) unless told otherwise.
+    explicit ReportFixture(const DataSetMaker& makeDataSet = {});
     ~ReportFixture();
 
     // Writes the report at `path` through the installed writer's class on a pool thread;
