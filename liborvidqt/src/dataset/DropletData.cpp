@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QObject>
+#include <QThread>
 
 #include <gsl/narrow>
 
@@ -68,6 +69,31 @@ QString experimentFilePathFor(const QString& path)
         return path.left(path.size() - archiveSuffix.size()) + QStringLiteral(".zvr");
     }
     return path;
+}
+
+DropletData::WriteLock::WriteLock(const DropletData& data) : m_data(data), m_locked(true)
+{
+    m_data.m_lock.lockForWrite();
+    m_data.m_write_lock_holder = QThread::currentThreadId();
+}
+
+DropletData::WriteLock::~WriteLock()
+{
+    unlock();
+}
+
+void DropletData::WriteLock::unlock()
+{
+    if (std::exchange(m_locked, false)) {
+        m_data.m_write_lock_holder = nullptr;
+        m_data.m_lock.unlock();
+    }
+}
+
+bool DropletData::holdsWriteLock() const
+{
+    // Another thread's holding, or none, never reads as this thread's.
+    return m_write_lock_holder == QThread::currentThreadId();
 }
 
 DropletData::DropletData() : m_experiment(std::make_unique<Experiment>()), m_pipelines(std::make_unique<DropletPipelines>())

@@ -12,7 +12,6 @@
 #include "libutils/TextConversion.h"
 
 #include <QSignalBlocker>
-#include <QWriteLocker>
 
 #include <gsl/narrow>
 
@@ -40,7 +39,7 @@ public:
 template <class Write>
 QString saveUnderLock(DropletData& data, const std::wstring& entry, Write write)
 {
-    QWriteLocker locker(&data.lock());
+    DropletData::WriteLock locker(data);
     Experiment& experiment = data.experiment();
     const auto records = experiment.regulatoryData();
     experiment.addAuditTrailEntry(entry);
@@ -127,7 +126,7 @@ void ExperimentDataSet::setExperiment(ExperimentContent&& content)
     auto prepared = prepareExperiment(std::move(content));
     runInstallCheck();
     {
-        QWriteLocker locker(&m_lock);
+        WriteLock locker(*this);
         const QSignalBlocker quietStatistics(m_statistics_computer);
         disconnectZonings();
         populationModel()->beginReset();
@@ -172,7 +171,7 @@ void ExperimentDataSet::addExperiment(ExperimentContent&& content)
 {
     checkHoldable(content.experiment);
     {
-        QWriteLocker locker(&m_lock);
+        WriteLock locker(*this);
         const QSignalBlocker quietStatistics(m_statistics_computer);
         checkMergeable(content.experiment);
         const MergeStart start{m_experiment->chamberCount(), m_experiment->regulatoryData(), isModified(),
@@ -234,7 +233,7 @@ void ExperimentDataSet::undoMerge(const MergeStart& start)
 void ExperimentDataSet::loadAnalysis(ZoningAndPopulations&& definition)
 {
     {
-        QWriteLocker locker(&m_lock);
+        WriteLock locker(*this);
         const QSignalBlocker quietStatistics(m_statistics_computer);
         disconnectZonings();
         populationModel()->beginReset();
@@ -462,7 +461,7 @@ void ExperimentDataSet::removeCurrentSelection()
     {
         // The table renumbers the positions of the rows left, each one an edit of its own.
         const QSignalBlocker announcedOnce(this);
-        QWriteLocker locker(&m_lock);
+        WriteLock locker(*this);
         auto chambers = m_models->chambersOf(m_selection);
         std::sort(chambers.begin(), chambers.end(),
                   [](const auto& a, const auto& b) { return a.chamberNumber() > b.chamberNumber(); });
@@ -497,7 +496,7 @@ std::wstring ExperimentDataSet::chamberListText(const std::vector<LibOrvid::Inde
 void ExperimentDataSet::createPooling(std::vector<LibOrvid::Index> chambers)
 {
     {
-        QWriteLocker locker(&m_lock);
+        WriteLock locker(*this);
         m_experiment->addAuditTrailEntry(L"New pooling has been created with chambers:" + chamberListText(chambers));
         m_experiment->createPooling(std::move(chambers));
     }
@@ -509,7 +508,7 @@ void ExperimentDataSet::deletePooling(PoolingIndex pooling)
 {
     VEXOR_EXPECTS(pooling < m_experiment->poolingCount());
     {
-        QWriteLocker locker(&m_lock);
+        WriteLock locker(*this);
         m_experiment->addAuditTrailEntry(L"Pooling has been deleted for chambers:" +
                                          chamberListText(m_experiment->poolings()[pooling]));
         m_experiment->removePooling(pooling);
@@ -530,7 +529,7 @@ void ExperimentDataSet::setCompensation(LibOrvid::CompensationWithName compensat
 {
     std::size_t removedPopulations = 0;
     {
-        QWriteLocker locker(&m_lock);
+        WriteLock locker(*this);
         const QSignalBlocker quietStatistics(m_statistics_computer);
         // What can fail is built first, the data set untouched: the thresholds over the
         // droplets compensated anew, and the pipelines with the new matrix.
@@ -581,22 +580,29 @@ void ExperimentDataSet::setCompensationName(const std::wstring& name)
 void ExperimentDataSet::setExlusionPolygons(LibOrvid::Index chamber_index, LibUtils::PolygonContainer_t polygons)
 {
     const auto position = chamber_index.chamberNumber();
-    const auto before = m_pipelines->removedDropletCount(position);
-    const auto after = m_pipelines->excludedDropletCount(position, polygons);
-    addAuditTrailEntry(L"Drop exclusion performed on chamber index: " + std::to_wstring(position) +
-                       L". Number of excluded droplet before: " + std::to_wstring(before) + L" and after: " +
-                       std::to_wstring(after));
-    m_pipelines->disableUpdates();
-    m_pipelines->clearExclusionPolygons(position);
-    for (const auto& polygon : polygons) {
-        m_pipelines->addExclusionPolygon(position, polygon);
+    {
+        WriteLock locker(*this);
+        const QSignalBlocker quietStatistics(m_statistics_computer);
+        const auto before = m_pipelines->removedDropletCount(position);
+        const auto after = m_pipelines->excludedDropletCount(position, polygons);
+        // Under the lock already: the entry goes to the records directly.
+        m_experiment->addAuditTrailEntry(L"Drop exclusion performed on chamber index: " + std::to_wstring(position) +
+                                         L". Number of excluded droplet before: " + std::to_wstring(before) +
+                                         L" and after: " + std::to_wstring(after));
+        m_pipelines->disableUpdates();
+        m_pipelines->clearExclusionPolygons(position);
+        for (const auto& polygon : polygons) {
+            m_pipelines->addExclusionPolygon(position, polygon);
+        }
+        // Only this chamber's droplets change.
+        m_pipelines->bufferModel().setEnabled(true);
+        m_pipelines->bufferModel().updateChamber(position);
+        VEXOR_ENSURES(m_pipelines->removedDropletCount(position) == after);
+        m_experiment->setModified();
+        m_statistics_computer->recomputeChambers({position});
     }
-    // Only this chamber's droplets change.
-    m_pipelines->bufferModel().setEnabled(true);
-    m_pipelines->bufferModel().updateChamber(position);
-    VEXOR_ENSURES(m_pipelines->removedDropletCount(position) == after);
-    markModified();
-    m_statistics_computer->recomputeChambers({position});
+    emit experimentNameChanged(displayedExperimentName());
+    m_statistics_computer->announceAll();
 }
 
 void ExperimentDataSet::setComment(QString comment)
@@ -654,8 +660,30 @@ void ExperimentDataSet::markModified()
 // other in the order of their calls. The caller must not hold the lock.
 void ExperimentDataSet::addAuditTrailEntry(const std::wstring& text)
 {
-    QWriteLocker locker(&m_lock);
+    WriteLock locker(*this);
     m_experiment->addAuditTrailEntry(text);
+}
+
+void ExperimentDataSet::editTable(const std::function<bool()>& edit)
+{
+    if (holdsWriteLock()) {
+        // Set off by a writer of this data set on this thread: part of its edit, which
+        // announces itself once it has released the lock.
+        if (edit()) {
+            m_experiment->setModified();
+        }
+        return;
+    }
+    QString name;
+    {
+        WriteLock locker(*this);
+        if (!edit()) {
+            return;
+        }
+        m_experiment->setModified();
+        name = displayedExperimentName();
+    }
+    emit experimentNameChanged(name);
 }
 
 void ExperimentDataSet::emitAxisUpdated()

@@ -199,25 +199,29 @@ bool ExperimentModel::setChamberData(LibOrvid::Index chamber, int column, const 
 
 bool ExperimentModel::setCellData(LibOrvid::Index index, int column, const QVariant& value)
 {
-    auto& experiment = m_data_set->experiment();
-    if (column < 0 || column >= columnCount() || index.chamberNumber() >= experiment.chamberCount()) {
-        return false;
-    }
-    const auto& column_data = columnData(column);
-    const auto key = columnKey(column);
-    auto& chamber = experiment.chamber(index);
-    if (!column_data.isEditable(chamber, key) && !column_data.isCheckable()) {
-        return false;
-    }
-    const EditableState before(chamber);
-    const bool written = column_data.setter(experiment, chamber, key, value);
-    if (!(EditableState(chamber) == before)) {
-        m_data_set->setModified();
-    }
-    if (isChannelColumn(column)) {
-        for (const auto population : m_data_set->populationsUsingChannel(key.position)) {
-            emit valueModified(population);
+    bool written = false;
+    std::vector<Population::Index> populations;
+    // The check, the audit entry and the change under one write lock.
+    m_data_set->editTable([&] {
+        auto& experiment = m_data_set->experiment();
+        if (column < 0 || column >= columnCount() || index.chamberNumber() >= experiment.chamberCount()) {
+            return false;
         }
+        const auto& column_data = columnData(column);
+        const auto key = columnKey(column);
+        auto& chamber = experiment.chamber(index);
+        if (!column_data.isEditable(chamber, key) && !column_data.isCheckable()) {
+            return false;
+        }
+        const EditableState before(chamber);
+        written = column_data.setter(experiment, chamber, key, value);
+        if (isChannelColumn(column)) {
+            populations = m_data_set->populationsUsingChannel(key.position);
+        }
+        return !(EditableState(chamber) == before);
+    });
+    for (const auto population : populations) {
+        emit valueModified(population);
     }
     return written;
 }

@@ -16,6 +16,7 @@
 
 #include <boost/optional.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -47,6 +48,24 @@ public:
     const DropletPipelines& pipelines() const { return *m_pipelines; }
     // Readers on other threads only try it for reading.
     QReadWriteLock& lock() const { return m_lock; }
+
+    // The write lock as the data set's writers take it: it knows the thread that holds it, so
+    // that an edit which the writer's own notices set off on that thread (the table
+    // renumbering the positions of the rows left) is made under it instead of waiting for it.
+    class WriteLock {
+    public:
+        explicit WriteLock(const DropletData& data);
+        ~WriteLock();
+        WriteLock(const WriteLock&) = delete;
+        WriteLock& operator=(const WriteLock&) = delete;
+        void unlock();
+
+    private:
+        const DropletData& m_data;
+        bool m_locked;
+    };
+    // The calling thread holds a WriteLock of this data set.
+    bool holdsWriteLock() const;
 
     // "---" without a name, "*" in front while modified.
     QString displayedExperimentName() const;
@@ -150,6 +169,8 @@ protected:
     mutable QReadWriteLock m_lock{QReadWriteLock::NonRecursive};
 
 private:
+    // Set only while that thread holds the write lock.
+    mutable std::atomic<Qt::HANDLE> m_write_lock_holder{nullptr};
 
     mutable std::mutex m_ranges_mutex;
     // The buffer list the ranges were computed of, by a weak reference only: a cache must not

@@ -20,15 +20,15 @@
 
 namespace Vostra::LibOrvidQt::Data {
 
-// Lock: setExperiment, addExperiment, loadAnalysis, setCompensation and
-// removeCurrentSelection take it, as writers; they release it before they emit, so that
-// receivers may try the read lock. So do save and saveAs, from their audit entry to the
-// committed file, and every change of the electronic records: addAuditTrailEntry from any
-// thread and each edit that records its own entry, so that entries follow each other in the
-// order of their edits. Readers elsewhere only try the read lock and skip their work when it
-// is taken. The statistics and the processed droplets are published whole
-// (statistics(), pipelines().buffers()), so that such a reader keeps a consistent state
-// whatever the editing thread does meanwhile.
+// Lock: setExperiment, addExperiment, loadAnalysis, setCompensation, setExlusionPolygons and
+// removeCurrentSelection take it, as writers (DropletData::WriteLock); they release it before
+// they emit, so that receivers may try the read lock. So do save and saveAs, from their audit
+// entry to the committed file, and every change of the electronic records: addAuditTrailEntry
+// from any thread and each edit that records its own entry, the table's edits (editTable)
+// included, so that entries follow each other in the order of their edits. Readers elsewhere
+// only try the read lock and skip their work when it is taken. The statistics and the
+// processed droplets are published whole (statistics(), pipelines().buffers()), so that such
+// a reader keeps a consistent state whatever the editing thread does meanwhile.
 //
 // Every edit that makes the experiment modified announces it with experimentNameChanged, once,
 // after the lock is released.
@@ -84,6 +84,12 @@ public:
     void setCompensationName(const std::wstring& name);
     // From any thread; the caller must not hold the lock.
     void addAuditTrailEntry(const std::wstring& text);
+    // One edit of the experiment table: `edit` checks, records its audit entry and changes the
+    // experiment under the write lock, and answers whether it changed anything; a change marks
+    // the experiment modified, announced once the lock is released. Set off on the thread of a
+    // writer of this data set that holds the lock (rows that go make the table renumber the
+    // positions left), it runs under that writer's lock and leaves the announcing to it.
+    void editTable(const std::function<bool()>& edit);
 
     void connectZonings();
     void emitAxisUpdated();

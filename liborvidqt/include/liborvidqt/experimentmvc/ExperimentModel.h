@@ -53,7 +53,8 @@ public:
     // The one place through which every edit of the table goes: false, nothing changed, when
     // the column is not editable for the chamber or the setter refuses the value. A changed
     // chamber marks the experiment modified; an edit of a channel column announces every
-    // population over that channel.
+    // population over that channel. Checked, recorded and changed under the data set's write
+    // lock (ExperimentDataSet::editTable).
     bool setCellData(LibOrvid::Index chamber, int column, const QVariant& value);
 
     // Structure notices of the data set's edits; each end takes the experiment's new shape.
