@@ -65,6 +65,7 @@ public:
     void installReAnalysedExperiment(LibOrvidQt::Data::ExperimentContent&& content) override;
     // Runs the experiment tasks, one at a time.
     const ExperimentTaskRunner* experimentTasks() const { return m_tasks; }
+    ExperimentTaskRunner* experimentTasks() { return m_tasks; }
 
 signals:
     void exit();

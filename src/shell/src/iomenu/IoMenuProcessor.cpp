@@ -17,6 +17,7 @@
 #include "libutils/RegularFile.h"
 #include "libutils/RuntimeError.h"
 #include "libutils/TextConversion.h"
+#include "shell/tasks/ExperimentTaskRunner.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -267,9 +268,21 @@ void IoMenuProcessor::loadAnalysis(const QString& path)
 void IoMenuProcessor::loadCompensation(const QString& path)
 {
     auto compensation = LibOrvid::loadCompensationFile(wide(path), m_dataSet->experiment().scanningParameters());
+    const std::wstring entry = L"Loading .zvm file: " + wide(path) + L"\nContent: " +
+                               LibUtils::utf8ToWide(LibOrvid::compensationToJson(compensation.compensation));
     emit newCompensation(compensation);
-    m_dataSet->addAuditTrailEntry(L"Loading .zvm file: " + wide(path) + L"\nContent: " +
-                                  LibUtils::utf8ToWide(LibOrvid::compensationToJson(compensation.compensation)));
+    if (m_tasks == nullptr || !m_tasks->isBusy()) {
+        m_dataSet->addAuditTrailEntry(entry);
+        return;
+    }
+    // Applied on a pool thread: the entry follows the compensation's own.
+    m_tasks->afterTask([this, entry] {
+        try {
+            m_dataSet->addAuditTrailEntry(entry);
+        } catch (...) {
+            showFailure(tr(compensationKind.loadErrorPrefix));
+        }
+    });
 }
 
 void IoMenuProcessor::loadPlotSettings(const QString& path)

@@ -87,6 +87,7 @@ MainWindow::MainWindow(QWidget* parent)
     });
 
     m_centralScreen = new CentralScreen(m_dataSet, &m_plotExporter, this);
+    m_ioMenuProcessor->setExperimentTasks(m_centralScreen->experimentTasks());
     connect(m_centralScreen, &CentralScreen::exit, this, &QWidget::close);
     connect(m_centralScreen, &CentralScreen::heavyProcessingStarted, this, &MainWindow::freeze);
     connect(m_centralScreen, &CentralScreen::heavyProcessingFinished, this, &MainWindow::unfreeze);

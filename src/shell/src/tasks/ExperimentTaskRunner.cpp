@@ -39,6 +39,23 @@ bool ExperimentTaskRunner::refusesStart() const
     return m_busy;
 }
 
+void ExperimentTaskRunner::handled()
+{
+    m_busy = false;
+    for (auto& step : std::exchange(m_after_task, {})) {
+        step();
+    }
+}
+
+void ExperimentTaskRunner::afterTask(std::function<void()> step)
+{
+    if (m_busy) {
+        m_after_task.push_back(std::move(step));
+    } else {
+        step();
+    }
+}
+
 void ExperimentTaskRunner::announceIfIdle()
 {
     if (!m_busy) {

@@ -1,13 +1,17 @@
 // One experiment task at a time: what is refused while a save runs, a close that waits for it,
-// the open named at start-up under the help pop-up, and Save As asking before it replaces the
-// file it really writes.
+// the open named at start-up under the help pop-up, Save As asking before it replaces the
+// file it really writes, and a compensation loaded from the I/O menu recorded after the task
+// that applies it.
 #include "ExperimentTaskFixture.h"
 
+#include "shell/filemenu/MenuLabel.h"
 #include "shell/help/HelpPopUp.h"
 #include "shell/mainwindow/MainWindow.h"
 
 #include "guitestsupport/ModalWatcher.h"
+#include "liborvidqt/compensation/CompensationJson.h"
 #include "liborvidqt/dataset/ExperimentFileWriter.h"
+#include "shell/tasks/ExperimentTaskRunner.h"
 #include "libutils/RuntimeError.h"
 #include "testsupport/LogCapture.h"
 
@@ -15,6 +19,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QSettings>
+#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -188,6 +193,58 @@ TEST_F(ExperimentTaskTest, SaveAsAsksBeforeItReplacesTheFileItWrites)
     central.saveAsExperiment();
     ASSERT_TRUE(settle());
     EXPECT_EQ(modals.texts, QStringList());
+}
+
+TEST_F(ExperimentTaskTest, ACompensationLoadedFromTheIoMenuIsRecordedAfterTheEntryOfTheTaskThatSetsIt)
+{
+    session.reset();
+    session.emplace(TestSupport::ServiceSession::regulated());
+    session->loginWithAllPermissions(L"admin");
+    keepSettingsIn(folder);
+    MainWindow window;
+    FileSpec spec;
+    spec.withRecords = true;
+    window.dataSet()->setExperiment(LibOrvidQt::Data::ExperimentContent(
+        experiment(spec), LibOrvid::CompensationWithName{L"", LibOrvid::Compensation(2)}, {}));
+    const QString matrix = folder.filePath(QStringLiteral("plate.zvm"));
+    QFile file(matrix);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(
+        LibOrvid::compensationToJson(LibOrvid::Compensation(std::vector<double>{1.0, 0.1, 0.0, 1.0, 0.0, 0.0}))));
+    file.close();
+    dialogs.openAnswers = QStringList{matrix};
+    // Under thresholds the central screen asks whether to compute new ones.
+    ModalScript modals({QStringLiteral("No")});
+    // Every pool thread held: the compensation task waits in the pool's queue until the menu's
+    // slot has returned, as a loaded machine may have it.
+    auto* pool = QThreadPool::globalInstance();
+    std::atomic<bool> poolHeld{true};
+    std::atomic<int> holding{0};
+    for (int n = 0; n < pool->maxThreadCount(); ++n) {
+        pool->start([&] {
+            ++holding;
+            while (poolHeld) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return holding == pool->maxThreadCount(); }));
+
+    emit window.menuButton()->ioZvmLoad();
+    poolHeld = false;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.centralScreen()->experimentTasks()->isBusy(); }));
+
+    EXPECT_EQ(window.dataSet()->compensation().name, L"plate.zvm");
+    std::vector<std::wstring> compensationEntries;
+    for (const auto& entry : window.dataSet()->experiment().auditTrail()) {
+        for (const auto* start : {L"Setting compensation matrix named: ", L"Loading .zvm file: "}) {
+            if (entry.message.rfind(start, 0) == 0) {
+                compensationEntries.push_back(entry.message.substr(0, entry.message.find(L'\n')));
+            }
+        }
+    }
+    EXPECT_EQ(compensationEntries, (std::vector<std::wstring>{L"Setting compensation matrix named: plate.zvm",
+                                                              L"Loading .zvm file: " + matrix.toStdWString()}));
 }
 
 } // namespace

@@ -24,6 +24,7 @@ class ExperimentDataSet;
 namespace Vostra::Gui {
 
 class ExperimentFileHelper;
+class ExperimentTaskRunner;
 class PlotExporter;
 // The fixed texts of one kind of side file.
 struct IoMenuFileKind;
@@ -45,6 +46,10 @@ public:
     IoMenuProcessor(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* plot_exporter, QObject* parent);
     // Waits for a report still being written.
     ~IoMenuProcessor() override;
+    // The runner of the experiment tasks (not owned), one of which applies a loaded
+    // compensation: the loading entry waits for that task's result, so that it follows the
+    // task's own entry. Without one the entry follows the signal at once.
+    void setExperimentTasks(ExperimentTaskRunner* tasks) { m_tasks = tasks; }
 
 signals:
     // A compensation read from a file, for the central screen to apply.
@@ -89,6 +94,7 @@ private:
     QWidget* m_parentWindow;
     std::unique_ptr<ExperimentFileHelper> m_fileHelper;
     QFutureWatcher<ReportResult>* m_reportWatcher;
+    ExperimentTaskRunner* m_tasks = nullptr;
 };
 
 } // namespace Vostra::Gui

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 namespace Vostra::Gui {
 
@@ -29,8 +30,12 @@ public:
     bool start(Task task, std::function<void()> afterSuccess = {});
     // True, with the refusal's log line, while a task runs or its result is being handled.
     bool refusesStart() const;
-    // The owner has handled the result of the task started last.
-    void handled() { m_busy = false; }
+    // The owner has handled the result of the task started last; the steps that waited for
+    // it run, in the order they were given.
+    void handled();
+    // Runs `step` once the result of the task under way has been handled, whatever it was; at
+    // once while none is.
+    void afterTask(std::function<void()> step);
     // GUI thread, after finished(): the result of the task started last. A future that holds
     // an exception instead gives a failure of kind -1 with the text "unknown error".
     ConcurrentTaskResult result() const;
@@ -50,6 +55,7 @@ signals:
 private:
     QFutureWatcher<ConcurrentTaskResult> m_watcher;
     std::function<void()> m_follow_up;
+    std::vector<std::function<void()>> m_after_task;
     bool m_busy = false;
 };
 
