@@ -3,7 +3,8 @@
 // adding a second file of other chips, and saving in the background. A 10-ms timer on the GUI
 // thread measures how long the thread went without serving it: max_gap_ms while the task ran,
 // completion_ms for the gap that holds the handling of the task's result. peak_MiB is the
-// peak resident memory during the operation.
+// peak resident memory during the operation. BM_ProbeAlone gives the gaps of the same timer
+// with no task at all: what the machine's load alone costs the GUI thread.
 #include "benchsupport/LargeExperiment.h"
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/QtBenchmarkMain.h"
@@ -207,6 +208,22 @@ void BM_BackgroundSave(benchmark::State& state)
     screen.report(state);
 }
 BENCHMARK(BM_BackgroundSave)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+void BM_ProbeAlone(benchmark::State& state)
+{
+    Screen screen;
+    for (auto _ : state) {
+        screen.startProbe();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        screen.settle();
+    }
+    screen.report(state);
+}
+BENCHMARK(BM_ProbeAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 } // namespace
 
