@@ -413,6 +413,21 @@ Check your coefficient values.</translation>
     </message>
 </context>
 <context>
+    <name>Vostra::Gui::Visualization::Dotplots::PlotSettingsWidget</name>
+    <message>
+        <source>Channel Source</source>
+        <translation>Population Axis</translation>
+    </message>
+    <message>
+        <source>Dot Transparency valiue</source>
+        <translation>Dot opacity</translation>
+    </message>
+    <message>
+        <source>Droplet Ordering</source>
+        <translation>Droplet ordering</translation>
+    </message>
+</context>
+<context>
     <name>Vostra::Gui::Visualization::Dotplots::ConcentrationPlotBar</name>
     <message>
         <source>C stock (cp/uL - log)</source>

@@ -1,5 +1,7 @@
 #include "visualization/dotplots/PlotSettingsButton.h"
 
+#include "visualization/WidgetImageRenderer.h"
+
 #include "libutils/Contract.h"
 
 #include <QIcon>
@@ -14,6 +16,8 @@ QPushButton* createPlotSettingsButton(QWidget* plot)
     button->setIcon(QIcon(QStringLiteral(":/images/parameters.png")));
     button->setIconSize(QSize(16, 16));
     button->setFlat(true);
+    // A control of the screen, not a part of the plot's images.
+    button->setProperty(OrvidGui::Vexor::Visualization::screenOnlyProperty, true);
     button->setStyleSheet(QStringLiteral("QPushButton{border-radius: 10px; background-color:white}"
                                          "QPushButton:hover{background-color:")
                           + QStringLiteral("#e6e6e6") + QStringLiteral("}"));

@@ -8,6 +8,7 @@
 
 #include <qwt_plot.h>
 
+#include <QLayout>
 #include <QObject>
 
 namespace Vostra::Gui::Visualization::Dotplots {
@@ -36,8 +37,20 @@ std::pair<PlotSettingsWidget*, LibOrvidGui::PopUpWidget*> PlotWithSettingsPopup:
 {
     VEXOR_EXPECTS(plot != nullptr);
     auto* panel = new PlotSettingsWidget(parameters);
-    auto* popup = new LibOrvidGui::PopUpWidget(plot, panel, size, nullptr, true, LibOrvidGui::backgroundRect());
+    // Modal, yet left as the user expects: its close bar, Escape or a click outside it.
+    auto* popup = new LibOrvidGui::PopUpWidget(plot, panel, size, nullptr, true, true, true,
+                                               QStringLiteral("PopUpWidget"), LibOrvidGui::backgroundRect());
+    popup->setDismissible(true);
     popup->setMovable(true);
+    // The frame grows to what its bar and the panel need (the 2-D panel's two axes and heat map).
+    QWidget* frame = popup->container();
+    const QSize needed = frame->layout()->minimumSize();
+    if (needed.width() > size.width() || needed.height() > size.height()) {
+        frame->setFixedSize(size.expandedTo(needed));
+        if (LibOrvidGui::backgroundRect().isValid()) {
+            popup->updateBackgroundRect();
+        }
+    }
     popup->removeBackgroundShade();
     return {panel, popup};
 }

@@ -6,6 +6,7 @@
 #include "datamodelsupport/PositiveCounts.h"
 #include "gui/resources/ResourcePaths.h"
 #include "guitestsupport/ModalWatcher.h"
+#include "liborvidgui/popup/PopUpWidget.h"
 #include "testsupport/LogCapture.h"
 #include "visualization/dotplots/ChamberNameAxis.h"
 #include "zoningeditor/PlotNavigator.h"
@@ -292,7 +293,12 @@ TEST(ConcentrationPlotBar, TheSettingsButtonSetsTheYBoundsInEitherOrder)
     bool opened = false;
     TestSupport::whenModalOpens([&](QWidget* modal) {
         opened = true;
-        EXPECT_EQ(modal->size(), QSize(350, 220));
+        // 350 x 220, widened to what the panel needs, so that none of its texts is cut.
+        EXPECT_GE(modal->width(), 350);
+        EXPECT_EQ(modal->height(), 220);
+        auto* popUp = qobject_cast<LibOrvidGui::PopUpWidget*>(modal);
+        ASSERT_NE(popUp, nullptr);
+        EXPECT_GE(popUp->content()->width(), popUp->content()->minimumSizeHint().width());
         modal->findChild<QDoubleSpinBox*>("y_low_bound")->setValue(10);
         modal->findChild<QDoubleSpinBox*>("y_up_bound")->setValue(5);
         qobject_cast<QDialog*>(modal)->reject();

@@ -38,7 +38,8 @@ public:
     // Empty (no title, bounds 0) when the data set has no axis parameter.
     PlotSettingsParameters defaultSettings(const ZoningEditor::PlotNavigator& navigator) const;
     // The panel on `parameters` inside a movable pop-up of `size` over the main window, without
-    // shade; the caller connects the panel and runs the pop-up. `plot` (never null) is the
+    // shade, that its close bar, Escape and a click outside it close; the caller connects the
+    // panel and runs the pop-up. `plot` (never null) is the
     // pop-up's parent.
     static std::pair<PlotSettingsWidget*, LibOrvidGui::PopUpWidget*> openSettingsPopup(
         const PlotSettingsParameters& parameters, QWidget* plot, const QSize& size = QSize(600, 420));

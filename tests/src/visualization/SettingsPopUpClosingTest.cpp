@@ -1,0 +1,178 @@
+#include "visualization/dotplots/Dotplot1d.h"
+#include "visualization/dotplots/Dotplot2d.h"
+#include "visualization/dotplots/HistogramPlot.h"
+#include "visualization/resultplots/ConcentrationPlotBar.h"
+
+#include "datamodelsupport/DataSets.h"
+#include "datamodelsupport/ServiceSession.h"
+#include "guitestsupport/ModalWatcher.h"
+#include "gui/resources/ResourcePaths.h"
+#include "liborvidgui/popup/PopUpWidget.h"
+#include "visualization/dotplots/PlotSettingsWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QTranslator>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace Vostra::Gui::Visualization::Dotplots {
+namespace {
+
+// A window as the user sees it: the plot, and a button beside it that shows whether the
+// window takes clicks.
+struct PlotWindow {
+    QWidget window;
+    QPushButton* probe = nullptr;
+
+    explicit PlotWindow(const std::function<QWidget*(QWidget*)>& makePlot)
+    {
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(makePlot(&window));
+        probe = new QPushButton(QStringLiteral("probe"), &window);
+        layout->addWidget(probe);
+        window.resize(900, 500);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // A press and release on the probe through the window system's path, as a user's click.
+    void clickProbe()
+    {
+        const QPoint at = probe->mapTo(&window, probe->rect().center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    }
+};
+
+struct PlotKind {
+    const char* name;
+    std::function<QWidget*(LibOrvidQt::Data::ExperimentDataSet*, QWidget*)> make;
+    std::function<QPushButton*(QWidget*)> settingsButton;
+};
+
+struct ClosingWay {
+    const char* name;
+    std::function<void(LibOrvidGui::PopUpWidget&, PlotWindow&)> close;
+};
+
+TEST(PlotSettingsPopUp, EveryPlotsPopUpClosesOnEscapeItsCloseBarAndAClickOutsideAndTheWindowTakesClicksAgain)
+{
+    const auto session = TestSupport::ServiceSession::research();
+    const auto dataSet = TestSupport::dataSetWithDropletCounts({0, 1, 2}, {12, 8});
+    const PlotKind kinds[] = {
+        {"1-D", [](auto* data, QWidget* parent) { return new Dotplot1d(data, 0, parent); },
+         [](QWidget* plot) { return static_cast<Dotplot1d*>(plot)->settingsButton(); }},
+        {"2-D", [](auto* data, QWidget* parent) { return new Dotplot2d(data, 0, 1, parent, true, false); },
+         [](QWidget* plot) { return static_cast<Dotplot2d*>(plot)->settingsButton(); }},
+        {"histogram", [](auto* data, QWidget* parent) { return new HistogramPlot(data, 0, parent); },
+         [](QWidget* plot) { return static_cast<HistogramPlot*>(plot)->settingsButton(); }},
+        {"concentration", [](auto* data, QWidget* parent) { return new ConcentrationPlotBar(data, parent); },
+         [](QWidget* plot) { return static_cast<ConcentrationPlotBar*>(plot)->settingsButton(); }},
+    };
+    const ClosingWay ways[] = {
+        {"Escape", [](LibOrvidGui::PopUpWidget& popUp, PlotWindow&) { QTest::keyClick(&popUp, Qt::Key_Escape); }},
+        {"close bar",
+         [](LibOrvidGui::PopUpWidget& popUp, PlotWindow&) {
+             ASSERT_NE(popUp.closeAction(), nullptr);
+             popUp.closeAction()->trigger();
+         }},
+        {"click outside", [](LibOrvidGui::PopUpWidget&, PlotWindow& window) { window.clickProbe(); }},
+    };
+    for (const auto& kind : kinds) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            QWidget* plot = nullptr;
+            PlotWindow window([&](QWidget* parent) { return plot = kind.make(dataSet.get(), parent); });
+            QSignalSpy probed(window.probe, &QPushButton::clicked);
+            bool opened = false;
+            bool stillOpen = true;
+            TestSupport::whenModalOpens([&](QWidget* modal) {
+                auto* popUp = qobject_cast<LibOrvidGui::PopUpWidget*>(modal);
+                ASSERT_NE(popUp, nullptr);
+                opened = true;
+                // The panel has the room it needs.
+                const QSize needed = popUp->content()->minimumSizeHint();
+                EXPECT_GE(popUp->content()->width(), needed.width());
+                EXPECT_GE(popUp->content()->height(), needed.height());
+                way.close(*popUp, window);
+                stillOpen = popUp->isVisible();
+                // Closed or not, the run must end for the test to go on.
+                popUp->done(0);
+            });
+            kind.settingsButton(plot)->click();
+            ASSERT_TRUE(opened);
+            EXPECT_FALSE(stillOpen);
+            // The window takes clicks again.
+            const int before = probed.size();
+            window.clickProbe();
+            EXPECT_EQ(probed.size(), before + 1);
+        }
+    }
+}
+
+TEST(PlotSettingsButton, ThePlotsImageLeavesTheButtonOutAndTheScreenKeepsIt)
+{
+    const auto session = TestSupport::ServiceSession::research();
+    const auto dataSet = TestSupport::dataSetWithDropletCounts({0, 1, 2}, {12, 8});
+    PlotWindow window([&](QWidget* parent) { return new Dotplot2d(dataSet.get(), 0, 1, parent, true, false); });
+    auto* plot = window.window.findChild<Dotplot2d*>();
+    ASSERT_NE(plot, nullptr);
+    QPushButton* button = plot->settingsButton();
+    ASSERT_TRUE(button->isVisible());
+    const QImage image = plot->renderAsImage();
+    EXPECT_TRUE(button->isVisible());
+
+    button->hide();
+    QImage without(plot->size(), QImage::Format_ARGB32);
+    without.fill(Qt::transparent);
+    plot->render(&without, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+    button->show();
+    QImage with(plot->size(), QImage::Format_ARGB32);
+    with.fill(Qt::transparent);
+    plot->render(&with, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+    // The button draws where it stands, and the image has the plot there instead.
+    const QRect place = button->geometry();
+    EXPECT_NE(with.copy(place), without.copy(place));
+    EXPECT_EQ(image.copy(place), without.copy(place));
+}
+
+// The panel of a 1-D plot shows the English catalogue's texts, not its source texts.
+TEST(PlotSettingsPanel, ShowsTheTextsOfTheEnglishCatalogue)
+{
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(applicationCataloguePath));
+    QCoreApplication::installTranslator(&catalogue);
+    PlotSettingsParameters parameters;
+    parameters.channelTitles = {QStringLiteral("Blue"), QStringLiteral("Teal")};
+    parameters.yChannelTitle = QStringLiteral("Blue");
+    parameters.dotSize = 3;
+    parameters.dotAlpha = 120;
+    parameters.displayMode = QStringLiteral("Random");
+    parameters.displayModes = QVector<QString>{QStringLiteral("Random")};
+    PlotSettingsWidget panel(parameters);
+    QCoreApplication::removeTranslator(&catalogue);
+    QStringList texts;
+    for (const auto* label : panel.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    for (const char* shown : {"Population Axis", "Dot opacity", "Droplet ordering"}) {
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << ": " << texts.join(", ").toStdString();
+    }
+    for (const char* source : {"Channel Source", "Dot Transparency valiue", "Droplet Ordering"}) {
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(source))) << source;
+    }
+}
+
+} // namespace
+} // namespace Vostra::Gui::Visualization::Dotplots
