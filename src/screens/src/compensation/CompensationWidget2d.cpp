@@ -567,6 +567,9 @@ bool CompensationWidget2d::saveMatrix(const Compensation& matrix)
     rememberLastDirectory(file);
     LibUtils::log(L"Selected file : " + file.toStdWString(), 2);
     file = withZvmSuffix(file);
+    if (!audit(L"Export of compensation matrix to: " + file.toStdWString())) {
+        return false;
+    }
     try {
         LibOrvid::saveCompensationFile(matrix, dataSet()->experiment().scanningParameters(), file.toStdWString());
     } catch (const std::exception&) {
@@ -582,7 +585,7 @@ bool CompensationWidget2d::saveMatrix(const Compensation& matrix)
     const QString fileName = withZvmSuffix(QFileInfo(file).fileName());
     if (m_edited.isEditing()) {
         m_edited.setName(fileName);
-    } else {
+    } else if (audit(L"Compensation matrix renamed to: " + fileName.toStdWString())) {
         try {
             dataSet()->setCompensationName(fileName.toStdWString());
         } catch (const std::exception&) {

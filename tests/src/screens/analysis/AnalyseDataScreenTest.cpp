@@ -17,12 +17,16 @@
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/experimentmvc/ChamberNameFilterModel.h"
+#include "liborvidqt/zoning/Zoning.h"
 #include "testsupport/LogCapture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +230,51 @@ TEST_F(AnalyseDataScreenTest, WithoutTheAnalysePermissionZoningAndPopulationEdit
     EXPECT_TRUE(strategyEnabled(plots->dotplot1dPage()));
     EXPECT_TRUE(strategyEnabled(plots->dotplot2dPage()));
     EXPECT_TRUE(plots->populationEditor()->isEditionEnabled());
+}
+
+// After an open the host grants edition to every zoning panel: Apply and Cancel stay greyed until
+// something is pending, and a user without the right never sees them on.
+TEST_F(AnalyseDataScreenTest, TheZoningPanelsOfferApplyAndCancelOnlyWithSomethingPending)
+{
+    auto session = TestSupport::ServiceSession::regulated();
+    session.loginWithAllPermissions(L"admin");
+    auto experiment = TestSupport::ExperimentBuilder().channels({0, 2, 4}).chambers(2).dropletsPerChamber(50).build();
+    LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
+    dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
+    screen->checkPermissions();
+    const std::vector<QWidget*> pages{plots->histogramPage(), plots->dotplot1dPage(), plots->dotplot2dPage()};
+    // Apply and Cancel of both panels of every page that are enabled.
+    const auto offered = [&pages] {
+        int count = 0;
+        for (auto* page : pages) {
+            for (auto* button : page->findChild<ZoningWidget*>()->findChildren<QPushButton*>()) {
+                const bool pending = button->text() == QStringLiteral("Apply") || button->text() == QStringLiteral("Cancel");
+                count += pending && button->isEnabled() ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(offered(), 0);
+
+    auto* field = pages.front()->findChild<ZoningWidget*>()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("1234"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(offered(), 12) << "Apply and Cancel of both panels on all three pages";
+
+    for (auto* button : pages.back()->findChild<ZoningWidget*>()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Cancel") && button->isVisibleTo(pages.back())) {
+            button->click();
+            break;
+        }
+    }
+    EXPECT_EQ(offered(), 0);
+
+    session.loginWithoutPermissions(L"reader");
+    screen->checkPermissions();
+    LibOrvidQt::Zoning::applyThresholdChange(dataSet.experiment().temporaryZoning(),
+                                             LibOrvidQt::ThresholdChange(0, LibOrvid::Index(0), 4321));
+    EXPECT_EQ(offered(), 0);
 }
 
 // The 3-D page makes its scene window when first shown; until then it keeps the channels a new

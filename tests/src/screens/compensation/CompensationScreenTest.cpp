@@ -321,6 +321,10 @@ TEST(CompensationScreen, SaveNamesTheEditedMatrixOrRenamesTheOneInForce)
         EXPECT_EQ(t.dialogs->captions.back(),
                   QStringLiteral("Name the file to save the current spillover compensation values"));
         EXPECT_TRUE(t.dialogs->savePaths.back().endsWith(QStringLiteral("/Test")));
+        // The export is audited; the matrix in force keeps its name.
+        EXPECT_EQ(t.auditMessages(),
+                  (std::vector<std::wstring>{editStarted, L"Export of compensation matrix to: " +
+                                                              folder.filePath(QStringLiteral("edited.zvm")).toStdWString()}));
     }
     {
         CompensationScreen t;
@@ -332,6 +336,10 @@ TEST(CompensationScreen, SaveNamesTheEditedMatrixOrRenamesTheOneInForce)
         EXPECT_EQ(t.dataSet().compensation().name, L"in force.zvm");
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("in force.zvm"))));
         EXPECT_TRUE(t.nameLabel().endsWith(QStringLiteral("applied matrix: in force.zvm")));
+        EXPECT_EQ(t.auditMessages(),
+                  (std::vector<std::wstring>{
+                      L"Export of compensation matrix to: " + folder.filePath(QStringLiteral("in force.zvm")).toStdWString(),
+                      L"Compensation matrix renamed to: in force.zvm"}));
     }
     {
         // A folder that cannot be written (here: a path under a file).
