@@ -395,10 +395,15 @@ void ExperimentDataSet::addPolygonZone(std::size_t xChannel, std::size_t yChanne
 {
     auto* temporary = boost::get<Zoning::Polygons>(&m_experiment->temporaryZoning());
     VEXOR_EXPECTS(temporary != nullptr);
-    temporary->addZone(xChannel, yChannel, polygon);
-    boost::get<Zoning::Polygons>(m_experiment->zoning()).addZone(xChannel, yChannel, polygon);
-    m_experiment->applyTemporaryZoning();
-    m_pipelines->setZoning(m_experiment->zoning());
+    auto& current = boost::get<Zoning::Polygons>(m_experiment->zoning());
+    // The new zone is in force at once; the temporary zoning's other changes (a removed zone
+    // among them) stay pending, so that the current zoning never holds an undefined zone. Both
+    // zonings hold as many entries (undefined ones leave both at an apply): the zone gets the
+    // same id in each.
+    const std::size_t added = temporary->addZone(xChannel, yChannel, polygon);
+    const std::size_t inForce = current.addZone(xChannel, yChannel, polygon);
+    VEXOR_ENSURES(inForce == added);
+    m_pipelines->setZoning(current);
     m_models->resetModels(false);
 }
 

@@ -11,6 +11,7 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "guitestsupport/ModalWatcher.h"
+#include "guitestsupport/PlotMouse.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "liborvidqt/display/DotClasses.h"
@@ -20,7 +21,6 @@
 #include "zoningeditor/PlotItemThreshold.h"
 #include "zoningeditor/PlotItemZone.h"
 
-#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_spectrogram.h>
 #include <qwt_symbol.h>
@@ -42,6 +42,10 @@ namespace {
 
 using LibOrvid::Index;
 using LibOrvidQt::Data::ExperimentDataSet;
+using TestSupport::drag;
+using TestSupport::leftClick;
+using TestSupport::pixelOf;
+using TestSupport::rightClick;
 namespace Zn = LibOrvidQt::Zoning;
 
 const std::vector<std::size_t> channels{0, 2, 4};
@@ -87,34 +91,6 @@ protected:
         plot.updateAxes();
         plot.replot();
         QApplication::processEvents();
-    }
-
-    // The widget pixel of a plot point.
-    static QPoint pixelOf(const QwtPlot& plot, QPointF point)
-    {
-        const QPoint onCanvas(qRound(plot.canvasMap(QwtPlot::xBottom).transform(point.x())),
-                              qRound(plot.canvasMap(QwtPlot::yLeft).transform(point.y())));
-        return plot.canvas()->mapTo(const_cast<QwtPlot*>(&plot), onCanvas);
-    }
-
-    static void rightClick(QwtPlot& plot, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::mousePress(&plot, Qt::RightButton, modifiers, pixelOf(plot, point));
-        QTest::mouseRelease(&plot, Qt::RightButton, modifiers, pixelOf(plot, point));
-    }
-
-    // A left-button drag in four steps, as a hand makes it.
-    static void drag(QwtPlot& plot, QPointF fromPoint, QPointF toPoint)
-    {
-        const QPoint from = pixelOf(plot, fromPoint);
-        const QPoint to = pixelOf(plot, toPoint);
-        QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, from);
-        for (int step = 1; step <= 4; ++step) {
-            QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(&plot, &move);
-        }
-        QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, to);
     }
 
     const Zn::PosNegThreshold& temporaryThresholds() const
@@ -225,14 +201,7 @@ TEST_F(Dotplot2dTest, DraggingTheCrossingMovesBothLinesAndRecordsTwoEntries)
     show(plot);
     QApplication::processEvents();
     const auto entries = dataSet.experiment().auditTrail().size();
-    const QPoint from = pixelOf(plot, QPointF(3000, 3000));
-    const QPoint to = pixelOf(plot, QPointF(6000, 7000));
-    QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step) {
-        QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&plot, &move);
-    }
-    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, to);
+    drag(plot, QPointF(3000, 3000), QPointF(6000, 7000));
     ASSERT_EQ(dataSet.experiment().auditTrail().size(), entries + 2);
     EXPECT_NEAR(static_cast<double>(temporaryThresholds().thresholdsOfChamber(0).at(0)), 6000, 40);
     EXPECT_NEAR(static_cast<double>(temporaryThresholds().thresholdsOfChamber(0).at(2)), 7000, 40);
@@ -300,7 +269,7 @@ TEST_F(Dotplot2dTest, DrawnMovedAndRemovedPolygonsReachTheZoningWithTheirAuditTe
                                       + L" for chamber #0 has a new position:\n(100;100); (900;100); (500;900)");
     QApplication::processEvents();
     item = plot.polygonItems().at(0);
-    QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, pixelOf(plot, QPointF(500, 300)));
+    leftClick(plot, QPointF(500, 300));
     ASSERT_EQ(plot.selectedItems().size(), 1);
     plot.removeCurrentPolygons();
     EXPECT_EQ(lastAudit(dataSet), L"Delete polygon #0");
@@ -331,7 +300,7 @@ TEST_F(Dotplot2dTest, EveryPolygonGestureReachesTheZoningOnceAndSurvivesARedraw)
         {"remove a vertex", [](Dotplot2d& plot) { rightClick(plot, QPointF(6000, 6000)); }, 3},
         {"remove the polygon",
          [](Dotplot2d& plot) {
-             QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, pixelOf(plot, QPointF(4000, 2000)));
+             leftClick(plot, QPointF(4000, 2000));
              plot.removeCurrentPolygons();
          },
          0},
@@ -465,7 +434,7 @@ TEST_F(Dotplot2dTest, TheZonesPlotReportsPickedZonesAndKeepsThemOverARebuild)
     ASSERT_EQ(plot.zoneItems().size(), 8u) << "the zones of chamber 0 with no chamber selected";
     QSignalSpy changed(&plot, &Dotplot2dWithZones::zoneChanged);
     // Zones 5 (x and z positive) and 0 (all negative): the negative quadrant holds both ids.
-    QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, pixelOf(plot, QPointF(8000, 1000)));
+    leftClick(plot, QPointF(8000, 1000));
     ASSERT_GE(changed.count(), 1);
     const auto picked = changed.last().at(0).value<LibOrvid::ZoneContainer_t>();
     ASSERT_FALSE(picked.empty());

@@ -17,9 +17,11 @@
 #include "datamodelsupport/ServiceSession.h"
 #include "experimentmvc/ColorEditor.h"
 #include "guitestsupport/ModalWatcher.h"
+#include "guitestsupport/PlotMouse.h"
 #include "guitestsupport/StandInMainWindow.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "liborvidqt/zoning/Zoning.h"
+#include "zoningeditor/PlotItemPolygon.h"
 #include "zoningeditor/PlotNavigator.h"
 
 #include <QCheckBox>
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -240,13 +243,28 @@ class PolygonPage : public Dotplot2dWidgetTest {
 protected:
     PolygonPage()
     {
-        dataSet->resetZoning(Zn::Polygons(dataSet->channelIds(), 3, true));
-        dataSet->addPolygonZone(0, 2, QPolygonF({{0, 0}, {5000, 0}, {5000, 5000}}));
-        dataSet->addPolygonZone(0, 2, QPolygonF({{6000, 6000}, {9000, 6000}, {9000, 9000}}));
+        addTwoZones();
         const auto existing = dataSet->addPopulation();
         dataSet->experiment().population(existing).name = QStringLiteral("Taken");
         QApplication::processEvents();
         autocreation = screen->zoningWidget()->findChild<QCheckBox*>();
+    }
+
+    void addTwoZones()
+    {
+        dataSet->resetZoning(Zn::Polygons(dataSet->channelIds(), 3, true));
+        dataSet->addPolygonZone(0, 2, first);
+        dataSet->addPolygonZone(0, 2, second);
+    }
+
+    QPushButton* polygonPanelButton(const QString& text) const
+    {
+        for (auto* button : screen->zoningWidget()->findChildren<QPushButton*>()) {
+            if (button->text() == text && button->isVisibleTo(screen)) {
+                return button;
+            }
+        }
+        return nullptr;
     }
 
     // Emits the plot's signal and runs `onPopUp` on the pop-up it opens.
@@ -263,6 +281,8 @@ protected:
         TestSupport::waitUntil([&] { return opened; }, 2500);
     }
 
+    const QPolygonF first = QPolygonF({{0, 0}, {5000, 0}, {5000, 5000}});
+    const QPolygonF second = QPolygonF({{6000, 6000}, {9000, 6000}, {9000, 9000}});
     QCheckBox* autocreation;
 };
 
@@ -323,6 +343,73 @@ TEST_F(PolygonPage, ATakenNameKeepsThePopUpOpenAndClosingChangesNothing)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(dataSet->populationCount(), 1u);
     EXPECT_EQ(dataSet->experiment().auditTrail().size(), entries);
+}
+
+// The user removes the first polygon and draws a new one before applying: the new zone is in
+// force at once, the removal stays pending, and Apply or Cancel settles it.
+TEST_F(PolygonPage, ANewPolygonBesideAPendingRemovalLeavesTheRemovalToApplyOrCancel)
+{
+    const QVector<QPointF> square{{1000, 6000}, {3000, 6000}, {3000, 8000}, {1000, 8000}};
+    const auto near = [](const QPolygonF& stored, const QVector<QPointF>& clicked) {
+        bool same = stored.size() == clicked.size();
+        for (int i = 0; same && i < clicked.size(); ++i) {
+            same = std::abs(stored[i].x() - clicked[i].x()) < 40 && std::abs(stored[i].y() - clicked[i].y()) < 40;
+        }
+        return same;
+    };
+    const auto zoningOf = [](const Zn::Zoning& zoning) -> const Zn::Polygons& { return boost::get<Zn::Polygons>(zoning); };
+    ASSERT_TRUE(autocreation->isChecked());
+    QTest::mouseClick(autocreation, Qt::LeftButton, Qt::NoModifier, QPoint(8, autocreation->height() / 2));
+    ASSERT_FALSE(autocreation->isChecked());
+    Dotplot2d& plot = *screen->plot(topLeft);
+    ASSERT_EQ(std::make_pair(plot.xChannel(), plot.yChannel()), std::make_pair(std::size_t{0}, std::size_t{2}));
+
+    for (const QString& ending : {QStringLiteral("Apply"), QStringLiteral("Cancel")}) {
+        SCOPED_TRACE(ending.toStdString());
+        addTwoZones();
+        QApplication::processEvents();
+        TestSupport::leftClick(plot, QPointF(5000, 2500)); // on an edge
+        ASSERT_EQ(plot.selectedItems().size(), 1);
+        QTest::mouseClick(polygonPanelButton(QStringLiteral("Remove")), Qt::LeftButton);
+        EXPECT_EQ(lastEntry(), L"Delete polygon #0");
+        for (int i = 0; i < 3; ++i) {
+            TestSupport::rightClick(plot, square[i], Qt::ControlModifier);
+        }
+        TestSupport::rightClick(plot, square[3]);
+        QApplication::processEvents();
+
+        const auto& temporary = zoningOf(dataSet->experiment().temporaryZoning());
+        const auto& current = zoningOf(dataSet->experiment().zoning());
+        ASSERT_EQ(temporary.channelPairCount(), 3u);
+        ASSERT_EQ(current.channelPairCount(), 3u);
+        EXPECT_FALSE(temporary.isZoneDefined(0));
+        EXPECT_TRUE(current.isZoneDefined(0)) << "the removal is not applied yet";
+        EXPECT_EQ(current.polygon(0, 0, Zn::ChannelPair(0, 2)), first);
+        EXPECT_TRUE(near(temporary.polygon(2, 0, Zn::ChannelPair(0, 2)), square));
+        EXPECT_EQ(current.polygon(2, 1, Zn::ChannelPair(0, 2)), temporary.polygon(2, 1, Zn::ChannelPair(0, 2)));
+        ASSERT_EQ(plot.polygonItems().size(), 3u);
+        EXPECT_TRUE(plot.polygonItems().at(0)->vertices().isEmpty()) << "removed, shown by its outline in force";
+        EXPECT_TRUE(near(QPolygonF(plot.polygonItems().at(2)->vertices().toVector()), square));
+        EXPECT_TRUE(polygonPanelButton(QStringLiteral("Apply"))->isEnabled());
+        EXPECT_TRUE(polygonPanelButton(QStringLiteral("Cancel"))->isEnabled());
+
+        QTest::mouseClick(polygonPanelButton(ending), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(Zn::equals(dataSet->experiment().temporaryZoning(), dataSet->experiment().zoning()));
+        EXPECT_FALSE(polygonPanelButton(QStringLiteral("Apply"))->isEnabled());
+        EXPECT_FALSE(polygonPanelButton(QStringLiteral("Cancel"))->isEnabled());
+        const auto& settled = zoningOf(dataSet->experiment().zoning());
+        if (ending == QStringLiteral("Apply")) {
+            ASSERT_EQ(settled.channelPairCount(), 2u);
+            EXPECT_EQ(settled.polygon(0, 2, Zn::ChannelPair(0, 2)), second);
+            EXPECT_TRUE(near(settled.polygon(1, 2, Zn::ChannelPair(0, 2)), square));
+        } else {
+            ASSERT_EQ(settled.channelPairCount(), 3u);
+            EXPECT_EQ(settled.polygon(0, 2, Zn::ChannelPair(0, 2)), first);
+            EXPECT_TRUE(near(settled.polygon(2, 2, Zn::ChannelPair(0, 2)), square));
+        }
+        EXPECT_EQ(plot.polygonItems().size(), settled.channelPairCount());
+    }
 }
 
 class ExportTest : public Dotplot2dWidgetTest {

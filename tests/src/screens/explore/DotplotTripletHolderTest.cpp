@@ -8,12 +8,12 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "datamodelsupport/UniformThresholds.h"
+#include "guitestsupport/PlotMouse.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "visualization/dotplots/Dotplot2dWithZonesAndPolygon.h"
 #include "visualization/dotplots/PolygonCreator2d.h"
 
-#include <qwt_plot_canvas.h>
 #include <qwt_scale_div.h>
 
 #include <QApplication>
@@ -32,6 +32,8 @@ namespace {
 using LibOrvid::Index;
 using LibOrvid::ZoneContainer_t;
 using LibOrvidQt::Data::ExperimentDataSet;
+using TestSupport::leftClick;
+using TestSupport::rightClick;
 using Visualization::Dotplots::Dotplot2dWithZones;
 using Visualization::Dotplots::Dotplot2dWithZonesAndPolygon;
 using ChannelPairs = std::vector<std::pair<std::size_t, std::size_t>>;
@@ -71,20 +73,6 @@ QList<LibOrvidQt::AxisParameter> axesOf(const std::vector<std::size_t>& channels
     return axes;
 }
 
-// The widget pixel of a plot point.
-QPoint pixelOf(const QwtPlot& plot, QPointF point)
-{
-    const QPoint onCanvas(qRound(plot.canvasMap(QwtPlot::xBottom).transform(point.x())),
-                          qRound(plot.canvasMap(QwtPlot::yLeft).transform(point.y())));
-    return plot.canvas()->mapTo(const_cast<QwtPlot*>(&plot), onCanvas);
-}
-
-void rightClick(QwtPlot& plot, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::mousePress(&plot, Qt::RightButton, modifiers, pixelOf(plot, point));
-    QTest::mouseRelease(&plot, Qt::RightButton, modifiers, pixelOf(plot, point));
-}
-
 // A closed square polygon from (1000, 1000) to (5000, 5000).
 void drawSquare(QwtPlot& plot)
 {
@@ -97,7 +85,7 @@ void drawSquare(QwtPlot& plot)
 // A left click on the negative quadrant, which picks the zones under it.
 void pickZones(QwtPlot& plot)
 {
-    QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, pixelOf(plot, QPointF(1000, 1000)));
+    leftClick(plot, QPointF(1000, 1000));
 }
 
 class DotplotTripletHolderTest : public ::testing::Test {
