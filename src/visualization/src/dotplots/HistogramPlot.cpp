@@ -80,6 +80,16 @@ QString HistogramPlot::plotKind() const
     return QStringLiteral("histogram_") + m_data_set->channelName(m_channel);
 }
 
+void HistogramPlot::setChannel(std::size_t channel)
+{
+    if (channel == m_channel) {
+        return;
+    }
+    m_channel = channel;
+    refreshThresholdLine();
+    markDirty();
+}
+
 bool HistogramPlot::mayEditThresholds() const
 {
     return m_data_set->experiment().hasPermission(LibElectronicRecords::Permission::AnalyseExperiment);

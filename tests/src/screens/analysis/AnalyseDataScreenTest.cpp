@@ -20,6 +20,8 @@
 #include "liborvidqt/zoning/Zoning.h"
 #include "testsupport/LogCapture.h"
 
+#include <qwt_scale_div.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -155,7 +157,8 @@ TEST_F(AnalyseDataScreenTest, TheListsSelectionReachesTheDataSetFirstAndThePages
     EXPECT_EQ(page->chambers, QList<LibOrvid::Index>(expected.begin(), expected.end()));
     EXPECT_EQ(page->chambers.size(), 3);
     EXPECT_TRUE(page->chambers.contains(LibOrvid::Index(1)) && page->chambers.contains(LibOrvid::Index(3)));
-    EXPECT_EQ(plots->histogramPage()->chamberSelection(), page->chambers);
+    const auto histogram = plots->histogramPage()->plot({0U, 0U})->selection();
+    EXPECT_EQ(QList<LibOrvid::Index>(histogram.begin(), histogram.end()), page->chambers);
     EXPECT_EQ(plots->populationEditor()->chamberSelection(), page->chambers);
     const auto shown = plots->dotplot1dPage()->plot({0U, 0U})->selection();
     EXPECT_EQ(QList<LibOrvid::Index>(shown.begin(), shown.end()), page->chambers);
@@ -178,7 +181,10 @@ TEST_F(AnalyseDataScreenTest, AxesAndChannelsReachEveryPageWithTheSlotAndAPageWi
     screen->processNewChannelConfiguration(axes.mid(0, 2));
     EXPECT_EQ(page->axes, axes);
     EXPECT_EQ(page->channels, axes.mid(0, 2));
-    EXPECT_EQ(plots->histogramPage()->axisParameters(), axes);
+    // The histograms take the data set's channels in turn, scaled by the parameters given.
+    const auto* histogram = plots->histogramPage()->plot({0U, 1U});
+    EXPECT_EQ(histogram->yChannel(), axes[1].channel_id);
+    EXPECT_EQ(histogram->axisScaleDiv(QwtPlot::yLeft).upperBound(), static_cast<double>(axes[1].maximum));
     EXPECT_EQ(plots->populationEditor()->channelConfiguration(), axes.mid(0, 2));
     EXPECT_EQ(log.count(L"[4]"), 0u);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -191,8 +197,8 @@ TEST_F(AnalyseDataScreenTest, EachPageGetsOnlyItsOwnPlotSets)
     histograms[1].begin()->second.y_channel = 4;
     screen->loadNewPlotSets(
         LibOrvidQt::Data::PlotSets(histograms, defaults.dotplot1DSets(), defaults.dotplot2DSets()));
-    ASSERT_EQ(plots->histogramPage()->plotSets().size(), 2u);
-    EXPECT_EQ(plots->histogramPage()->plotSets()[1].begin()->second.y_channel, 4u);
+    ASSERT_EQ(plots->histogramPage()->pages().size(), 2u);
+    EXPECT_EQ(plots->histogramPage()->pages()[1].begin()->second.y_channel, 4u);
     ASSERT_EQ(plots->dotplot1dPage()->pages().size(), 1u);
     for (const auto& [cell, entry] : plots->dotplot1dPage()->pages()[0]) {
         EXPECT_EQ(entry.y_channel, defaults.dotplot1DSets()[0].at(cell).y_channel);

@@ -46,6 +46,9 @@ public:
     void redraw() override;
     QString plotKind() const override;
     std::size_t yChannel() const override { return m_channel; }
+    // Shows `channel` from the next redraw on (marked dirty; updateAxis or forceRedraw draws
+    // it), its threshold line in the channel's colour at once.
+    void setChannel(std::size_t channel);
     using AbstractPlot::selection;
 
     ZoningEditor::AxesBounds axesBounds() const;
