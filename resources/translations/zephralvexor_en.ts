@@ -413,6 +413,13 @@ Check your coefficient values.</translation>
     </message>
 </context>
 <context>
+    <name>Vostra::Gui::ViewResultsGraphs</name>
+    <message>
+        <source>Concentrations Graphs</source>
+        <translation>Concentration Graphs</translation>
+    </message>
+</context>
+<context>
     <name>Vostra::Gui::Visualization::Dotplots::PlotSettingsWidget</name>
     <message>
         <source>Channel Source</source>

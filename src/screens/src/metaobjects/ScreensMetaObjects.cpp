@@ -30,6 +30,8 @@
 #include "screens/populations/PopulationEditor.h"
 #include "screens/results/AbstractViewResultsPlot.h"
 #include "screens/results/LinearLogWidget.h"
+#include "screens/results/ViewResultsConcentrationGraphs.h"
+#include "screens/results/ViewResultsUncertaintyGraph.h"
 #include "screens/selection/WidgetWithChamberSelection.h"
 #include "screens/signature/SignatureAdaptor.h"
 #include "screens/signature/SignaturePage.h"
@@ -85,8 +87,10 @@ MetaObjectList screensMetaObjects()
         &SimpleRosaceWidget::staticMetaObject,
         &ThresholdEditor::staticMetaObject,
         &ThresholdsWidget::staticMetaObject,
+        &ViewResultsConcentrationGraphs::staticMetaObject,
         &ViewResultsGraphs::staticMetaObject,
         &ViewResultsTableWithHeader::staticMetaObject,
+        &ViewResultsUncertaintyGraph::staticMetaObject,
         &WidgetWithChamberSelection::staticMetaObject,
         &WidgetWithChamberSelectionWithHeader::staticMetaObject,
         &ZoningWidget::staticMetaObject,
