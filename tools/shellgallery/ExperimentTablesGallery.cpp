@@ -1,5 +1,6 @@
 // The experiment tables over twelve chambers in two channels with two populations and a
-// pooling: the results table folded, and unfolded with the pooling open and a row selected;
+// pooling: the results table folded, and unfolded, sorted by droplet count, with the pooling
+// open and a row selected;
 // the chamber list with the four flags and the excluded-droplets overlay. Each at the high
 // and the low resolution of the style-sheet registry.
 
@@ -33,6 +34,8 @@ void saveResultsTable(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dat
     page.resize(1500, 650);
     if (expanded) {
         table->expandColumns();
+        // Sorted by the droplet count, as a click on its title does: the arrow shows there.
+        table->sortByColumn(2, Qt::DescendingOrder);
         table->expand(table->model()->index(0, 0));
         table->setChamberSelection({SortedIndex(3)});
     }

@@ -1,5 +1,6 @@
 #include "gui/experimentmvc/ChamberDataTable.h"
 
+#include "gui/experimentmvc/CellTextDelegate.h"
 #include "gui/experimentmvc/ChamberNameWithFlagDelegate.h"
 #include "gui/experimentmvc/ColoredHeaderView.h"
 
@@ -58,6 +59,7 @@ ChamberDataTable::ChamberDataTable(QAbstractItemModel* model, QWidget* parent)
     : AbstractTreeView(model, parent, LibOrvidGui::whiteColor), m_frozen_view(new QTreeView(this))
 {
     VEXOR_EXPECTS(model != nullptr);
+    setItemDelegate(new CellTextDelegate(this));
     setItemDelegateForColumn(0, new ChamberNameWithFlagDelegate(this));
     setUpHeader(this);
     setUpFrozenView();

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QRect>
 
 namespace Vostra::Gui::ExperimentMvc {
@@ -13,6 +14,19 @@ namespace Vostra::Gui::ExperimentMvc {
 namespace {
 
 constexpr int shortenedNameLength = 32;
+
+// The flag pictures are drawn on every row of every repaint: made once, then kept in Qt's
+// pixmap cache under a key of their own (loading by file name looks at the file each time).
+template <typename Make>
+QPixmap cachedPicture(const QString& key, Make make)
+{
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = make();
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -41,12 +55,15 @@ void ChamberListDrawing::drawName(QPainter* painter, const QRect& rect, const QS
 
 void ChamberListDrawing::drawFlag(QPainter* painter, const QRect& square, const QString& flag, bool excluded) const
 {
-    const QPixmap picture = LibOrvidGui::qualityFlagPixmap(flag);
+    const QPixmap picture = cachedPicture(QStringLiteral("vexor-quality-flag:") + flag,
+                                          [&flag] { return LibOrvidGui::qualityFlagPixmap(flag); });
     if (!picture.isNull()) {
         painter->drawPixmap(square, picture);
     }
     if (excluded) {
-        painter->drawPixmap(square, QPixmap(QStringLiteral(":/images/flag_overlay_excluded.png")));
+        painter->drawPixmap(square, cachedPicture(QStringLiteral("vexor-quality-flag-overlay"), [] {
+            return QPixmap(QStringLiteral(":/images/flag_overlay_excluded.png"));
+        }));
     }
 }
 
