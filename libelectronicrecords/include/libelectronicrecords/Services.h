@@ -12,6 +12,10 @@ namespace Vostra::LibElectronicRecords {
 extern IUserService* userService;
 extern IFileService* fileService;
 
+// Whether this run's user service is a regulated one; no service installed counts as
+// research mode.
+bool isRegulatedRun();
+
 // The Data Service version this program accepts.
 extern const std::string acceptedDataServiceVersion;
 

@@ -13,11 +13,6 @@ using Result = tl::expected<void, GenericError>;
 
 namespace {
 
-bool isRegulatedRun()
-{
-    return LibElectronicRecords::userService != nullptr && LibElectronicRecords::userService->isRegulated();
-}
-
 std::wstring auditFailureText(const GenericError& error)
 {
     std::wstring cause = error.message;
@@ -38,7 +33,7 @@ void RegulatoryDataHolder::addAuditTrailEntry(std::wstring message)
     if (!m_audit_enabled) {
         return;
     }
-    const bool regulated = isRegulatedRun();
+    const bool regulated = LibElectronicRecords::isRegulatedRun();
     if (!m_records && !regulated) {
         return;
     }
@@ -74,7 +69,7 @@ bool RegulatoryDataHolder::hasPermission(LibElectronicRecords::Permission permis
         return m_records->hasPermission(permission);
     }
     // Unsigned fresh records answer with the logged-in user's permissions.
-    return isRegulatedRun() ? RegulatoryData().hasPermission(permission) : true;
+    return LibElectronicRecords::isRegulatedRun() ? RegulatoryData().hasPermission(permission) : true;
 }
 
 bool RegulatoryDataHolder::isSigned() const
@@ -95,7 +90,7 @@ Result RegulatoryDataHolder::sign(const std::wstring& meaning)
     if (m_records) {
         return m_records->sign(meaning);
     }
-    if (!isRegulatedRun()) {
+    if (!LibElectronicRecords::isRegulatedRun()) {
         return tl::unexpected(GenericError(ErrorCodes::Generic, L"Unable to sign an experiment with no electronic records"));
     }
     RegulatoryData records;
@@ -111,7 +106,7 @@ Result RegulatoryDataHolder::clearSignature()
     if (m_records) {
         return m_records->clearSignature();
     }
-    if (!isRegulatedRun()) {
+    if (!LibElectronicRecords::isRegulatedRun()) {
         return tl::unexpected(
             GenericError(ErrorCodes::Generic, L"Unable to clear signature for an experiment with no electronic records"));
     }

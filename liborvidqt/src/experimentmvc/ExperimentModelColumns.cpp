@@ -256,11 +256,6 @@ ColumnData validityColumn(const char* title, ColumnData::Getter getter, Data::Ch
 
 } // namespace
 
-bool isRegulatedRun()
-{
-    return LibElectronicRecords::userService != nullptr && LibElectronicRecords::userService->isRegulated();
-}
-
 ColumnData createPositionColumn()
 {
     return ColumnData(QStringLiteral("pos"), makeVisitorLambda<PositionVisior>(), setPosition, boost::none, {}, {},
@@ -279,7 +274,7 @@ std::vector<ColumnData> createFirstColumns()
                          Delegates::FreeText, ColumnData::EditablePredicate(), ColumnData::CheckablePredicate(),
                          false);
     columns.push_back(readOnlyColumn("Chamber Context", makeVisitorLambda<ChamberContextVisitor>()));
-    if (isRegulatedRun()) {
+    if (LibElectronicRecords::isRegulatedRun()) {
         columns.push_back(validityColumn("Valid Sample", makeVisitorLambda<SampleValidVisitor>(),
                                          Data::ChamberValidity::Valid, L"valid"));
         columns.push_back(validityColumn("Invalid Sample", makeVisitorLambda<SampleInvalidVisitor>(),

@@ -1,5 +1,6 @@
 #include "liborvidqt/experimentmvc/FilterProxyModel.h"
 
+#include "libelectronicrecords/Services.h"
 #include "liborvidqt/dataset/DropletData.h"
 #include "liborvidqt/experimentmvc/ExperimentModel.h"
 #include "liborvidqt/experimentmvc/ExperimentModelColumns.h"
@@ -85,7 +86,7 @@ FilterProxyModel::TableLayout FilterProxyModel::tableLayout(const Data::DropletD
     if (const auto* columns = tableColumns()) {
         return {columns->firstColumnCount(), columns->channelCount()};
     }
-    return {ExperimentModelColums::isRegulatedRun() ? 10 : 8, static_cast<int>(dataSet->channelCount())};
+    return {LibElectronicRecords::isRegulatedRun() ? 10 : 8, static_cast<int>(dataSet->channelCount())};
 }
 
 } // namespace Vostra::LibOrvidQt::ExperimentMvc

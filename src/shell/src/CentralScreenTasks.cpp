@@ -18,6 +18,7 @@
 
 #include "gui/helpers/DialogDirectory.h"
 #include "gui/helpers/FileDialogs.h"
+#include "libelectronicrecords/Services.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/zoning/Zoning.h"
 #include "libutils/Log.h"
@@ -149,7 +150,7 @@ void CentralScreen::startOpenTask(const QString& file_path)
 CentralScreen::ConcurrentTaskResult CentralScreen::loadExperiment(QString file_path)
 {
     return runGuardedTask(selectedFile(file_path), tr("Unable to load experiment"), OpenTask, [&]() -> boost::any {
-        OpenedFile file = readExperimentFile(file_path, isRegulatedService());
+        OpenedFile file = readExperimentFile(file_path, LibElectronicRecords::isRegulatedRun());
         applyLoadedExperiment(std::move(file.content), file_path, file.parsedChecksum);
         return {};
     });
@@ -159,7 +160,7 @@ void CentralScreen::applyLoadedExperiment(ExperimentContent&& content, const QSt
                                           const boost::optional<std::wstring>& parsed_checksum)
 {
     checkRegulatoryCompatibility(content.experiment);
-    if (isRegulatedService()) {
+    if (LibElectronicRecords::isRegulatedRun()) {
         verifyFileChecksum(content.experiment, file_path, parsed_checksum);
     }
     installExperiment(std::move(content), true);

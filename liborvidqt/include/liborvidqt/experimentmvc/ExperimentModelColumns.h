@@ -23,7 +23,4 @@ ColumnData createColumnDataType();
 ColumnData createColumnDataConcentration();
 ColumnData createColumnDataRefDilution();
 
-// Whether the running user service is regulated (none installed: research mode).
-bool isRegulatedRun();
-
 } // namespace Vostra::LibOrvidQt::ExperimentMvc::ExperimentModelColums

@@ -1,5 +1,6 @@
 #include "gui/experimentmvc/ViewResultsTable.h"
 
+#include "libelectronicrecords/Services.h"
 #include "liborvidgui/style/Palette.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/experimentmvc/ExperimentModelColumns.h"
@@ -50,8 +51,7 @@ void ViewResultsTable::expandColumns()
 
 void ViewResultsTable::collapseColumns()
 {
-    const int first = LibOrvidQt::ExperimentMvc::ExperimentModelColums::isRegulatedRun() ? regulatedLeadingColumns
-                                                                                         : researchLeadingColumns;
+    const int first = LibElectronicRecords::isRegulatedRun() ? regulatedLeadingColumns : researchLeadingColumns;
     const int columns = model()->columnCount();
     for (int group = first; group < columns; group += populationGroupWidth) {
         for (int column = group; column < group + populationGroupWidth && column < columns; ++column) {

@@ -23,11 +23,6 @@ namespace {
 constexpr int reportTab = 1;
 constexpr const char* selectionSlot = "setChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>&)";
 
-bool isRegulated()
-{
-    return LibElectronicRecords::userService != nullptr && LibElectronicRecords::userService->isRegulated();
-}
-
 } // namespace
 
 ExportTabs::ExportTabs(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* plot_exporter, QWidget* parent)
@@ -89,7 +84,7 @@ void ExportTabs::forwardChamberSelection(std::size_t /*index*/)
 void ExportTabs::showEvent(QShowEvent* event)
 {
     WidgetBackgroundFixer<WidgetWithChamberSelection>::showEvent(event);
-    if (!isRegulated()) {
+    if (!LibElectronicRecords::isRegulatedRun()) {
         m_tabs->hideTab(reportTab);
     }
     m_leftMenu->refreshChamberList();

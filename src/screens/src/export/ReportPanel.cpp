@@ -50,11 +50,6 @@ QLabel* caption(const QString& text)
     return label;
 }
 
-bool isRegulated()
-{
-    return LibElectronicRecords::userService != nullptr && LibElectronicRecords::userService->isRegulated();
-}
-
 } // namespace
 
 ReportPanel::ReportPanel(LibOrvidQt::Data::ExperimentDataSet* data_set, QWidget* parent)
@@ -146,7 +141,7 @@ void ReportPanel::onSignatureStatusChanged()
 void ReportPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    setEnabled(isRegulated());
+    setEnabled(LibElectronicRecords::isRegulatedRun());
     emit m_signaturePage->performUpdateContent();
     enableReportButton(mayGenerateReport());
 }

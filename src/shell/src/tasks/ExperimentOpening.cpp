@@ -24,11 +24,6 @@ namespace {
 
 } // namespace
 
-bool isRegulatedService()
-{
-    return LibElectronicRecords::userService != nullptr && LibElectronicRecords::userService->isRegulated();
-}
-
 OpenedFile readExperimentFile(const QString& path, bool withChecksum)
 {
     if (path.endsWith(QStringLiteral(".zvx"))) {
@@ -43,7 +38,7 @@ OpenedFile readExperimentFile(const QString& path, bool withChecksum)
 
 void checkRegulatoryCompatibility(const LibOrvidQt::Data::Experiment& experiment)
 {
-    const bool regulated = isRegulatedService();
+    const bool regulated = LibElectronicRecords::isRegulatedRun();
     const bool hasRecords = experiment.hasRegulatoryData();
     const QString research = QString::fromStdWString(getResearchApplicationName());
     if (regulated && !hasRecords) {

@@ -13,9 +13,6 @@
 
 namespace Vostra::Gui {
 
-// Whether the installed user service is a regulated one; no service counts as research mode.
-bool isRegulatedService();
-
 struct OpenedFile {
     LibOrvidQt::Data::ExperimentContent content;
     // The checksum of exactly the bytes parsed, when it was asked for and the reader gives it.
