@@ -6,6 +6,8 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "HeldWriteLock.h"
+#include "SessionLostAtTheEntry.h"
+#include "guitestsupport/ModalWatcher.h"
 #include "gui/resources/ResourcePaths.h"
 #include "zoningeditor/PlotItemThreshold.h"
 #include "zoningeditor/PlotNavigator.h"
@@ -379,6 +381,23 @@ TEST(Dotplot1d, WithoutTheAnalysisRightLinesAreLockedAndDragsWriteNothing)
     t.drag(0, 1500);
     EXPECT_EQ(t.temporaryThresholds(), (std::vector<std::size_t>{900, 950, 990}));
     EXPECT_EQ(t.auditMessages().size(), entries);
+}
+
+TEST(Dotplot1d, ARefusedEntryLeavesTheZoningAndTheLinesAndIsShown)
+{
+    ThresholdPlot t(false);
+    t.plot->setAxisAutoScale(QwtPlot::yLeft, false);
+    t.plot->setAxisScale(QwtPlot::yLeft, 0, 5000);
+    const auto entries = t.auditMessages().size();
+    const SessionLostAtTheEntry lost(*t.dataSet);
+    const QStringList shown = TestSupport::labelTextsOfPopUpDuring([&t] { t.drag(1, 1234.5); });
+    ASSERT_TRUE(lost.lost()) << "the plot asked for the entry";
+    EXPECT_TRUE(shown.contains(QStringLiteral(
+        "Unable to change the zoning: Unable to write the audit trail entry: no user is logged in")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(t.temporaryThresholds(), (std::vector<std::size_t>{900, 950, 990}));
+    EXPECT_EQ(t.auditMessages().size(), entries);
+    EXPECT_EQ(t.plot->thresholdItems().at(1)->value(), 950) << "the line is back at the zoning";
 }
 
 TEST(ManualDotplot1d, AFinishedMoveReportsTheFreeLinesValue)

@@ -7,6 +7,7 @@
 #include "visualization/dotplots/Dotplot2dWithZonesAndPolygon.h"
 #include "visualization/dotplots/PolygonCreator2d.h"
 
+#include "SessionLostAtTheEntry.h"
 #include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
@@ -334,6 +335,46 @@ TEST_F(Dotplot2dTest, EveryPolygonGestureReachesTheZoningOnceAndSurvivesARedraw)
         ASSERT_EQ(plot.polygonItems().size(), 2u);
         EXPECT_EQ(plot.polygonItems().at(0)->vertices(), shown);
         EXPECT_EQ(stored(0), QPolygonF(shown.toVector()));
+    }
+}
+
+// The user passed the permission check, then the records refuse the entry: the temporary
+// zoning, the audit trail and the plot's items stay as they were, and the refusal is shown.
+TEST_F(Dotplot2dTest, ARefusedEntryLeavesTheZoningAndTheItemsAndIsShown)
+{
+    const QPolygonF square({QPointF(2000, 2000), QPointF(6000, 2000), QPointF(6000, 6000), QPointF(2000, 6000)});
+    for (const bool polygons : {false, true}) {
+        SCOPED_TRACE(polygons ? "a polygon's vertex dragged" : "both lines dragged by their crossing");
+        Zn::Polygons polygonZoning(channels, 2, true);
+        polygonZoning.addZone(0, 2, square);
+        load(polygons ? Zn::Zoning(polygonZoning) : Zn::Zoning(thresholds(true)));
+        Dotplot2d plot(&dataSet, 0, 2, nullptr, true, true);
+        show(plot);
+        const auto zoning = dataSet.experiment().temporaryZoning();
+        const auto entries = dataSet.experiment().auditTrail().size();
+
+        const SessionLostAtTheEntry lost(dataSet);
+        const QStringList shown = TestSupport::labelTextsOfPopUpDuring([&plot, polygons] {
+            if (polygons) {
+                drag(plot, QPointF(2000, 2000), QPointF(1000, 1500));
+            } else {
+                drag(plot, QPointF(3000, 3000), QPointF(6000, 7000));
+            }
+        });
+        QApplication::processEvents();
+        ASSERT_TRUE(lost.lost()) << "the plot asked for the entry";
+        EXPECT_TRUE(shown.contains(QStringLiteral(
+            "Unable to change the zoning: Unable to write the audit trail entry: no user is logged in")))
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(Zn::equals(dataSet.experiment().temporaryZoning(), zoning));
+        EXPECT_EQ(dataSet.experiment().auditTrail().size(), entries);
+        if (polygons) {
+            ASSERT_EQ(plot.polygonItems().size(), 1u);
+            EXPECT_EQ(QPolygonF(plot.polygonItems().at(0)->vertices().toVector()), square);
+        } else {
+            EXPECT_EQ(plot.xThresholdItem()->value(), 3000);
+            EXPECT_EQ(plot.yThresholdItem()->value(), 3000);
+        }
     }
 }
 

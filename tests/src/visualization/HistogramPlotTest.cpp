@@ -1,8 +1,10 @@
 #include "visualization/dotplots/HistogramPlot.h"
 
+#include "SessionLostAtTheEntry.h"
 #include "datamodelsupport/DataSets.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
+#include "guitestsupport/ModalWatcher.h"
 #include "testsupport/LogCapture.h"
 #include "zoningeditor/PlotItemEditor.h"
 #include "zoningeditor/PlotItemThreshold.h"
@@ -129,6 +131,25 @@ TEST(HistogramPlot, ADragPastTheRightEndWritesTheRoundedUpperBound)
     h.drag(1234.5);
     EXPECT_EQ(h.dataSet->experiment().auditTrail().back().message,
               L"Threshold of channel Green for chamber #1 has a new position: 1235");
+}
+
+TEST(HistogramPlot, ARefusedEntryLeavesTheZoningAndTheLineAndIsShown)
+{
+    Histogram h({4, 4}, true);
+    h.select({1});
+    h.plot->setAxesBounds({0, 30000, 0, 10});
+    const auto entries = h.dataSet->experiment().auditTrail().size();
+    const SessionLostAtTheEntry lost(*h.dataSet);
+    const QStringList shown = TestSupport::labelTextsOfPopUpDuring([&h] { h.drag(5000); });
+    ASSERT_TRUE(lost.lost()) << "the plot asked for the entry";
+    EXPECT_TRUE(shown.contains(QStringLiteral(
+        "Unable to change the zoning: Unable to write the audit trail entry: no user is logged in")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    for (std::uint64_t chamber : {0u, 1u}) {
+        EXPECT_EQ(Zoning::threshold(h.dataSet->experiment().temporaryZoning(), {2, Index(chamber)}), 1200u);
+    }
+    EXPECT_EQ(h.dataSet->experiment().auditTrail().size(), entries);
+    EXPECT_EQ(h.plot->thresholdItem()->value(), 1200) << "the line is back at the zoning";
 }
 
 TEST(HistogramPlot, TheLogScaleLiftsTheLowerBoundAfterATenthOfASecond)

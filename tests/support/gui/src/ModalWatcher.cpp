@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,25 @@ void whenModalOpens(std::function<void(QWidget* modal)> action, int timeoutMs, s
                          }
                      });
     timer->start();
+}
+
+QStringList labelTextsOfPopUpDuring(const std::function<void()>& action, int timeoutMs)
+{
+    auto texts = std::make_shared<QStringList>();
+    auto answered = std::make_shared<bool>(false);
+    whenModalOpens(
+        [texts, answered](QWidget* modal) {
+            for (const auto* label : modal->findChildren<QLabel*>()) {
+                texts->append(label->text());
+            }
+            modal->close();
+            *answered = true;
+        },
+        timeoutMs, [answered] { *answered = true; });
+    action();
+    // A pop-up that opened has been answered inside `action`; else the watcher runs out here.
+    waitUntil([answered] { return *answered; }, timeoutMs + 1000);
+    return *texts;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 class QWidget;
@@ -12,6 +14,10 @@ namespace Vostra::TestSupport {
 // ends with a message rather than hang in exec().
 void whenModalOpens(std::function<void(QWidget* modal)> action, int timeoutMs = 5000,
                     std::function<void()> onTimeout = {});
+
+// Runs `action` and closes the pop-up it opens; the texts of that pop-up's labels, empty when
+// none opened within `timeoutMs`.
+QStringList labelTextsOfPopUpDuring(const std::function<void()>& action, int timeoutMs = 1000);
 
 // Processes events until `condition` holds or `timeoutMs` passed; returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
