@@ -4,7 +4,7 @@
 //
 // All cores: build/bench/dataexport. One core: VEXOR_POOL_THREADS=1 taskset -c 0 build/bench/dataexport
 
-#include "benchsupport/LargeExperiment.h"
+#include "benchsupport/LargeExportDataSet.h"
 #include "benchsupport/PeakMemory.h"
 #include "benchsupport/QtBenchmarkMain.h"
 
@@ -15,44 +15,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 using namespace Vostra;
-using LibOrvidQt::Data::ExperimentDataSet;
 
 namespace {
-
-std::unique_ptr<ExperimentDataSet> loadedLargeExperiment()
-{
-    const LibOrvid::Analysis::ChamberQuality quality{
-        L"Green", {{L"Image Sharpness", {L"Green", L"0.9"}}, {L"Nb Analyzable Droplets", {L"Green", L"20000"}},
-                   {L"Nb Saturated Objects", {L"Yellow", L"3"}}}};
-    auto experiment = BenchSupport::largeExperiment(L"C", quality);
-    const auto channels = BenchSupport::largeExperimentChannels();
-    const LibOrvid::CompensationWithName compensation{
-        L"spill", LibOrvid::Compensation(std::vector<double>{1, 0, 0, 0.05, 1, 0, 0, 0.02, 1, 0, 0, 0})};
-    experiment.computeThresholds(compensation.compensation, channels);
-    // Zone code bit p: positive in the p-th channel; single zones, pairs and one with specific
-    // negatives.
-    const std::vector<std::vector<std::size_t>> zones{{1, 3, 5, 7}, {2, 3, 6, 7}, {4, 5, 6, 7}, {3, 7}, {5}, {6, 7}};
-    for (std::size_t k = 0; k < zones.size(); ++k) {
-        const auto index = experiment.addPopulation();
-        auto& population = experiment.population(index);
-        population.name = QStringLiteral("Population %1").arg(k + 1);
-        population.color = QColor(40 * static_cast<int>(k), 0, 255 - 40 * static_cast<int>(k));
-        population.zones = zones[k];
-        if (k == 3) {
-            population.m_has_specific_negative_zones = true;
-            population.negative_zones = {0, 4};
-        }
-    }
-    experiment.createPooling({LibOrvid::Index(1), LibOrvid::Index(2)});
-    auto dataSet = std::make_unique<ExperimentDataSet>();
-    dataSet->setExperiment(LibOrvidQt::Data::ExperimentContent(
-        std::move(experiment), LibOrvid::CompensationWithName(compensation), {}));
-    return dataSet;
-}
 
 double minimum(const std::vector<double>& values)
 {
@@ -61,7 +28,7 @@ double minimum(const std::vector<double>& values)
 
 void allTablesToCsvAndWorkbook(benchmark::State& state)
 {
-    auto dataSet = loadedLargeExperiment();
+    auto dataSet = BenchSupport::largeExportDataSet();
     QTemporaryDir dir;
     QDir folder(dir.path());
     folder.mkdir(QStringLiteral("Bench"));

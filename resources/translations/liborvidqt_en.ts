@@ -107,4 +107,15 @@
         <translation>Signature meaning</translation>
     </message>
 </context>
+<context>
+    <name>ExportWidget</name>
+    <message>
+        <source>Images</source>
+        <translation>Zephral Images (.png)</translation>
+    </message>
+    <message>
+        <source>Unable to create directory %1</source>
+        <translation>Unable to create directory %1</translation>
+    </message>
+</context>
 </TS>

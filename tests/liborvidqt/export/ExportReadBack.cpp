@@ -21,6 +21,18 @@ nlohmann::json readBack(const QString& folder)
     return nlohmann::json::parse(output.toStdString());
 }
 
+nlohmann::json readCsvTree(const QString& folder)
+{
+    QString output;
+    const int code = runProgram(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral(VEXOR_EXPORT_READERS "/dump_csv_tree.py"), folder}, {}, &output);
+    EXPECT_EQ(code, 0) << "the reader failed on " << folder.toStdString();
+    if (code != 0) {
+        return nullptr;
+    }
+    return nlohmann::json::parse(output.toStdString());
+}
+
 const nlohmann::json* sheetOf(const nlohmann::json& workbook, const std::string& title)
 {
     for (const auto& sheet : workbook.at("sheets")) {

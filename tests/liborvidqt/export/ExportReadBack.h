@@ -16,6 +16,10 @@ namespace ExportTests {
 // A reader that fails fails the test (nlohmann::json null then).
 nlohmann::json readBack(const QString& folder);
 
+// Every CSV file below `folder` (sub-folders included) as Python's csv reads it:
+// {"<relative path>": [[field]]}; null when the reader fails (the test fails then).
+nlohmann::json readCsvTree(const QString& folder);
+
 // The sheet of that title in the dump of one workbook; null when it has none.
 const nlohmann::json* sheetOf(const nlohmann::json& workbook, const std::string& title);
 

@@ -242,7 +242,9 @@ TEST_F(ExportedFixture, SignatureNamesTheSignerWithTheLocalDateAndAnUnsignedExpe
 
     QDir(folder()).removeRecursively();
     QDir(m_dir.path()).mkdir(QStringLiteral("Exp1"));
-    auto unsignedSet = Vostra::TestSupport::exportFixture({false});
+    Vostra::TestSupport::ExportFixtureOptions unsignedOptions;
+    unsignedOptions.signedExperiment = false;
+    auto unsignedSet = Vostra::TestSupport::exportFixture(unsignedOptions);
     Vostra::LibOrvidQt::IO::Impl::Exporter exporter(unsignedSet.get(), QDir(folder()), true, true);
     exporter.writeResults();
     try {

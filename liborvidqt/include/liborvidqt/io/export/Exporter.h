@@ -46,6 +46,10 @@ std::wstring cellText(const CellValue& value);
 // The file created or truncated, open for writing; RuntimeError "Unable to write into " + path.
 QSharedPointer<QFile> openFileForWriting(const QString& path);
 
+// The columns of every droplet-level file: "x-coordinate_in_pixel", "y-coordinate_in_pixel",
+// "Chan1_FluoValue" … "Chan<channelCount>_FluoValue" (ascending channel ids), "index".
+ColumnNames dropletColumnNames(std::size_t channelCount);
+
 // Empties (removes and makes again) the subfolder `name` of `folder` and enters it;
 // RuntimeError "Unable to create directory " + folder + "/" + name when that fails.
 void recreateDirectory(QDir& folder, const QString& name);
@@ -84,6 +88,18 @@ public:
     void writeZoneDetails();
     void writePopulationDetails();
     void writeSignature();
+
+    // Every droplet of every chamber as CSV files in "droplet-level-data/RawData" and, with a
+    // compensation applied, "droplet-level-data/CompensatedData" (the folder made afresh):
+    // per chamber "<experiment>_<chip>_<chamber>_<kind>.csv" and, per population,
+    // "…_<population>_POS_<kind>.csv" and "…_NEG_<kind>.csv", each name part made safe by
+    // Data::fileNameComponent (a population whose file name another one has already taken
+    // gets "_" + its population number). Raw files hold the stored droplets outside the
+    // exclusion polygons, compensated ones the pipeline's droplets; the pipeline's zones route
+    // both kinds into the population files. Rows are streamed, chambers written side by side
+    // on Qt's global pool. A stored droplet without a value for a channel, or a pipeline that
+    // does not follow the stored droplets, gives RuntimeError naming the chamber.
+    void writeDropletLevelData();
 
 private:
     Data::ExperimentDataSet* m_data_set;
