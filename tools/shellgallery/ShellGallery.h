@@ -32,6 +32,8 @@ void addDotplotPages(Gallery& gallery);
 void addChamberDisplay(Gallery& gallery);
 // The base of the result-graph pages and its settings box.
 void addResultGraphs(Gallery& gallery);
+// The histogram page on page 2 of 3 and the result graphs over one and over twelve chambers.
+void addResultScreens(Gallery& gallery);
 // The signature page unsigned, signed, without the right and with samples not flagged.
 void addSignaturePage(Gallery& gallery);
 // The failure pop-ups of the I/O menu.

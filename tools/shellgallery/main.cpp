@@ -25,6 +25,7 @@ int main(int argc, char** argv)
         addDotplotPages(gallery);
         addChamberDisplay(gallery);
         addResultGraphs(gallery);
+        addResultScreens(gallery);
         addExperimentTables(gallery);
         addSignaturePage(gallery);
         addIoMenu(gallery);
