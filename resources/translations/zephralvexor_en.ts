@@ -472,4 +472,16 @@ Check your coefficient values.</translation>
         <translation>Select for exclusion</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::Populations::PopulationEditor</name>
+    <message>
+        <source>What is that?</source>
+        <translation>See an example</translation>
+    </message>
+    <message>
+        <source>Are you sure not to define any negative droplet ?</source>
+        <translation>Are you sure not to define any negative droplet?
+Default negative droplets are all droplets except positive ones; they can be recovered by clicking on Restore Default.</translation>
+    </message>
+</context>
 </TS>

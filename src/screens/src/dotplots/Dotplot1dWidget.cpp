@@ -1,7 +1,7 @@
 #include "screens/dotplots/Dotplot1dWidget.h"
 
 #include "ExportDotplot1d.h"
-#include "zoning/ZoningPanelSupport.h"
+#include "editing/EditingSupport.h"
 
 #include "screens/dotplots/DotplotPages.h"
 #include "screens/plotexport/PlotExporter.h"
@@ -310,7 +310,7 @@ Dotplot1DPage Dotplot1dWidget::newPage() const
 
 bool Dotplot1dWidget::auditPageChange(const std::wstring& action, int page, int total)
 {
-    return ZoningPanel::addAuditTrailEntry(*m_data_set,
+    return Editing::addAuditTrailEntry(*m_data_set,
                                            L"1D-Dotplot page: " + action + L" on page " + std::to_wstring(page)
                                                + L", total of pages is now: " + std::to_wstring(total),
                                            this);

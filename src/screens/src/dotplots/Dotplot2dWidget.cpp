@@ -1,7 +1,7 @@
 #include "screens/dotplots/Dotplot2dWidget.h"
 
 #include "ExportDotplot2d.h"
-#include "zoning/ZoningPanelSupport.h"
+#include "editing/EditingSupport.h"
 
 #include "screens/dotplots/DotplotPages.h"
 #include "screens/plotexport/PlotExporter.h"
@@ -189,7 +189,7 @@ void Dotplot2dWidget::storeCurrentPage()
 
 bool Dotplot2dWidget::auditPageChange(const std::wstring& action, int page, int total)
 {
-    return ZoningPanel::addAuditTrailEntry(*m_data_set,
+    return Editing::addAuditTrailEntry(*m_data_set,
                                            L"2D-Dotplot page: " + action + L" on page " + std::to_wstring(page)
                                                + L", total of pages is now: " + std::to_wstring(total),
                                            this);
@@ -269,10 +269,10 @@ void Dotplot2dWidget::onNewPolygonCreated()
     }
     const std::vector<std::size_t> zoneList{zones - 1};
     const QString name = popup.populationName();
-    if (!ZoningPanel::addAuditTrailEntry(*m_data_set, Populations::populationCreatedText(name, zoneList), this)) {
+    if (!Editing::addAuditTrailEntry(*m_data_set, Populations::populationCreatedText(name, zoneList), this)) {
         return;
     }
-    const auto failure = ZoningPanel::failureOf([&] {
+    const auto failure = Editing::failureOf([&] {
         const auto index = m_data_set->addPopulation();
         auto& created = m_data_set->experiment().population(index);
         created.name = name;
@@ -280,7 +280,7 @@ void Dotplot2dWidget::onNewPolygonCreated()
         created.zones = zoneList;
         m_data_set->onPopulationUpdated(index);
     });
-    ZoningPanel::showFailure(this, failure);
+    Editing::showFailure(this, failure);
 }
 
 // --- export ---

@@ -1,6 +1,6 @@
 #include "screens/dotplots/HistogramPlotsWidget.h"
 
-#include "zoning/ZoningPanelSupport.h"
+#include "editing/EditingSupport.h"
 
 #include "screens/dotplots/DotplotPages.h"
 #include "screens/plotexport/PlotExporter.h"
@@ -308,7 +308,7 @@ HistogramPage HistogramPlotsWidget::newPage() const
 
 bool HistogramPlotsWidget::auditPageChange(const std::wstring& action, int page, int total)
 {
-    if (ZoningPanel::addAuditTrailEntry(*m_data_set,
+    if (Editing::addAuditTrailEntry(*m_data_set,
                                         L"Histograms plot page: " + action + L" on page " + std::to_wstring(page)
                                             + L", total of pages is now: " + std::to_wstring(total),
                                         this)) {

@@ -28,6 +28,9 @@
 #include "screens/export/ReportPanel.h"
 #include "screens/populations/PopulationAttributesPopup.h"
 #include "screens/populations/PopulationEditor.h"
+#include "screens/populations/ZoneListDelegate.h"
+#include "screens/populations/ZoneSelector.h"
+#include "screens/populations/ZonesPosititySelector.h"
 #include "screens/results/AbstractViewResultsPlot.h"
 #include "screens/results/LinearLogWidget.h"
 #include "screens/results/ViewResultsConcentrationGraphs.h"
@@ -79,6 +82,9 @@ MetaObjectList screensMetaObjects()
         &PolygonsWidget::staticMetaObject,
         &Populations::PopulationAttributesPopup::staticMetaObject,
         &Populations::PopulationEditor::staticMetaObject,
+        &Populations::ZoneListDelegate::staticMetaObject,
+        &Populations::ZoneSelector::staticMetaObject,
+        &Populations::ZonesPosititySelector::staticMetaObject,
         &PopulationCombo::staticMetaObject,
         &QCWidget::staticMetaObject,
         &ReportPanel::staticMetaObject,

@@ -38,7 +38,7 @@ const QString checkBoxSheet = QStringLiteral(
 PolygonsWidget::PolygonsWidget(ExperimentDataSet* data_set, QWidget* parent)
     : QWidget(parent), m_data_set(data_set), m_remove(addButton(tr("Remove"))), m_apply(addButton(tr("Apply"))),
       m_cancel(addButton(tr("Cancel"))), m_autocreation(new QCheckBox(tr("Auto Population Creation"), this)),
-      m_population_list(ZoningPanel::createPopulationList(data_set, this))
+      m_population_list(Editing::createPopulationList(data_set, this))
 {
     setObjectName(QStringLiteral("PolygonsWidget"));
     auto* layout = new QHBoxLayout(this);
@@ -68,7 +68,7 @@ PolygonsWidget::PolygonsWidget(ExperimentDataSet* data_set, QWidget* parent)
     m_apply->setStyleSheet(m_apply->styleSheet() +
                            QStringLiteral("QPushButton{background-color:#395A83;color:white;} "
                                           "QPushButton:disabled{color:gray;}"));
-    m_remove->setEnabled(ZoningPanel::mayAnalyse(*m_data_set));
+    m_remove->setEnabled(Editing::mayAnalyse(*m_data_set));
     ZoningPanel::offerPendingChanges(*m_data_set, m_edition_enabled, m_apply, m_cancel);
     m_autocreation->setChecked(true);
     m_autocreation->setStyleSheet(checkBoxSheet);
@@ -92,7 +92,7 @@ PolygonsWidget::PolygonsWidget(ExperimentDataSet* data_set, QWidget* parent)
             });
 
     connect(m_remove, &QPushButton::clicked, this, [this] {
-        if (ZoningPanel::mayAnalyse(*m_data_set)) {
+        if (Editing::mayAnalyse(*m_data_set)) {
             emit removeCurrent();
         }
     });
@@ -111,7 +111,7 @@ QPushButton* PolygonsWidget::addButton(const QString& text)
 void PolygonsWidget::setEditionEnabled(bool enabled)
 {
     m_edition_enabled = enabled;
-    m_remove->setEnabled(ZoningPanel::mayEdit(*m_data_set, enabled));
+    m_remove->setEnabled(Editing::mayEdit(*m_data_set, enabled));
     ZoningPanel::offerPendingChanges(*m_data_set, enabled, m_apply, m_cancel);
 }
 
@@ -122,10 +122,10 @@ bool PolygonsWidget::isPopulationAutocreationActivated()
 
 void PolygonsWidget::onApplyClicked()
 {
-    if (!ZoningPanel::handlesApplyOrCancel(*m_data_set) || !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
+    if (!ZoningPanel::handlesApplyOrCancel(*m_data_set) || !Editing::checkExperimentLoaded(*m_data_set, this)) {
         return;
     }
-    ZoningPanel::showFailure(this, ZoningPanel::failureOf(
+    Editing::showFailure(this, Editing::failureOf(
                                        [this] {
                                            m_data_set->addAuditTrailEntry(
                                                L"The user applied the changes on the polygons configuration");

@@ -61,7 +61,7 @@ ThresholdsWidget::ThresholdsWidget(ExperimentDataSet* data_set, LibOrvidQt::Colo
 {
     setObjectName(QStringLiteral("ThresholdsWidget"));
     m_color_mode_widget = new ColorModeWidget(initial_color_mode, this);
-    m_population_list = ZoningPanel::createPopulationList(m_data_set, this);
+    m_population_list = Editing::createPopulationList(m_data_set, this);
     m_population_list->hide();
     m_rosace = new SimpleRosaceWidget(this);
     m_rosace->setObjectName(QStringLiteral("threshold_widget_rosace"));
@@ -109,7 +109,7 @@ ThresholdsWidget::ThresholdsWidget(ExperimentDataSet* data_set, LibOrvidQt::Colo
 void ThresholdsWidget::setEditionEnabled(bool enabled)
 {
     m_edition_enabled = enabled;
-    const bool editable = ZoningPanel::mayEdit(*m_data_set, enabled);
+    const bool editable = Editing::mayEdit(*m_data_set, enabled);
     m_auto->setEnabled(editable);
     ZoningPanel::offerPendingChanges(*m_data_set, enabled, m_apply, m_cancel);
     for (auto& [channel, editor] : m_editors) {
@@ -137,7 +137,7 @@ void ThresholdsWidget::clearChannelRows()
 
 void ThresholdsWidget::buildChannelRows()
 {
-    const bool editable = ZoningPanel::mayEdit(*m_data_set, m_edition_enabled);
+    const bool editable = Editing::mayEdit(*m_data_set, m_edition_enabled);
     m_editor_column->addStretch();
     for (const std::size_t channel : m_data_set->channelIds()) {
         auto* editor = new ThresholdEditor(channel, m_data_set->channelColor(channel), this);
@@ -227,8 +227,8 @@ LibOrvid::Index ThresholdsWidget::editedChamber() const
 
 void ThresholdsWidget::onThresholdEditorValueUpdated(std::size_t channel_id, std::size_t value)
 {
-    if (!ZoningPanel::mayEdit(*m_data_set, m_edition_enabled) ||
-        !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
+    if (!Editing::mayEdit(*m_data_set, m_edition_enabled) ||
+        !Editing::checkExperimentLoaded(*m_data_set, this)) {
         refreshEditors(m_selection);
         return;
     }
@@ -240,7 +240,7 @@ void ThresholdsWidget::onThresholdEditorValueUpdated(std::size_t channel_id, std
     }
     const std::wstring entry = L"Set " + m_data_set->channelName(channel_id).toStdWString() +
                                L" threshold value to " + std::to_wstring(value) + L" RFU";
-    if (!ZoningPanel::addAuditTrailEntry(*m_data_set, entry, this)) {
+    if (!Editing::addAuditTrailEntry(*m_data_set, entry, this)) {
         refreshEditors(m_selection);
         return;
     }
@@ -251,12 +251,12 @@ void ThresholdsWidget::onThresholdEditorValueUpdated(std::size_t channel_id, std
 
 void ThresholdsWidget::onApplyClicked()
 {
-    if (!ZoningPanel::handlesApplyOrCancel(*m_data_set) || !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
+    if (!ZoningPanel::handlesApplyOrCancel(*m_data_set) || !Editing::checkExperimentLoaded(*m_data_set, this)) {
         return;
     }
     emit heavyProcessingStarted();
     QApplication::processEvents();
-    const auto failure = ZoningPanel::failureOf(
+    const auto failure = Editing::failureOf(
         [this] {
             m_data_set->addAuditTrailEntry(L"The user applied the changes on the thresholds configuration");
             m_auto->setChecked(false);
@@ -268,7 +268,7 @@ void ThresholdsWidget::onApplyClicked()
         },
         tr("Unable to apply the zoning: "));
     emit heavyProcessingFinished();
-    ZoningPanel::showFailure(this, failure);
+    Editing::showFailure(this, failure);
 }
 
 void ThresholdsWidget::onCancelClicked()
@@ -278,18 +278,18 @@ void ThresholdsWidget::onCancelClicked()
 
 void ThresholdsWidget::onAutoClicked()
 {
-    if (!ZoningPanel::mayAnalyse(*m_data_set)) {
+    if (!Editing::mayAnalyse(*m_data_set)) {
         return;
     }
     m_auto->setChecked(true);
-    if (!ZoningPanel::checkExperimentLoaded(*m_data_set, this) ||
+    if (!Editing::checkExperimentLoaded(*m_data_set, this) ||
         !Zoning::isPosNegThreshold(m_data_set->experiment().temporaryZoning())) {
         return;
     }
     emit heavyProcessingStarted();
     QApplication::processEvents();
     auto before = m_data_set->experiment().zoningAndPopulations();
-    auto failure = ZoningPanel::failureOf(
+    auto failure = Editing::failureOf(
         [this] {
             m_data_set->setThresholdsAndReconnect(m_data_set->compensation().compensation, m_data_set->channelIds());
         },
@@ -300,15 +300,15 @@ void ThresholdsWidget::onAutoClicked()
             entry += L"\n-" + m_data_set->channelName(channel).toStdWString() + L": " +
                      std::to_wstring(editor->value()) + L" RFU";
         }
-        failure = ZoningPanel::failureOf([this, &entry] { m_data_set->addAuditTrailEntry(entry); },
+        failure = Editing::failureOf([this, &entry] { m_data_set->addAuditTrailEntry(entry); },
                                          tr("Unable to compute the thresholds: "));
         if (failure) {
             // The records refused the entry: the thresholds computed do not stay.
-            ZoningPanel::failureOf([this, &before] { m_data_set->loadAnalysis(std::move(before)); });
+            Editing::failureOf([this, &before] { m_data_set->loadAnalysis(std::move(before)); });
         }
     }
     emit heavyProcessingFinished();
-    ZoningPanel::showFailure(this, failure);
+    Editing::showFailure(this, failure);
 }
 
 void ThresholdsWidget::onZoningModified()

@@ -124,7 +124,7 @@ void ZoningWidget::layOut()
 
 void ZoningWidget::setEditionEnabled(bool enabled)
 {
-    const bool editable = ZoningPanel::mayEdit(*m_data_set, enabled);
+    const bool editable = Editing::mayEdit(*m_data_set, enabled);
     m_strategy->setEnabled(editable);
     m_scope->setEnabled(editable);
     m_thresholds->setEditionEnabled(enabled);
@@ -151,7 +151,7 @@ void ZoningWidget::restoreIndex(QComboBox* box, int chosen)
 
 void ZoningWidget::onZoningStrategyChanged(int index)
 {
-    if (!ZoningPanel::mayAnalyse(*m_data_set) || !ZoningPanel::checkExperimentLoaded(*m_data_set, this)) {
+    if (!Editing::mayAnalyse(*m_data_set) || !Editing::checkExperimentLoaded(*m_data_set, this)) {
         restoreIndex(m_strategy, index);
         return;
     }
@@ -165,16 +165,16 @@ void ZoningWidget::onZoningStrategyChanged(int index)
     emit heavyProcessingStarted();
     QApplication::processEvents();
     auto before = m_data_set->experiment().zoningAndPopulations();
-    const auto failure = ZoningPanel::failureOf([this] { switchStrategy(); }, tr("Unable to switch the zoning: "));
+    const auto failure = Editing::failureOf([this] { switchStrategy(); }, tr("Unable to switch the zoning: "));
     if (failure) {
         // A refused audit-trail entry, or a switch failing half way: the zoning and the
         // populations of before the choice come back.
-        ZoningPanel::failureOf([this, &before] { m_data_set->loadAnalysis(std::move(before)); });
+        Editing::failureOf([this, &before] { m_data_set->loadAnalysis(std::move(before)); });
     } else {
         emit zoningSwitched();
     }
     emit heavyProcessingFinished();
-    ZoningPanel::showFailure(this, failure);
+    Editing::showFailure(this, failure);
 }
 
 void ZoningWidget::switchStrategy()
@@ -222,8 +222,8 @@ void ZoningWidget::switchToThresholds()
 void ZoningWidget::onZoningScopeChanged(int index)
 {
     const std::wstring scope = index != 0 ? L"Individual per chamber" : L"Common for all chambers";
-    if (!ZoningPanel::mayAnalyse(*m_data_set) || !ZoningPanel::checkExperimentLoaded(*m_data_set, this) ||
-        !ZoningPanel::addAuditTrailEntry(*m_data_set, L"Zoning scope changed to: " + scope, this)) {
+    if (!Editing::mayAnalyse(*m_data_set) || !Editing::checkExperimentLoaded(*m_data_set, this) ||
+        !Editing::addAuditTrailEntry(*m_data_set, L"Zoning scope changed to: " + scope, this)) {
         restoreIndex(m_scope, index);
         return;
     }

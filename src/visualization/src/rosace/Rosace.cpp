@@ -97,17 +97,22 @@ void Rosace::displayHelpPopup()
     QMessageBox::information(this, QStringLiteral("Help for Rosace"), tr("Help Popup for Rosace"), QMessageBox::Ok);
 }
 
-void Rosace::mouseReleaseEvent(QMouseEvent* event)
+ZoneCollection Rosace::selectedZones() const
 {
-    const std::size_t code = RosaceGeometry(size()).codeAt(event->pos());
-    m_zones.at(code) = !m_zones.at(code);
     ZoneCollection selected;
     for (std::size_t k = 0; k < zoneCount; ++k) {
         if (m_zones.at(k)) {
             selected.push_back(k);
         }
     }
-    emit classesChanged(selected);
+    return selected;
+}
+
+void Rosace::mouseReleaseEvent(QMouseEvent* event)
+{
+    const std::size_t code = RosaceGeometry(size()).codeAt(event->pos());
+    m_zones.at(code) = !m_zones.at(code);
+    emit classesChanged(selectedZones());
     update();
 }
 

@@ -52,6 +52,9 @@ public:
 
     static constexpr std::size_t zoneCount = 8;
 
+    // The codes shown selected, ascending.
+    ZoneCollection selectedZones() const;
+
 signals:
     // The codes whose flag is set, ascending; after every mouse release.
     void classesChanged(ZoneCollection);
