@@ -1,8 +1,9 @@
-// What the explore screen's chamber display panel adds to its chamber view: a chamber change
-// and a channel switch, each with the repaint, on the bare view and on the panel (whose
-// controls follow the view and are repainted with it), over two copies of a full-size
-// generated chamber in three channels (about 20,000 droplets). The view is 1200 x 900 pixels
-// in both, so that the difference between the two rows is the panel's own cost.
+// What the explore screen's chamber display panel and the QC chamber view add to their chamber
+// views: a chamber change and a channel switch, each with the repaint, on the bare view and on
+// the panel or QC view (whose controls and quality flags follow the view and are repainted
+// with it), over two copies of a full-size generated chamber in three channels (about 20,000
+// droplets). The view is 1200 x 900 pixels in all, so that the difference between a bare row
+// and its screen's row is the screen's own cost.
 
 #include "benchsupport/GeneratedChamberDataSet.h"
 #include "benchsupport/PeakMemory.h"
@@ -11,15 +12,19 @@
 #include "liborvidgui/channels/ChannelSelectionWidget.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "screens/explore/ChamberDisplay.h"
+#include "screens/qc/QCChamberWidget.h"
+#include "visualization/chamberviews/ChamberWithAnnotationsWidget.h"
 #include "visualization/chamberviews/ChamberWithPopulationWidget.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 using namespace Vostra;
+using Gui::Visualization::ChamberWidgets::ChamberWithAnnotationsWidget;
 using Gui::Visualization::ChamberWidgets::ChamberWithPopulationWidget;
 using LibOrvid::Index;
 
@@ -61,6 +66,22 @@ struct BareView {
     ChamberWithPopulationWidget view;
 };
 
+// The QC screen's bare view: crosses on every droplet and artefact.
+struct BareAnnotationsView {
+    BareAnnotationsView() : view(&dataSet(), false, nullptr)
+    {
+        view.resize(viewSize);
+        showExposed(view);
+        view.onChamberSelectionChanged({Index(0)});
+        view.viewport()->repaint();
+    }
+    void showChamber(std::uint64_t chamber) { view.onChamberSelectionChanged({Index(chamber)}); }
+    void showChannel(int channel) { view.onChannelChanged(channel); }
+    void repaint() { view.viewport()->repaint(); }
+    const ChamberWithAnnotationsWidget& chamberView() const { return view; }
+    ChamberWithAnnotationsWidget view;
+};
+
 struct Panel {
     Panel() : panel(&dataSet())
     {
@@ -80,6 +101,27 @@ struct Panel {
     void repaint() { panel.repaint(); }
     const ChamberWithPopulationWidget& chamberView() const { return *panel.chamberView(); }
     Gui::ChamberDisplay panel;
+    QList<QAbstractButton*> channelButtons;
+};
+
+// The QC screen's chamber view in its screen form, with its legend, flags and a bottom button.
+struct QCView {
+    QCView() : widget(&dataSet(), new QPushButton(QStringLiteral("Re-Analyze")), false, false)
+    {
+        widget.resize(viewSize);
+        showExposed(widget);
+        const QSize taken = widget.size() - widget.chamberView()->size();
+        widget.resize(viewSize + taken);
+        QCoreApplication::processEvents();
+        widget.onChamberSelectionChanged({Index(0)});
+        widget.repaint();
+        channelButtons = widget.findChild<LibOrvidGui::ChannelSelectionWidget*>()->findChildren<QAbstractButton*>();
+    }
+    void showChamber(std::uint64_t chamber) { widget.onChamberSelectionChanged({Index(chamber)}); }
+    void showChannel(int channel) { channelButtons.at(channel)->click(); }
+    void repaint() { widget.repaint(); }
+    const ChamberWithAnnotationsWidget& chamberView() const { return *widget.chamberView(); }
+    Gui::QCChamberWidget widget;
     QList<QAbstractButton*> channelButtons;
 };
 
@@ -105,6 +147,8 @@ template <class Shown> void BM_ChamberChange(benchmark::State& state)
 }
 BENCHMARK_TEMPLATE(BM_ChamberChange, BareView)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ChamberChange, Panel)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ChamberChange, BareAnnotationsView)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ChamberChange, QCView)->Unit(benchmark::kMillisecond);
 
 template <class Shown> void BM_ChannelSwitch(benchmark::State& state)
 {
@@ -119,6 +163,8 @@ template <class Shown> void BM_ChannelSwitch(benchmark::State& state)
 }
 BENCHMARK_TEMPLATE(BM_ChannelSwitch, BareView)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ChannelSwitch, Panel)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ChannelSwitch, BareAnnotationsView)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ChannelSwitch, QCView)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -27,6 +27,9 @@
 #include "screens/export/ExportTabs.h"
 #include "screens/export/ReportPanel.h"
 #include "screens/populations/PopulationAttributesPopup.h"
+#include "screens/qc/QCChamberWidget.h"
+#include "screens/qc/QualityFlagGroupBox.h"
+#include "screens/qc/QualityFlagsWidget.h"
 #include "screens/populations/PopulationEditor.h"
 #include "screens/populations/ZoneListDelegate.h"
 #include "screens/populations/ZoneSelector.h"
@@ -86,7 +89,10 @@ MetaObjectList screensMetaObjects()
         &Populations::ZoneSelector::staticMetaObject,
         &Populations::ZonesPosititySelector::staticMetaObject,
         &PopulationCombo::staticMetaObject,
+        &QCChamberWidget::staticMetaObject,
         &QCWidget::staticMetaObject,
+        &QualityFlagGroupBox::staticMetaObject,
+        &QualityFlagsWidget::staticMetaObject,
         &ReportPanel::staticMetaObject,
         &SignatureAdaptor::staticMetaObject,
         &SignaturePage::staticMetaObject,

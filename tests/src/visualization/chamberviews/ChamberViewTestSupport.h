@@ -34,7 +34,8 @@ inline const std::vector<std::pair<std::uint64_t, std::uint64_t>> dropletValues{
     {8000, 1000}, {1000, 8000}, {8000, 8000}, {1000, 1000}, {8000, 1000}};
 inline const std::vector<QPoint> artefactPositions{{50, 40}, {20, 55}};
 
-inline LibOrvidQt::Data::Chamber chamber(std::size_t number)
+inline LibOrvidQt::Data::Chamber chamber(std::size_t number,
+                                         LibOrvid::Analysis::ChamberQuality quality = {L"Green", {}})
 {
     std::vector<LibOrvid::Droplet> droplets;
     for (std::size_t i = 0; i < dropletPositions.size(); ++i) {
@@ -65,16 +66,17 @@ inline LibOrvidQt::Data::Chamber chamber(std::size_t number)
     LibOrvidQt::Data::ChannelSamples samples{{0, {}}, {1, {}}};
     LibOrvidQt::Data::Chamber result(L"C1", L"A" + n, L"S" + n, L"", std::move(droplets), std::move(samples),
                                      std::move(artefacts), std::move(images), L"",
-                                     LibOrvid::Analysis::ChamberQuality{L"Green", {}}, {});
+                                     std::move(quality), {});
     result.setPosition(number);
     return result;
 }
 
 // "Run 12" over channels 0 ("Blue") and 1 ("Teal"), with a population of zone 1 (droplets 0
-// and 4) and, optionally, exclusion polygons of chamber 0.
+// and 4), optionally exclusion polygons of chamber 0 and the quality record of every chamber.
 inline LibOrvidQt::Data::ExperimentContent experiment(std::size_t chambers = 2,
                                                       LibOrvid::Analysis::ChipType chip = LibOrvid::Analysis::ChipType::Morvanth,
-                                                      std::vector<LibUtils::Polygon> storedPolygons = {})
+                                                      std::vector<LibUtils::Polygon> storedPolygons = {},
+                                                      const LibOrvid::Analysis::ChamberQuality& quality = {L"Green", {}})
 {
     auto result = TestSupport::experimentWithChambers({0, 1}, 0);
     result.setName(L"Run 12");
@@ -82,7 +84,7 @@ inline LibOrvidQt::Data::ExperimentContent experiment(std::size_t chambers = 2,
     config.m_chip_type = chip;
     result.setConfig(config);
     for (std::size_t number = 0; number < chambers; ++number) {
-        result.addChamber(chamber(number));
+        result.addChamber(chamber(number, quality));
     }
     LibOrvidQt::Zoning::PosNegThreshold zoning(result.channelIds(), result.chamberCount(), true);
     zoning.setChannelThreshold(0, 4000);
