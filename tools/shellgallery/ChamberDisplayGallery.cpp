@@ -59,33 +59,6 @@ void addPanelsOnGeneratedChambers(Gallery& gallery)
     }
 }
 
-// The demonstration experiment with thresholds between its clusters and a population of
-// `demoPopulationZones`; false, with the reason written, when there is none to read.
-bool loadDemo(LibOrvidQt::Data::ExperimentDataSet& dataSet)
-{
-    const QString demo = QDir::cleanPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../demo/demo.zvr")));
-    if (!QFileInfo::exists(demo)) {
-        std::cerr << "no build/demo/demo.zvr (scripts/run generates it): the explore panels on it are left out\n";
-        return false;
-    }
-    try {
-        auto content = LibOrvidQt::IO::ZvrFileReadWrite::read(demo);
-        auto& experiment = content.experiment;
-        // Between the negative and positive clusters of all three channels.
-        TestSupport::applyUniformThresholds(experiment, demoThreshold);
-        const auto population = experiment.addPopulation();
-        experiment.population(population).zones = demoPopulationZones;
-        experiment.population(population).color = demoPopulationColor;
-        experiment.population(population).name = QStringLiteral("Target 3");
-        dataSet.setExperiment(std::move(content));
-        return true;
-    } catch (const std::exception& error) {
-        std::cerr << "the demonstration experiment cannot be read: " << error.what() << "\n";
-        return false;
-    }
-}
-
 // A click on the panel's "Auto" contrast button, as the user brightens the dim pictures.
 void autoContrast(Gui::ChamberDisplay& panel)
 {
@@ -170,6 +143,33 @@ void addTripletOnDemo(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dat
 
 } // namespace
 
+// The demonstration experiment with thresholds between its clusters and a population of
+// demoPopulationZones; false, with the reason written, when there is none to read.
+bool loadDemoWithPopulation(LibOrvidQt::Data::ExperimentDataSet& dataSet)
+{
+    const QString demo = QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../demo/demo.zvr")));
+    if (!QFileInfo::exists(demo)) {
+        std::cerr << "no build/demo/demo.zvr (scripts/run generates it): the screens on it are left out\n";
+        return false;
+    }
+    try {
+        auto content = LibOrvidQt::IO::ZvrFileReadWrite::read(demo);
+        auto& experiment = content.experiment;
+        // Between the negative and positive clusters of all three channels.
+        TestSupport::applyUniformThresholds(experiment, demoThreshold);
+        const auto population = experiment.addPopulation();
+        experiment.population(population).zones = demoPopulationZones;
+        experiment.population(population).color = demoPopulationColor;
+        experiment.population(population).name = QStringLiteral("Target 3");
+        dataSet.setExperiment(std::move(content));
+        return true;
+    } catch (const std::exception& error) {
+        std::cerr << "the demonstration experiment cannot be read: " << error.what() << "\n";
+        return false;
+    }
+}
+
 void addChamberDisplay(Gallery& gallery)
 {
     QTranslator catalogue;
@@ -182,7 +182,7 @@ void addChamberDisplay(Gallery& gallery)
 
     addPanelsOnGeneratedChambers(gallery);
     LibOrvidQt::Data::ExperimentDataSet demo;
-    if (loadDemo(demo)) {
+    if (loadDemoWithPopulation(demo)) {
         addChamberDisplayOnDemo(gallery, demo);
         addTripletOnDemo(gallery, demo);
     }

@@ -3,6 +3,10 @@
 
 #include "gallery/Gallery.h"
 
+namespace Vostra::LibOrvidQt::Data {
+class ExperimentDataSet;
+}
+
 namespace Vostra::ShellGallery {
 
 using Tools::Gallery;
@@ -30,6 +34,14 @@ void addZoningPanel(Gallery& gallery);
 void addDotplotPages(Gallery& gallery);
 // The chamber image panel of the explore screen.
 void addChamberDisplay(Gallery& gallery);
+// The demonstration experiment (build/demo/demo.zvr) with thresholds between its clusters and
+// the population "Target 3" of the droplets positive in its third channel; false, with the
+// reason written, when there is none to read.
+bool loadDemoWithPopulation(LibOrvidQt::Data::ExperimentDataSet& dataSet);
+// The QC chamber view over the demonstration experiment in both forms.
+void addQualityControl(Gallery& gallery);
+// The explore screen over the demonstration experiment: a population, picked zones, a polygon.
+void addExploreScreen(Gallery& gallery);
 // The base of the result-graph pages and its settings box.
 void addResultGraphs(Gallery& gallery);
 // The histogram page on page 2 of 3 and the result graphs over one and over twelve chambers.

@@ -24,6 +24,8 @@ int main(int argc, char** argv)
         addZoningPanel(gallery);
         addDotplotPages(gallery);
         addChamberDisplay(gallery);
+        addQualityControl(gallery);
+        addExploreScreen(gallery);
         addResultGraphs(gallery);
         addResultScreens(gallery);
         addExperimentTables(gallery);

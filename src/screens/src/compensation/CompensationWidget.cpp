@@ -1,12 +1,12 @@
 #include "screens/compensation/CompensationWidget.h"
 
 #include "screens/compensation/CompensationWidget2d.h"
+#include "screens/selection/ScrollingStage.h"
 
 #include "gui/widgets/LeftMenu.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 
 namespace Vostra::Gui {
 
@@ -24,11 +24,7 @@ CompensationWidget::CompensationWidget(LibOrvidQt::Data::ExperimentDataSet* data
     m_plot_pages = new CompensationWidget2d(m_dataSet, nullptr);
     // Below the work area's own size (small screens, the window made small) it scrolls, so
     // that the screen never holds the main window at that size.
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(m_plot_pages);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(createScrollingStage(m_plot_pages), 1);
     setLayout(layout);
 
     connect(m_plot_pages, &CompensationWidget2d::newCompensation, this, &CompensationWidget::newCompensation);

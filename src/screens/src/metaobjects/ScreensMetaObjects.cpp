@@ -19,6 +19,7 @@
 #include "screens/explore/ChamberDisplay.h"
 #include "screens/explore/DotplotPolygonTripletHolder.h"
 #include "screens/explore/DotplotTripletHolder.h"
+#include "screens/explore/ExploreChamberDisplay.h"
 #include "screens/experiment/ExploreWidget.h"
 #include "screens/experiment/QCWidget.h"
 #include "screens/experiment/ViewResultsGraphs.h"
@@ -76,6 +77,7 @@ MetaObjectList screensMetaObjects()
         &DotplotPolygonTripletHolder::staticMetaObject,
         &DotplotTripletHolder::staticMetaObject,
         &EditDataWidget::staticMetaObject,
+        &ExploreChamberDisplay::staticMetaObject,
         &ExploreWidget::staticMetaObject,
         &ExportPanel::staticMetaObject,
         &ExportTabs::staticMetaObject,
