@@ -484,4 +484,62 @@ Check your coefficient values.</translation>
 Default negative droplets are all droplets except positive ones; they can be recovered by clicking on Restore Default.</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::ExportWidget</name>
+    <message>
+        <source>Experiment Context Data</source>
+        <translation>Experiment details (.csv / .xlsx)</translation>
+    </message>
+    <message>
+        <source>Chamber Context Data</source>
+        <translation>Chamber details (.csv / .xlsx)</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>Results (.csv / .xlsx)</translation>
+    </message>
+    <message>
+        <source>Zoning And Population Data</source>
+        <translation>Zoning And Population Data (.csv / .xlsx)</translation>
+    </message>
+    <message>
+        <source>Spillover compensation file</source>
+        <translation>Spillover compensation file (.zvm)</translation>
+    </message>
+    <message>
+        <source>QC indicators</source>
+        <translation>QC indicators (.csv / .xlsx)</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Zephral Images (.png)</translation>
+    </message>
+    <message>
+        <source>Plots</source>
+        <translation>Dot Plots (.png)</translation>
+    </message>
+    <message>
+        <source>Plots</source>
+        <comment>directory name where dot plots are exported</comment>
+        <translation>Dot Plots</translation>
+    </message>
+    <message>
+        <source>Configuration File</source>
+        <translation>Analysis Configuration File (.yaml)</translation>
+    </message>
+    <message>
+        <source>No compensation applied. Do you wish to continue?</source>
+        <translation>Warning: No spillover compensation has been applied.
+Do you wish to continue?</translation>
+    </message>
+    <message>
+        <source>An export with the same filename already exist, proceed anyway ?</source>
+        <translation>An export with the same filename already exists, do you wish to continue?
+Important: please ensure that there is no document currently open from this directory before exporting.</translation>
+    </message>
+    <message>
+        <source>Export done.</source>
+        <translation>Export is successfully done!</translation>
+    </message>
+</context>
 </TS>

@@ -222,13 +222,13 @@ void CentralScreen::exportPlots(QString destination)
     m_analyse->showEachPlotTab();
     openItem(4, 0);
     QCoreApplication::processEvents();
-    try {
-        if (m_plotExporter != nullptr) {
+    if (m_plotExporter != nullptr) {
+        try {
             m_plotExporter->exportAllPlots(destination);
+        } catch (const std::exception& error) {
+            // The export screen waits for this run and reports its failure with its own.
+            m_plotExporter->recordFailure(QString::fromUtf8(error.what()));
         }
-    } catch (const std::exception& error) {
-        LibOrvidGui::showErrorMessage(this, QString::fromUtf8(error.what()),
-                                      StyleSheetRegistry::instance().highResolutionStyleSheet());
     }
     emit plortExportDone();
 }

@@ -36,6 +36,11 @@ std::unique_ptr<FileDialogs>& replacement()
 
 } // namespace
 
+QString FileDialogs::existingDirectory(QWidget* parent, const QString& caption, const QString& directory)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, directory, QFileDialog::ShowDirsOnly);
+}
+
 FileDialogs& fileDialogs()
 {
     return replacement() ? *replacement() : qtFileDialogs();

@@ -26,6 +26,7 @@
 #include "screens/experiment/ViewResultsTableWithHeader.h"
 #include "screens/export/ExportPanel.h"
 #include "screens/export/ExportTabs.h"
+#include "screens/export/ExportWidget.h"
 #include "screens/export/ReportPanel.h"
 #include "screens/populations/PopulationAttributesPopup.h"
 #include "screens/qc/QCChamberWidget.h"
@@ -81,6 +82,7 @@ MetaObjectList screensMetaObjects()
         &ExploreWidget::staticMetaObject,
         &ExportPanel::staticMetaObject,
         &ExportTabs::staticMetaObject,
+        &ExportWidget::staticMetaObject,
         &HistogramPlotsWidget::staticMetaObject,
         &LinearLogWidget::staticMetaObject,
         &PlotNavigationWidget::staticMetaObject,

@@ -111,7 +111,8 @@ public slots:
 
 private slots:
     // Brings each plot page to the front, writes every plot into the directory and signals
-    // plortExportDone in every case; a writer's failure is shown.
+    // plortExportDone in every case; a writer's failure is kept in the plot exporter for the
+    // export screen, which reports it.
     void exportPlots(QString destination);
     void onAxisUpdated(QList<LibOrvidQt::AxisParameter> parameters);
 

@@ -187,19 +187,17 @@ TEST_F(CentralScreenTest, AfterAnOpenEveryPageWithTheSlotGetsEveryRowAndThePlots
     EXPECT_EQ(TestTrace::selections().size(), 9); // the eight pages, then the plots brought to the front
 }
 
-TEST_F(CentralScreenTest, AFailingWriterShowsItsTextAndTheExportStillEnds)
+// The export screen that asked reports the failure with its own result, in one pop-up.
+TEST_F(CentralScreenTest, AFailingWriterIsKeptForTheExportScreenAndTheExportStillEnds)
 {
     exporter.addAllChambersExporter(4, [](QwtPlotRenderer*, const QList<LibOrvid::Index>&, const QString&,
                                           const QString&) -> QString { throw std::runtime_error("disk full"); });
     QSignalSpy done(screen<ExportTabs>(), &ExportTabs::onPlotExportDone);
-    bool shown = false;
-    TestSupport::whenModalOpens([&](QWidget* modal) {
-        shown = hasLabel(*modal, "disk full");
-        qobject_cast<QDialog*>(modal)->reject();
-    });
     emit screen<ExportTabs>()->requestPlotExport("/tmp/plots");
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(done.size(), 1);
+    EXPECT_EQ(exporter.takeFailure(), "disk full");
+    EXPECT_EQ(exporter.takeFailure(), "");
     EXPECT_EQ(central.currentWidget(), screen<ExportTabs>());
 }
 

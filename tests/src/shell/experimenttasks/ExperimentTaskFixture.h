@@ -10,6 +10,7 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "gui/helpers/FileDialogs.h"
+#include "guitestsupport/ModalScript.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include <QList>
@@ -38,23 +39,7 @@ struct DialogScript {
     QStringList saveProposals;
 };
 
-// Answers every modal pop-up that opens while it exists with the next answer: the text of the
-// button to click, or an empty text to close the pop-up. Records each pop-up's text; a pop-up
-// beyond the answers is closed and counted as unexpected.
-class ModalScript : public QObject {
-public:
-    explicit ModalScript(QStringList answers = {});
-
-    QStringList texts;
-    int unexpected = 0;
-
-private:
-    void poll();
-
-    QStringList m_answers;
-    QPointer<QWidget> m_last;
-    QTimer m_timer;
-};
+using TestSupport::ModalScript;
 
 // A page of the stage menu that records the selection the central screen gives it by name.
 class SelectionProbe : public QWidget {

@@ -22,6 +22,9 @@ public:
     // folder, optionally followed by a proposed name.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
                                  const QString& filter) = 0;
+    // The chosen existing folder, or an empty text when the user cancelled. Qt's folder
+    // dialog unless replaced.
+    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& directory);
 };
 
 // The dialogs in force; GUI thread.

@@ -13,6 +13,7 @@ class ExperimentDataSet;
 
 namespace Vostra::Gui {
 
+class ExportWidget;
 class PlotExporter;
 
 class ExportPanel : public LibOrvidGui::WidgetBackgroundFixer<QWidget> {
@@ -28,6 +29,9 @@ signals:
 
 public slots:
     void onPlotExportDone();
+
+private:
+    ExportWidget* m_exportWidget;
 };
 
 } // namespace Vostra::Gui

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class QwtPlotRenderer;
@@ -57,11 +58,17 @@ public:
     // per-chamber tags) into `destination` + "/". Returns the all-chambers writers' paths.
     QStringList exportAllPlots(const QString& destination);
 
+    // The failure of a plot export that another screen asked for and waits on (GUI thread):
+    // whoever ran the writers records it, the asking screen takes it once and reports it.
+    void recordFailure(const QString& message) { m_failure = message; }
+    QString takeFailure() { return std::exchange(m_failure, QString()); }
+
 private:
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
     std::unique_ptr<QwtPlotRenderer> m_renderer;
     std::map<int, std::vector<PlotFileWriter>> m_perChamber;
     std::map<int, std::vector<PlotFileWriter>> m_allChambers;
+    QString m_failure;
 };
 
 } // namespace Vostra::Gui
