@@ -1,12 +1,18 @@
 #include "liborvidqt/display/FluorescenceHistogram.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Vostra::LibOrvidQt {
 
 std::size_t FluorescenceHistogram::binOf(std::uint64_t value)
 {
     const auto quantised = (value / 100) * 100;
+    // binWidth is 65535 / 80 exactly: in integers the same floor, without a division of
+    // doubles per droplet, as long as 80 x value fits.
+    if (quantised <= std::numeric_limits<std::uint64_t>::max() / 80) {
+        return static_cast<std::size_t>(quantised * 80 / 65535);
+    }
     return static_cast<std::size_t>(std::floor(static_cast<double>(quantised) / binWidth));
 }
 

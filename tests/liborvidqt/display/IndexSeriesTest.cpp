@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -110,6 +111,15 @@ TEST(FluorescenceHistogram, ValuesAreCutToHundredsBeforeBinning)
                          Case{65535, 79}, Case{65599, 79}, Case{65600, 80}}) {
         EXPECT_EQ(FluorescenceHistogram::binOf(c.value), c.bin) << c.value;
     }
+    // Over the 16-bit scale and beyond, every value falls where a division by the bin width
+    // puts it; the largest values still get a bin.
+    for (std::uint64_t value = 0; value <= 200000; value += 7) {
+        const auto quantised = static_cast<double>((value / 100) * 100);
+        ASSERT_EQ(FluorescenceHistogram::binOf(value),
+                  static_cast<std::size_t>(std::floor(quantised / FluorescenceHistogram::binWidth)))
+            << value;
+    }
+    EXPECT_GT(FluorescenceHistogram::binOf(std::numeric_limits<std::uint64_t>::max()), std::size_t{1} << 40);
 }
 
 TEST(FluorescenceHistogram, CollectionHoldsTheEightySeededBinsAndBinsBeyond)

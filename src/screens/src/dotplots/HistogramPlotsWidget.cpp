@@ -418,6 +418,7 @@ QString HistogramPlotsWidget::writeImages(const QList<LibOrvid::Index>& chambers
         }
     };
     try {
+        PlotImageFiles::ImageBatch images(*renderer);
         const auto axes = m_data_set->axisParameters();
         for (const auto& axis : axes) {
             const QString name =
@@ -425,9 +426,10 @@ QString HistogramPlotsWidget::writeImages(const QList<LibOrvid::Index>& chambers
             drawn->setChannel(axis.channel_id);
             drawn->updateAxis(axes);
             drawn->forceRedraw();
-            PlotImageFiles::render(*renderer, *drawn, output, name, !drawn->isDirty());
+            images.add(*drawn, output, name, !drawn->isDirty());
             QCoreApplication::processEvents();
         }
+        images.finish();
     } catch (...) {
         showPageAgain();
         throw;

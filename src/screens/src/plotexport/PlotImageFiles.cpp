@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRect>
 #include <QSizeF>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <qwt_plot.h>
 #include <qwt_plot_renderer.h>
@@ -18,7 +23,29 @@ namespace {
 
 // 150 x 100 mm at 150 dots per inch.
 const QSizeF imageSize(150, 100);
-constexpr int imageResolution = 150;
+constexpr double imageResolution = 150;
+constexpr double millimetresPerInch = 25.4;
+
+// The plot as QwtPlotRenderer::renderDocument draws it, on an opaque image: the images have
+// no transparent part, and PNG files without alpha are written markedly faster.
+QImage renderOpaque(QwtPlotRenderer& renderer, QwtPlot& plot)
+{
+    const QRect area = QRectF(QPointF(0, 0), imageSize / millimetresPerInch * imageResolution).toRect();
+    QImage image(area.size(), QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(imageResolution / millimetresPerInch * 1000.0);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&plot, &painter, area);
+    painter.end();
+    return image;
+}
+
+[[noreturn]] void failWith(const QString& path)
+{
+    throw LibUtils::RuntimeError(L"Unable to write into " + path.toStdWString());
+}
 
 } // namespace
 
@@ -32,19 +59,40 @@ QString makeFolder(const QString& directory, const QString& folder)
     return path;
 }
 
-QString render(QwtPlotRenderer& renderer, QwtPlot& plot, const QString& folder, const QString& name, bool drawn)
+ImageBatch::ImageBatch(QwtPlotRenderer& renderer) : m_renderer(renderer) {}
+
+ImageBatch::~ImageBatch()
+{
+    for (auto& [path, write] : m_writes) {
+        write.waitForFinished();
+    }
+}
+
+QString ImageBatch::add(QwtPlot& plot, const QString& folder, const QString& name, bool drawn)
 {
     const QString path = folder + QDir::separator() + name;
-    bool written = drawn && isValidFileName(name) && (!QFileInfo::exists(path) || QFile::remove(path));
-    if (written) {
-        renderer.renderDocument(&plot, path, imageSize, imageResolution);
-        const QFileInfo image(path);
-        written = image.isFile() && image.size() > 0;
+    if (!drawn || !isValidFileName(name) || (QFileInfo::exists(path) && !QFile::remove(path))) {
+        failWith(path);
     }
-    if (!written) {
-        throw LibUtils::RuntimeError(L"Unable to write into " + path.toStdWString());
-    }
+    m_writes.emplace_back(path, QtConcurrent::run([image = renderOpaque(m_renderer, plot), path] {
+                              return QImageWriter(path, "png").write(image);
+                          }));
     return path;
+}
+
+void ImageBatch::finish()
+{
+    auto writes = std::move(m_writes);
+    m_writes.clear();
+    for (auto& [path, write] : writes) {
+        write.waitForFinished();
+    }
+    for (auto& [path, write] : writes) {
+        const QFileInfo image(path);
+        if (!write.result() || !image.isFile() || image.size() == 0) {
+            failWith(path);
+        }
+    }
 }
 
 QString UniqueFileStems::stemOf(const QString& text, int number)

@@ -3,9 +3,12 @@
 // of one PNG image at the export's size (150 x 100 mm at 150 dots per inch, 886 x 591 pixels),
 // and file names made from texts that come from files, such as population names.
 
+#include <QFuture>
 #include <QString>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 class QwtPlot;
 class QwtPlotRenderer;
@@ -17,11 +20,30 @@ namespace Vostra::Gui::PlotImageFiles {
 // then fail.
 QString makeFolder(const QString& directory, const QString& folder);
 
-// Renders `plot` into `folder` + the native separator + `name` and returns that path. An
-// older file of the name goes first. RuntimeError "Unable to write into <path>" when `drawn`
-// is false (the plot could not read its droplets), the name is not a portable file name, the
-// older file stays, or no non-empty file results.
-QString render(QwtPlotRenderer& renderer, QwtPlot& plot, const QString& folder, const QString& name, bool drawn);
+// The images of one writer's run: each is drawn at once on the calling thread (the plots' own)
+// and coded and written on the global thread pool, so that drawing the next one overlaps.
+// Whatever happens, every image started is complete when the batch is gone.
+class ImageBatch {
+public:
+    explicit ImageBatch(QwtPlotRenderer& renderer);
+    ImageBatch(const ImageBatch&) = delete;
+    ImageBatch& operator=(const ImageBatch&) = delete;
+    // Waits for the images still being written.
+    ~ImageBatch();
+
+    // Draws `plot` for `folder` + the native separator + `name` and returns that path. An
+    // older file of the name goes first. RuntimeError "Unable to write into <path>" at once
+    // when `drawn` is false (the plot could not read its droplets), the name is not a portable
+    // file name or the older file stays.
+    QString add(QwtPlot& plot, const QString& folder, const QString& name, bool drawn);
+    // Waits for every image; RuntimeError "Unable to write into <path>" for the first one that
+    // is not a non-empty file.
+    void finish();
+
+private:
+    QwtPlotRenderer& m_renderer;
+    std::vector<std::pair<QString, QFuture<bool>>> m_writes;
+};
 
 // The file stems one writer gives in one run: a text's stem is the text with "_" for each " ",
 // then sanitised; a stem that is empty, not portable as "<stem>.png" or already given in the

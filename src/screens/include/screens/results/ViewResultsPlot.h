@@ -130,13 +130,14 @@ protected:
         const auto shown = drawn->populationId();
         PlotImageFiles::UniqueFileStems stems;
         try {
+            PlotImageFiles::ImageBatch images(*renderer);
             for (std::size_t p = 0; p < m_data_set->populationCount(); ++p) {
                 const LibOrvidQt::Population::Index population(p);
                 drawn->changePopulationId(population);
                 const QString stem = stems.stemOf(m_data_set->population(population).name, static_cast<int>(p) + 1);
-                PlotImageFiles::render(*renderer, *drawn, output, name_prefix + stem + QStringLiteral(".png"),
-                                       !drawn->isDirty());
+                images.add(*drawn, output, name_prefix + stem + QStringLiteral(".png"), !drawn->isDirty());
             }
+            images.finish();
         } catch (...) {
             drawn->changePopulationId(shown);
             throw;
