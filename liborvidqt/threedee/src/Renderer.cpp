@@ -1,5 +1,6 @@
 #include "threedee/Renderer.h"
 
+#include "threedee/FrameLoop.h"
 #include "threedee/Line.h"
 #include "threedee/PointBillBoard.h"
 #include "threedee/ShaderMaterial.h"
@@ -16,6 +17,8 @@
 #include <Qt3DRender/QCamera>
 #include <Qt3DRender/QParameter>
 #include <Qt3DRender/QPointLight>
+#include <Qt3DRender/QRenderCapture>
+#include <Qt3DRender/QRenderSettings>
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -77,9 +80,16 @@ struct Renderer::AxisLook {
     QVector3D tickOffset;
 };
 
-Renderer::Renderer(QScreen* screen) : Qt3DExtras::Qt3DWindow(screen, Qt3DRender::API::OpenGL)
+Renderer::Renderer(QScreen* screen)
+    : Qt3DExtras::Qt3DWindow(screen, Qt3DRender::API::OpenGL), m_frame_loop(new FrameLoop(this)),
+      m_frame_capture(new Qt3DRender::QRenderCapture)
 {
     registerShaderResources();
+    renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
+    // The capture node passes the default frame graph's frames through and reads back one
+    // pixel of a frame only when asked to.
+    setActiveFrameGraph(m_frame_capture);
+    defaultFrameGraph()->setParent(m_frame_capture);
     m_root = new Qt3DCore::QEntity;
     m_glyph_atlases = new Qt3DCore::QNode(m_root);
     setRootEntity(m_root);
@@ -379,10 +389,32 @@ void Renderer::setHudText(Qt3DExtras::QText2DEntity* entity, const QString& text
     keepGlyphAtlasesInScene(entity, m_glyph_atlases);
 }
 
+void Renderer::requestFrameNotice()
+{
+    Qt3DRender::QRenderCaptureReply* reply = m_frame_capture->requestCapture(QRect(0, 0, 1, 1));
+    connect(reply, &Qt3DRender::QRenderCaptureReply::completed, this, [this, reply] {
+        reply->deleteLater();
+        emit frameDrawn();
+    });
+}
+
+void Renderer::hideEvent(QHideEvent* event)
+{
+    Qt3DExtras::Qt3DWindow::hideEvent(event);
+    m_frame_loop->pause();
+}
+
 void Renderer::showEvent(QShowEvent* event)
 {
-    // The first show puts the texts into the engine's scene, where they draw their glyphs.
-    Qt3DExtras::Qt3DWindow::showEvent(event);
+    // The first show puts the texts into the engine's scene, where they draw their glyphs, and
+    // starts the engine's frames.
+    if (!m_shown_once) {
+        m_shown_once = true;
+        m_frame_loop->findEngineDuring([&] { Qt3DExtras::Qt3DWindow::showEvent(event); });
+    } else {
+        Qt3DExtras::Qt3DWindow::showEvent(event);
+        m_frame_loop->resume();
+    }
     for (auto* title : m_titles) {
         keepGlyphAtlasesInScene(title, m_glyph_atlases);
     }

@@ -9,6 +9,9 @@
 // a change queue that it reads in every frame. So once a renderer exists, the pool keeps its size
 // and its threads: one that ends (a smaller pool, waitForDone) leaves the engine a freed queue,
 // a crash in its next frame, and with a single thread Qt3D's bounding-volume job waits for ever.
+//
+// The scene draws a frame only when it changes (its data, its camera, its window) and runs no
+// frame at all while its window is hidden.
 
 #include "threedee/SceneMapping.h"
 
@@ -30,6 +33,9 @@ class QEntity;
 class QNode;
 class QTransform;
 }
+namespace Qt3DRender {
+class QRenderCapture;
+}
 namespace Qt3DExtras {
 class QCylinderMesh;
 class QPhongMaterial;
@@ -38,6 +44,7 @@ class QText2DEntity;
 
 namespace Vostra::ThreeDee {
 
+class FrameLoop;
 class Line;
 class PointBillBoard;
 
@@ -63,10 +70,18 @@ public:
     // The box before the window's aspect is applied.
     const OrthographicBounds& orthographicBounds() const { return m_bounds; }
     QColor backgroundColor() const { return m_background; }
+    // The engine's frames, paused while the window is hidden.
+    const FrameLoop* frameLoop() const { return m_frame_loop; }
+
+    // Asks for a frame of the scene as it is now; frameDrawn follows once it is drawn, which a
+    // hidden window puts off until it is shown.
+    void requestFrameNotice();
 
 signals:
     // Every mouse press in the window, before the cursor changes.
     void notifyClick(QMouseEvent* ev);
+    // A frame asked for by requestFrameNotice has been drawn.
+    void frameDrawn();
 
 public slots:
     bool isBackgroundWhite();
@@ -99,6 +114,7 @@ private slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -139,6 +155,10 @@ private:
     OrthographicBounds m_bounds;
     // Whether a press set the application's override cursor that the release takes back.
     bool m_owns_override_cursor = false;
+    FrameLoop* m_frame_loop;
+    // The frame graph's root, above the default one: it tells when a frame asked for is drawn.
+    Qt3DRender::QRenderCapture* m_frame_capture;
+    bool m_shown_once = false;
 };
 
 } // namespace Vostra::ThreeDee

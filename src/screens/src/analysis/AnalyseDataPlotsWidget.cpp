@@ -77,6 +77,13 @@ AnalyseDataPlotsWidget::AnalyseDataPlotsWidget(LibOrvidQt::Data::ExperimentDataS
     connect(m_dotplot2d, &Dotplot2dWidget::heavyProcessingStarted, this, &AnalyseDataPlotsWidget::heavyProcessingStarted);
     connect(m_dotplot2d, &Dotplot2dWidget::heavyProcessingFinished, this,
             &AnalyseDataPlotsWidget::heavyProcessingFinished);
+    dotplot3d->setBuildWatcher([this](bool building) {
+        if (building) {
+            emit heavyProcessingStarted();
+        } else {
+            emit heavyProcessingFinished();
+        }
+    });
     setCurrentIndex(1);
 }
 

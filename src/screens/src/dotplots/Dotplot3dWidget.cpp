@@ -24,6 +24,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Vostra::Gui {
@@ -122,6 +123,7 @@ Dotplot3d* Dotplot3dWidget::plot()
 {
     if (m_plot == nullptr) {
         m_plot = new Dotplot3d(this, m_data_set);
+        m_plot->setBuildWatcher(m_build_watcher);
         m_plot->x_channel = m_pending.channels[0];
         m_plot->y_channel = m_pending.channels[1];
         m_plot->z_channel = m_pending.channels[2];
@@ -134,6 +136,14 @@ Dotplot3d* Dotplot3dWidget::plot()
         m_pending = PendingState();
     }
     return m_plot;
+}
+
+void Dotplot3dWidget::setBuildWatcher(std::function<void(bool building)> watcher)
+{
+    m_build_watcher = std::move(watcher);
+    if (m_plot != nullptr) {
+        m_plot->setBuildWatcher(m_build_watcher);
+    }
 }
 
 std::size_t Dotplot3dWidget::xChannel() const

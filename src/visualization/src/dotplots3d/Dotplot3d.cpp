@@ -67,6 +67,7 @@ Dotplot3d::Dotplot3d(QWidget* parent, LibOrvidQt::Data::ExperimentDataSet* data)
     layout->addWidget(m_container);
 
     connect(m_renderer, &ThreeDee::Renderer::notifyClick, this, &Dotplot3d::onRendererClicked);
+    connect(m_renderer, &ThreeDee::Renderer::frameDrawn, this, &Dotplot3d::onFrameDrawn);
     connect(data, &LibOrvidQt::Data::ExperimentDataSet::zoningModified, this,
             [this] { guarded(this, [this] { requestRedraw(); }); }, Qt::DirectConnection);
     connect(data, &LibOrvidQt::Data::ExperimentDataSet::zoningApplied, this, [this] { selectZones({}); },
@@ -283,6 +284,32 @@ void Dotplot3d::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+void Dotplot3d::hideEvent(QHideEvent* event)
+{
+    // A hidden scene draws nothing: the build ends here rather than holding its host.
+    finishBuild();
+    QWidget::hideEvent(event);
+}
+
+void Dotplot3d::onFrameDrawn()
+{
+    if (m_frames_awaited > 0 && --m_frames_awaited == 0) {
+        finishBuild();
+    }
+}
+
+void Dotplot3d::finishBuild()
+{
+    m_frames_awaited = 0;
+    if (!m_building) {
+        return;
+    }
+    m_building = false;
+    if (m_build_watcher) {
+        m_build_watcher(false);
+    }
+}
+
 void Dotplot3d::onRendererClicked(QMouseEvent* event)
 {
     m_pick_filter->pickFromWindow(this, event->button() == Qt::LeftButton);
@@ -290,12 +317,57 @@ void Dotplot3d::onRendererClicked(QMouseEvent* event)
 
 void Dotplot3d::redraw()
 {
-    if (!isVisible()) {
+    if (!isVisible() || !readyToDraw()) {
         return;
     }
+    // A redraw during a build belongs to it: the build ends with the frame of the last one.
+    const bool starts = !m_building;
+    m_building = true;
+    // Hidden first, so that the scene's window does not cover the disc that the host shows
+    // while the cloud is computed.
+    m_container->hide();
+    if (starts && m_build_watcher) {
+        m_build_watcher(true);
+    }
+    bool drawn = false;
+    try {
+        drawn = drawCloud();
+    } catch (...) {
+        m_container->show();
+        if (m_frames_awaited == 0) {
+            finishBuild();
+        }
+        throw;
+    }
+    m_container->show();
+    if (drawn && isVisible()) {
+        ++m_frames_awaited;
+        m_renderer->requestFrameNotice();
+    } else if (m_frames_awaited == 0) {
+        finishBuild();
+    }
+}
+
+bool Dotplot3d::readyToDraw() const
+{
     QReadWriteLock* lock = LibOrvidQt::Data::dataSetLock(m_data_set);
     if (!lock->tryLockForRead()) {
-        return;
+        return false;
+    }
+    const auto chambers = selection();
+    const std::size_t pipelineChambers = LibOrvidQt::Data::pipelineChamberCount(m_data_set);
+    const bool inPipelines = std::all_of(chambers.begin(), chambers.end(), [&](const LibOrvid::Index& chamber) {
+        return chamber.chamberNumber() < pipelineChambers;
+    });
+    lock->unlock();
+    return inPipelines;
+}
+
+bool Dotplot3d::drawCloud()
+{
+    QReadWriteLock* lock = LibOrvidQt::Data::dataSetLock(m_data_set);
+    if (!lock->tryLockForRead()) {
+        return false;
     }
     QElapsedTimer clock;
     clock.start();
@@ -304,7 +376,7 @@ void Dotplot3d::redraw()
     for (const auto& chamber : chambers) {
         if (chamber.chamberNumber() >= pipelineChambers) {
             lock->unlock();
-            return;
+            return false;
         }
     }
     try {
@@ -312,7 +384,7 @@ void Dotplot3d::redraw()
     } catch (const std::exception& error) {
         lock->unlock();
         logFailure(this, error);
-        return;
+        return false;
     }
     clearDirty();
     LibUtils::log((QString::fromLatin1(metaObject()->className()) + QStringLiteral(" drawn in ") +
@@ -320,6 +392,7 @@ void Dotplot3d::redraw()
                       .toStdWString(),
                   LibUtils::Trace);
     lock->unlock();
+    return true;
 }
 
 void Dotplot3d::extractDataToDisplay(const std::vector<LibOrvid::Index>& chambers)

@@ -1,10 +1,13 @@
 // The 3-D page on a virtual X server: its camera buttons and double click, the background
-// toggle, the settings pop-up's sizes and channel sources, and the channels a new channel
-// configuration gives the axes.
+// toggle, the settings pop-up's sizes and channel sources, the channels a new channel
+// configuration gives the axes, the frames it draws and runs (none at rest, none while its tab
+// is hidden), its build with the waiting disc and its pop-up seen whole over the scene.
 
 #include "screens/dotplots/Dotplot3dWidget.h"
 
 #include "visualization/dotplots3d/Dotplot3d.h"
+
+#include "FrameCount.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "gui/resources/ResourcePaths.h"
@@ -12,8 +15,12 @@
 #include "guitestsupport/ModalWatcher.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidgui/popup/PopUpWidget.h"
+#include "threedee/FrameLoop.h"
 #include "threedee/Renderer.h"
 
+#include <Qt3DCore/QEntity>
+#include <Qt3DLogic/QFrameAction>
 #include <Qt3DRender/QCamera>
 
 #include <QComboBox>
@@ -21,11 +28,17 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QEventLoop>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <functional>
 
@@ -36,7 +49,7 @@ using LibOrvidQt::Data::ExperimentDataSet;
 
 // Qt3D does not survive a second scene window in one process after the first went, so the
 // tests share one page over one experiment of six channels; a test that loads another experiment
-// ends on six channels again.
+// ends on six channels again. The page is the first of two tabs, shown unless a test says.
 struct SharedPage {
     SharedPage()
     {
@@ -44,9 +57,12 @@ struct SharedPage {
             TestSupport::ExperimentBuilder().channels({0, 1, 2, 3, 4, 5}).chambers(2).dropletsPerChamber(50).build();
         LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
         dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
-        page = new Dotplot3dWidget(&dataSet, &host);
+        auto* tabs = new QTabWidget(&host);
+        page = new Dotplot3dWidget(&dataSet, tabs);
         page->processNewChannelConfiguration(LibOrvidQt::Data::axisParametersOf(&dataSet));
-        (new QVBoxLayout(&host))->addWidget(page);
+        tabs->addTab(page, QStringLiteral("3D"));
+        tabs->addTab(new QLabel(QStringLiteral("another page")), QStringLiteral("other"));
+        (new QVBoxLayout(&host))->addWidget(tabs);
         host.resize(900, 600);
         host.show();
         static_cast<void>(QTest::qWaitForWindowExposed(&host));
@@ -97,6 +113,181 @@ protected:
     Dotplot3dWidget& page = *sharedPage().page;
     Visualization::Dotplots::Dotplot3d& plot = *page.plot();
 };
+
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The scene's frames over a span: those drawn (buffer swaps) and those its engine ran.
+class FrameSpan {
+public:
+    explicit FrameSpan(ThreeDee::Renderer* renderer)
+        : m_renderer(renderer), m_action(new Qt3DLogic::QFrameAction(renderer->sceneRoot()))
+    {
+        QObject::connect(m_action, &Qt3DLogic::QFrameAction::triggered, m_action, [this](float) { ++m_ran; });
+        renderer->sceneRoot()->addComponent(m_action);
+        restart();
+    }
+    ~FrameSpan()
+    {
+        m_renderer->sceneRoot()->removeComponent(m_action);
+        delete m_action;
+    }
+    void restart()
+    {
+        m_drawn_before = TestSupport::swappedFrames();
+        m_ran = 0;
+        m_cpu_before = processSeconds();
+    }
+    int drawn() const { return TestSupport::swappedFrames() - m_drawn_before; }
+    int ran() const { return m_ran; }
+    double cpuSeconds() const { return processSeconds() - m_cpu_before; }
+
+private:
+    ThreeDee::Renderer* m_renderer;
+    Qt3DLogic::QFrameAction* m_action;
+    int m_drawn_before = 0;
+    int m_ran = 0;
+    double m_cpu_before = 0;
+};
+
+// The event loop at rest for `milliseconds`, as the application's waits for input (QTest::qWait
+// itself wakes every 10 ms).
+void idle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class Dotplot3dRestTest : public Dotplot3dWidgetTest {
+protected:
+    QTabWidget& tabs() { return *qobject_cast<QTabWidget*>(page.parentWidget()->parentWidget()); }
+
+    void showPage()
+    {
+        tabs().setCurrentIndex(0);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return plot.isVisible() && !plot.isBuilding(); }));
+    }
+
+    // A cloud drawn and the scene settled.
+    void drawCloud()
+    {
+        showPage();
+        plot.onChamberSelectionChanged({LibOrvid::Index(0), LibOrvid::Index(1)});
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !plot.isBuilding(); }));
+        QTest::qWait(500);
+    }
+};
+
+TEST_F(Dotplot3dRestTest, TheSceneDrawsOnlyOnChangeAndRunsNoFrameWhileItsTabIsHidden)
+{
+    drawCloud();
+    FrameSpan frames(plot.renderer());
+    QTest::qWait(1500);
+    EXPECT_EQ(frames.drawn(), 0) << "at rest";
+
+    frames.restart();
+    plot.setCameraFaceYX();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return frames.drawn() > 0; }));
+    QTest::qWait(500);
+    const int afterTheTurn = frames.drawn();
+    QTest::qWait(1000);
+    EXPECT_EQ(frames.drawn(), afterTheTurn) << "after the camera turned";
+
+    tabs().setCurrentIndex(1);
+    QTest::qWait(200);
+    EXPECT_TRUE(plot.renderer()->frameLoop()->isPaused());
+    frames.restart();
+    idle(10000);
+    EXPECT_EQ(frames.drawn(), 0);
+    EXPECT_EQ(frames.ran(), 0);
+    EXPECT_LT(frames.cpuSeconds(), 0.05);
+
+    // Shown again, the scene runs and draws once more.
+    frames.restart();
+    showPage();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return frames.drawn() > 0 && frames.ran() > 0; }));
+}
+
+TEST_F(Dotplot3dRestTest, ABuildHidesTheSceneForTheDiscAndEndsOnceItsCloudIsDrawn)
+{
+    showPage();
+    int started = 0;
+    int finished = 0;
+    bool sceneShownAtStart = true;
+    const int drawnBefore = TestSupport::swappedFrames();
+    int drawnAtEnd = -1;
+    page.setBuildWatcher([&](bool building) {
+        if (building) {
+            ++started;
+            sceneShownAtStart = plot.windowContainer()->isVisible();
+        } else {
+            ++finished;
+            drawnAtEnd = TestSupport::swappedFrames();
+        }
+    });
+    plot.onChamberSelectionChanged({LibOrvid::Index(1)});
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(sceneShownAtStart);
+    EXPECT_TRUE(plot.windowContainer()->isVisible());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished == 1; }));
+    EXPECT_GT(drawnAtEnd, drawnBefore) << "the build ended before its frame";
+
+    // A change during the build is drawn at once and joins it.
+    plot.onChamberSelectionChanged({LibOrvid::Index(0)});
+    plot.onChamberSelectionChanged({LibOrvid::Index(0), LibOrvid::Index(1)});
+    EXPECT_FALSE(plot.isDirty());
+    EXPECT_EQ(started, 2);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished == 2; }));
+    QTest::qWait(200);
+    EXPECT_EQ(finished, 2);
+
+    // A page hidden during its build ends the build.
+    plot.onChamberSelectionChanged({LibOrvid::Index(1)});
+    tabs().setCurrentIndex(1);
+    EXPECT_FALSE(plot.isBuilding());
+    EXPECT_EQ(started, finished);
+    page.setBuildWatcher({});
+}
+
+TEST_F(Dotplot3dRestTest, TheSettingsPopUpIsSeenWholeOverTheScene)
+{
+    drawCloud();
+    double differing = 1.0;
+    TestSupport::whenModalOpens([&](QWidget* shown) {
+        auto* popup = qobject_cast<LibOrvidGui::PopUpWidget*>(shown);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        QTest::qWait(1000);
+        QWidget* frame = popup->container();
+        const QImage own = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = frame->mapToGlobal(QPoint(0, 0));
+        const QImage onScreen = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, at.x(), at.y(), frame->width(), frame->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        popup->close();
+        ASSERT_EQ(onScreen.size(), own.size());
+        int different = 0;
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x) {
+                const QRgb a = own.pixel(x, y);
+                const QRgb b = onScreen.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48) {
+                    ++different;
+                }
+            }
+        }
+        differing = static_cast<double>(different) / (own.width() * own.height());
+    });
+    page.openSettings();
+    EXPECT_LT(differing, 0.01);
+}
 
 TEST_F(Dotplot3dWidgetTest, TheViewButtonsTurnTheCameraAndADoubleClickResetsIt)
 {

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 
 class QHBoxLayout;
 class QMouseEvent;
@@ -46,6 +47,9 @@ public:
     std::size_t zChannel() const;
     // Runs the settings pop-up until the user closes it.
     void openSettings();
+    // Told when the plot's cloud starts being built (true) and once it is drawn (false): the
+    // waiting disc's time.
+    void setBuildWatcher(std::function<void(bool building)> watcher);
 
 public slots:
     void onChamberSelectionChanged(QList<LibOrvid::Index> chamber_indexes);
@@ -74,6 +78,7 @@ private:
     LibOrvidQt::Data::ExperimentDataSet* m_data_set;
     QHBoxLayout* m_layout;
     PendingState m_pending;
+    std::function<void(bool building)> m_build_watcher;
 };
 
 } // namespace Vostra::Gui

@@ -2,6 +2,11 @@
 // The 3-D dot plot: the droplets of the selected chambers in three channels as a point cloud
 // in the 3-D scene, coloured by threshold zone in a three-channel experiment, with the volumes
 // of the chosen zones drawn as wireframe prisms. Its image is a grab of the scene's window.
+//
+// A redraw is a build: from its start until the scene has drawn the new cloud, the plot tells
+// its build watcher, for its host to show the waiting disc, and the scene's
+// window, which would cover the disc, is hidden while the cloud is computed. Redraws during a
+// build join it.
 
 #include "visualization/SavableAsImage.h"
 #include "visualization/dotplots/AbstractPlot.h"
@@ -14,6 +19,8 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QMouseEvent;
@@ -45,6 +52,10 @@ public:
     ThreeDee::Renderer* renderer() const { return m_renderer; }
     QWidget* windowContainer() const { return m_container; }
     const LibOrvid::ZoneContainer_t& selectedZones() const { return m_selected_zones; }
+    // Called with true when a build starts and with false when its cloud is drawn on the
+    // scene's window, or the window was hidden first.
+    void setBuildWatcher(std::function<void(bool building)> watcher) { m_build_watcher = std::move(watcher); }
+    bool isBuilding() const { return m_building; }
 
     // Channel ids shown on X, Y and Z; the 3-D page sets them, then calls updateAxis.
     std::size_t x_channel = 0;
@@ -79,9 +90,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void onRendererClicked(QMouseEvent* event);
+    // Whether the read lock is free and the selection lies within the pipelines.
+    bool readyToDraw() const;
+    // The redraw itself; false when it was skipped and the plot stays dirty.
+    bool drawCloud();
+    void onFrameDrawn();
+    void finishBuild();
     void extractDataToDisplay(const std::vector<LibOrvid::Index>& chambers);
     void updateVolumes();
     void channelChanged();
@@ -91,6 +109,10 @@ private:
     ThreeDee::Renderer* m_renderer;
     QWidget* m_container;
     ActionState::ActionStateHoverlayFilter* m_pick_filter;
+    std::function<void(bool building)> m_build_watcher;
+    bool m_building = false;
+    // Frames asked for by the build's redraws and not drawn yet.
+    int m_frames_awaited = 0;
 };
 
 } // namespace Vostra::Gui::Visualization::Dotplots
