@@ -542,4 +542,36 @@ Important: please ensure that there is no document currently open from this dire
         <translation>Export is successfully done!</translation>
     </message>
 </context>
+<context>
+    <name>Vostra::Gui::WidgetWithChamberSelectionWithHeader</name>
+    <message>
+        <source>Template Name</source>
+        <translation>Template Name</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Chamber(s)</source>
+        <translation>
+            <numerusform>%n Chamber</numerusform>
+            <numerusform>%n Chambers</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::ExperimentalDetailsEditionWidget</name>
+    <message>
+        <source>FluorophoreID</source>
+        <translation>Fluorophore names:</translation>
+    </message>
+    <message>
+        <source>Target ID</source>
+        <translation>Target names:</translation>
+    </message>
+</context>
+<context>
+    <name>Vostra::Gui::EditDataWidget</name>
+    <message>
+        <source>This chamber will be removed from this experiment. Do you confirm?</source>
+        <translation>This chamber will be removed from the analysis. Do you wish to continue?</translation>
+    </message>
+</context>
 </TS>

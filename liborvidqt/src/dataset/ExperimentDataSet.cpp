@@ -458,9 +458,18 @@ void ExperimentDataSet::onChamberSelectionChanged(QList<ExperimentMvc::SortedInd
     }
 }
 
+// Records "Chambers have been removed:" and the chambers' list before any row goes: an entry
+// the records refuse (RuntimeError with their cause) removes nothing.
 void ExperimentDataSet::removeCurrentSelection()
 {
     LibUtils::log(L"Removing current selection", LibUtils::Info);
+    {
+        WriteLock locker(*this);
+        const auto chambers = m_models->chambersOf(m_selection);
+        if (!chambers.empty()) {
+            m_experiment->addAuditTrailEntry(L"Chambers have been removed:" + chamberListText(chambers));
+        }
+    }
     // Before any row goes; the views clear their selection without the lock.
     emit clearSelection();
     {

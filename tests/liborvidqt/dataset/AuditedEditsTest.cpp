@@ -141,6 +141,12 @@ std::vector<Edit> auditedEdits()
          [](const State& b, const State& a) { return a.chambers == b.chambers + 1 && a.tableRows == b.tableRows + 1; }},
         {"save", [](ExperimentDataSet& d) { d.save(); },
          [](const State&, const State& a) { return !a.modified && a.path == L"/data/run.zvr"; }},
+        {"removeCurrentSelection",
+         [](ExperimentDataSet& d) {
+             d.onChamberSelectionChanged({LibOrvidQt::ExperimentMvc::SortedIndex(0)});
+             d.removeCurrentSelection();
+         },
+         [](const State& b, const State& a) { return a.chambers < b.chambers && a.tableRows < b.tableRows; }},
         {"saveAs", [](ExperimentDataSet& d) { d.saveAs("/data/other.ZVX"); },
          [](const State&, const State& a) { return !a.modified && a.path == L"/data/other.zvr" && a.name == L"other"; }},
     };

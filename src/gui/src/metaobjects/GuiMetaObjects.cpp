@@ -10,6 +10,7 @@
 #include "gui/experimentmvc/ChamberListWidget.h"
 #include "gui/experimentmvc/ChamberNameWithFlagDelegate.h"
 #include "gui/experimentmvc/ColoredHeaderView.h"
+#include "gui/experimentmvc/EditionView.h"
 #include "gui/experimentmvc/ViewResultsTable.h"
 #include "gui/widgets/LabelAndValueWidget.h"
 #include "gui/widgets/LeftMenu.h"
@@ -28,6 +29,7 @@ MetaObjectList guiMetaObjects()
         &ExperimentMvc::ChamberListWidget::staticMetaObject,
         &ExperimentMvc::ChamberNameWithFlagDelegate::staticMetaObject,
         &ExperimentMvc::ColoredHeaderView::staticMetaObject,
+        &ExperimentMvc::EditionView::staticMetaObject,
         &ExperimentMvc::ViewResultsTable::staticMetaObject,
         &LabelAndValueWidget::staticMetaObject,
         &LeftMenu::staticMetaObject,

@@ -28,6 +28,8 @@
 #include "screens/export/ExportTabs.h"
 #include "screens/export/ExportWidget.h"
 #include "screens/export/ReportPanel.h"
+#include "screens/header/ExperimentalDetailsEditionWidget.h"
+#include "screens/header/ScanningParametersWidget.h"
 #include "screens/populations/PopulationAttributesPopup.h"
 #include "screens/qc/QCChamberWidget.h"
 #include "screens/qc/QualityFlagGroupBox.h"
@@ -78,6 +80,7 @@ MetaObjectList screensMetaObjects()
         &DotplotPolygonTripletHolder::staticMetaObject,
         &DotplotTripletHolder::staticMetaObject,
         &EditDataWidget::staticMetaObject,
+        &ExperimentalDetailsEditionWidget::staticMetaObject,
         &ExploreChamberDisplay::staticMetaObject,
         &ExploreWidget::staticMetaObject,
         &ExportPanel::staticMetaObject,
@@ -98,6 +101,7 @@ MetaObjectList screensMetaObjects()
         &QualityFlagGroupBox::staticMetaObject,
         &QualityFlagsWidget::staticMetaObject,
         &ReportPanel::staticMetaObject,
+        &ScanningParametersWidget::staticMetaObject,
         &SignatureAdaptor::staticMetaObject,
         &SignaturePage::staticMetaObject,
         &SimpleRosaceWidget::staticMetaObject,

@@ -1,15 +1,12 @@
 #pragma once
-// The result table screen: the results of every chamber under the experiment header. Its controls come with its own
-// work; until then it is an empty white page whose slots change nothing.
+// The result-table screen of the results stage: the results of every chamber under the
+// experiment header, read only and grey.
 
 #include "screens/selection/WidgetWithChamberSelection.h"
 
-#include "liborvidqt/compensation/Compensation.h"
-#include "liborvidqt/data/PlotSets.h"
-#include "liborvidqt/dataset/AxisParameter.h"
+#include "liborvidqt/experimentmvc/SortedIndex.h"
 
 #include <QList>
-#include <QString>
 
 namespace Vostra::LibOrvidQt::Data {
 class ExperimentDataSet;
@@ -17,13 +14,18 @@ class ExperimentDataSet;
 
 namespace Vostra::Gui {
 
+namespace ExperimentMvc {
+class ViewResultsTable;
+}
+
 class ViewResultsTableWithHeader : public WidgetWithChamberSelectionWithHeader {
     Q_OBJECT
 
 public:
+    // The data set is not owned and must outlive the screen. The table starts folded.
     explicit ViewResultsTableWithHeader(LibOrvidQt::Data::ExperimentDataSet* data_set, QWidget* parent = nullptr);
 
-    // Enables the screen's controls by the permissions of the logged-in user.
+    // A header click sorts the table only for a user with "Analyse Experiment".
     void checkPermissions();
 
 protected:
@@ -31,6 +33,7 @@ protected:
 
 private:
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
+    ExperimentMvc::ViewResultsTable* m_table;
 };
 
 } // namespace Vostra::Gui
