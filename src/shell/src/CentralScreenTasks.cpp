@@ -143,6 +143,8 @@ void CentralScreen::startOpenTask(const QString& file_path)
         return;
     }
     rememberLastDirectory(file_path);
+    m_selectionBeforeOpen = m_dataSet->currentSelection();
+    m_openReplacedExperiment = false;
     clearChamberSelection();
     m_tasks->start([this, file_path] { return loadExperiment(file_path); });
 }
@@ -178,6 +180,7 @@ void CentralScreen::installExperiment(ExperimentContent&& content, bool fromFile
     QElapsedTimer timer;
     timer.start();
     m_dataSet->setExperiment(std::move(content));
+    m_openReplacedExperiment = true;
     if (fromFile) {
         m_dataSet->addAuditTrailEntry(L"Experiment loaded: " + m_dataSet->experiment().name());
     }
@@ -368,6 +371,7 @@ void CentralScreen::onConcurrentTaskFinished()
     emit heavyProcessingFinished();
     if (result.status != 0) {
         showTaskError(this, result.text);
+        handleFailure(result);
     } else {
         handleSuccess(result);
     }
@@ -376,6 +380,14 @@ void CentralScreen::onConcurrentTaskFinished()
         followUp();
     }
     m_tasks->announceIfIdle();
+}
+
+void CentralScreen::handleFailure(const ConcurrentTaskResult& result)
+{
+    if (result.kind == OpenTask && !m_openReplacedExperiment && m_dataSet->isExperimentLoaded()) {
+        setChamberSelectionOnAllPages(m_selectionBeforeOpen);
+    }
+    m_selectionBeforeOpen.clear();
 }
 
 void CentralScreen::handleSuccess(const ConcurrentTaskResult& result)

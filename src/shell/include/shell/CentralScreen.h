@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 namespace Vostra::LibOrvidQt::Data {
@@ -134,6 +135,8 @@ private:
     void onGuiThread(std::function<void()> step);
     void installExperiment(LibOrvidQt::Data::ExperimentContent&& content, bool fromFile);
     void handleSuccess(const ConcurrentTaskResult& result);
+    // A failed open that left the experiment in place gives the pages its selection back.
+    void handleFailure(const ConcurrentTaskResult& result);
     void onExperimentOpened();
     void onExperimentAdded(const AddResult& added);
 
@@ -148,6 +151,9 @@ private:
     ExportTabs* m_export;
     PlotExporter* m_plotExporter;
     ExperimentTaskRunner* m_tasks;
+    // The selection that an open clears, and whether the open has replaced the experiment since.
+    QList<LibOrvidQt::ExperimentMvc::SortedIndex> m_selectionBeforeOpen;
+    std::atomic<bool> m_openReplacedExperiment{false};
 };
 
 } // namespace Vostra::Gui

@@ -4,6 +4,7 @@
 #include "ExperimentTaskFixture.h"
 
 #include "screens/analysis/AnalyseDataWidget.h"
+#include "visualization/dotplots/Dotplot1d.h"
 
 #include "datastandin/DataServiceStandIn.h"
 #include "datastandin/TestKeys.h"
@@ -103,6 +104,41 @@ TEST_F(ExperimentTaskTest, AFileThatCannotBeReadIsReportedAndTheLoadedExperiment
     central.doOpenExperiment(good);
     ASSERT_TRUE(settle());
     EXPECT_EQ(dataSet.displayedExperimentName(), QStringLiteral("good"));
+}
+
+TEST_F(ExperimentTaskTest, AFailedOpenGivesThePagesAndThePlotsTheSelectionBack)
+{
+    const QString good = writeZvr(QStringLiteral("good.zvr"));
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    QFile damaged(folder.filePath(QStringLiteral("damaged.zvr")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(goodFile.readAll().left(16) + QByteArray(400, '\xa5'));
+    damaged.close();
+    load(chambersOnChip(L"C9", 4));
+    central.openItem(2, 0);
+    const QList<SortedIndex> chosen{SortedIndex(1), SortedIndex(2)};
+    dataSet.onChamberSelectionChanged(chosen);
+    const auto chambersBefore = dataSet.selectedChambers();
+    dataSet.setModified(true);
+
+    ModalScript modals({QStringLiteral("No"), QStringLiteral("OK")});
+    central.doOpenExperiment(damaged.fileName());
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(modals.texts.size(), 2);
+    EXPECT_TRUE(modals.texts.at(1).startsWith(openFailure)) << modals.texts.at(1).toStdString();
+    EXPECT_EQ(probe->received, chosen);
+    EXPECT_EQ(dataSet.currentSelection(), chosen);
+    EXPECT_EQ(dataSet.selectedChambers(), chambersBefore);
+    // The 1-D page's plots show those chambers again (its hidden export plot aside).
+    int shown = 0;
+    for (const auto* plot : central.findChild<AnalyseDataWidget*>()->findChildren<Visualization::Dotplots::Dotplot1d*>()) {
+        if (!plot->isHidden()) {
+            ++shown;
+            EXPECT_EQ(plot->selection(), chambersBefore);
+        }
+    }
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(ExperimentTaskTest, RecordsMustFitTheService)
