@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 
+#include <utility>
+
 namespace Vostra::Gui::ExperimentMvc {
 
 bool hasSignal(const QObject* object, const char* signature)
@@ -91,6 +93,8 @@ void AbstractTreeView::connectModel()
         return;
     }
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &AbstractTreeView::onSelectionChanged);
+    connect(current, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_rows_before_reset = currentSelection(); });
     connect(current, &QAbstractItemModel::modelReset, this, &AbstractTreeView::onModelReset);
     if (hasSignal(current, "sorted(int, Qt::SortOrder)")) {
         connect(current, SIGNAL(sorted(int, Qt::SortOrder)), this, SLOT(resetSelection()));
@@ -110,6 +114,15 @@ void AbstractTreeView::keyPressEvent(QKeyEvent* event)
 
 void AbstractTreeView::setChamberSelection(QList<LibOrvidQt::ExperimentMvc::SortedIndex> indexes)
 {
+    if (QTreeView::model() == nullptr) {
+        return;
+    }
+    selectRows(indexes, false);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void AbstractTreeView::selectRows(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes, bool quietly)
+{
     QAbstractItemModel* current = QTreeView::model();
     if (current == nullptr) {
         return;
@@ -127,20 +140,27 @@ void AbstractTreeView::setChamberSelection(QList<LibOrvidQt::ExperimentMvc::Sort
             selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
         }
     }
+    const bool wasQuiet = std::exchange(m_selecting_quietly, quietly);
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
                                             | QItemSelectionModel::Current);
-    setFocus(Qt::OtherFocusReason);
+    m_selecting_quietly = wasQuiet;
 }
 
 void AbstractTreeView::onSelectionChanged(QItemSelection /*selected*/, QItemSelection /*deselected*/)
 {
     setCurrentSelection(selectionModel()->selection());
-    emit currentSelectionChanged(currentSelection());
+    if (!m_selecting_quietly) {
+        emit currentSelectionChanged(currentSelection());
+    }
 }
 
 void AbstractTreeView::onModelReset()
 {
     clearCurrentSelection();
+    const IndexList_t kept = std::exchange(m_rows_before_reset, {});
+    if (!kept.isEmpty()) {
+        selectRows(kept, true);
+    }
 }
 
 void AbstractTreeView::resetSelection()

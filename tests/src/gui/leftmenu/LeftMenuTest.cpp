@@ -7,6 +7,7 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidqt/experimentmvc/ChamberNameFilterModel.h"
+#include "liborvidqt/zoning/Polygons.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -113,6 +114,26 @@ TEST_F(LeftMenuTest, SetChamberSelectionSelectsExactlyTheRowsTheListHas)
     EXPECT_EQ(list()->currentIndex().row(), 5) << "the first given row becomes current";
     EXPECT_EQ(relayed.back(), rows({2, 5}));
     EXPECT_TRUE(list()->hasFocus() || !QApplication::activeWindow());
+}
+
+TEST_F(LeftMenuTest, TheSelectionSurvivesAnApplyAndAStrategySwitchWithoutANotice)
+{
+    build(QAbstractItemView::ExtendedSelection);
+    menu->setChamberSelection(rows({2, 5}));
+    relayed.clear();
+    // Apply, then the switch to polygons: each resets the experiment table.
+    dataSet->applyTemporaryZoning();
+    EXPECT_EQ(selectedRows(), rows({2, 5}));
+    dataSet->resetZoning(LibOrvidQt::Zoning::Polygons(dataSet->channelIds(), dataSet->chamberCount(), true));
+    EXPECT_EQ(selectedRows(), rows({2, 5}));
+    const auto highlighted = list()->selectionModel()->selectedRows();
+    ASSERT_EQ(highlighted.size(), 2);
+    EXPECT_EQ(highlighted.at(0).row() + highlighted.at(1).row(), 7);
+    EXPECT_TRUE(relayed.empty());
+    // A selection the data set clears before its change stays cleared.
+    emit dataSet->clearSelection();
+    dataSet->applyTemporaryZoning();
+    EXPECT_TRUE(selectedRows().isEmpty());
 }
 
 TEST_F(LeftMenuTest, TheListIsNamedAfterItsSuffixAndKeepsThePanelWidth)

@@ -13,7 +13,9 @@ namespace Vostra::Gui::ExperimentMvc {
 
 // Whole rows are selected. The model's "sorted(int, Qt::SortOrder)" re-reads the selection
 // under the new row numbers and its "clearSelection()" empties it, both without a signal;
-// a model without those signals simply never sends them.
+// a model without those signals simply never sends them. A reset of the model keeps the
+// selected rows that it still has, also without a signal: the table is reset when its contents
+// change (new statistics, a zoning applied), and a selection to be dropped is cleared first.
 class AbstractTreeView : public QTreeView, public CurrentSelectionHolder {
     Q_OBJECT
 
@@ -50,6 +52,11 @@ private slots:
 
 private:
     void connectModel();
+    // Selects exactly these rows of the model; the view's notice follows unless `quietly`.
+    void selectRows(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>& indexes, bool quietly);
+
+    IndexList_t m_rows_before_reset;
+    bool m_selecting_quietly = false;
 };
 
 // Whether the object (null: no) has a signal of the signature, such as a model's
