@@ -4,6 +4,7 @@
 #include "screens/explore/DotplotTripletHolder.h"
 #include "screens/populations/ZoneListDelegate.h"
 #include "screens/populations/ZonesPosititySelector.h"
+#include "screens/selection/ScrollingStage.h"
 
 #include "liborvidgui/layout/BoxLayouts.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
@@ -113,7 +114,9 @@ QWidget* ZoneSelector::createTabs()
         "selection of the positives and negatives zones per channel."));
 
     m_tabs->addTab(rosacePage, tr("Triplex Rosace"));
-    m_tabs->addTab(m_triplet, tr("2D Dotplot"));
+    // The three plots stand one above the other; their tab scrolls so that the editor fits a
+    // window of 1200 by 949 pixels.
+    m_tabs->addTab(createScrollingStage(m_triplet), tr("2D Dotplot"));
     m_tabs->addTab(m_dotplot3d, tr("3D Dotplot"));
     m_tabs->addTab(positivityPage, tr("Positivity Combination"));
     return m_tabs;
