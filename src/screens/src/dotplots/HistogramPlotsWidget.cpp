@@ -424,8 +424,9 @@ QString HistogramPlotsWidget::writeImages(const QList<LibOrvid::Index>& chambers
             const QString name =
                 file_prefix + name_start + QString::number(axis.channel_id + 1) + QStringLiteral(".png");
             drawn->setChannel(axis.channel_id);
+            // The channel's axis titles; the image shows the whole histogram of the chambers.
             drawn->updateAxis(axes);
-            drawn->forceRedraw();
+            drawn->redrawFitted();
             images.add(*drawn, output, name, !drawn->isDirty());
             QCoreApplication::processEvents();
         }

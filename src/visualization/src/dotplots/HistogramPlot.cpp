@@ -275,6 +275,13 @@ void HistogramPlot::setAxesBounds(const ZoningEditor::AxesBounds& bounds)
     m_keep_view = true;
 }
 
+void HistogramPlot::redrawFitted()
+{
+    m_keep_view = false;
+    markDirty();
+    redraw();
+}
+
 void HistogramPlot::displayHelpPopup()
 {
     QMessageBox::information(this, QStringLiteral("Help for HistogramPlot"),

@@ -370,6 +370,14 @@ TEST_F(HistogramImagesTest, BothWritersDrawOneImagePerChannelAndTheShownPageStay
     for (const auto& name : filesIn("Histogram")) {
         const QImage image(chamberFolder + "/" + name);
         EXPECT_EQ(image.size(), QSize(886, 591)) << name.toStdString();
+        // The bars show: the whole histogram of the chamber, whatever the page's view.
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                coloured += QColor(image.pixel(x, y)).hsvSaturation() > 100 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(coloured, 3000) << name.toStdString();
     }
 
     const QString allFolder =

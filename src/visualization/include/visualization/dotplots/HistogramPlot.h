@@ -54,6 +54,9 @@ public:
     ZoningEditor::AxesBounds axesBounds() const;
     // The view kept over the redraw it requests.
     void setAxesBounds(const ZoningEditor::AxesBounds& bounds);
+    // Redraws with both axes fitted to the histogram, as after a new chamber selection,
+    // whatever view updateAxis or setAxesBounds asked for.
+    void redrawFitted();
 
     ZoningEditor::PlotItemThreshold* thresholdItem() const { return m_threshold; }
     ZoningEditor::PlotNavigator* navigator() const { return m_navigator; }
