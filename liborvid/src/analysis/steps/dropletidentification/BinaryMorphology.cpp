@@ -142,21 +142,37 @@ LibImageProcessing::Image reach(const LibImageProcessing::Image& image, std::siz
     // The row terms are kept in the result's own buffer: each column is read whole before
     // its results overwrite it, and no two workers share a column.
     rowTerms(map, markOnes, unreachable, result);
+    // A band's columns are read out of the rows together and written back together, a row's
+    // stretch of the band at a time, rather than column by column over every row.
     LibImageProcessing::parallelFor(bandsOf(width), [&](std::size_t band) {
-        std::vector<Distance> column(static_cast<std::size_t>(height));
-        std::vector<Distance> envelope(static_cast<std::size_t>(height));
-        std::vector<int> apex(static_cast<std::size_t>(height));
-        std::vector<double> start(static_cast<std::size_t>(height));
-        for (int x = bandStart(band); x < std::min(width, bandStart(band + 1)); ++x) {
-            const std::size_t offset = sizeof(Distance) * static_cast<std::size_t>(x);
-            for (int y = 0; y < height; ++y) {
-                std::memcpy(&column[static_cast<std::size_t>(y)], result.ptr(y) + offset, sizeof(Distance));
+        const int first = bandStart(band);
+        const auto columns = static_cast<std::size_t>(std::min(width, bandStart(band + 1)) - first);
+        const auto rows = static_cast<std::size_t>(height);
+        const std::size_t offset = sizeof(Distance) * static_cast<std::size_t>(first);
+        // Column c of the band at [c * rows, (c + 1) * rows).
+        std::vector<Distance> block(columns * rows);
+        for (std::size_t y = 0; y < rows; ++y) {
+            Distance stretch[linesPerBand];
+            std::memcpy(stretch, result.ptr(static_cast<int>(y)) + offset, columns * sizeof(Distance));
+            for (std::size_t c = 0; c < columns; ++c) {
+                block[c * rows + y] = stretch[c];
             }
+        }
+        std::vector<Distance> column(rows);
+        std::vector<Distance> envelope(rows);
+        std::vector<int> apex(rows);
+        std::vector<double> start(rows);
+        for (std::size_t c = 0; c < columns; ++c) {
+            std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(c * rows), rows, column.begin());
             columnEnvelope(column, apex, start, envelope, unreachable);
-            for (int y = 0; y < height; ++y) {
-                const float value = envelope[static_cast<std::size_t>(y)] <= limit ? inside : 1.0F - inside;
-                std::memcpy(result.ptr(y) + offset, &value, sizeof value);
+            std::copy(envelope.begin(), envelope.end(), block.begin() + static_cast<std::ptrdiff_t>(c * rows));
+        }
+        for (std::size_t y = 0; y < rows; ++y) {
+            float stretch[linesPerBand];
+            for (std::size_t c = 0; c < columns; ++c) {
+                stretch[c] = block[c * rows + y] <= limit ? inside : 1.0F - inside;
             }
+            std::memcpy(result.ptr(static_cast<int>(y)) + offset, stretch, columns * sizeof(float));
         }
     });
     return LibImageProcessing::Image(result);
