@@ -62,6 +62,8 @@ void addAnalysisScreen(Gallery& gallery);
 // The results table folded and unfolded and the chamber list with its flags, at both
 // resolutions.
 void addExperimentTables(Gallery& gallery);
+// The Edit Experiment and Result Table pages, and the pooling question.
+void addTablePages(Gallery& gallery);
 // The PDF report of the signed report experiment as report.pdf in `folder`, and its pages.
 void addReport(Gallery& gallery, const QDir& folder);
 // The splash screen and the started application, on the home page and on the demonstration

@@ -29,6 +29,7 @@ int main(int argc, char** argv)
         addResultGraphs(gallery);
         addResultScreens(gallery);
         addExperimentTables(gallery);
+        addTablePages(gallery);
         addSignaturePage(gallery);
         addIoMenu(gallery);
         addExperimentTasks(gallery);

@@ -24,6 +24,8 @@ void clearLayout(QLayout* layout)
     while (layout->count() > 0) {
         QLayoutItem* item = layout->takeAt(0);
         if (QWidget* widget = item->widget()) {
+            // Out of the layout at once, not only once deleted: it would stay drawn where it was.
+            widget->hide();
             widget->deleteLater();
         }
         if (QLayout* nested = item->layout()) {

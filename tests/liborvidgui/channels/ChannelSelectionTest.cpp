@@ -148,10 +148,14 @@ TEST(ChannelDependentParameterWidget, ClearLayoutEmptiesNestedLayoutsAndDeletesT
     nested->addWidget(inner);
     nested->addStretch(1);
     layout->addStretch(1);
+    owner.show();
 
     clearLayout(layout);
     EXPECT_EQ(layout->count(), 0);
     EXPECT_EQ(nested->count(), 0);
+    // Not drawn any more while they wait for their deletion.
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_FALSE(inner->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(top.isNull());
     EXPECT_TRUE(inner.isNull());

@@ -14,7 +14,7 @@ LibOrvidQt::Data::ExperimentContent tableContent(const TableExperiment& shape)
     const std::array<const wchar_t*, 4> flags{L"Red", L"Yellow", L"Green", L"Gray"};
     const std::array<const char*, 4> colors{"#2B4B9B", "#67B32E", "#E52620", "#8E44AD"};
     ExperimentBuilder builder;
-    builder.channels({0, 2}).chambers(shape.chambers).dropletsPerChamber(100);
+    builder.channels(shape.channels).chambers(shape.chambers).dropletsPerChamber(100);
     for (std::size_t chamber = 0; chamber < shape.chambers; ++chamber) {
         builder.generalFlag(chamber, flags[chamber % flags.size()]);
     }

@@ -1,11 +1,12 @@
 #pragma once
-// Data sets for the experiment tables: the builder's chambers in channels 0 and 2, zoned at
-// one threshold, with populations, quality flags, an exclusion and a pooling.
+// Data sets for the experiment tables: the builder's chambers (in channels 0 and 2 unless
+// given), zoned at one threshold, with populations, quality flags, an exclusion and a pooling.
 
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace Vostra::TestSupport {
 
@@ -15,6 +16,7 @@ struct TableExperiment {
     std::size_t populations = 2;
     // Chambers 0 and 1 in one pooling.
     bool pooled = true;
+    std::vector<std::size_t> channels = {0, 2};
 };
 
 // Chamber n flagged "Red", "Yellow", "Green", "Gray" for n % 4 = 0..3; chamber 2 with
