@@ -16,8 +16,8 @@ find_package(Eigen3 REQUIRED)
 find_package(TBB REQUIRED)
 # Reader archives (.zvx) are zip files.
 find_package(QuaZip-Qt5 REQUIRED)
-# The chamber images of experiment files are read with libpng; the project's own PNG writer
-# takes its checksums from zlib.
+# The chamber images of experiment files are read with libpng, and plot images written with it;
+# the project's own PNG writer takes its checksums from zlib.
 find_package(PNG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(cpprestsdk REQUIRED)

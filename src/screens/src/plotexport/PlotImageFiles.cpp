@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QRect>
 #include <QSizeF>
@@ -16,6 +15,12 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_renderer.h>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstdio>
 
 namespace Vostra::Gui::PlotImageFiles {
 
@@ -27,7 +32,7 @@ constexpr double imageResolution = 150;
 constexpr double millimetresPerInch = 25.4;
 
 // The plot as QwtPlotRenderer::renderDocument draws it, on an opaque image: the images have
-// no transparent part, and PNG files without alpha are written markedly faster.
+// no transparent part.
 QImage renderOpaque(QwtPlotRenderer& renderer, QwtPlot& plot)
 {
     const QRect area = QRectF(QPointF(0, 0), imageSize / millimetresPerInch * imageResolution).toRect();
@@ -40,6 +45,39 @@ QImage renderOpaque(QwtPlotRenderer& renderer, QwtPlot& plot)
     renderer.render(&plot, &painter, area);
     painter.end();
     return image;
+}
+
+// The image (RGB, 8 bits a sample) as a PNG file at `path`: every row against the row above
+// and run-length deflate, which on plot pictures (rows of a few flat colours) is several times
+// faster than Qt's adaptive filters at a size within a third of its smallest. Whether the
+// file is complete. Only plain data lives here: libpng reports an error by a long jump.
+bool writeRgbPng(const QImage& image, const QByteArray& path)
+{
+    FILE* file = std::fopen(path.constData(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(image.dotsPerMeterX()),
+                 static_cast<png_uint_32>(image.dotsPerMeterY()), PNG_RESOLUTION_METER);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    for (int row = 0; row < image.height(); ++row) {
+        png_write_row(png, image.constScanLine(row));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
 }
 
 [[noreturn]] void failWith(const QString& path)
@@ -75,7 +113,7 @@ QString ImageBatch::add(QwtPlot& plot, const QString& folder, const QString& nam
         failWith(path);
     }
     m_writes.emplace_back(path, QtConcurrent::run([image = renderOpaque(m_renderer, plot), path] {
-                              return QImageWriter(path, "png").write(image);
+                              return writeRgbPng(image.convertToFormat(QImage::Format_RGB888), QFile::encodeName(path));
                           }));
     return path;
 }
