@@ -10,6 +10,8 @@
 #include "libutils/Log.h"
 #include "libutils/RuntimeError.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <QFileInfo>
 
 #include <exception>
@@ -101,16 +103,16 @@ QString ReAnalyzer::checkedArchivePath() const
 
 bool ReAnalyzer::start()
 {
+    m_read.reset();
     m_images.clear();
     m_statistics.clear();
     m_quality_criteria = Analysis::QualityCriteria();
     m_quality = Analysis::ChamberQuality();
-    Analysis::ChipAllChannels channels;
+    QString path;
     try {
         Analysis::requireUsableForAnalysis(m_config);
-        const QString path = checkedArchivePath();
+        path = checkedArchivePath();
         m_runner->reset(m_config);
-        channels = extractImages(path);
     } catch (const std::exception& failure) {
         LibUtils::log(L"Re-analysis of " + chamberName().toStdWString() + L" not started: " +
                           QString::fromUtf8(failure.what()).toStdWString(),
@@ -118,26 +120,58 @@ bool ReAnalyzer::start()
         emit error(QString::fromUtf8(failure.what()));
         return false;
     }
-    m_runner->run(std::move(channels));
+    // Unzipping and decoding a full-size chamber takes a while: off this thread, so that the
+    // window stays responsive and the chambers of a full re-analysis are read side by side.
+    const auto& chamber = currentChamber();
+    m_read = std::make_unique<QFutureWatcher<ArchiveImages>>();
+    connect(m_read.get(), &QFutureWatcher<ArchiveImages>::finished, this, &ReAnalyzer::onImagesRead);
+    m_read->setFuture(QtConcurrent::run(&ReAnalyzer::extractImages, path, chamber.chipId(), chamber.chamberId(),
+                                        chamber.chamberContext(), m_data_set->channelIds()));
     return true;
 }
 
-Analysis::ChipAllChannels ReAnalyzer::extractImages(const QString& path)
+ReAnalyzer::ArchiveImages ReAnalyzer::extractImages(const QString& path, const std::wstring& chipId,
+                                                    const std::wstring& chamberId, const std::wstring& context,
+                                                    const std::vector<std::size_t>& channelIds)
 {
-    std::unique_ptr<IO::ZvxArchive> archive;
+    ArchiveImages images;
     try {
-        archive = std::make_unique<IO::ZvxArchive>(path);
+        std::unique_ptr<IO::ZvxArchive> archive;
+        try {
+            archive = std::make_unique<IO::ZvxArchive>(path);
+        } catch (const std::exception& failure) {
+            LibUtils::log(L"==> Unable to open file " + path.toStdWString() + L" : " +
+                              QString::fromUtf8(failure.what()).toStdWString(),
+                          LibUtils::Debug);
+            throw missingExperimentForm(path);
+        }
+        auto read = IO::readChamberArchiveImages(*archive, chipId, chamberId, context, channelIds);
+        images.channels = std::move(read.channels);
+        images.displayImages = std::move(read.displayImages);
     } catch (const std::exception& failure) {
-        LibUtils::log(L"==> Unable to open file " + path.toStdWString() + L" : " +
-                          QString::fromUtf8(failure.what()).toStdWString(),
-                      LibUtils::Debug);
-        throw missingExperimentForm(path);
+        images.failure = QString::fromUtf8(failure.what());
+    } catch (...) {
+        images.failure = QStringLiteral("Unable to read the chamber's images from ") + path;
     }
-    const auto& chamber = currentChamber();
-    auto read = IO::readChamberArchiveImages(*archive, chamber.chipId(), chamber.chamberId(),
-                                             chamber.chamberContext(), m_data_set->channelIds());
-    m_images = std::move(read.displayImages);
-    return std::move(read.channels);
+    return images;
+}
+
+void ReAnalyzer::onImagesRead()
+{
+    // Taken out first, so that a start from a receiver of `error` finds no read in place; it
+    // goes once its own signal has returned.
+    QFutureWatcher<ArchiveImages>* read = m_read.release();
+    read->deleteLater();
+    ArchiveImages images = read->result();
+    if (images.failure) {
+        LibUtils::log(L"Re-analysis of " + chamberName().toStdWString() + L" not started: " +
+                          images.failure->toStdWString(),
+                      LibUtils::Info);
+        emit error(*images.failure);
+        return;
+    }
+    m_images = std::move(images.displayImages);
+    m_runner->run(std::move(images.channels));
 }
 
 void ReAnalyzer::onDone(StatisticsByChannel statistics, const Analysis::QualityCriteria& quality_criteria,

@@ -171,7 +171,8 @@ void CentralScreen::applyLoadedExperiment(ExperimentContent&& content, const QSt
 void CentralScreen::installReAnalysedExperiment(ExperimentContent&& content)
 {
     installExperiment(std::move(content), false);
-    onExperimentOpened();
+    // The stage shown stays: the QC screen selects the re-analysed chamber itself.
+    refreshScreensForInstalledExperiment();
 }
 
 void CentralScreen::installExperiment(ExperimentContent&& content, bool fromFile)
@@ -201,6 +202,16 @@ void CentralScreen::onGuiThread(std::function<void()> step)
 
 void CentralScreen::onExperimentOpened()
 {
+    refreshScreensForInstalledExperiment();
+    if (m_dataSet->chamberCount() > 0) {
+        selectTabAfterOpenExperiment();
+    } else {
+        clearChamberSelection();
+    }
+}
+
+void CentralScreen::refreshScreensForInstalledExperiment()
+{
     const auto axes = m_dataSet->axisParameters();
     m_analyse->processNewChannelConfiguration(axes);
     m_explore->processNewChannelConfiguration(axes);
@@ -212,11 +223,6 @@ void CentralScreen::onExperimentOpened()
     m_resultsTable->updateValues();
     m_qc->updateChannelNames();
     m_dataSet->triggerExperimentLoadedOrAdded();
-    if (m_dataSet->chamberCount() > 0) {
-        selectTabAfterOpenExperiment();
-    } else {
-        clearChamberSelection();
-    }
 }
 
 // --- adding ---

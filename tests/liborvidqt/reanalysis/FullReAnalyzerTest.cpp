@@ -95,10 +95,12 @@ TEST_F(FullReAnalysis, everyChamberIsAnalysedAndTheExperimentRebuiltInBothModes)
             EXPECT_EQ(events.count("chamber " + id), 1u) << id;
         }
         if (parallel) {
-            // The chambers that start at once are announced before `starting`.
+            // The chambers that start at once are announced once their images are read, after
+            // `starting`.
             const std::size_t atOnce = std::min<std::size_t>(4, LibOrvidQt::machineConcurrentAnalysisBound());
             EXPECT_EQ(analyzer.concurrentChambers(), atOnce);
-            EXPECT_EQ(events.names[atOnce], "starting");
+            EXPECT_EQ(events.names.front(), "starting");
+            EXPECT_EQ(events.count("starting"), 1u);
         } else {
             EXPECT_EQ(analyzer.concurrentChambers(), 1u);
             EXPECT_THAT(std::vector<std::string>(events.names.begin(), events.names.begin() + 3),

@@ -19,6 +19,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using namespace Vostra;
 using namespace Vostra::ReAnalysisTests;
 using LibOrvidQt::ReAnalyzer;
@@ -199,18 +201,21 @@ TEST_F(ChamberReAnalysis, anUnusableArchiveIsOneErrorSignalAndNothingElse)
     // Opening a FIFO would wait for a writer that never comes.
     ASSERT_EQ(mkfifo(QFile::encodeName(m_dir.filePath("fifo.zvx")).constData(), 0600), 0);
 
+    // `started`: the path is a regular ".zvx" file, so that start says yes and the read that
+    // follows on the pool fails or succeeds.
     struct Case {
         QString source;
         bool usable;
+        bool started;
     };
     const std::vector<Case> cases{
-        {withoutForm, false},
-        {m_dir.filePath("missing.zvx"), false},
-        {m_dir.filePath("copy.zip"), false},
-        {m_dir.filePath("garbage.zvx"), false},
-        {m_dir.filePath("folder.zvx"), false},
-        {m_dir.filePath("fifo.zvx"), false},
-        {m_dir.filePath("sub/../copy.ZVX"), true},
+        {withoutForm, false, true},
+        {m_dir.filePath("missing.zvx"), false, false},
+        {m_dir.filePath("copy.zip"), false, false},
+        {m_dir.filePath("garbage.zvx"), false, true},
+        {m_dir.filePath("folder.zvx"), false, false},
+        {m_dir.filePath("fifo.zvx"), false, false},
+        {m_dir.filePath("sub/../copy.ZVX"), true, true},
     };
     QString current = m_archive;
     for (const auto& c : cases) {
@@ -219,7 +224,8 @@ TEST_F(ChamberReAnalysis, anUnusableArchiveIsOneErrorSignalAndNothingElse)
         ReAnalyzer analyzer(&m_data_set, 0, nullptr);
         analyzer.setConfig(ChamberGen::configFor(m_spec));
         Events events(analyzer);
-        EXPECT_EQ(analyzer.start(), c.usable) << c.source.toStdString();
+        EXPECT_EQ(analyzer.start(), c.started) << c.source.toStdString();
+        EXPECT_EQ(events.names.empty(), c.started) << "a refused start has said why at once";
         settle();
         if (c.usable) {
             EXPECT_EQ(events.names.back(), "done") << c.source.toStdString();
@@ -247,6 +253,29 @@ TEST_F(ChamberReAnalysis, aSecondStartDiscardsTheFirstResults)
 
 // The runner's failure text is relayed unchanged: channels other than the images', and a
 // reference channel without an image.
+// The read of the images runs on the pool: a start while it is under way drops it, so that
+// one run follows, and an analyzer destroyed during a read leaves nothing behind.
+TEST_F(ChamberReAnalysis, aStartDuringAReadDropsThatRead)
+{
+    openGenerated(1);
+    ReAnalyzer analyzer(&m_data_set, 0, nullptr);
+    analyzer.setConfig(ChamberGen::configFor(m_spec));
+    Events events(analyzer);
+    ASSERT_TRUE(analyzer.start());
+    ASSERT_TRUE(analyzer.start());
+    settle();
+    EXPECT_EQ(std::count(events.names.begin(), events.names.end(), "starting"), 1);
+    EXPECT_EQ(std::count(events.names.begin(), events.names.end(), "done"), 1);
+    EXPECT_EQ(analyzer.images().size(), 2u);
+
+    {
+        ReAnalyzer gone(&m_data_set, 0, nullptr);
+        gone.setConfig(ChamberGen::configFor(m_spec));
+        ASSERT_TRUE(gone.start());
+    }
+    settle();
+}
+
 TEST_F(ChamberReAnalysis, anAnalysisThatFailsIsRelayedWithoutDone)
 {
     openGenerated(1);

@@ -8,9 +8,10 @@
 //   analyzer.start();          // starting, newStep x 6, then done or error
 //   ... on done: analyzer.buildResultExperiment() or analyzer.buildChamber(...)
 //
-// Everything runs on the thread that owns the object; only the steps run on the thread
-// pool. The experiment is read without the data set's lock: the caller keeps it unchanged
-// from `start` until the results are used.
+// Everything runs on the thread that owns the object; only the reading of the chamber's
+// images from its archive and the steps run on the thread pool. The experiment is read
+// without the data set's lock: the caller keeps it unchanged from `start` until the results
+// are used.
 
 #include "liborvidqt/analysis/AnalysisMetaTypes.h"
 #include "liborvidqt/data/Chamber.h"
@@ -21,11 +22,15 @@
 #include "liborvid/analysis/QualityCriteria.h"
 #include "liborvid/analysis/QualityReport.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
 #include <QString>
 
+#include <boost/optional.hpp>
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,12 +50,14 @@ public:
     ReAnalyzer(Data::ExperimentDataSet* data_set, std::size_t chamber, QObject* parent);
     ~ReAnalyzer() override;
 
-    // Empties the results of an earlier run and starts the analysis. Returns false, after
-    // emitting `error`, when the configuration is one the analysis cannot run with (the
-    // text of whyUnusableForAnalysis) or when the chamber's images cannot be read: an
-    // archive path that names no ".zvx" file or an archive without experiment form give
-    // "Unable to find experiment form in <path>", other faults their own text. Nothing
-    // else is emitted then.
+    // Empties the results of an earlier run, drops a read still under way and starts the
+    // analysis: the chamber's images are read from its archive on the thread pool, then the
+    // steps run. Returns false, after emitting `error`, when the configuration is one the
+    // analysis cannot run with (the text of whyUnusableForAnalysis) or when the archive path
+    // names no regular ".zvx" file ("Unable to find experiment form in <path>"); nothing else
+    // is emitted then. A read that fails later is one `error` and nothing else: an archive
+    // that does not open or has no experiment form gives "Unable to find experiment form in
+    // <path>", other faults their own text.
     bool start();
 
     // The chamber's archive as the experiment stores it: the source of the first chamber with
@@ -92,16 +99,30 @@ private slots:
                 const Vostra::LibOrvid::Analysis::DropletContainer_t& droplets);
 
 private:
+    // What the pool reads from the archive: the analysis input and the display images, or
+    // the text of the failure that stopped the read.
+    struct ArchiveImages {
+        LibOrvid::Analysis::ChipAllChannels channels;
+        std::vector<QImage> displayImages;
+        boost::optional<QString> failure;
+    };
+
     const Data::Chamber& currentChamber() const;
     // The canonical path of the chamber's archive; RuntimeError naming the stored path when
     // it is no regular ".zvx" file.
     QString checkedArchivePath() const;
-    LibOrvid::Analysis::ChipAllChannels extractImages(const QString& path);
+    // On the pool: reads only its arguments and throws nothing.
+    static ArchiveImages extractImages(const QString& path, const std::wstring& chipId, const std::wstring& chamberId,
+                                       const std::wstring& context, const std::vector<std::size_t>& channelIds);
+    // Back on the owner's thread: runs the steps on the images, or relays the read's failure.
+    void onImagesRead();
 
     Data::ExperimentDataSet* m_data_set;
     std::size_t m_chamber;
     LibOrvid::Analysis::Config m_config;
     ZephralVexor* m_runner;
+    // The read under way, replaced (and so dropped) by the next start.
+    std::unique_ptr<QFutureWatcher<ArchiveImages>> m_read;
     std::vector<QImage> m_images;
     StatisticsByChannel m_statistics;
     LibOrvid::Analysis::QualityCriteria m_quality_criteria;

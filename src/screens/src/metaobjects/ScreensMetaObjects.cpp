@@ -34,6 +34,7 @@
 #include "screens/qc/QCChamberWidget.h"
 #include "screens/qc/QualityFlagGroupBox.h"
 #include "screens/qc/QualityFlagsWidget.h"
+#include "screens/qc/ReAnalyzeDialog.h"
 #include "screens/populations/PopulationEditor.h"
 #include "screens/populations/ZoneListDelegate.h"
 #include "screens/populations/ZoneSelector.h"
@@ -100,6 +101,7 @@ MetaObjectList screensMetaObjects()
         &QCWidget::staticMetaObject,
         &QualityFlagGroupBox::staticMetaObject,
         &QualityFlagsWidget::staticMetaObject,
+        &ReAnalyzeDialog::staticMetaObject,
         &ReportPanel::staticMetaObject,
         &ScanningParametersWidget::staticMetaObject,
         &SignatureAdaptor::staticMetaObject,

@@ -137,7 +137,11 @@ private:
     void handleSuccess(const ConcurrentTaskResult& result);
     // A failed open that left the experiment in place gives the pages its selection back.
     void handleFailure(const ConcurrentTaskResult& result);
+    // Brings every screen in step with a newly installed experiment, then opens the analysis
+    // stage on all its rows.
     void onExperimentOpened();
+    // The same without changing the stage or the selection.
+    void refreshScreensForInstalledExperiment();
     void onExperimentAdded(const AddResult& added);
 
     LibOrvidQt::Data::ExperimentDataSet* m_dataSet;
