@@ -1,21 +1,34 @@
-// The QC chamber view over the demonstration experiment: the screen's form with large flags,
+// The QC screen and the five pages of its re-analysis dialog (the progress pages at their
+// first step) over an archive of small generated chambers, and the QC chamber view over the
+// demonstration experiment: the screen's form with large flags,
 // then with "Show All" off and a pending exclusion polygon, at the large and at the small window size,
 // and the re-analysis preview form with small flags.
 
 #include "ShellGallery.h"
 
+#include "screens/experiment/QCWidget.h"
+#include "screens/experiment/ReAnalysedExperimentInstaller.h"
 #include "screens/qc/QCChamberWidget.h"
+#include "screens/qc/ReAnalyzeDialog.h"
 
+#include "chambergen/ChamberGenerator.h"
 #include "gallery/Gestures.h"
 #include "libelectronicrecords/RuoService.h"
 #include "libelectronicrecords/Services.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "liborvidqt/io/zvx/ZvxImport.h"
 #include "visualization/chamberviews/ChamberWithAnnotationsWidget.h"
+#include "zvxsupport/GeneratedChamberArchive.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace Vostra::ShellGallery {
@@ -83,6 +96,79 @@ void addPreviewForm(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dataS
     gallery.save(&view, QStringLiteral("qc_chamber_view_preview"));
 }
 
+// Installs nothing: the gallery shows the screen, not the install.
+class NoInstaller : public Gui::ReAnalysedExperimentInstaller {
+public:
+    void installReAnalysedExperiment(LibOrvidQt::Data::ExperimentContent&&) override {}
+};
+
+// Processes events until `done` holds, at most 60 s.
+template <class Condition> void waitFor(Condition done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+void addReAnalysis(Gallery& gallery)
+{
+    QTemporaryDir folder;
+    const QString archive = folder.filePath(QStringLiteral("run.zvx"));
+    if (!TestSupport::Zvx::generatedChamberArchive(ChamberGen::smallChamber(2), 3, true).write(archive)) {
+        return;
+    }
+    LibOrvidQt::Data::ExperimentDataSet dataSet;
+    dataSet.setExperiment(LibOrvidQt::IO::importZvxArchive(archive));
+
+    NoInstaller installer;
+    Gui::QCWidget screen(&dataSet, &installer);
+    screen.resize(1500, 900);
+    screen.show();
+    screen.setChamberSelection({dataSet.sortedIndexOf(Index(1))});
+    clickButton(screen, QStringLiteral("Auto"));
+    gallery.save(&screen, QStringLiteral("qc_screen"));
+
+    const QSize size(1000, 640);
+    {
+        Gui::ReAnalyzeDialog dialog(&dataSet, 1, nullptr);
+        dialog.resize(size);
+        dialog.show();
+        gallery.save(&dialog, QStringLiteral("reanalysis_page0_configuration"));
+        clickButton(dialog, QStringLiteral("Analyze"));
+        auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("Re-AnalyzeProgressionBar"));
+        waitFor([&] { return bar->value() > 0 || dialog.currentPage() != Gui::ReAnalyzeDialog::ChamberProgressPage; });
+        gallery.save(&dialog, QStringLiteral("reanalysis_page2_chamber_progress"));
+        waitFor([&] { return dialog.currentPage() == Gui::ReAnalyzeDialog::PreviewPage; });
+        clickButton(dialog, QStringLiteral("Auto"));
+        gallery.save(&dialog, QStringLiteral("reanalysis_page3_preview"));
+        clickButton(dialog, QStringLiteral("Apply"));
+        auto* overall =
+            dialog.findChild<QWidget*>(QStringLiteral("FullReAnalyzeDialogProgressWidget"))->findChild<QProgressBar*>();
+        waitFor([&] { return overall->value() > 0; });
+        gallery.save(&dialog, QStringLiteral("reanalysis_page4_overall_progress"));
+        settle();
+    }
+    // The archive gone: the page that asks for its replacement.
+    const QString moved = folder.filePath(QStringLiteral("moved.zvx"));
+    QFile::rename(archive, moved);
+    Gui::ReAnalyzeDialog dialog(&dataSet, 1, nullptr);
+    dialog.resize(size);
+    dialog.show();
+    clickButton(dialog, QStringLiteral("Analyze"));
+    gallery.save(&dialog, QStringLiteral("reanalysis_page1_missing_files"));
+    settle();
+}
+
 } // namespace
 
 void addQualityControl(Gallery& gallery)
@@ -91,6 +177,7 @@ void addQualityControl(Gallery& gallery)
     LibElectronicRecords::RuoService research;
     LibElectronicRecords::userService = &research;
     LibElectronicRecords::fileService = &research;
+    addReAnalysis(gallery);
     {
         LibOrvidQt::Data::ExperimentDataSet demo;
         if (loadDemoWithPopulation(demo)) {

@@ -38,7 +38,8 @@ void addChamberDisplay(Gallery& gallery);
 // the population "Target 3" of the droplets positive in its third channel; false, with the
 // reason written, when there is none to read.
 bool loadDemoWithPopulation(LibOrvidQt::Data::ExperimentDataSet& dataSet);
-// The QC chamber view over the demonstration experiment in both forms.
+// The QC screen and its re-analysis pages over generated chambers, and the QC chamber view
+// over the demonstration experiment in both forms.
 void addQualityControl(Gallery& gallery);
 // The explore screen over the demonstration experiment: a population, picked zones, a polygon.
 void addExploreScreen(Gallery& gallery);

@@ -351,6 +351,9 @@ TEST_F(ExperimentTaskTest, AReAnalysedExperimentIsInstalledWithoutTheStepsOfAFil
     session->loginWithAllPermissions(L"admin");
     FileSpec spec;
     spec.withRecords = true;
+    // The QC stage is shown, as when its screen re-analyses.
+    central.openItem(0, 0);
+    const QWidget* shown = central.currentWidget();
     ReAnalysedExperimentInstaller& installer = central;
     installer.installReAnalysedExperiment(
         LibOrvidQt::Data::ExperimentContent(experiment(spec, L"Re-analysed"), {L"", LibOrvid::Compensation(2)}, {}));
@@ -359,7 +362,9 @@ TEST_F(ExperimentTaskTest, AReAnalysedExperimentIsInstalledWithoutTheStepsOfAFil
     for (const auto& message : auditTrail()) {
         EXPECT_EQ(message.find(L"Experiment loaded: "), std::wstring::npos);
     }
-    EXPECT_EQ(probe->received, firstRows(3));
+    // The stage stays, and the rows are left to the QC screen, which selects its chamber.
+    EXPECT_EQ(central.currentWidget(), shown);
+    EXPECT_TRUE(probe->received.isEmpty());
 }
 
 } // namespace
