@@ -1,15 +1,17 @@
 #pragma once
 
+#include "experimentmvc/CellTextDelegate.h"
+
 #include <QStyledItemDelegate>
 
 namespace Vostra::OrvidGui::Vexor::ExperimentMvc::Delegates {
 
 // Base of the in-place editors of the experiment tables. Editors read the cell's display
-// value and write the edit role.
-class AbstractDelegate : public QStyledItemDelegate {
+// value and write the edit role; the cells are drawn as the plain ones.
+class AbstractDelegate : public CellTextDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CellTextDelegate::CellTextDelegate;
 };
 
 // Sample type: a combo box of the sample-type codes.

@@ -143,8 +143,14 @@ void SortingModel::swapPositions(const QModelIndex& a, const QModelIndex& b)
     const auto valueB = sourceB.data(Qt::DisplayRole);
     source->setData(sourceA, valueB, Qt::EditRole);
     source->setData(sourceB, valueA, Qt::EditRole);
-    sortOnPosition();
+    // Only the order changed, not which rows pass: one sort on the positions, without the
+    // full rebuild of the mapping that sortOnPosition makes (a move of many rows is as many
+    // swaps). Turning the dynamic sort back on sorts by the sort column.
+    if (sortColumn() != PositionColumn || sortOrder() != Qt::AscendingOrder) {
+        QSortFilterProxyModel::sort(PositionColumn, Qt::AscendingOrder);
+    }
     setDynamicSortFilter(true);
+    emit sorted(PositionColumn, Qt::AscendingOrder);
 }
 
 void SortingModel::moveRowDown(LibOrvidQt::ExperimentMvc::SortedIndex row)

@@ -1,9 +1,9 @@
 #include "gui/experimentmvc/ChamberDataTable.h"
 
-#include "gui/experimentmvc/CellTextDelegate.h"
 #include "gui/experimentmvc/ChamberNameWithFlagDelegate.h"
 #include "gui/experimentmvc/ColoredHeaderView.h"
 
+#include "experimentmvc/CellTextDelegate.h"
 #include "experimentmvc/Delegates.h"
 #include "liborvidgui/style/Palette.h"
 #include "liborvidqt/GuiSettings.h"
@@ -59,7 +59,7 @@ ChamberDataTable::ChamberDataTable(QAbstractItemModel* model, QWidget* parent)
     : AbstractTreeView(model, parent, LibOrvidGui::whiteColor), m_frozen_view(new QTreeView(this))
 {
     VEXOR_EXPECTS(model != nullptr);
-    setItemDelegate(new CellTextDelegate(this));
+    setItemDelegate(new OrvidGui::Vexor::ExperimentMvc::Delegates::CellTextDelegate(this));
     setItemDelegateForColumn(0, new ChamberNameWithFlagDelegate(this));
     setUpHeader(this);
     setUpFrozenView();

@@ -1,7 +1,8 @@
 #include "TableModels.h"
 
 #include "gui/experimentmvc/AbstractTreeView.h"
-#include "gui/experimentmvc/CellTextDelegate.h"
+
+#include "experimentmvc/CellTextDelegate.h"
 
 #include "liborvidgui/style/Palette.h"
 
@@ -18,7 +19,7 @@
 namespace Vostra::Gui {
 namespace {
 
-using ExperimentMvc::CellTextDelegate;
+using OrvidGui::Vexor::ExperimentMvc::Delegates::CellTextDelegate;
 
 // A table under the experiment tables' style sheet whose rows hold one kind of cell each:
 // plain and right-aligned, selected with a red text, a bold centred font, disabled, the

@@ -1,6 +1,6 @@
 #pragma once
-// The drawing of the plain cells of the experiment tables: the style's item panel, then the
-// display text, laid out once and kept for the next repaints.
+// The drawing of the cells of the experiment tables, plain and editable: the style's item
+// panel, then the display text, laid out once and kept for the next repaints.
 
 #include <QFont>
 #include <QHash>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace Vostra::Gui::ExperimentMvc {
+namespace Vostra::OrvidGui::Vexor::ExperimentMvc::Delegates {
 
 // Looks as the standard delegate under the tables' style sheet does: the panel (background,
 // selection) comes from the style, the text is black on a selected row and else the cell's
@@ -31,4 +31,4 @@ private:
     mutable std::vector<std::pair<QFont, QHash<QString, QStaticText>>> m_texts;
 };
 
-} // namespace Vostra::Gui::ExperimentMvc
+} // namespace Vostra::OrvidGui::Vexor::ExperimentMvc::Delegates

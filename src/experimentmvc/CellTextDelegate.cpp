@@ -1,4 +1,4 @@
-#include "gui/experimentmvc/CellTextDelegate.h"
+#include "experimentmvc/CellTextDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace Vostra::Gui::ExperimentMvc {
+namespace Vostra::OrvidGui::Vexor::ExperimentMvc::Delegates {
 
 namespace {
 
@@ -89,4 +89,4 @@ const QStaticText& CellTextDelegate::laidOut(const QString& text, const QFont& f
     return *found;
 }
 
-} // namespace Vostra::Gui::ExperimentMvc
+} // namespace Vostra::OrvidGui::Vexor::ExperimentMvc::Delegates
