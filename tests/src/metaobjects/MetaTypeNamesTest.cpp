@@ -7,6 +7,7 @@
 #include "shell/startup/MetaTypes.h"
 
 #include "gui/experimentmvc/IndexList.h"
+#include "visualization/dotplots/PlotSettingsWidget.h"
 
 #include "imageprocessing/Image.h"
 #include "liborvidqt/compensation/Compensation.h"
@@ -16,6 +17,7 @@
 #include "liborvidqt/population/Population.h"
 
 #include <QAbstractItemModel>
+#include <QStringList>
 #include <QMetaType>
 #include <QPersistentModelIndex>
 #include <QAssociativeIterable>
@@ -59,7 +61,7 @@ TEST_F(MetaTypeNamesTest, StartUpNamesStandForTheirDeclaredTypes)
         {"Qt::SortOrder", qMetaTypeId<Qt::SortOrder>()},
         {"QList<QPersistentModelIndex>", qMetaTypeId<QList<QPersistentModelIndex>>()},
         {"QAbstractItemModel::LayoutChangeHint", qMetaTypeId<QAbstractItemModel::LayoutChangeHint>()},
-        {"std::size_t", QMetaType::ULongLong},
+        {"std::size_t", qMetaTypeId<std::size_t>()},
         {"QList<Vostra::LibOrvid::Index>", qMetaTypeId<QList<LibOrvid::Index>>()},
         // The signatures' spellings of the same types.
         {"LibOrvidQt::AxisParameter", qMetaTypeId<LibOrvidQt::AxisParameter>()},
@@ -67,7 +69,7 @@ TEST_F(MetaTypeNamesTest, StartUpNamesStandForTheirDeclaredTypes)
         {"QList<LibOrvidQt::ExperimentMvc::SortedIndex>", qMetaTypeId<IndexList_t>()},
         {"IndexList_t", qMetaTypeId<IndexList_t>()},
         {"LibOrvidQt::Population::Index", qMetaTypeId<LibOrvidQt::Population::Index>()},
-        {"size_t", QMetaType::ULongLong},
+        {"size_t", qMetaTypeId<std::size_t>()},
     };
     for (const auto& entry : names) {
         EXPECT_EQ(QMetaType::type(entry.name), entry.type) << entry.name;
@@ -82,6 +84,22 @@ TEST_F(MetaTypeNamesTest, StartUpNamesStandForTheirDeclaredTypes)
     EXPECT_EQ(QMetaType::sizeOf(legend), static_cast<int>(sizeof(QList<QwtLegendData>)));
     EXPECT_EQ(QMetaType::type("Vostra::LibOrvid::ZoneContainer_t"), QMetaType::type("LibOrvid::ZoneContainer_t"));
     EXPECT_EQ(QMetaType::type("QList<LibOrvid::Index>"), QMetaType::UnknownType);
+}
+
+// The settings panel of the plots registers "size_t" for its own signals; after the start-up's
+// names it agrees with them and Qt has nothing to say.
+TEST_F(MetaTypeNamesTest, TheSettingsPanelRegistersSizeTAsTheStartUpDoes)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    { Visualization::Dotplots::PlotSettingsWidget panel{Visualization::Dotplots::PlotSettingsParameters{}}; }
+    qInstallMessageHandler(previous);
+    for (const QString& warning : warnings) {
+        EXPECT_FALSE(warning.contains(QStringLiteral("registerTypedef"))) << warning.toStdString();
+    }
+    EXPECT_EQ(QMetaType::type("size_t"), qMetaTypeId<std::size_t>());
 }
 
 TEST_F(MetaTypeNamesTest, ContainersIterateThroughAVariant)

@@ -1,5 +1,7 @@
 #include "gallery/Gallery.h"
 
+#include "gui/resources/ResourcePaths.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -108,6 +111,13 @@ int runGallery(int argc, char** argv, const QString& defaultFolder, const std::f
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "Cannot create the folder %s\n", qPrintable(folder));
         return 1;
+    }
+    // The pictures show the texts of the English catalogues, as the application installs them.
+    for (const QString& path : Gui::startupCataloguePaths) {
+        auto* catalogue = new QTranslator(&application);
+        if (catalogue->load(path)) {
+            QCoreApplication::installTranslator(catalogue);
+        }
     }
     Gallery gallery{QDir(folder)};
     fill(gallery);

@@ -6,6 +6,7 @@
 
 #include "gui/about/ApplicationInformation.h"
 #include "gui/files/PdfReportWriter.h"
+#include "gui/resources/ResourcePaths.h"
 #include "liborvidgui/popup/Messages.h"
 #include "liborvidqt/DataFolders.h"
 #include "liborvidqt/services/ServiceSelection.h"
@@ -33,8 +34,7 @@ std::wstring versionLine()
 
 std::vector<QString> startupCatalogues()
 {
-    return {QStringLiteral(":/translations/zephralvexor_en.qm"), QStringLiteral(":/translations/liborvidgui_en.qm"),
-            QStringLiteral(":/translations/liborvidqt_en.qm")};
+    return {startupCataloguePaths.begin(), startupCataloguePaths.end()};
 }
 
 void installCatalogues(QApplication& application, const std::vector<QString>& catalogues)

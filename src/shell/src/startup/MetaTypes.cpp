@@ -43,7 +43,7 @@ void registerMetaTypes()
     qRegisterMetaType<Qt::SortOrder>("Qt::SortOrder");
     qRegisterMetaType<QList<QPersistentModelIndex>>("QList<QPersistentModelIndex>");
     qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>("QAbstractItemModel::LayoutChangeHint");
-    qRegisterMetaType<quint64>("std::size_t");
+    qRegisterMetaType<std::size_t>("std::size_t");
     qRegisterMetaType<QList<QwtLegendData>>("QList<QwtLegendData>");
     qRegisterMetaType<QwtPlotRenderer*>("QwtPlotRenderer*");
     qRegisterMetaType<QList<LibOrvid::Index>>("QList<Vostra::LibOrvid::Index>");
@@ -54,7 +54,7 @@ void registerMetaTypes()
     // spelling reach a slot declared in the other; the chamber-selection slots of the plots
     // and of the quality flags panel are told apart by that spelling, and only direct calls
     // use the short one.
-    qRegisterMetaType<quint64>("size_t");
+    qRegisterMetaType<std::size_t>("size_t");
     qRegisterMetaType<LibOrvidQt::AxisParameter>("LibOrvidQt::AxisParameter");
     qRegisterMetaType<LibOrvidQt::ExperimentMvc::SortedIndex>("LibOrvidQt::ExperimentMvc::SortedIndex");
     qRegisterMetaType<IndexList_t>("QList<LibOrvidQt::ExperimentMvc::SortedIndex>");

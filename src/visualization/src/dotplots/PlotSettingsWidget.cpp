@@ -111,7 +111,7 @@ PlotSettingsWidget::PlotSettingsWidget(const PlotSettingsParameters& parameters)
 {
     // For queued connections and spies of the signals.
     qRegisterMetaType<HeatmapSettings>("HeatmapSettings");
-    qRegisterMetaType<size_t>("size_t");
+    qRegisterMetaType<std::size_t>("size_t");
     auto* vertical = newGrid();
     addTitle(vertical, tr("Vertical Axis"));
     if (parameters.yChannelTitle) {
