@@ -21,6 +21,12 @@ Gallery::Gallery(QDir folder) : m_folder(std::move(folder)) {}
 
 void Gallery::save(QWidget* widget, const QString& name)
 {
+    ++m_listed;
+    writeWidget(widget, name);
+}
+
+void Gallery::writeWidget(QWidget* widget, const QString& name)
+{
     if (widget->size() == QSize(640, 480) || widget->size().isEmpty()) {
         widget->adjustSize();
     }
@@ -39,6 +45,7 @@ void Gallery::save(QWidget* widget, const QString& name)
 
 bool Gallery::saveScreen(const QString& name)
 {
+    ++m_listed;
     QApplication::processEvents();
     QScreen* screen = QGuiApplication::primaryScreen();
     const QPixmap shot = screen == nullptr ? QPixmap() : screen->grabWindow(0);
@@ -51,6 +58,7 @@ bool Gallery::saveScreen(const QString& name)
 
 bool Gallery::saveImage(const QImage& picture, const QString& name)
 {
+    ++m_listed;
     if (picture.isNull()) {
         std::fprintf(stderr, "No picture for %s\n", qPrintable(name));
         return false;
@@ -71,6 +79,7 @@ bool Gallery::write(const QImage& picture, const QString& name)
 
 void Gallery::saveModal(const QString& name, const std::function<void()>& open)
 {
+    ++m_listed;
     QWidget* before = QApplication::activeModalWidget();
     auto* poll = new QTimer;
     poll->setInterval(10);
@@ -81,7 +90,7 @@ void Gallery::saveModal(const QString& name, const std::function<void()>& open)
         }
         poll->stop();
         poll->deleteLater();
-        save(modal, name);
+        writeWidget(modal, name);
         if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialog->done(QDialog::Rejected);
         }
@@ -122,6 +131,11 @@ int runGallery(int argc, char** argv, const QString& defaultFolder, const std::f
     Gallery gallery{QDir(folder)};
     fill(gallery);
     std::printf("%d pictures in %s\n", gallery.written(), qPrintable(QDir(folder).absolutePath()));
+    if (gallery.written() < gallery.listed()) {
+        std::fprintf(stderr, "%d of the %d pictures asked for were not written\n", gallery.listed() - gallery.written(),
+                     gallery.listed());
+        return 1;
+    }
     return 0;
 }
 

@@ -32,18 +32,22 @@ public:
     bool saveImage(const QImage& picture, const QString& name);
 
     int written() const;
+    // Every picture asked for, written or not.
+    int listed() const { return m_listed; }
 
 private:
+    void writeWidget(QWidget* widget, const QString& name);
     bool write(const QImage& picture, const QString& name);
 
     QDir m_folder;
     int m_written = 0;
+    int m_listed = 0;
 };
 
 // The main of a gallery tool: a QApplication (offscreen unless QT_QPA_PLATFORM says
 // otherwise), the output folder from the first argument (`defaultFolder` without one; the
 // argument is required when that is empty), `fill` with the gallery, and the count written.
-// Returns the exit status.
+// Returns the exit status: 1 as well when a picture asked for was not written.
 int runGallery(int argc, char** argv, const QString& defaultFolder, const std::function<void(Gallery&)>& fill);
 
 } // namespace Vostra::Tools
