@@ -12,6 +12,7 @@
 #include "libutils/Contract.h"
 #include "libutils/Log.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -142,6 +143,11 @@ QWidget* EditionView::createToolsWidget()
         button->setIcon(QIcon(QPixmap(QLatin1String(spec.picture))
                                   .scaled(spec.size, spec.size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         button->setIconSize(QSize(spec.size, spec.size));
+        // The text turns bold under the pointer: keep room for it so that it is not cut.
+        auto bold = button->font();
+        bold.setBold(true);
+        button->setMinimumWidth(button->sizeHint().width() + QFontMetrics(bold).horizontalAdvance(button->text())
+                                - button->fontMetrics().horizontalAdvance(button->text()));
         grid->addWidget(button, spec.row, spec.column);
         return button;
     };

@@ -8,6 +8,7 @@
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +120,14 @@ TEST_F(EditionViewTest, TheToolsAreSixButtonsWhoseAddButtonStaysOffInRegulatedMo
                              "EditViewUnpoolChambers", "EditViewRemoveChamberButton"}) {
         ASSERT_NE(button(name), nullptr) << name;
         EXPECT_TRUE(button(name)->isEnabled()) << name;
+    }
+    for (auto* tool : tools->findChildren<QPushButton*>()) {
+        // Bold under the pointer, the text must still fit beside the icon.
+        auto bold = tool->font();
+        bold.setBold(true);
+        const int leastWidth = std::max(tool->minimumWidth(), tool->minimumSizeHint().width());
+        EXPECT_GT(leastWidth, tool->iconSize().width() + QFontMetrics(bold).horizontalAdvance(tool->text()))
+            << tool->objectName().toStdString();
     }
     EXPECT_EQ(button("EditViewPoolChambers")->iconSize(), QSize(26, 26));
     EXPECT_FALSE(button("EditViewAddChamberButton")->isEnabled());
