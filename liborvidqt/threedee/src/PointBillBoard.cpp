@@ -15,7 +15,7 @@ PointBillBoard::PointBillBoard(const std::vector<QVector3D>& points, const QColo
     : Qt3DCore::QEntity(parent),
       m_geometry(new BillboardGeometry(this)),
       m_renderer(new Qt3DRender::QGeometryRenderer(this)),
-      m_transform(new Qt3DCore::QTransform(this))
+      m_transform(new Qt3DCore::QTransform(this)), m_sized_points(points.size() >= sizedPointsFrom)
 {
     m_geometry->setData(points);
     m_renderer->setGeometry(m_geometry);
@@ -23,10 +23,12 @@ PointBillBoard::PointBillBoard(const std::vector<QVector3D>& points, const QColo
     m_renderer->setVertexCount(m_geometry->count());
     m_transform->setTranslation(QVector3D(0.0F, 1.5F, 0.0F));
 
-    m_material = makeShaderMaterial(this, QStringLiteral("billboards"),
-                                    {{QStringLiteral("diffuseColor"), QVariant::fromValue(color)},
-                                     {QStringLiteral("WIN_SCALE"), QVariant::fromValue(windowSize)},
-                                     {QStringLiteral("BB_SIZE"), QVariant::fromValue(QSizeF(size, size))}});
+    const std::vector<std::pair<QString, QVariant>> parameters{
+        {QStringLiteral("diffuseColor"), QVariant::fromValue(color)},
+        {QStringLiteral("WIN_SCALE"), QVariant::fromValue(windowSize)},
+        {QStringLiteral("BB_SIZE"), QVariant::fromValue(QSizeF(size, size))}};
+    m_material = m_sized_points ? makePointSizingMaterial(this, QStringLiteral("points"), parameters)
+                                : makeShaderMaterial(this, QStringLiteral("billboards"), parameters);
     m_window_size = materialParameter(m_material, QStringLiteral("WIN_SCALE"));
     m_size = materialParameter(m_material, QStringLiteral("BB_SIZE"));
 

@@ -5,6 +5,7 @@
 #include <Qt3DRender/QGraphicsApiFilter>
 #include <Qt3DRender/QMaterial>
 #include <Qt3DRender/QParameter>
+#include <Qt3DRender/QPointSize>
 #include <Qt3DRender/QRenderPass>
 #include <Qt3DRender/QShaderProgram>
 #include <Qt3DRender/QTechnique>
@@ -31,7 +32,9 @@ QUrl shaderUrl(const QString& program, const char* stage)
     return QUrl(QStringLiteral("qrc:/shaders/") + program + QLatin1Char('.') + QLatin1String(stage));
 }
 
-Qt3DRender::QEffect* makeEffect(const QString& program)
+enum class Stages { WithGeometry, PointSizing };
+
+Qt3DRender::QEffect* makeEffect(const QString& program, Stages stages)
 {
     auto* effect = new Qt3DRender::QEffect;
     auto* technique = new Qt3DRender::QTechnique(effect);
@@ -47,7 +50,13 @@ Qt3DRender::QEffect* makeEffect(const QString& program)
     auto* pass = new Qt3DRender::QRenderPass(technique);
     auto* shader = new Qt3DRender::QShaderProgram(pass);
     shader->setVertexShaderCode(Qt3DRender::QShaderProgram::loadSource(shaderUrl(program, "vert")));
-    shader->setGeometryShaderCode(Qt3DRender::QShaderProgram::loadSource(shaderUrl(program, "geom")));
+    if (stages == Stages::WithGeometry) {
+        shader->setGeometryShaderCode(Qt3DRender::QShaderProgram::loadSource(shaderUrl(program, "geom")));
+    } else {
+        auto* pointSize = new Qt3DRender::QPointSize(pass);
+        pointSize->setSizeMode(Qt3DRender::QPointSize::Programmable);
+        pass->addRenderState(pointSize);
+    }
     shader->setFragmentShaderCode(Qt3DRender::QShaderProgram::loadSource(shaderUrl(program, "frag")));
     pass->setShaderProgram(shader);
     technique->addRenderPass(pass);
@@ -55,20 +64,32 @@ Qt3DRender::QEffect* makeEffect(const QString& program)
     return effect;
 }
 
-} // namespace
-
-Qt3DRender::QMaterial* makeShaderMaterial(Qt3DCore::QNode* parent, const QString& program,
-                                          const std::vector<std::pair<QString, QVariant>>& parameters)
+Qt3DRender::QMaterial* makeMaterial(Qt3DCore::QNode* parent, const QString& program, Stages stages,
+                                    const std::vector<std::pair<QString, QVariant>>& parameters)
 {
     registerShaderResources();
     auto* material = new Qt3DRender::QMaterial(parent);
     for (const auto& [name, value] : parameters) {
         material->addParameter(new Qt3DRender::QParameter(name, value, material));
     }
-    auto* effect = makeEffect(program);
+    auto* effect = makeEffect(program, stages);
     effect->setParent(material);
     material->setEffect(effect);
     return material;
+}
+
+} // namespace
+
+Qt3DRender::QMaterial* makeShaderMaterial(Qt3DCore::QNode* parent, const QString& program,
+                                          const std::vector<std::pair<QString, QVariant>>& parameters)
+{
+    return makeMaterial(parent, program, Stages::WithGeometry, parameters);
+}
+
+Qt3DRender::QMaterial* makePointSizingMaterial(Qt3DCore::QNode* parent, const QString& program,
+                                               const std::vector<std::pair<QString, QVariant>>& parameters)
+{
+    return makeMaterial(parent, program, Stages::PointSizing, parameters);
 }
 
 Qt3DRender::QParameter* materialParameter(const Qt3DRender::QMaterial* material, const QString& name)

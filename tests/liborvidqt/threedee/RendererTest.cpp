@@ -33,6 +33,7 @@
 
 using namespace Vostra;
 using ThreeDee::Renderer;
+using ThreeDee::PointBillBoard;
 using LibOrvidQt::AxisParameter;
 using LibOrvidQt::Zoning::ChannelPair;
 using LibOrvidQt::Zoning::PolygonZone;
@@ -396,32 +397,48 @@ int pixelsOf(const QImage& image, const QColor& color)
 
 TEST_F(RendererTest, TheProgramsCompileAndDrawDiscsAndThickLines)
 {
-    ShaderMessages messages;
-    ShaderMessages::recorded().clear();
-    renderer.udpdateAxis(axes(0, 100000));
-    const QColor cloud("#E52620");
-    renderer.setPointSize(9);
-    renderer.addCluster({{20000, 30000, 80000}, {70000, 50000, 10000}}, cloud);
-    renderer.addVolumes({polygonZone(QPolygonF({{10000, 60000}, {30000, 60000}, {30000, 90000}}))});
-    const QMatrix4x4 toClip = renderer.camera()->projectionMatrix() * renderer.camera()->viewMatrix();
-    const auto pixelOf = [&](const QVector3D& scene) {
-        const QVector3D ndc = toClip.map(scene + QVector3D(0, 1.5F, 0));
-        return QPoint(qRound((ndc.x() + 1) / 2 * renderer.width()), qRound((1 - ndc.y()) / 2 * renderer.height()));
-    };
-    QImage picture;
-    const bool drawn = TestSupport::waitUntil([&] {
-        picture = renderer.screen()->grabWindow(renderer.winId()).toImage();
-        return hasColorNear(picture, pixelOf({20, 30, 80}), 2, cloud) &&
-               hasColorNear(picture, pixelOf({70, 50, 10}), 2, cloud) && pixelsOf(picture, QColor(250, 200, 0)) > 0;
-    }, 20000);
-    ASSERT_TRUE(drawn);
-    EXPECT_EQ(picture.size(), renderer.size());
-    EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white));
-    // Two discs about 9 pixels across: an octagon of that diameter covers about 57 pixels.
-    const int discPixels = pixelsOf(picture, cloud);
-    EXPECT_GT(discPixels, 2 * 40);
-    EXPECT_LT(discPixels, 2 * 90);
-    EXPECT_TRUE(ShaderMessages::recorded().isEmpty()) << ShaderMessages::recorded().join('\n').toStdString();
+    // A small population's discs come from the geometry program, a large one's are sized points:
+    // both look the same.
+    const struct {
+        const char* kind;
+        std::size_t copies;
+    } populations[] = {{"octagons", 1}, {"sized points", PointBillBoard::sizedPointsFrom / 2}};
+    for (const auto& population : populations) {
+        SCOPED_TRACE(population.kind);
+        renderer.clearClusters();
+        ShaderMessages messages;
+        ShaderMessages::recorded().clear();
+        renderer.udpdateAxis(axes(0, 100000));
+        const QColor cloud("#E52620");
+        renderer.setPointSize(9);
+        std::vector<QVector3D> points;
+        for (std::size_t copy = 0; copy < population.copies; ++copy) {
+            points.emplace_back(20000, 30000, 80000);
+            points.emplace_back(70000, 50000, 10000);
+        }
+        renderer.addCluster(points, cloud);
+        ASSERT_EQ(renderer.clusters().back()->drawsSizedPoints(), population.copies > 1);
+        renderer.addVolumes({polygonZone(QPolygonF({{10000, 60000}, {30000, 60000}, {30000, 90000}}))});
+        const QMatrix4x4 toClip = renderer.camera()->projectionMatrix() * renderer.camera()->viewMatrix();
+        const auto pixelOf = [&](const QVector3D& scene) {
+            const QVector3D ndc = toClip.map(scene + QVector3D(0, 1.5F, 0));
+            return QPoint(qRound((ndc.x() + 1) / 2 * renderer.width()), qRound((1 - ndc.y()) / 2 * renderer.height()));
+        };
+        QImage picture;
+        const bool drawn = TestSupport::waitUntil([&] {
+            picture = renderer.screen()->grabWindow(renderer.winId()).toImage();
+            return hasColorNear(picture, pixelOf({20, 30, 80}), 2, cloud) &&
+                   hasColorNear(picture, pixelOf({70, 50, 10}), 2, cloud) && pixelsOf(picture, QColor(250, 200, 0)) > 0;
+        }, 20000);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(picture.size(), renderer.size());
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white));
+        // Two discs about 9 pixels across: an octagon of that diameter covers about 57 pixels.
+        const int discPixels = pixelsOf(picture, cloud);
+        EXPECT_GT(discPixels, 2 * 40);
+        EXPECT_LT(discPixels, 2 * 90);
+        EXPECT_TRUE(ShaderMessages::recorded().isEmpty()) << ShaderMessages::recorded().join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // One population of the cloud: all its points in one buffer, each drawn as a disc of a fixed
-// size in pixels facing the screen, 1.5 scene units above its position.
+// size in pixels facing the screen, 1.5 scene units above its position. A large population's
+// discs are points that the vertex program sizes (rounded by the fragment program), not
+// octagons of the geometry program: the same look, at a small part of the cost where the
+// graphics run in software.
 
 #include <Qt3DCore/QEntity>
 
@@ -8,6 +11,7 @@
 #include <QSizeF>
 #include <QVector3D>
 
+#include <cstddef>
 #include <vector>
 
 namespace Qt3DCore {
@@ -28,6 +32,9 @@ class PointBillBoard : public Qt3DCore::QEntity
     Q_OBJECT
 
 public:
+    // From this many points on, a population's discs are sized points.
+    static constexpr std::size_t sizedPointsFrom = 20000;
+
     // `points` in scene coordinates; `size` the disc diameter in pixels; `windowSize` the
     // viewport in pixels.
     PointBillBoard(const std::vector<QVector3D>& points, const QColor& color, float size, Qt3DCore::QNode* parent,
@@ -44,6 +51,7 @@ public:
     Qt3DCore::QTransform* transform() const { return m_transform; }
     Qt3DRender::QGeometryRenderer* geometryRenderer() const { return m_renderer; }
     Qt3DRender::QMaterial* material() const { return m_material; }
+    bool drawsSizedPoints() const { return m_sized_points; }
 
 private:
     BillboardGeometry* m_geometry;
@@ -52,6 +60,7 @@ private:
     Qt3DRender::QMaterial* m_material;
     Qt3DRender::QParameter* m_window_size;
     Qt3DRender::QParameter* m_size;
+    bool m_sized_points;
 };
 
 } // namespace Vostra::ThreeDee
