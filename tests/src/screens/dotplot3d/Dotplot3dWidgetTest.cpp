@@ -4,6 +4,8 @@
 // is hidden), its build with the waiting disc and its pop-up seen whole over the scene.
 
 #include "screens/dotplots/Dotplot3dWidget.h"
+#include "screens/populations/PopulationEditor.h"
+#include "screens/populations/ZoneSelector.h"
 
 #include "visualization/dotplots3d/Dotplot3d.h"
 
@@ -16,7 +18,9 @@
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "liborvidgui/popup/PopUpWidget.h"
+#include "threedee/BillboardGeometry.h"
 #include "threedee/FrameLoop.h"
+#include "threedee/PointBillBoard.h"
 #include "threedee/Renderer.h"
 
 #include <Qt3DCore/QEntity>
@@ -41,6 +45,8 @@
 #include <sys/resource.h>
 
 #include <functional>
+#include <memory>
+#include <set>
 
 namespace Vostra::Gui {
 namespace {
@@ -70,6 +76,9 @@ struct SharedPage {
     ExperimentDataSet dataSet;
     QWidget host;
     Dotplot3dWidget* page;
+    // The population editor beside the page, as the analysis screen holds both; its 3-D tab is
+    // the process's second scene window. It goes before the page.
+    std::unique_ptr<Populations::PopulationEditor> editor;
 };
 
 SharedPage& sharedPage();
@@ -409,6 +418,62 @@ TEST_F(Dotplot3dWidgetTest, TheSourceBoxesListTheAxesAndAChoiceShowsThatParamete
         sourceBox(content, 5)->setCurrentIndex(2);
         EXPECT_EQ(plot.z_channel, parameters.at(2).channel_id);
     });
+}
+
+// Whether the plot's scene shows its points: some pixels in the colours of its point clusters.
+bool drawsItsPoints(Visualization::Dotplots::Dotplot3d& plot)
+{
+    return TestSupport::waitUntil(
+        [&plot] {
+            std::set<QRgb> colours;
+            for (const auto* cluster : plot.renderer()->clusters()) {
+                if (cluster->geometry()->count() > 0) {
+                    colours.insert(cluster->color().rgb());
+                }
+            }
+            const QImage image = plot.renderAsImage();
+            int shown = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    shown += colours.count(image.pixel(x, y)) > 0 ? 1 : 0;
+                }
+            }
+            return shown >= 20;
+        },
+        20000);
+}
+
+// Last: it adds the second scene window, which lives as long as the page.
+TEST_F(Dotplot3dWidgetTest, ThePageThePopulationEditorsTabAndThePageAgainEachDrawTheirPoints)
+{
+    const QList<LibOrvid::Index> chambers{LibOrvid::Index(0), LibOrvid::Index(1)};
+    page.onChamberSelectionChanged(chambers);
+    EXPECT_TRUE(drawsItsPoints(plot)) << "the analysis page";
+
+    auto& shared = sharedPage();
+    shared.host.hide();
+    shared.editor = std::make_unique<Populations::PopulationEditor>(&dataSet);
+    auto& editor = *shared.editor;
+    editor.processNewChannelConfiguration(LibOrvidQt::Data::axisParametersOf(&dataSet));
+    editor.updateAxis(LibOrvidQt::Data::axisParametersOf(&dataSet));
+    editor.onChamberSelectionChanged(chambers);
+    editor.resize(1500, 800);
+    editor.show();
+    auto* zones = editor.zoneSelector();
+    zones->tabs()->setCurrentIndex(Populations::ZoneSelector::Dotplot3dTab);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(zones->dotplot3d()->hasPlot());
+    EXPECT_NE(zones->dotplot3d()->plot(), &plot);
+    EXPECT_TRUE(drawsItsPoints(*zones->dotplot3d()->plot())) << "the editor's tab";
+
+    editor.hide();
+    shared.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shared.host));
+    page.onChamberSelectionChanged({LibOrvid::Index(1)});
+    EXPECT_TRUE(drawsItsPoints(plot)) << "the analysis page again";
+
+    editor.show();
+    EXPECT_TRUE(drawsItsPoints(*zones->dotplot3d()->plot())) << "the editor's tab again";
 }
 
 } // namespace
