@@ -1,5 +1,6 @@
-// The analysis screen over a generated experiment of twelve chambers with four selected: once
-// per tab, the 1-D plots in their "Shuffled" order, and the 3-D page's settings pop-up. On a
+// The analysis screen over a generated experiment of twelve chambers with four selected and
+// three populations: once per tab, the 1-D plots in their "Shuffled" order, the 3-D page's
+// settings pop-up, and the population editor's pictures. On a
 // window system the pictures are grabs of the screen, which show the 3-D scene too; offscreen
 // they are the widgets' own pictures, without the 3-D tab.
 
@@ -50,6 +51,17 @@ void addAnalysisScreen(Gallery& gallery)
     LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
     dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
     dataSet.setThresholdsAndReconnect(dataSet.compensation().compensation, dataSet.channelIds());
+    const struct {
+        const char* name;
+        const char* color;
+        LibOrvid::ZoneContainer_t zones;
+    } populations[] = {{"EGFR L858R", "#2B4B9B", {1}}, {"KRAS G12D", "#67B32E", {2, 3}}, {"Reference", "#E52620", {4}}};
+    for (const auto& population : populations) {
+        const auto added = dataSet.addPopulation();
+        dataSet.experiment().population(added) = LibOrvidQt::Population::Population(
+            LibOrvid::ZoneContainer_t(population.zones), QString::fromUtf8(population.name), QColor(population.color));
+        dataSet.onPopulationUpdated(added);
+    }
     Gui::PlotExporter exporter(&dataSet);
     {
         Gui::AnalyseDataWidget screen(&dataSet, &exporter);
@@ -84,6 +96,8 @@ void addAnalysisScreen(Gallery& gallery)
         plots->setCurrentIndex(3);
         settle(onScreen ? 500 : 50);
         gallery.saveModal(QStringLiteral("analysis_screen_dotplot3d_settings"), [page3d] { page3d->openSettings(); });
+        // Its 3-D tab is the second scene window, beside the 3-D page's, as in the application.
+        addPopulationEditor(gallery, screen);
         plots->setCurrentIndex(1);
         settle(100);
     }

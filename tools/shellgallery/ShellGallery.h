@@ -7,6 +7,10 @@ namespace Vostra::LibOrvidQt::Data {
 class ExperimentDataSet;
 }
 
+namespace Vostra::Gui {
+class AnalyseDataWidget;
+}
+
 namespace Vostra::ShellGallery {
 
 using Tools::Gallery;
@@ -60,6 +64,9 @@ void addCompensation(Gallery& gallery);
 // The analysis screen once per tab, over twelve chambers with four selected, and the 3-D
 // page's settings pop-up.
 void addAnalysisScreen(Gallery& gallery);
+// The population editor of the shown analysis screen: browsing, editing with specific negatives,
+// each viewer tab with a selection, and the specific-negatives example.
+void addPopulationEditor(Gallery& gallery, Gui::AnalyseDataWidget& screen);
 // The results table folded and unfolded and the chamber list with its flags, at both
 // resolutions.
 void addExperimentTables(Gallery& gallery);
