@@ -53,6 +53,9 @@ void addResultGraphs(Gallery& gallery);
 void addResultScreens(Gallery& gallery);
 // The signature page unsigned, signed, without the right and with samples not flagged.
 void addSignaturePage(Gallery& gallery);
+// The export form in both modes, the report tab unsigned and signed, the form's questions and
+// the pop-ups that end a run, at 1920 x 1080 and 1366 x 768.
+void addExportScreen(Gallery& gallery);
 // The failure pop-ups of the I/O menu.
 void addIoMenu(Gallery& gallery);
 // The questions and failures of the central screen's experiment tasks.

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
         addExperimentTables(gallery);
         addTablePages(gallery);
         addSignaturePage(gallery);
+        addExportScreen(gallery);
         addIoMenu(gallery);
         addExperimentTasks(gallery);
         addCompensation(gallery);

@@ -431,10 +431,16 @@ void ExportWidget::onPoltExportDone()
         return;
     }
     m_plot_export_pending = false;
-    if (m_watcher->isFinished()) {
-        completeExport();
-    }
-    // Otherwise the watcher's end completes the run.
+    // Completed from the event loop, once the plot export that reports here has returned; a
+    // task still running completes the run at its end instead.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_watcher->isFinished()) {
+                completeExport();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ExportWidget::completeExport()
