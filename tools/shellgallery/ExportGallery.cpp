@@ -109,6 +109,12 @@ void addExportScreen(Gallery& gallery)
     auto unsignedSet = TestSupport::exportFixture(unsignedOptions);
     saveTabs(gallery, *unsignedSet, 1, QStringLiteral("export_report_unsigned"));
 
+    TestSupport::ExportFixtureOptions uncompensated;
+    uncompensated.compensated = false;
+    auto withoutCompensation = TestSupport::exportFixture(uncompensated);
+    Gui::ExportWidget plain(withoutCompensation.get(), nullptr);
+    plain.show();
+    saveRunPopUp(gallery, plain, QStringLiteral("export_question_no_compensation"));
     QTemporaryDir folder;
     Gui::ExportWidget form(dataSet.get(), nullptr);
     form.resize(1366, 768);
@@ -119,13 +125,6 @@ void addExportScreen(Gallery& gallery)
     Gui::ExportWidget unsignedForm(unsignedSet.get(), nullptr);
     unsignedForm.show();
     saveRunPopUp(gallery, unsignedForm, QStringLiteral("export_popup_no_signature"));
-
-    TestSupport::ExportFixtureOptions uncompensated;
-    uncompensated.compensated = false;
-    auto withoutCompensation = TestSupport::exportFixture(uncompensated);
-    Gui::ExportWidget plain(withoutCompensation.get(), nullptr);
-    plain.show();
-    saveRunPopUp(gallery, plain, QStringLiteral("export_question_no_compensation"));
 
     // A run whose plot writer fails: the plots are asked for last, the failure is kept in the
     // plot exporter as the central screen keeps it, and the run ends with the error.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -80,7 +81,8 @@ bool Gallery::write(const QImage& picture, const QString& name)
 void Gallery::saveModal(const QString& name, const std::function<void()>& open)
 {
     ++m_listed;
-    QWidget* before = QApplication::activeModalWidget();
+    // Guarded: a pop-up made in place of one deleted meanwhile may get its address.
+    const QPointer<QWidget> before = QApplication::activeModalWidget();
     auto* poll = new QTimer;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [this, poll, before, name] {

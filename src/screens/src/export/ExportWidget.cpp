@@ -126,7 +126,6 @@ ExportWidget::~ExportWidget()
 QWidget* ExportWidget::makeContentWidget()
 {
     auto* content = new QWidget(this);
-    content->setMinimumSize(700, 700);
     content->setObjectName(QStringLiteral("ExportContent"));
     content->setAutoFillBackground(true);
     content->setStyleSheet(QStringLiteral("#ExportContent{background: qlineargradient( x1:0 y1:0, x2:0.1 y2:1, stop:0 ") +
@@ -143,6 +142,8 @@ QWidget* ExportWidget::makeContentWidget()
     groupLayout->addWidget(makeFileTypeWidget(), 0, Qt::AlignCenter);
     groupLayout->addStretch();
     groupLayout->addWidget(makeElementsWidget(), 0, Qt::AlignCenter);
+    // At least 700 x 700, and never less than the rows need: a lower window scrolls the form.
+    content->setMinimumSize(content->minimumSizeHint().expandedTo(QSize(700, 700)));
     return content;
 }
 
