@@ -123,18 +123,18 @@ bool ReAnalyzer::start()
     // Unzipping and decoding a full-size chamber takes a while: off this thread, so that the
     // window stays responsive and the chambers of a full re-analysis are read side by side.
     const auto& chamber = currentChamber();
-    m_read = std::make_unique<QFutureWatcher<ArchiveImages>>();
-    connect(m_read.get(), &QFutureWatcher<ArchiveImages>::finished, this, &ReAnalyzer::onImagesRead);
+    m_read = std::make_unique<QFutureWatcher<std::shared_ptr<ArchiveImages>>>();
+    connect(m_read.get(), &QFutureWatcher<std::shared_ptr<ArchiveImages>>::finished, this, &ReAnalyzer::onImagesRead);
     m_read->setFuture(QtConcurrent::run(&ReAnalyzer::extractImages, path, chamber.chipId(), chamber.chamberId(),
                                         chamber.chamberContext(), m_data_set->channelIds()));
     return true;
 }
 
-ReAnalyzer::ArchiveImages ReAnalyzer::extractImages(const QString& path, const std::wstring& chipId,
+std::shared_ptr<ReAnalyzer::ArchiveImages> ReAnalyzer::extractImages(const QString& path, const std::wstring& chipId,
                                                     const std::wstring& chamberId, const std::wstring& context,
                                                     const std::vector<std::size_t>& channelIds)
 {
-    ArchiveImages images;
+    auto images = std::make_shared<ArchiveImages>();
     try {
         std::unique_ptr<IO::ZvxArchive> archive;
         try {
@@ -146,12 +146,12 @@ ReAnalyzer::ArchiveImages ReAnalyzer::extractImages(const QString& path, const s
             throw missingExperimentForm(path);
         }
         auto read = IO::readChamberArchiveImages(*archive, chipId, chamberId, context, channelIds);
-        images.channels = std::move(read.channels);
-        images.displayImages = std::move(read.displayImages);
+        images->channels = std::move(read.channels);
+        images->displayImages = std::move(read.displayImages);
     } catch (const std::exception& failure) {
-        images.failure = QString::fromUtf8(failure.what());
+        images->failure = QString::fromUtf8(failure.what());
     } catch (...) {
-        images.failure = QStringLiteral("Unable to read the chamber's images from ") + path;
+        images->failure = QStringLiteral("Unable to read the chamber's images from ") + path;
     }
     return images;
 }
@@ -160,9 +160,10 @@ void ReAnalyzer::onImagesRead()
 {
     // Taken out first, so that a start from a receiver of `error` finds no read in place; it
     // goes once its own signal has returned.
-    QFutureWatcher<ArchiveImages>* read = m_read.release();
+    QFutureWatcher<std::shared_ptr<ArchiveImages>>* read = m_read.release();
     read->deleteLater();
-    ArchiveImages images = read->result();
+    const std::shared_ptr<ArchiveImages> result = read->result();
+    ArchiveImages& images = *result;
     if (images.failure) {
         LibUtils::log(L"Re-analysis of " + chamberName().toStdWString() + L" not started: " +
                           images.failure->toStdWString(),

@@ -111,8 +111,9 @@ private:
     // The canonical path of the chamber's archive; RuntimeError naming the stored path when
     // it is no regular ".zvx" file.
     QString checkedArchivePath() const;
-    // On the pool: reads only its arguments and throws nothing.
-    static ArchiveImages extractImages(const QString& path, const std::wstring& chipId, const std::wstring& chamberId,
+    // On the pool: reads only its arguments and throws nothing. Shared, so that taking the
+    // result on the owner's thread copies no image.
+    static std::shared_ptr<ArchiveImages> extractImages(const QString& path, const std::wstring& chipId, const std::wstring& chamberId,
                                        const std::wstring& context, const std::vector<std::size_t>& channelIds);
     // Back on the owner's thread: runs the steps on the images, or relays the read's failure.
     void onImagesRead();
@@ -122,7 +123,7 @@ private:
     LibOrvid::Analysis::Config m_config;
     ZephralVexor* m_runner;
     // The read under way, replaced (and so dropped) by the next start.
-    std::unique_ptr<QFutureWatcher<ArchiveImages>> m_read;
+    std::unique_ptr<QFutureWatcher<std::shared_ptr<ArchiveImages>>> m_read;
     std::vector<QImage> m_images;
     StatisticsByChannel m_statistics;
     LibOrvid::Analysis::QualityCriteria m_quality_criteria;
