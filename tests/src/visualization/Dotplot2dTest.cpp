@@ -23,6 +23,7 @@
 #include "zoningeditor/PlotItemZone.h"
 
 #include <qwt_plot_curve.h>
+#include <qwt_scale_draw.h>
 #include <qwt_plot_spectrogram.h>
 #include <qwt_symbol.h>
 #include <qwt_scale_widget.h>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -558,6 +560,48 @@ TEST_F(Dotplot2dTest, ThePolygonPlotHoldsOneFreePolygonInPlaceOfTheZones)
     EXPECT_EQ(plot.polygon(), nullptr);
     EXPECT_EQ(removed.count(), 1);
     EXPECT_FALSE(plot.zoneItems().empty()) << "the zones come back";
+}
+
+// The centres of neighbouring major tick labels of an axis lie at least one label apart.
+::testing::AssertionResult labelsApart(const QwtPlot& plot, int axis)
+{
+    const bool horizontal = axis == QwtPlot::xBottom;
+    const auto* draw = plot.axisScaleDraw(axis);
+    const QFont font = plot.axisWidget(axis)->font();
+    const auto ticks = plot.axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
+    for (int i = 1; i < ticks.size(); ++i) {
+        const QSizeF a = draw->labelSize(font, ticks[i - 1]);
+        const QSizeF b = draw->labelSize(font, ticks[i]);
+        const double needed = horizontal ? (a.width() + b.width()) / 2 : (a.height() + b.height()) / 2;
+        const double distance = std::abs(draw->scaleMap().transform(ticks[i]) - draw->scaleMap().transform(ticks[i - 1]));
+        if (distance < needed) {
+            return ::testing::AssertionFailure() << "labels " << ticks[i - 1] << " and " << ticks[i] << " are "
+                                                 << distance << " px apart, " << needed << " px needed";
+        }
+    }
+    return ::testing::AssertionSuccess() << ticks.size() << " labels";
+}
+
+TEST_F(Dotplot2dTest, TickLabelsNeverOverlapOnANarrowPlotAndComeBackWhenItWidens)
+{
+    load(thresholds(true));
+    Dotplot2d plot(&dataSet, 0, 2, nullptr, true, true);
+    show(plot);
+    struct Case {
+        QSize size;
+        double top;
+    };
+    for (const Case& c : {Case{{200, 130}, 30000}, Case{{260, 170}, 123456}, Case{{900, 700}, 30000}}) {
+        plot.resize(c.size);
+        plot.setAxisScale(QwtPlot::xBottom, 0, c.top);
+        plot.setAxisScale(QwtPlot::yLeft, 0, c.top);
+        plot.replot();
+        QApplication::processEvents();
+        EXPECT_TRUE(labelsApart(plot, QwtPlot::xBottom)) << c.size.width() << " x " << c.size.height();
+        EXPECT_TRUE(labelsApart(plot, QwtPlot::yLeft)) << c.size.width() << " x " << c.size.height();
+        EXPECT_GE(plot.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick).size(), 2) << c.size.width();
+    }
+    EXPECT_GE(plot.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick).size(), 6) << "a wide plot keeps its ticks";
 }
 
 } // namespace

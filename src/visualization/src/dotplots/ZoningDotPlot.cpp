@@ -8,10 +8,16 @@
 #include "zoningeditor/PlotItemEditor.h"
 #include "zoningeditor/PlotNavigator.h"
 
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 #include <qwt_text.h>
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Vostra::Gui::Visualization::Dotplots {
 
@@ -32,6 +38,14 @@ ZoningDotPlot::ZoningDotPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, QWidg
     installEventFilter(new ActionState::ActionStateHoverlayFilter(this));
 
     connect(m_settings_button, &QPushButton::clicked, this, [this] { openSettings(); });
+
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
+        m_tickCeiling[axis] = axisMaxMajor(axis);
+        m_fittedTicks[axis] = m_tickCeiling[axis];
+    }
+    for (const int axis : {int(QwtPlot::xBottom), int(QwtPlot::yLeft)}) {
+        connect(axisWidget(axis), &QwtScaleWidget::scaleDivChanged, this, [this, axis] { fitTickCount(axis); });
+    }
 }
 
 QList<ZoningEditor::PlotItemAbstract*> ZoningDotPlot::selectedItems() const
@@ -134,6 +148,50 @@ void ZoningDotPlot::resizeEvent(QResizeEvent* event)
 {
     QwtPlot::resizeEvent(event);
     placePlotSettingsButton(m_settings_button);
+    fitTickCounts();
+}
+
+void ZoningDotPlot::fitTickCounts()
+{
+    fitTickCount(QwtPlot::xBottom);
+    fitTickCount(QwtPlot::yLeft);
+}
+
+void ZoningDotPlot::fitTickCount(int axis)
+{
+    const QwtScaleWidget* scale = axisWidget(axis);
+    if (scale == nullptr || !axisEnabled(axis)) {
+        return;
+    }
+    if (axisMaxMajor(axis) != m_fittedTicks[axis]) {
+        m_tickCeiling[axis] = axisMaxMajor(axis); // the owner set its own number
+    }
+    const bool horizontal = axis == QwtPlot::xBottom || axis == QwtPlot::xTop;
+    const QwtInterval range = axisScaleDiv(axis).interval().normalized();
+    const QFont font = scale->font();
+    double extent = 0;
+    for (const double value : {range.minValue(), range.maxValue(), (range.minValue() + range.maxValue()) / 2}) {
+        const QSizeF size = axisScaleDraw(axis)->labelSize(font, value);
+        extent = std::max(extent, horizontal ? size.width() : size.height());
+    }
+    const double gap = QFontMetricsF(font).height() / 2;
+    const QRect canvasRect = canvas()->contentsRect();
+    const double length = horizontal ? canvasRect.width() : canvasRect.height();
+    if (length <= 0 || extent <= 0) {
+        return;
+    }
+    int fitting = std::max(1, static_cast<int>(std::floor(length / (extent + gap))));
+    if (fitting < 2 && length >= 2 * extent) {
+        fitting = 2; // two labels touching beat a lone one
+    }
+    const int wanted = std::min(m_tickCeiling[axis], fitting);
+    if (wanted != axisMaxMajor(axis)) {
+        m_fittedTicks[axis] = wanted;
+        setAxisMaxMajor(axis, wanted);
+        updateAxes();
+    } else {
+        m_fittedTicks[axis] = wanted;
+    }
 }
 
 } // namespace Vostra::Gui::Visualization::Dotplots
