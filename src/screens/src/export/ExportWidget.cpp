@@ -3,6 +3,7 @@
 #include "screens/export/ExportWidgetAdaptor.h"
 #include "screens/plotexport/PlotExporter.h"
 
+#include "gui/constants/ScreenConstants.h"
 #include "gui/helpers/DialogDirectory.h"
 #include "gui/helpers/FileDialogs.h"
 #include "gui/style/StyleSheetRegistry.h"
@@ -35,17 +36,8 @@
 namespace Vostra::Gui {
 namespace {
 
-const QString checkBoxStyle = QStringLiteral(
-    "QCheckBox::indicator {width: 20px; height: 20px;}"
-    "QCheckBox::indicator:unchecked{ image: url(:/images/Global_Check_unchecked.png);}"
-    "QCheckBox::indicator:unchecked:hover{ image: url(:/images/Global_Uncheck_hover.png);}"
-    "QCheckBox::indicator:unchecked:pressed{ image: url(:/images/Global_Uncheck_hover.png);}"
-    "QCheckBox::indicator:unchecked:disabled{ image: url(:/images/Global_Check_unchecked_disable.png);}"
-    "QCheckBox::indicator:checked{ image: url(:/images/Global_Check.png); }"
-    "QCheckBox::indicator:checked:hover{ image: url(:/images/Global_Check_hover.png);}"
-    "QCheckBox::indicator:checked:pressed{ image: url(:/images/Global_Check_hover.png);}"
-    "QCheckBox::indicator:checked:disabled{ image: url(:/images/Global_Check_disable.png);}"
-    "QCheckBox::indicator:indeterminate:hover{ image: url(:/images/Global_Check_disable.png);}");
+// The element and file-type boxes: a 20 x 20 box picture for each state.
+const QString checkBoxStyle = checkBoxIndicatorStyleSheet(20);
 
 const QString dark = QStringLiteral("#123255");
 const QString theme = QStringLiteral("#395A83");

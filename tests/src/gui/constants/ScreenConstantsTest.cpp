@@ -61,5 +61,14 @@ TEST(ScreenConstants, CheckBoxSheetReadsExactlyAndItsPicturesExist)
     EXPECT_EQ(pictures, 9);
 }
 
+TEST(ScreenConstants, CheckBoxSheetsDifferOnlyInTheIndicatorWidth)
+{
+    const QString boxSheet = checkBoxIndicatorStyleSheet(20);
+    EXPECT_TRUE(boxSheet.startsWith(QStringLiteral("QCheckBox::indicator {width: 20px; height: 20px;}QCheckBox::")));
+    QString widened = boxSheet;
+    widened.replace(QStringLiteral("{width: 20px;"), QStringLiteral("{width: 60px;"));
+    EXPECT_EQ(widened, linearLogCheckBoxStyleSheet);
+}
+
 } // namespace
 } // namespace Vostra::Gui
