@@ -221,35 +221,6 @@ void Dotplot1dWidget::showPage(int index)
     m_shown = position;
 }
 
-void Dotplot1dWidget::setCellHidden(const Cell& cell, bool hidden)
-{
-    if (hidden) {
-        m_hidden.insert(cell);
-    } else {
-        m_hidden.erase(cell);
-    }
-    plot(cell)->setVisible(!hidden);
-}
-
-std::size_t Dotplot1dWidget::pagePosition(int number) const
-{
-    const auto position = gsl::narrow<std::size_t>(number);
-    VEXOR_EXPECTS(position >= 1 && position <= m_pages.size());
-    return position - 1;
-}
-
-void Dotplot1dWidget::keepPlotStateInPage(std::size_t index)
-{
-    VEXOR_EXPECTS(index < m_pages.size());
-    auto& page = m_pages[index];
-    for (const auto& [cell, shown] : plots()) {
-        const auto entry = page.find(cell);
-        if (entry != page.end() && m_hidden.count(cell) == 0) {
-            entry->second = entryOf(*shown);
-        }
-    }
-}
-
 void Dotplot1dWidget::storeCurrentPage()
 {
     guarded(this, [&] {
@@ -257,7 +228,7 @@ void Dotplot1dWidget::storeCurrentPage()
         if (page < 1 || page > pageCount()) {
             return;
         }
-        keepPlotStateInPage(static_cast<std::size_t>(page - 1));
+        keepPlotStateInPage(m_pages, static_cast<std::size_t>(page - 1), entryOf);
         storePagesInExperiment();
     });
 }
@@ -332,7 +303,7 @@ void Dotplot1dWidget::handleNewPlotSet()
 void Dotplot1dWidget::handlePlotSetRemoved(int set_index, int current_index)
 {
     guarded(this, [&] {
-        const auto removed = pagePosition(set_index);
+        const auto removed = pagePosition(set_index, m_pages.size());
         auto* zoning = zoningWidget();
         if (!auditPageChange(L"plot page removed", zoning->currentPlotPage(), pageCount() - 1)) {
             zoning->numberOfPlotPagesChanged(pageCount(), static_cast<int>(m_shown) + 1);
@@ -348,9 +319,9 @@ void Dotplot1dWidget::handlePlotSetRemoved(int set_index, int current_index)
 void Dotplot1dWidget::handleSetToDisplay(int set_index, int previous_index)
 {
     guarded(this, [&] {
-        const auto previous = pagePosition(previous_index);
-        const auto next = pagePosition(set_index);
-        keepPlotStateInPage(previous);
+        const auto previous = pagePosition(previous_index, m_pages.size());
+        const auto next = pagePosition(set_index, m_pages.size());
+        keepPlotStateInPage(m_pages, previous, entryOf);
         showPage(gsl::narrow<int>(next));
         storeCurrentPage();
     });

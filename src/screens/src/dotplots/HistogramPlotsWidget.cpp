@@ -217,42 +217,13 @@ void HistogramPlotsWidget::displayPlotSet(int index)
     m_shown = position;
 }
 
-void HistogramPlotsWidget::setCellHidden(const Cell& cell, bool hidden)
-{
-    if (hidden) {
-        m_hidden.insert(cell);
-    } else {
-        m_hidden.erase(cell);
-    }
-    plot(cell)->setVisible(!hidden);
-}
-
-std::size_t HistogramPlotsWidget::pagePosition(int number) const
-{
-    const auto position = gsl::narrow<std::size_t>(number);
-    VEXOR_EXPECTS(position >= 1 && position <= m_pages.size());
-    return position - 1;
-}
-
-void HistogramPlotsWidget::keepPlotStateInPage(std::size_t index)
-{
-    VEXOR_EXPECTS(index < m_pages.size());
-    auto& page = m_pages[index];
-    for (const auto& [cell, shown] : plots()) {
-        const auto entry = page.find(cell);
-        if (entry != page.end() && m_hidden.count(cell) == 0) {
-            entry->second = entryOf(*shown);
-        }
-    }
-}
-
 void HistogramPlotsWidget::storeCurrentPlotSet()
 {
     const int page = zoningWidget()->currentPlotPage();
     if (page < 1 || page > pageCount()) {
         return;
     }
-    keepPlotStateInPage(static_cast<std::size_t>(page - 1));
+    keepPlotStateInPage(m_pages, static_cast<std::size_t>(page - 1), entryOf);
     storePagesInExperiment();
 }
 
@@ -325,7 +296,7 @@ void HistogramPlotsWidget::handleNewPlotSet()
         if (m_pages.empty()) {
             // The navigation showed one page before any was loaded: it is the histograms'.
             m_pages.push_back(pageOfPlotChannels());
-            keepPlotStateInPage(0);
+            keepPlotStateInPage(m_pages, 0, entryOf);
         }
         if (!auditPageChange(L"new plot page added", zoningWidget()->currentPlotPage(), pageCount() + 1)) {
             return;
@@ -337,7 +308,7 @@ void HistogramPlotsWidget::handleNewPlotSet()
 void HistogramPlotsWidget::handlePlotSetRemoved(int set_index, int current_index)
 {
     guarded(this, [&] {
-        const auto removed = pagePosition(set_index);
+        const auto removed = pagePosition(set_index, m_pages.size());
         if (!auditPageChange(L"plot page removed", zoningWidget()->currentPlotPage(), pageCount() - 1)) {
             return;
         }
@@ -351,9 +322,9 @@ void HistogramPlotsWidget::handlePlotSetRemoved(int set_index, int current_index
 void HistogramPlotsWidget::handleSetToDisplay(int set_index, int previous_index)
 {
     guarded(this, [&] {
-        const auto previous = pagePosition(previous_index);
-        const auto next = pagePosition(set_index);
-        keepPlotStateInPage(previous);
+        const auto previous = pagePosition(previous_index, m_pages.size());
+        const auto next = pagePosition(set_index, m_pages.size());
+        keepPlotStateInPage(m_pages, previous, entryOf);
         displayPlotSet(gsl::narrow<int>(next));
         storeCurrentPlotSet();
     });

@@ -46,6 +46,7 @@ public:
     using Holder::Cell;
     using Holder::plot;
     using Holder::plots;
+    using Holder::isCellHidden;
     using Holder::zoningWidget;
 
     // The data set is not owned; the image writers are registered with the exporter, when one
@@ -62,8 +63,6 @@ public:
 
     const PlotSets_t& pages() const { return m_pages; }
     int pageCount() const;
-    // Whether the shown page hides the cell's plot.
-    bool isCellHidden(const Cell& cell) const { return m_hidden.count(cell) != 0; }
 
     // The image writers: one PNG per channel of the experiment, drawn like the top-left plot for
     // the chambers, into `directory` + "Dotplot1D" (as "<prefix>_Channel<id + 1>.png") or
@@ -98,15 +97,10 @@ public slots:
 private:
     void setupPlotExporter(PlotExporter* exporter);
     void colourByPopulation(boost::optional<LibOrvidQt::Population::Index> population);
-    // Every shown plot's visible bounds and channel into its entry of page `index` (0-based).
-    void keepPlotStateInPage(std::size_t index);
     // The plots' channels without bounds, which loading then completes.
     LibOrvidQt::Data::Dotplot1DPage pageOfPlotChannels() const;
     LibOrvidQt::Data::Dotplot1DPage newPage() const;
     void storePagesInExperiment();
-    // A 1-based page number as an index within the pages.
-    std::size_t pagePosition(int number) const;
-    void setCellHidden(const Cell& cell, bool hidden);
     // The page audit entry; a refusal shows the error pop-up and returns false.
     bool auditPageChange(const std::wstring& action, int page, int total);
     QString writeImages(const QList<LibOrvid::Index>& chambers, const QString& directory, const QString& folder,
@@ -117,7 +111,6 @@ private:
     std::size_t m_shown = 0;
     // Hidden; renders the images.
     Visualization::Dotplots::Dotplot1d* m_export_plot = nullptr;
-    std::set<Cell, LibOrvidQt::Data::DummyPointCompare> m_hidden;
 };
 
 } // namespace Vostra::Gui

@@ -62,13 +62,12 @@ public:
         VEXOR_EXPECTS(position < m_pages.size());
         const auto& page = m_pages[position];
         const auto axes = m_data_set->axisParameters();
-        m_hidden.clear();
         for (const auto& [cell, plot] : this->plots()) {
             const auto entry = page.find(cell);
             const auto parameters =
                 entry == page.end() ? boost::none : entryAxisParameters(entry->second, axes);
             if (!parameters) {
-                setCellHidden(cell, true);
+                this->setCellHidden(cell, true);
                 continue;
             }
             if (const auto& bounds = entry->second.bounds) {
@@ -79,7 +78,7 @@ public:
             // The scales now, not at the next replot: a hidden or busy plot reports the page's
             // bounds as its view.
             plot->updateAxes();
-            setCellHidden(cell, false);
+            this->setCellHidden(cell, false);
         }
         m_shown = position;
     }
@@ -88,8 +87,8 @@ public:
     // 1-based, within the pages).
     void setToDisplay(int set_index, int previous_index)
     {
-        const auto previous = pagePosition(previous_index);
-        const auto next = pagePosition(set_index);
+        const auto previous = this->pagePosition(previous_index, m_pages.size());
+        const auto next = this->pagePosition(set_index, m_pages.size());
         keepPlotStateInPage(previous);
         showPage(gsl::narrow<int>(next));
     }
@@ -100,7 +99,7 @@ public:
     // Removes page `removed_index` (1-based, within the pages); the later pages move down.
     void removePage(int removed_index)
     {
-        const auto removed = pagePosition(removed_index);
+        const auto removed = this->pagePosition(removed_index, m_pages.size());
         m_pages.erase(m_pages.begin() + static_cast<std::ptrdiff_t>(removed));
         if (m_shown >= m_pages.size() && m_shown > 0) {
             m_shown = m_pages.size() - 1;
@@ -110,14 +109,7 @@ public:
     // Every shown plot's visible bounds and channels into its entry of page `index` (0-based).
     void keepPlotStateInPage(std::size_t index)
     {
-        VEXOR_EXPECTS(index < m_pages.size());
-        auto& page = m_pages[index];
-        for (const auto& [cell, plot] : this->plots()) {
-            const auto entry = page.find(cell);
-            if (entry != page.end() && m_hidden.count(cell) == 0) {
-                entry->second = entryOf(*plot);
-            }
-        }
+        MultipleDotplotHolder<T>::keepPlotStateInPage(m_pages, index, &entryOf);
     }
 
     // The page list as the experiment's 2-D plot sets; the other lists stay.
@@ -125,33 +117,13 @@ public:
 
     const PlotSets_t& pages() const { return m_pages; }
     int pageCount() const { return gsl::narrow<int>(m_pages.size()); }
-    // Whether the shown page hides the cell's plot.
-    bool isCellHidden(const Cell& cell) const { return m_hidden.count(cell) != 0; }
     // The page last shown, 0-based.
     std::size_t shownPageIndex() const { return m_shown; }
 
 protected:
     LibOrvidQt::Data::ExperimentDataSet* dataSet() const { return m_data_set; }
 
-    // A hidden cell's plot keeps its channels and its entry is left as it is.
-    void setCellHidden(const Cell& cell, bool hidden)
-    {
-        if (hidden) {
-            m_hidden.insert(cell);
-        } else {
-            m_hidden.erase(cell);
-        }
-        this->plot(cell)->setVisible(!hidden);
-    }
-
 private:
-    // A 1-based page number as an index; gsl::narrowing_error when negative.
-    std::size_t pagePosition(int number) const
-    {
-        const auto position = gsl::narrow<std::size_t>(number);
-        VEXOR_EXPECTS(position >= 1 && position <= m_pages.size());
-        return position - 1;
-    }
 
     static LibOrvidQt::Data::Dotplot2DSet entryOf(const T& plot)
     {
@@ -168,7 +140,7 @@ private:
     {
         LibOrvidQt::Data::Dotplot2DPage page;
         for (const auto& [cell, plot] : this->plots()) {
-            if (m_hidden.count(cell) == 0) {
+            if (!this->isCellHidden(cell)) {
                 page.emplace(cell, entryOf(*plot));
             } else if (m_shown < m_pages.size()) {
                 const auto entry = m_pages[m_shown].find(cell);
@@ -183,7 +155,6 @@ private:
     LibOrvidQt::Data::ExperimentDataSet* m_data_set;
     PlotSets_t m_pages;
     std::size_t m_shown = 0;
-    std::set<Cell, LibOrvidQt::Data::DummyPointCompare> m_hidden;
 };
 
 } // namespace Vostra::Gui

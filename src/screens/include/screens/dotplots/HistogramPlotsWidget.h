@@ -44,6 +44,7 @@ public:
     using Holder::Cell;
     using Holder::plot;
     using Holder::plots;
+    using Holder::isCellHidden;
     using Holder::zoningWidget;
 
     // The data set is not owned; the image writers are registered with the exporter, when one
@@ -54,8 +55,6 @@ public:
 
     const PlotSets_t& pages() const { return m_pages; }
     int pageCount() const;
-    // Whether the shown page hides the cell's histogram.
-    bool isCellHidden(const Cell& cell) const { return m_hidden.count(cell) != 0; }
 
     // The image writers: one PNG per channel of the experiment, of the chambers, into
     // `directory` + "Histogram" (as "<prefix>_Channel<id + 1>.png") or `directory` +
@@ -92,15 +91,10 @@ private:
     // Keeps the histograms' state in the page the navigation shows and stores the pages in the
     // experiment; nothing while the navigation shows no held page.
     void storeCurrentPlotSet();
-    // Every shown histogram's view, channel and scale into its entry of page `index`.
-    void keepPlotStateInPage(std::size_t index);
     LibOrvidQt::Data::HistogramPage pageOfPlotChannels() const;
     LibOrvidQt::Data::HistogramPage newPage() const;
     // A refused list is logged; the experiment keeps the sets it had.
     void storePagesInExperiment();
-    // A 1-based page number as an index within the pages (contract).
-    std::size_t pagePosition(int number) const;
-    void setCellHidden(const Cell& cell, bool hidden);
     // The page audit entry; a refusal shows the error pop-up, brings the navigation back to the
     // pages held and returns false.
     bool auditPageChange(const std::wstring& action, int page, int total);
@@ -112,7 +106,6 @@ private:
     std::size_t m_shown = 0;
     // Hidden; renders the images.
     Visualization::Dotplots::HistogramPlot* m_export_plot = nullptr;
-    std::set<Cell, LibOrvidQt::Data::DummyPointCompare> m_hidden;
 };
 
 } // namespace Vostra::Gui

@@ -3,6 +3,11 @@
 // (1,0), with the zoning panel in cell (1,1) on the screens that have one. The plots are child
 // widgets of the screen; the map does not own them. A screen derives from QWidget first and
 // from its holder second.
+//
+// The holder also keeps the page bookkeeping that the paged screens share: which cells the
+// shown page hides (an entry missing, or naming a channel the experiment lacks), page numbers
+// of the page navigation (1-based) as indexes into a screen's page list (0-based), and the
+// shown plots' state kept in a page's entries.
 
 #include "screens/zoning/ZoningWidget.h"
 
@@ -19,7 +24,9 @@
 
 #include <gsl/narrow>
 
+#include <cstddef>
 #include <map>
+#include <set>
 
 namespace Vostra::Gui {
 
@@ -55,6 +62,8 @@ public:
     }
 
     const PlotMap& plots() const { return m_plots; }
+    // Whether the shown page hides the cell's plot.
+    bool isCellHidden(const Cell& cell) const { return m_hidden.count(cell) != 0; }
     // Null on a screen without a zoning panel.
     ZoningWidget* zoningWidget() const { return m_zoning; }
 
@@ -100,9 +109,48 @@ public:
         }
     }
 
+protected:
+    // Hides or shows the plot of a cell that is in the map (contract); a hidden plot keeps its
+    // channels, and its page entry is left as it is.
+    void setCellHidden(const Cell& cell, bool hidden)
+    {
+        if (hidden) {
+            m_hidden.insert(cell);
+        } else {
+            m_hidden.erase(cell);
+        }
+        plot(cell)->setVisible(!hidden);
+    }
+
+    // A 1-based page number as an index into `page_count` pages: gsl::narrowing_error when
+    // negative, a contract violation for 0 or past the pages.
+    static std::size_t pagePosition(int number, std::size_t page_count)
+    {
+        const auto position = gsl::narrow<std::size_t>(number);
+        VEXOR_EXPECTS(position >= 1 && position <= page_count);
+        return position - 1;
+    }
+
+    // Every shown plot's state, as `entry_of(plot)` gives it, into its entry of pages[index]
+    // (0-based, within the pages: contract). Hidden cells and cells the page lacks keep their
+    // entries.
+    template <class Pages, class EntryOf>
+    void keepPlotStateInPage(Pages& pages, std::size_t index, EntryOf entry_of) const
+    {
+        VEXOR_EXPECTS(index < pages.size());
+        auto& page = pages[index];
+        for (const auto& [cell, shown] : m_plots) {
+            const auto entry = page.find(cell);
+            if (entry != page.end() && !isCellHidden(cell)) {
+                entry->second = entry_of(*shown);
+            }
+        }
+    }
+
 private:
     PlotMap m_plots;
     ZoningWidget* m_zoning = nullptr;
+    std::set<Cell, LibOrvidQt::Data::DummyPointCompare> m_hidden;
 };
 
 } // namespace Vostra::Gui
