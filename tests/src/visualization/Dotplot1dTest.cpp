@@ -5,8 +5,8 @@
 #include "datamodelsupport/DataSets.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
-#include "HeldWriteLock.h"
 #include "SessionLostAtTheEntry.h"
+#include "guitestsupport/HeldWriteLock.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "gui/resources/ResourcePaths.h"
 #include "zoningeditor/PlotItemThreshold.h"
@@ -285,7 +285,7 @@ TEST(Dotplot1d, ABusyDataSetKeepsTheLinesOfARefresh)
     ThresholdPlot t(false);
     const auto before = t.plot->thresholdItems();
     {
-        Writer writer(t.dataSet->lock());
+        TestSupport::HeldWriteLock writer(t.dataSet->lock());
         emit t.dataSet->zoningModified();
     }
     EXPECT_EQ(t.plot->thresholdItems(), before);

@@ -3,7 +3,7 @@
 #include "visualization/dotplots/DotCurve.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
-#include "HeldWriteLock.h"
+#include "guitestsupport/HeldWriteLock.h"
 #include "testsupport/LogCapture.h"
 
 #include <qwt_plot_canvas.h>
@@ -94,7 +94,7 @@ TEST(Dotplot, RedrawSkipsABusyDataSetAndDrawsWhenShownAfterwards)
     plot.resize(300, 200);
     LogCapture log;
     {
-        Writer writer(dataSet->lock());
+        TestSupport::HeldWriteLock writer(dataSet->lock());
         plot.setSelection(QList<Index>{Index(0), Index(1)});
         plot.redraw();
         EXPECT_TRUE(plot.isDirty());

@@ -9,6 +9,7 @@
 
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
+#include "guitestsupport/HeldWriteLock.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "libutils/RuntimeError.h"
@@ -23,11 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Vostra::Gui {
@@ -64,40 +62,6 @@ std::vector<std::size_t> channelsOf(const HistogramPage& page)
     }
     return channels;
 }
-
-// Holds the data set's write lock on another thread until it goes.
-class HeldWriteLock {
-public:
-    explicit HeldWriteLock(QReadWriteLock& lock)
-        : m_thread([this, &lock] {
-              lock.lockForWrite();
-              std::unique_lock<std::mutex> guard(m_mutex);
-              m_locked = true;
-              m_changed.notify_all();
-              m_changed.wait(guard, [this] { return m_released; });
-              lock.unlock();
-          })
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_changed.wait(guard, [this] { return m_locked; });
-    }
-    ~HeldWriteLock()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_released = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_locked = false;
-    bool m_released = false;
-    std::thread m_thread;
-};
 
 // The page over an experiment "Exp" with electronic records, shown, with a logged-in analyst.
 class HistogramPlotsWidgetTest : public ::testing::Test {
@@ -415,7 +379,7 @@ TEST_F(HistogramImagesTest, AnImageThatCannotBeWrittenFailsWithItsPathAndTheShow
 
     // A busy data set writes no stale picture either.
     {
-        HeldWriteLock writer(dataSet.lock());
+        TestSupport::HeldWriteLock writer(dataSet.lock());
         EXPECT_THROW(screen->writeAllChambersImages(nullptr, {Index(0)}, directory.path() + "/", QStringLiteral("Exp_")),
                      LibUtils::RuntimeError);
     }

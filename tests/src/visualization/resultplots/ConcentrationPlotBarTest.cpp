@@ -1,10 +1,10 @@
 #include "visualization/resultplots/ConcentrationPlotBar.h"
 #include "visualization/resultplots/ConcentrationPlotModel.h"
 
-#include "HeldWriteLock.h"
 #include "datamodelsupport/DataSets.h"
 #include "datamodelsupport/PositiveCounts.h"
 #include "gui/resources/ResourcePaths.h"
+#include "guitestsupport/HeldWriteLock.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "liborvidgui/popup/PopUpWidget.h"
 #include "testsupport/LogCapture.h"
@@ -270,7 +270,7 @@ TEST(ConcentrationPlotBar, ARedrawWhileAWriterWaitsLeavesTheLastPictureAndTheDir
     bars.plot->redraw();
     ASSERT_EQ(positionsOf(bars.plot->points()), std::vector<double>{1});
     {
-        WaitingWriter writer(bars.dataSet->lock());
+        TestSupport::WaitingWriter writer(bars.dataSet->lock());
         bars.plot->onChamberSelectionChanged({LibOrvid::Index(0), LibOrvid::Index(1)});
         bars.plot->redraw();
         EXPECT_TRUE(bars.plot->isDirty());

@@ -1,6 +1,6 @@
 #pragma once
 // A writer that holds a data set's lock on another thread, and one that waits for it while a
-// reader holds it, for the tests of what the plots do while the lock is busy.
+// reader holds it, for the tests of what plots and screens do while the lock is busy.
 
 #include <QReadWriteLock>
 
@@ -9,13 +9,13 @@
 #include <chrono>
 #include <thread>
 
-namespace Vostra::Gui::Visualization {
+namespace Vostra::TestSupport {
 
 // Holds the data set's write lock on another thread until released.
-class Writer
+class HeldWriteLock
 {
 public:
-    explicit Writer(QReadWriteLock& lock)
+    explicit HeldWriteLock(QReadWriteLock& lock)
         : m_thread([this, &lock] {
               lock.lockForWrite();
               std::unique_lock<std::mutex> guard(m_mutex);
@@ -28,7 +28,9 @@ public:
         std::unique_lock<std::mutex> guard(m_mutex);
         m_changed.wait(guard, [this] { return m_locked; });
     }
-    ~Writer() { release(); }
+    HeldWriteLock(const HeldWriteLock&) = delete;
+    HeldWriteLock& operator=(const HeldWriteLock&) = delete;
+    ~HeldWriteLock() { release(); }
     void release()
     {
         {
@@ -67,6 +69,8 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    WaitingWriter(const WaitingWriter&) = delete;
+    WaitingWriter& operator=(const WaitingWriter&) = delete;
     ~WaitingWriter() { release(); }
     void release()
     {
@@ -81,4 +85,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace Vostra::Gui::Visualization
+} // namespace Vostra::TestSupport
