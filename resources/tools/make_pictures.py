@@ -219,8 +219,8 @@ add("hompage_start_play.png", 40, 40, link_icon(f'<path d="M16 12 L29 20 L16 28 
 add("Global_Help_1.png", 64, 64,
     f'<circle cx="32" cy="32" r="29" fill="{THEME}"/>' + text(32, 45, "?", 38, WHITE, "bold"),
     "The question mark of questions and help.")
-add("help.png", 32, 32, f'<circle cx="16" cy="16" r="14" fill="none" stroke="{WHITE}" stroke-width="2.5"/>'
-    + text(16, 22, "?", 17, WHITE, "bold"), "Help button of the top bar (on dark blue).")
+add("help.png", 32, 32, f'<circle cx="16" cy="16" r="14" fill="none" stroke="{DARK}" stroke-width="2.5"/>'
+    + text(16, 22, "?", 17, DARK, "bold"), "Help button beside a text on a light panel.")
 add("help_2.png", 32, 32, f'<circle cx="16" cy="16" r="15" fill="{GOLD}"/>' + text(16, 22, "?", 17, WHITE, "bold"),
     "Help button, hovered.")
 add("help_1-3.png", 32, 32, f'<circle cx="16" cy="16" r="15" fill="{SELECTION}"/>' + text(16, 22, "?", 17, DARK, "bold"),

@@ -13,11 +13,14 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QTranslator>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStackedLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace Vostra::Gui::Populations::Tests {
@@ -429,6 +432,34 @@ TEST(PopulationEditor, TheExamplePopUpShowsThePictureAndClosesOnEscape)
     page.editor->findChild<QPushButton*>(QStringLiteral("specific_negatives_example_button"))->click();
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(closed);
+}
+
+// The example button's icon, drawn on what the button shows around it, differs clearly from it:
+// a light icon on the light section would show nothing.
+TEST(PopulationEditor, TheExampleButtonsIconStandsOutFromTheSection)
+{
+    EditorPage page;
+    page.startEditing(0);
+    page.editor->findChild<LibOrvidGui::CollapsableGroupBox*>(QStringLiteral("specific_negatives_section"))
+        ->setCollapsed(false);
+    auto* button = page.editor->findChild<QPushButton*>(QStringLiteral("specific_negatives_example_button"));
+    ASSERT_TRUE(button->isVisible());
+    const QColor background = button->grab().toImage().pixelColor(1, 1);
+
+    QImage drawn(button->iconSize(), QImage::Format_ARGB32);
+    drawn.fill(background);
+    {
+        QPainter painter(&drawn);
+        painter.drawPixmap(0, 0, button->icon().pixmap(button->iconSize()));
+    }
+    const auto lightness = [](const QColor& colour) { return colour.lightness(); };
+    int contrasting = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            contrasting += std::abs(lightness(drawn.pixelColor(x, y)) - lightness(background)) >= 96 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(contrasting, drawn.width() * drawn.height() / 10) << "background " << background.name().toStdString();
 }
 
 TEST(PopulationEditor, TheEnglishCatalogueShowsTheExampleButtonAndTheNegativesQuestionInTheirLongForm)
