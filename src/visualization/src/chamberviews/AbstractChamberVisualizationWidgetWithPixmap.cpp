@@ -19,6 +19,7 @@
 
 #include <gsl/narrow>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -66,6 +67,12 @@ private:
     QGraphicsView::ViewportUpdateMode m_mode;
 };
 
+bool haveSameVertices(const LibUtils::PolygonContainer_t& a, const LibUtils::PolygonContainer_t& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const LibUtils::Polygon& p, const LibUtils::Polygon& q) { return p.vertices() == q.vertices(); });
+}
+
 } // namespace
 
 AbstractChamberVisualizationWidgetWithPixmap::AbstractChamberVisualizationWidgetWithPixmap(
@@ -85,6 +92,9 @@ AbstractChamberVisualizationWidgetWithPixmap::AbstractChamberVisualizationWidget
     scene()->installEventFilter(filter);
     // After the image item: the marks paint above the picture, polygons above both.
     scene()->addItem(m_overlay);
+    // Pending polygons belong to the experiment they were drawn on.
+    connect(dataSet, &LibOrvidQt::Data::ExperimentDataSet::experimentLoadedOrAdded, this,
+            [this] { m_loaded_exclusions = boost::none; });
 }
 
 AbstractChamberVisualizationWidgetWithPixmap::~AbstractChamberVisualizationWidgetWithPixmap()
@@ -316,8 +326,11 @@ void AbstractChamberVisualizationWidgetWithPixmap::showRequestedChamber()
         logError(this, QStringLiteral("chamber %1 is not in the experiment").arg(chamber->chamberNumber()));
         chamber = boost::none;
     }
-    if (chamber != m_shown && isCreatingPolygon()) {
-        finishPolygon();
+    if (chamber != m_shown) {
+        if (isCreatingPolygon()) {
+            finishPolygon();
+        }
+        m_loaded_exclusions = boost::none;
     }
     m_shown = chamber;
     // Images rather than pixmaps: the image view keeps grey pictures as they are, and only the
@@ -345,12 +358,15 @@ void AbstractChamberVisualizationWidgetWithPixmap::rebuildAnnotations()
 {
     const FrozenViewport frozen(this);
     m_overlay->clearShapes();
-    removeAllPolygons();
-    if (const auto position = shownPipelinePosition()) {
+    const auto position = shownPipelinePosition();
+    if (position) {
         drawDroplets();
-        if (!m_read_only) {
-            loadExclusionPolygons(*position);
-        }
+    }
+    if (position && !m_read_only) {
+        keepOrLoadExclusionPolygons(*position);
+    } else {
+        removeAllPolygons();
+        m_loaded_exclusions = boost::none;
     }
     m_overlay->update();
 }
@@ -369,11 +385,21 @@ boost::optional<std::size_t> AbstractChamberVisualizationWidgetWithPixmap::shown
 
 void AbstractChamberVisualizationWidgetWithPixmap::loadExclusionPolygons(std::size_t position)
 {
-    const LibUtils::PolygonContainer_t stored = m_data_set->exclusionPolygons(position);
+    LibUtils::PolygonContainer_t stored = m_data_set->exclusionPolygons(position);
     removeAllPolygons();
     for (const auto& polygon : stored) {
         addPolygon(polygon);
     }
+    m_loaded_exclusions = LoadedExclusions{position, std::move(stored)};
+}
+
+void AbstractChamberVisualizationWidgetWithPixmap::keepOrLoadExclusionPolygons(std::size_t position)
+{
+    if (m_loaded_exclusions && m_loaded_exclusions->position == position
+        && haveSameVertices(m_loaded_exclusions->stored, m_data_set->exclusionPolygons(position))) {
+        return;
+    }
+    loadExclusionPolygons(position);
 }
 
 void AbstractChamberVisualizationWidgetWithPixmap::writeExclusions(const LibUtils::PolygonContainer_t& polygons)
@@ -396,6 +422,8 @@ void AbstractChamberVisualizationWidgetWithPixmap::writeExclusions(const LibUtil
         LibOrvidGui::showErrorMessage(this, message, StyleSheetRegistry::instance().highResolutionStyleSheet());
         return;
     }
+    // The written list is now the stored one, shown as it is: nothing is pending.
+    m_loaded_exclusions = boost::none;
     redrawAnnotations();
     emit exclusionChanged();
 }
@@ -405,6 +433,7 @@ void AbstractChamberVisualizationWidgetWithPixmap::removeMarksAndPolygons()
     const FrozenViewport frozen(this);
     m_overlay->clearShapes();
     removeAllPolygons();
+    m_loaded_exclusions = boost::none;
 }
 
 QPointF AbstractChamberVisualizationWidgetWithPixmap::scenePosition(const QMouseEvent* event) const

@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace Vostra::Gui {
 namespace {
 
@@ -274,6 +278,50 @@ TEST_F(QCChamberView, TheLegendSwitchesTheAnnotationsAndStartsOnTheFirstPopulati
     EXPECT_EQ(chamberView.numberOfAnnotations(), 7);
     combo->setCurrentIndex(-1);
     EXPECT_EQ(chamberView.numberOfAnnotations(), 5) << "no population, no circles";
+}
+
+TEST_F(QCChamberView, PendingExclusionsSurviveEveryRedrawOfTheLegendAndThePopulation)
+{
+    auto view = makeView(false);
+    auto& chamberView = *view->chamberView();
+    ChamberViewTests::ctrlClickAt(chamberView, {40, 30});
+    ChamberViewTests::ctrlClickAt(chamberView, {62, 30});
+    ChamberViewTests::clickAt(chamberView, {62, 50}); // a triangle around artefact (50, 40)
+    ChamberViewTests::clickAt(chamberView, {30, 10}); // droplet 1's octagon
+    const auto pending = chamberView.drawnExclusionPolygons();
+    ASSERT_EQ(pending.size(), 2u);
+    ChamberViewTests::ctrlClickAt(chamberView, {2, 60}); // a polygon being drawn
+
+    auto* combo = view->findChild<QComboBox*>();
+    const std::vector<std::pair<const char*, std::function<void()>>> redraws{
+        {"Artifact off", [&] { checkBox(*view, QStringLiteral("Artifact"))->setChecked(false); }},
+        {"Analyzed Droplet off", [&] { checkBox(*view, QStringLiteral("Analyzed Droplet"))->setChecked(false); }},
+        {"Positive Droplet off", [&] { checkBox(*view, QStringLiteral("Positive Droplet"))->setChecked(false); }},
+        {"Show All off and on", [&] {
+             auto* showAll = checkBox(*view, QStringLiteral("Show All"));
+             showAll->setChecked(false);
+             showAll->setChecked(true);
+         }},
+        {"no population", [&] { combo->setCurrentIndex(-1); }},
+        {"the population again", [&] { combo->setCurrentIndex(0); }},
+        {"hidden and shown", [&] {
+             view->hide();
+             view->show();
+         }},
+    };
+    for (const auto& [name, redraw] : redraws) {
+        redraw();
+        EXPECT_EQ(chamberView.drawnExclusionPolygons().size(), pending.size()) << name;
+        EXPECT_TRUE(chamberView.isDrawingExclusionPolygon()) << name;
+    }
+    EXPECT_EQ(chamberView.numberOfAnnotations(), 9) << "the legend did redraw";
+    EXPECT_TRUE(dataSet.exclusionPolygons(0).empty()) << "nothing written before Exclude";
+
+    ChamberViewTests::pressEscape(chamberView);
+    buttonWithText(*view, QStringLiteral("Exclude"))->click();
+    ASSERT_EQ(dataSet.exclusionPolygons(0).size(), 2u);
+    EXPECT_EQ(dataSet.exclusionPolygons(0)[0].vertices(), pending[0].vertices());
+    EXPECT_EQ(dataSet.exclusionPolygons(0)[1].vertices(), pending[1].vertices());
 }
 
 } // namespace

@@ -239,6 +239,52 @@ TEST_F(ChamberViews, ApplyClearAndResetGoThroughTheExperiment)
     EXPECT_EQ(dataSet.exclusionPolygons(1).size(), 1u);
 }
 
+// Pending polygons stay through redraws while the shown chamber's stored polygons are those
+// they started from; anything that changes those, or the chamber, shows the stored ones.
+TEST_F(ChamberViews, PendingPolygonsStayUntilTheStoredOnesOrTheChamberChange)
+{
+    load(experiment(2, ChipType::Morvanth, {TestSupport::squarePolygon(0, 0, 20, 20)}));
+    ChamberWithAnnotationsWidget view(&dataSet, false, nullptr);
+    ChamberWithAnnotationsWidget other(&dataSet, false, nullptr);
+    show(view);
+    show(other);
+    const auto drawPending = [&view] {
+        clickAt(view, {5, 5});   // removes the stored square
+        clickAt(view, {30, 10}); // droplet 1's octagon
+        clickAt(view, {50, 10}); // droplet 2's octagon
+    };
+    drawPending();
+    ASSERT_EQ(view.drawnExclusionPolygons().size(), 2u);
+    view.toggleShowAllAnnotations(0);
+    view.displayPopulation(boost::none);
+    view.toggleShowAllAnnotations(2);
+    view.onExclusionChanged();
+    EXPECT_EQ(view.drawnExclusionPolygons().size(), 2u) << "the removal and the octagons stay pending";
+
+    // Another view writes the chamber's polygons: they are shown, the pending ones dropped.
+    clickAt(other, {10, 40});
+    other.onApplyExclusions();
+    view.onExclusionChanged();
+    ASSERT_EQ(view.drawnExclusionPolygons().size(), 2u);
+    EXPECT_EQ(view.drawnExclusionPolygons()[1].vertices(), dataSet.exclusionPolygons(0)[1].vertices());
+
+    // Another chamber and back.
+    drawPending();
+    view.onChamberSelectionChanged({Index(1)});
+    EXPECT_TRUE(view.drawnExclusionPolygons().empty());
+    view.onChamberSelectionChanged({Index(0)});
+    EXPECT_EQ(view.drawnExclusionPolygons().size(), 2u);
+    EXPECT_EQ(view.drawnExclusionPolygons()[0].vertices(), dataSet.exclusionPolygons(0)[0].vertices());
+
+    // Clearing a chamber whose pending polygons are all it shows leaves nothing drawn.
+    view.onClearExclusions();
+    drawPending();
+    ASSERT_EQ(view.drawnExclusionPolygons().size(), 2u);
+    view.onClearExclusions();
+    EXPECT_TRUE(view.drawnExclusionPolygons().empty());
+    EXPECT_TRUE(dataSet.exclusionPolygons(0).empty());
+}
+
 TEST_F(ChamberViews, ARefusedAuditEntryIsShownAndKeepsTheDrawing)
 {
     auto regulated = TestSupport::ServiceSession::regulated(); // nobody logged in: entries are refused

@@ -5,6 +5,11 @@
 // clicks, applied to, cleared from or reset from the experiment. Scene coordinates are image
 // pixels: droplet positions, marks and polygon vertices share them.
 //
+// Polygons drawn or removed and not yet applied are pending: a redraw (a display setting, a
+// population, the view shown again) keeps them as long as the shown chamber and its stored
+// polygons stay as they were loaded. Another chamber, a new experiment, or stored polygons
+// written since (an apply or clear here, or another view's) load the stored ones again.
+//
 // The view reads the data set under its read lock, tried and never waited for: while a
 // writer holds it the view keeps what it shows and catches up at its next redraw.
 
@@ -87,7 +92,8 @@ protected:
     // drawCross; called under the read lock with a chamber shown that the pipelines hold.
     virtual void drawDroplets() = 0;
 
-    // Rebuilds the marks and the stored polygons of the shown chamber, when visible.
+    // Rebuilds the marks of the shown chamber, when visible, and its polygons: the pending ones
+    // kept, the stored ones loaded again when they are not those last loaded.
     void redrawAnnotations();
     void drawCircle(QPointF centre, int radius, const QPen& pen, const QBrush& brush);
     void drawCross(QPointF centre, int halfWidth, const QPen& pen);
@@ -108,7 +114,11 @@ private:
     void rebuildAnnotations();
     // The shown chamber when the pipelines hold it.
     boost::optional<std::size_t> shownPipelinePosition() const;
+    // The chamber's stored polygons replace every polygon of the tool.
     void loadExclusionPolygons(std::size_t position);
+    // The tool's polygons stay when they started from the chamber's stored polygons as they are
+    // now; else those are loaded.
+    void keepOrLoadExclusionPolygons(std::size_t position);
     void writeExclusions(const LibUtils::PolygonContainer_t& polygons);
     void removeMarksAndPolygons();
     QPointF scenePosition(const QMouseEvent* event) const;
@@ -120,6 +130,13 @@ private:
     DrawableGraphicsItem* m_overlay;
     // A chamber asked for while a writer held the lock, shown at the next redraw.
     boost::optional<boost::optional<LibOrvid::Index>> m_requested;
+    // The chamber position whose stored polygons the tool's polygons started from, and those
+    // polygons; none when the tool holds no chamber's polygons.
+    struct LoadedExclusions {
+        std::size_t position;
+        LibUtils::PolygonContainer_t stored;
+    };
+    boost::optional<LoadedExclusions> m_loaded_exclusions;
 };
 
 } // namespace Vostra::Gui::Visualization::ChamberWidgets
