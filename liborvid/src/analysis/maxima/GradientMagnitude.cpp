@@ -63,12 +63,14 @@ constexpr std::size_t LanesPerVector = 4;
 constexpr std::size_t BlockVectors = 4;
 constexpr std::size_t BlockLines = BlockVectors * LanesPerVector;
 
-// Filters the block `x` into `out`; `anti` is scratch of the same size. Every sample is
-// computed with the operations and in the order of ITK's recursive separable filter.
+// Filters the block `x` into `out`. Every sample is computed with the operations and in the
+// order of ITK's recursive separable filter: the causal pass is stored, and each anticausal
+// value is added to it as soon as the backward pass reaches it (the last four kept in
+// registers), as ITK adds its two passes sample by sample.
 // Built for AVX as well where the processor has it: twice the numbers per instruction, the
 // same operations (no fused multiply-add).
 __attribute__((target_clones("avx", "default"))) void filterBlock(const RecursiveCoefficients& c, const Lanes* x,
-                                                                  Lanes* out, Lanes* anti, std::size_t n)
+                                                                  Lanes* out, std::size_t n)
 {
     constexpr std::size_t L = BlockVectors;
     for (std::size_t k = 0; k < L; ++k) {
@@ -94,30 +96,41 @@ __attribute__((target_clones("avx", "default"))) void filterBlock(const Recursiv
         }
     }
 
+    // The anticausal values of samples i + 1 to i + 4 of each vector of lines (a1 nearest).
+    Lanes a1[L], a2[L], a3[L], a4[L];
     for (std::size_t k = 0; k < L; ++k) {
         const Lanes* d = x + (n - 1) * L + k; // d[-j * L] is sample n - 1 - j
-        Lanes* a = anti + (n - 1) * L + k;
         const Lanes v = d[0];
-        a[0] = v * c.m1 + v * c.m2 + v * c.m3 + v * c.m4;
-        a[-L] = d[0] * c.m1 + v * c.m2 + v * c.m3 + v * c.m4;
-        a[-2 * L] = d[-L] * c.m1 + d[0] * c.m2 + v * c.m3 + v * c.m4;
-        a[-3 * L] = d[-2 * L] * c.m1 + d[-L] * c.m2 + d[0] * c.m3 + v * c.m4;
-        a[0] -= v * c.bm1 + v * c.bm2 + v * c.bm3 + v * c.bm4;
-        a[-L] -= a[0] * c.d1 + v * c.bm2 + v * c.bm3 + v * c.bm4;
-        a[-2 * L] -= a[-L] * c.d1 + a[0] * c.d2 + v * c.bm3 + v * c.bm4;
-        a[-3 * L] -= a[-2 * L] * c.d1 + a[-L] * c.d2 + a[0] * c.d3 + v * c.bm4;
+        Lanes last = v * c.m1 + v * c.m2 + v * c.m3 + v * c.m4;
+        Lanes second = d[0] * c.m1 + v * c.m2 + v * c.m3 + v * c.m4;
+        Lanes third = d[-L] * c.m1 + d[0] * c.m2 + v * c.m3 + v * c.m4;
+        Lanes fourth = d[-2 * L] * c.m1 + d[-L] * c.m2 + d[0] * c.m3 + v * c.m4;
+        last -= v * c.bm1 + v * c.bm2 + v * c.bm3 + v * c.bm4;
+        second -= last * c.d1 + v * c.bm2 + v * c.bm3 + v * c.bm4;
+        third -= second * c.d1 + last * c.d2 + v * c.bm3 + v * c.bm4;
+        fourth -= third * c.d1 + second * c.d2 + last * c.d3 + v * c.bm4;
+        Lanes* s = out + (n - 1) * L + k;
+        s[0] += last;
+        s[-L] += second;
+        s[-2 * L] += third;
+        s[-3 * L] += fourth;
+        a1[k] = fourth;
+        a2[k] = third;
+        a3[k] = second;
+        a4[k] = last;
     }
     for (std::size_t i = n - 4; i > 0; --i) {
         const Lanes* d = x + i * L;
-        Lanes* a = anti + (i - 1) * L;
+        Lanes* s = out + (i - 1) * L;
         for (std::size_t k = 0; k < L; ++k) {
             Lanes value = d[k] * c.m1 + d[k + L] * c.m2 + d[k + 2 * L] * c.m3 + d[k + 3 * L] * c.m4;
-            value -= a[k + L] * c.d1 + a[k + 2 * L] * c.d2 + a[k + 3 * L] * c.d3 + a[k + 4 * L] * c.d4;
-            a[k] = value;
+            value -= a1[k] * c.d1 + a2[k] * c.d2 + a3[k] * c.d3 + a4[k] * c.d4;
+            s[k] += value;
+            a4[k] = a3[k];
+            a3[k] = a2[k];
+            a2[k] = a1[k];
+            a1[k] = value;
         }
-    }
-    for (std::size_t i = 0; i < n * L; ++i) {
-        out[i] += anti[i];
     }
 }
 
@@ -142,7 +155,9 @@ LineLayout columnsOf(std::size_t width, std::size_t height)
 
 // Filters every line of `source` (row-major), a block of lines at a time on the worker
 // pool, and hands each filtered value to `store`(pixel index, value). The last block is
-// filled up with copies of its last line, filtered and dropped.
+// filled up with copies of its last line, filtered and dropped. The block's samples are read
+// and stored sample by sample across its lines: along y, the lines of a block share the
+// cache lines of each row, which are then fetched once.
 template <typename T, typename Store>
 void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayout& layout, const Store& store)
 {
@@ -150,39 +165,45 @@ void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayo
     LibImageProcessing::parallelFor(blocks, [&](std::size_t block) {
         const std::size_t n = layout.samples;
         const std::size_t size = n * BlockVectors;
-        const std::unique_ptr<Lanes[]> in(new Lanes[size]), out(new Lanes[size]), anti(new Lanes[size]);
+        const std::unique_ptr<Lanes[]> in(new Lanes[size]), out(new Lanes[size]);
         const std::size_t first = block * BlockLines;
         const std::size_t lines = std::min(BlockLines, layout.lines - first);
-        for (std::size_t j = 0; j < BlockVectors; ++j) {
-            const T* line[LanesPerVector];
-            for (std::size_t part = 0; part < LanesPerVector; ++part) {
-                const std::size_t k = std::min(j * LanesPerVector + part, lines - 1);
-                line[part] = source + (first + k) * layout.lineStride;
+        std::size_t line[BlockLines];
+        for (std::size_t k = 0; k < BlockLines; ++k) {
+            line[k] = (first + std::min(k, lines - 1)) * layout.lineStride;
+        }
+        // Along y, each sample of the block lies in a row of its own, too far from the last for
+        // the processor to fetch ahead by itself.
+        constexpr std::size_t fetchAhead = 16;
+        const bool fetch = layout.sampleStride > 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            const T* sample = source + i * layout.sampleStride;
+            if (fetch && i + fetchAhead < n) {
+                __builtin_prefetch(sample + fetchAhead * layout.sampleStride + line[0]);
+                __builtin_prefetch(sample + fetchAhead * layout.sampleStride + line[lines - 1]);
             }
-            Lanes* vector = in.get() + j;
-            for (std::size_t i = 0; i < n; ++i, vector += BlockVectors) {
-                const std::size_t at = i * layout.sampleStride;
-                *vector = Lanes{static_cast<double>(line[0][at]), static_cast<double>(line[1][at]),
-                                static_cast<double>(line[2][at]), static_cast<double>(line[3][at])};
+            Lanes* vectors = in.get() + i * BlockVectors;
+            for (std::size_t j = 0; j < BlockVectors; ++j) {
+                const std::size_t* at = line + j * LanesPerVector;
+                vectors[j] = Lanes{static_cast<double>(sample[at[0]]), static_cast<double>(sample[at[1]]),
+                                   static_cast<double>(sample[at[2]]), static_cast<double>(sample[at[3]])};
             }
         }
-        filterBlock(c, in.get(), out.get(), anti.get(), n);
-        for (std::size_t j = 0; j < BlockVectors && j * LanesPerVector < lines; ++j) {
-            const std::size_t parts = std::min(LanesPerVector, lines - j * LanesPerVector);
-            const std::size_t start = (first + j * LanesPerVector) * layout.lineStride;
-            const Lanes* vector = out.get() + j;
-            for (std::size_t i = 0; i < n; ++i, vector += BlockVectors) {
-                const Lanes filtered = *vector;
-                const std::size_t at = start + i * layout.sampleStride;
-                if (parts == LanesPerVector) {
-                    store(at, filtered[0]);
-                    store(at + layout.lineStride, filtered[1]);
-                    store(at + 2 * layout.lineStride, filtered[2]);
-                    store(at + 3 * layout.lineStride, filtered[3]);
-                } else {
-                    for (std::size_t part = 0; part < parts; ++part) {
-                        store(at + part * layout.lineStride, filtered[part]);
-                    }
+        filterBlock(c, in.get(), out.get(), n);
+        if (fetch) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t at = i * layout.sampleStride;
+                const Lanes* vectors = out.get() + i * BlockVectors;
+                for (std::size_t k = 0; k < lines; ++k) {
+                    store(line[k] + at, vectors[k / LanesPerVector][k % LanesPerVector]);
+                }
+            }
+        } else {
+            // Along x, line by line: each stores a stretch of its row.
+            for (std::size_t k = 0; k < lines; ++k) {
+                const Lanes* vectors = out.get() + k / LanesPerVector;
+                for (std::size_t i = 0; i < n; ++i) {
+                    store(line[k] + i, vectors[i * BlockVectors][k % LanesPerVector]);
                 }
             }
         }
