@@ -1,6 +1,7 @@
 #include "shell/centraltabwidget/TabItem.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,6 +20,10 @@ const QColor kHoveredSubTabText(QStringLiteral("#B39864"));
 
 // Below this scale the menu uses its small fonts.
 constexpr double kSmallFontScale = 0.8;
+// The stage's title starts this far below the item's top; the sub-tab row takes the rest of the
+// height down to the outline along the bottom, which holds two lines of the emphasised font.
+constexpr double kTitleTop = 3;
+constexpr double kRowBottomMargin = 2;
 
 qreal zValueOf(int state)
 {
@@ -186,11 +191,9 @@ void TabItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*
         break;
     }
     if (m_subTabLabels.size() > 1) {
-        const QRectF bounds = boundingRect();
         painter->setFont(titleFont());
         painter->setPen(kOpenOutline);
-        painter->drawText(QRectF(bounds.left(), 0, bounds.width(), bounds.height() / 2 - 5), Qt::AlignCenter,
-                          m_label);
+        painter->drawText(titleBand(), Qt::AlignCenter, m_label);
         paintSubTabRow(painter);
     } else {
         painter->setFont(labelFont());
@@ -198,10 +201,17 @@ void TabItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*
     }
 }
 
+QRectF TabItem::titleBand() const
+{
+    const QRectF bounds = boundingRect();
+    return QRectF(bounds.left(), kTitleTop, bounds.width(), std::ceil(QFontMetricsF(titleFont()).height()));
+}
+
 void TabItem::paintSubTabRow(QPainter* painter)
 {
     const QRectF bounds = boundingRect();
-    const QRectF row(bounds.left(), bounds.height() / 2 - 5, bounds.width(), bounds.height() / 2);
+    const double top = titleBand().bottom();
+    const QRectF row(bounds.left(), top, bounds.width(), bounds.bottom() - kRowBottomMargin - top);
     const double cellWidth = std::ceil(row.width() / m_subTabLabels.size());
     for (int i = 0; i < m_subTabLabels.size(); ++i) {
         const QRectF cell(row.left() + i * cellWidth, row.top(), cellWidth, row.height());

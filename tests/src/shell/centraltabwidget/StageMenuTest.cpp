@@ -4,6 +4,7 @@
 #include "shell/centraltabwidget/TabItem.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QImage>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -119,7 +121,9 @@ TEST_F(StageMenuTest, HoverWidensStageUntilTheMouseLeaves)
     paintScene();
     const QList<QRectF> cells = stage(2)->subTabRectangles();
     ASSERT_EQ(cells.size(), 3);
-    EXPECT_EQ(cells.at(2), QRectF(174, 22.5, 87, 27.5));
+    // The row lies under the stage's title, as tall as the title font, down to the outline.
+    const double titleBottom = 3 + std::ceil(QFontMetricsF(stage(2)->titleFont()).height());
+    EXPECT_EQ(cells.at(2), QRectF(174, titleBottom, 87, 53 - titleBottom));
 
     // Moving onto the open stage never makes it hovered; the hovered one returns to normal.
     moveTo({100, 40});
@@ -210,6 +214,63 @@ TEST_F(StageMenuTest, OpenItemShowsThePageAndSignalsOnce)
     EXPECT_EQ(widget.currentWidget(), (pages[{2, 1}]));
     EXPECT_EQ(opened.size(), 2);
     EXPECT_EQ(widget.pages().size(), 10);
+}
+
+// The rows and columns of the image that hold ink darker than the background at (0, 0).
+QRect inkBounds(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::abs(qGray(pixel) - qGray(background)) > 60) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+// Each two-line sub-tab title of an open stage, painted by the stage, has the ink of the same
+// text painted without bounds: no line loses its descenders or its top, at full and small fonts.
+TEST(StageTitleTest, TwoLineSubTabTitlesArePaintedWhole)
+{
+    for (const double scale : {1.0, 0.79}) {
+        TabItem stage(QStringLiteral("ANALYZE DATA"));
+        stage.addSubTab(QStringLiteral("Plots And\nPopulations"));
+        stage.addSubTab(QStringLiteral("Explore\nZephrals"));
+        stage.setMenuScale(scale);
+        stage.setCurrentSubTab(0);
+        const QRectF bounds = stage.boundingRect();
+        QImage painted(bounds.size().toSize(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            painter.setRenderHint(QPainter::Antialiasing);
+            stage.paint(&painter, nullptr, nullptr);
+        }
+        const QList<QRectF> cells = stage.subTabRectangles();
+        ASSERT_EQ(cells.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QRect cell = cells.at(i).toAlignedRect().intersected(painted.rect());
+            // The cell without the stage's curved outline at its ends and along its bottom edge.
+            const QRect inside = cell.adjusted(12, 0, -12, -2);
+            const QRect drawn = inkBounds(painted.copy(inside));
+
+            QImage free(200, 120, QImage::Format_RGB32);
+            free.fill(Qt::white);
+            {
+                QPainter painter(&free);
+                painter.setFont(stage.subTabFont(i == 0));
+                painter.drawText(QRectF(0, 0, 200, 120), Qt::AlignCenter, stage.subTabLabels().at(i));
+            }
+            const QRect whole = inkBounds(free);
+            EXPECT_EQ(drawn.height(), whole.height()) << "scale " << scale << ", sub-tab " << i;
+            EXPECT_GT(drawn.top(), 0) << "scale " << scale << ", sub-tab " << i;
+            EXPECT_LT(drawn.bottom(), inside.height() - 1) << "scale " << scale << ", sub-tab " << i;
+        }
+    }
 }
 
 } // namespace

@@ -58,6 +58,8 @@ public:
 private:
     bool expanded() const;
     bool smallFonts() const;
+    // The band of the stage's own title above the sub-tab row, as tall as its font.
+    QRectF titleBand() const;
     void paintSubTabRow(QPainter* painter);
 
     double m_scale = 1.0;
