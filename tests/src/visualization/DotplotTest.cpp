@@ -291,9 +291,9 @@ TEST(ZoningDotPlot, DoubleClicksAndTheSettingsButton)
     plot.resize(400, 300);
     plot.show();
     plot.setSelection(QList<Index>{Index(0), Index(1)});
-    EXPECT_EQ(plot.settingsButton()->geometry(), QRect(40, 260, 24, 24));
+    EXPECT_EQ(plot.settingsButton()->geometry(), QRect(4, 272, 24, 24));
     plot.resize(500, 350);
-    EXPECT_EQ(plot.settingsButton()->geometry(), QRect(40, 310, 24, 24));
+    EXPECT_EQ(plot.settingsButton()->geometry(), QRect(4, 322, 24, 24));
 
     const double defaultUpper = plot.yMax();
     plot.setAxisScale(QwtPlot::yLeft, 0, 5 * defaultUpper);

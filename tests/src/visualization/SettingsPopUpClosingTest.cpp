@@ -10,6 +10,8 @@
 #include "liborvidgui/popup/PopUpWidget.h"
 #include "visualization/dotplots/PlotSettingsWidget.h"
 
+#include <qwt_plot.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,8 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Vostra::Gui::Visualization::Dotplots {
 namespace {
@@ -61,16 +65,10 @@ struct PlotKind {
     std::function<QPushButton*(QWidget*)> settingsButton;
 };
 
-struct ClosingWay {
-    const char* name;
-    std::function<void(LibOrvidGui::PopUpWidget&, PlotWindow&)> close;
-};
-
-TEST(PlotSettingsPopUp, EveryPlotsPopUpClosesOnEscapeItsCloseBarAndAClickOutsideAndTheWindowTakesClicksAgain)
+// The four kinds of plot with a settings button.
+std::vector<PlotKind> plotKinds()
 {
-    const auto session = TestSupport::ServiceSession::research();
-    const auto dataSet = TestSupport::dataSetWithDropletCounts({0, 1, 2}, {12, 8});
-    const PlotKind kinds[] = {
+    return {
         {"1-D", [](auto* data, QWidget* parent) { return new Dotplot1d(data, 0, parent); },
          [](QWidget* plot) { return static_cast<Dotplot1d*>(plot)->settingsButton(); }},
         {"2-D", [](auto* data, QWidget* parent) { return new Dotplot2d(data, 0, 1, parent, true, false); },
@@ -80,6 +78,18 @@ TEST(PlotSettingsPopUp, EveryPlotsPopUpClosesOnEscapeItsCloseBarAndAClickOutside
         {"concentration", [](auto* data, QWidget* parent) { return new ConcentrationPlotBar(data, parent); },
          [](QWidget* plot) { return static_cast<ConcentrationPlotBar*>(plot)->settingsButton(); }},
     };
+}
+
+struct ClosingWay {
+    const char* name;
+    std::function<void(LibOrvidGui::PopUpWidget&, PlotWindow&)> close;
+};
+
+TEST(PlotSettingsPopUp, EveryPlotsPopUpClosesOnEscapeItsCloseBarAndAClickOutsideAndTheWindowTakesClicksAgain)
+{
+    const auto session = TestSupport::ServiceSession::research();
+    const auto dataSet = TestSupport::dataSetWithDropletCounts({0, 1, 2}, {12, 8});
+    const auto kinds = plotKinds();
     const ClosingWay ways[] = {
         {"Escape", [](LibOrvidGui::PopUpWidget& popUp, PlotWindow&) { QTest::keyClick(&popUp, Qt::Key_Escape); }},
         {"close bar",
@@ -145,6 +155,51 @@ TEST(PlotSettingsButton, ThePlotsImageLeavesTheButtonOutAndTheScreenKeepsIt)
     const QRect place = button->geometry();
     EXPECT_NE(with.copy(place), without.copy(place));
     EXPECT_EQ(image.copy(place), without.copy(place));
+}
+
+// Where the settings button stands, the dot plot drawn without it shows nothing: no tick label,
+// title or axis lies under the button, on plots as small and as large as the analysis pages make
+// them.
+TEST(PlotSettingsButton, CoversNoLabelOrAxisOfItsDotPlot)
+{
+    const auto session = TestSupport::ServiceSession::research();
+    const auto dataSet = TestSupport::dataSetWithDropletCounts({0, 1, 2}, {12, 8});
+    auto kinds = plotKinds();
+    kinds.pop_back();
+    for (const auto& kind : kinds) {
+        for (const QSize size : {QSize(260, 170), QSize(420, 260), QSize(900, 500)}) {
+            SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            QWidget* plot = kind.make(dataSet.get(), nullptr);
+            std::unique_ptr<QWidget> owner(plot);
+            plot->resize(size);
+            plot->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
+            if (auto* qwt = qobject_cast<QwtPlot*>(plot)) {
+                // Bounds with labels as wide as the experiments' own.
+                qwt->setAxisScale(QwtPlot::yLeft, 5000, 30000);
+                qwt->replot();
+            }
+            QCoreApplication::processEvents();
+            QPushButton* button = kind.settingsButton(plot);
+            const QRect place = button->geometry();
+            ASSERT_TRUE(plot->rect().contains(place));
+            button->hide();
+            QImage without(plot->size(), QImage::Format_RGB32);
+            plot->render(&without, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            button->show();
+            const QRgb background = without.pixel(place.topLeft());
+            int inked = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y) {
+                for (int x = place.left(); x <= place.right(); ++x) {
+                    if (std::abs(qGray(without.pixel(x, y)) - qGray(background)) > 40) {
+                        ++inked;
+                    }
+                }
+            }
+            EXPECT_EQ(inked, 0);
+        }
+    }
 }
 
 // The panel of a 1-D plot shows the English catalogue's texts, not its source texts.

@@ -9,6 +9,12 @@
 
 namespace Vostra::Gui::Visualization::Dotplots {
 
+namespace {
+// From the plot's left and bottom edges: the corner left of the bottom axis's first label and
+// below the left axis's lowest one, where no axis draws.
+constexpr int kPlotSettingsButtonMargin = 4;
+} // namespace
+
 QPushButton* createPlotSettingsButton(QWidget* plot)
 {
     VEXOR_EXPECTS(plot != nullptr);
@@ -29,7 +35,7 @@ void placePlotSettingsButton(QPushButton* button)
 {
     const QWidget* plot = button->parentWidget();
     VEXOR_EXPECTS(plot != nullptr);
-    button->setGeometry(40, plot->height() - 40, 24, 24);
+    button->setGeometry(kPlotSettingsButtonMargin, plot->height() - kPlotSettingsButtonMargin - 24, 24, 24);
 }
 
 } // namespace Vostra::Gui::Visualization::Dotplots

@@ -289,7 +289,7 @@ TEST(ConcentrationPlotBar, TheSettingsButtonSetsTheYBoundsInEitherOrder)
     bars.plot->show();
     bars.plot->resize(600, 450);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bars.plot->settingsButton()->geometry(), QRect(40, 410, 24, 24));
+    EXPECT_EQ(bars.plot->settingsButton()->geometry(), QRect(4, 422, 24, 24));
     bool opened = false;
     TestSupport::whenModalOpens([&](QWidget* modal) {
         opened = true;
