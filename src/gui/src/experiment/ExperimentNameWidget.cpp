@@ -1,5 +1,7 @@
 #include "gui/experiment/ExperimentNameWidget.h"
 
+#include "gui/widgets/ElidingLabel.h"
+
 #include "liborvidgui/layout/BoxLayouts.h"
 #include "liborvidgui/style/Palette.h"
 #include "liborvidqt/GuiSettings.h"
@@ -33,7 +35,7 @@ ExperimentNameWidget::ExperimentNameWidget(LibOrvidQt::Data::ExperimentDataSet* 
     , m_signature_icon(new QLabel)
     , m_compensation_icon(new QLabel)
     , m_leading_icon(new QLabel)
-    , m_name(new QLabel(dataSet->displayedExperimentName()))
+    , m_name(new ElidingLabel(dataSet->displayedExperimentName()))
 {
     setStyleSheet(QStringLiteral("QWidget{background-color: white; padding: 6px;margin: 0px 0px 0px 0px;}"
                                  "ExperimentNameWidget{background-color: ")
@@ -43,6 +45,7 @@ ExperimentNameWidget::ExperimentNameWidget(LibOrvidQt::Data::ExperimentDataSet* 
     m_compensation_icon->setObjectName(QStringLiteral("compensation_icon"));
     m_signature_icon->setObjectName(QStringLiteral("signature_icon"));
     m_name->setObjectName(QStringLiteral("ExperimentNameLabel"));
+    m_name->setToolTip(m_name->text());
     m_leading_icon->setPixmap(iconOf(QStringLiteral(":/images/rosace.png")));
 
     auto* layout = createHBoxLayout(10, 0, this);

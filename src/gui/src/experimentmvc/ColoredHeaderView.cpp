@@ -39,6 +39,23 @@ QBrush brushOf(const QVariant& value)
     return QBrush();
 }
 
+// A section title within `area`: wrapped onto more lines at its blanks when it is wider than the
+// section; when even that does not fit (a word wider than the section, or more lines than the
+// height holds), one line shortened in the middle with "…".
+void drawSectionTitle(QPainter* painter, const QRect& area, const QString& title)
+{
+    const int wrapped = Qt::AlignCenter | Qt::TextWordWrap;
+    const QRect needed = painter->fontMetrics().boundingRect(area, wrapped, title);
+    if (needed.width() <= area.width() && needed.height() <= area.height()) {
+        painter->drawText(area, wrapped, title);
+        return;
+    }
+    painter->drawText(area, Qt::AlignCenter, painter->fontMetrics().elidedText(title, Qt::ElideMiddle, area.width()));
+}
+
+// Room left between the titles of neighbouring sections.
+constexpr int sectionTitleMargin = 3;
+
 } // namespace
 
 ColoredHeaderView::ColoredHeaderView(Qt::Orientation orientation, QAbstractItemView* view, QWidget* parent)
@@ -82,7 +99,8 @@ void ColoredHeaderView::paintSection(QPainter* painter, const QRect& rect, int l
                           .toString());
     QRect lower = rect;
     lower.setTop(rect.top() + rect.height() / 2);
-    painter->drawText(lower, Qt::AlignCenter, model->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString());
+    drawSectionTitle(painter, lower.adjusted(sectionTitleMargin, 0, -sectionTitleMargin, 0),
+                     model->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString());
     if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
         const QPixmap& arrow = sortIndicatorOrder() == Qt::AscendingOrder ? m_ascending_arrow : m_descending_arrow;
         painter->drawPixmap(QPoint(rect.center().x() - 3, rect.bottom() - 4), arrow);

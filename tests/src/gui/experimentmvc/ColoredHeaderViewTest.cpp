@@ -143,6 +143,49 @@ TEST_F(ColoredHeaderViewTest, EachSectionShowsItsGroupTitleAboveItsTitleInTheMod
     EXPECT_LT(groupTitle.position.x(), 200);
 }
 
+// A title wider than its 100-pixel section stays within it: wrapped when it holds blanks, else
+// shortened; the sections beside it, without titles, stay blank.
+TEST_F(ColoredHeaderViewTest, ATitleWiderThanItsSectionStaysWithinIt)
+{
+    const struct {
+        QString title;
+        bool wrapped;
+    } table[] = {
+        {QStringLiteral("Relative Uncertainty (CI 95%)"), true},
+        {QStringLiteral("Supercalifragilistic_concentration"), false},
+    };
+    header->setFixedHeight(150);
+    view.setModel(&model);
+    for (const int column : {0, 2, 3}) {
+        model.setHeaderData(column, Qt::Horizontal, QString(), Qt::DisplayRole);
+    }
+    for (const auto& row : table) {
+        model.setHeaderData(1, Qt::Horizontal, row.title, Qt::DisplayRole);
+        ASSERT_GT(header->fontMetrics().horizontalAdvance(row.title), 100) << "wider than the section";
+        const QImage picture = header->grab().toImage();
+        int inkInside = 0;
+        int inkOutside = 0;
+        for (int y = 75; y < 140; ++y) { // the lower half, above the bottom line
+            for (int x = 0; x < 400; ++x) {
+                const bool ink = qGray(picture.pixel(x, y)) < 160;
+                (x >= 100 && x < 200 ? inkInside : inkOutside) += ink ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inkInside, 0) << row.title.toStdString();
+        EXPECT_EQ(inkOutside, 0) << row.title.toStdString();
+
+        PaintRecorder recorder;
+        header->render(&recorder);
+        const QString drawn = recorder.textList().join(QLatin1Char(' '));
+        if (row.wrapped) {
+            EXPECT_EQ(drawn, row.title) << "every word, on more lines";
+            EXPECT_GT(recorder.texts().size(), 1u);
+        } else {
+            EXPECT_TRUE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
+        }
+    }
+}
+
 TEST(ColoredHeaderViewDeathTest, AHeaderWithoutViewEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -2,6 +2,7 @@
 #include "gui/experimentmvc/ChamberListWidget.h"
 #include "gui/resources/ResourcePaths.h"
 #include "gui/style/StyleSheetRegistry.h"
+#include "gui/widgets/ElidingLabel.h"
 #include "gui/widgets/LeftMenu.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
@@ -240,6 +241,48 @@ TEST(ExperimentNameWidget, TheBarShowsTheDisplayedNameOnceTheEventLoopHasRun)
     EXPECT_EQ(name->text(), "*Test");
     EXPECT_EQ(name->toolTip(), "*Test");
     EXPECT_EQ(bar.width(), 300);
+}
+
+// The bar is as wide as the side panels: a name that does not fit is shortened in the middle
+// instead of pushing the marks out of the bar, and its tool tip holds it whole.
+TEST(ExperimentNameWidget, ANameTooLongForTheBarIsShortenedInTheMiddle)
+{
+    const struct {
+        QString name;
+        bool shortened;
+    } table[] = {
+        {QStringLiteral("Run 12"), false},
+        {QStringLiteral("2026-12-17_EGFR_KRAS_BRAF_triplex_panel_plate_3_second_run_after_recalibration"), true},
+    };
+    for (const auto& row : table) {
+        LibOrvidQt::Data::ExperimentDataSet dataSet;
+        auto experiment = TestSupport::experimentWithChambers({0, 2, 4}, 1);
+        experiment.setName(row.name.toStdWString());
+        LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
+        dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
+        ExperimentNameWidget bar(&dataSet);
+        emit dataSet.signatureChanged(true);
+        bar.show();
+        QApplication::processEvents();
+
+        auto* name = dynamic_cast<ElidingLabel*>(bar.findChild<QLabel*>("ExperimentNameLabel"));
+        ASSERT_NE(name, nullptr);
+        auto* signature = bar.findChild<QLabel*>("signature_icon");
+        EXPECT_EQ(name->text(), row.name);
+        EXPECT_EQ(name->toolTip(), row.name);
+        EXPECT_LE(name->geometry().right(), signature->geometry().left()) << row.name.toStdString();
+        EXPECT_LE(signature->geometry().right(), bar.width() - 1) << "the signature mark stays in the bar";
+
+        const QString shown = name->shownText();
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(shown), name->contentsRect().width());
+        if (row.shortened) {
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("2026-"))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("ion"))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, row.name);
+        }
+    }
 }
 
 TEST(ExperimentNameWidget, TheMarksShowAndClearAtOnce)

@@ -13,8 +13,11 @@ class ExperimentDataSet;
 
 namespace Vostra::Gui {
 
+class ElidingLabel;
+
 // Follows the data set: a new name shows once the event loop has run (queued), the
-// compensation and signature marks at once. As wide as the side panels.
+// compensation and signature marks at once. As wide as the side panels: a name too long for
+// the bar is shortened with "…" in the middle, and its tool tip holds it whole.
 class ExperimentNameWidget : public QWidget {
     Q_OBJECT
 
@@ -32,7 +35,7 @@ private:
     QLabel* m_signature_icon;
     QLabel* m_compensation_icon;
     QLabel* m_leading_icon;
-    QLabel* m_name;
+    ElidingLabel* m_name;
 };
 
 } // namespace Vostra::Gui

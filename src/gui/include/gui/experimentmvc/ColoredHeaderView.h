@@ -1,6 +1,8 @@
 #pragma once
 // The two-line header of the experiment tables: a group title above each column title, both in
-// the colour the model gives the column, with a small sort arrow of its own.
+// the colour the model gives the column, with a small sort arrow of its own. A column title
+// wider than its section wraps at its blanks, or else is shortened with "…", so that it never
+// runs into its neighbours.
 
 #include <QHeaderView>
 #include <QPixmap>
