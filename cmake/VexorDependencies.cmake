@@ -26,6 +26,12 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 # X11 client library: the pop-ups ask whether a compositing manager runs.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+# libxlsxwriter writes the exported workbooks. Only its headers are used at build time: the
+# export loads the library at run time into a link-map namespace of its own, since its zip calls
+# would otherwise bind to the minizip names that QuaZip exports with another ABI.
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+add_library(vexor_xlsxwriter_headers INTERFACE)
+target_include_directories(vexor_xlsxwriter_headers SYSTEM INTERFACE ${XLSXWRITER_INCLUDE_DIRS})
 
 add_compile_definitions(BOOST_LOG_DYN_LINK)
 

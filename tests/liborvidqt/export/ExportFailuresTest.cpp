@@ -17,8 +17,11 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <limits>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -63,6 +66,33 @@ TEST(ExportCells, CellTextsAreTheCLocaleFormsOfTheirValues)
         EXPECT_EQ(Impl::cellText(c.value), c.text);
     }
 }
+
+// While it lives, no file of the process may grow past `bytes`: a write beyond fails (with
+// EFBIG, the signal that would end the process ignored) as on a full disk.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_set = false;
+};
 
 class ExportFailures : public ::testing::Test {
 protected:
@@ -116,6 +146,19 @@ TEST_F(ExportFailures, UnwritableFilesAreNamedAndAnOlderWorkbookStaysAsItWas)
         EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Exp1.xlsx")})
             << c.what;
     }
+
+    // The workbook library failing to write its file (here: a file-size limit the sheets
+    // exceed) leaves the older workbook and nothing else.
+    {
+        Exporter exporter(dataSet.get(), QDir(m_folder), false, true);
+        exporter.writeResults();
+        exporter.writeZoneDetails();
+        const ScopedFileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.isSet());
+        EXPECT_EQ(messageOf([&] { exporter.save(); }), workbookPath().toStdWString() + L" is unwritable");
+    }
+    EXPECT_EQ(contentOf(workbookPath()), older);
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Exp1.xlsx")});
 
     // A workbook whose name is taken by a folder with content cannot replace it.
     QFile::remove(workbookPath());

@@ -265,9 +265,14 @@ TEST_F(ExportedFixture, OnlyTheChosenOutputsAreWrittenAndATableWithoutRowsHasIts
     {
         Vostra::LibOrvidQt::IO::Impl::Exporter excelOnly(dataSet.get(), QDir(folder()), false, true);
         excelOnly.writeResults();
+        excelOnly.writeTable(QStringLiteral("Empty"), {L"A", L"B"}, {});
         excelOnly.save();
     }
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("Exp1.xlsx")});
+    const json excelDump = readBack(folder());
+    ASSERT_FALSE(excelDump.is_null());
+    const auto& emptySheet = rowsOf(excelDump, "Empty");
+    EXPECT_EQ(emptySheet, (json{{{{"t", "string"}, {"v", "A"}}, {{"t", "string"}, {"v", "B"}}}}));
     QFile::remove(folder() + QStringLiteral("/Exp1.xlsx"));
     {
         Vostra::LibOrvidQt::IO::Impl::Exporter csvOnly(dataSet.get(), QDir(folder()), true, false);

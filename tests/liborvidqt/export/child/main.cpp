@@ -9,6 +9,16 @@
 #include <exception>
 #include <iostream>
 
+// Under LeakSanitizer: p11-kit, loaded with the network libraries, makes a locale when the
+// program starts, and glibc keeps that locale's search path for good when LOCPATH is set, as
+// the locale test sets it (the allocation is glibc's argz list, whose stack often ends there).
+// That one start-up allocation is not a leak of this program.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libp11-kit.so\nleak:__argz_add_sep\n";
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
