@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <regex>
+#include <string>
 
 namespace {
 
@@ -54,6 +56,21 @@ TEST(ExportLocale, RealsKeepTheirPointUnderAGermanLocale)
             EXPECT_TRUE(std::regex_match(field, real)) << c.file << " " << c.column << ": " << field;
         }
     }
+    // The workbook's reals are numbers of the same value in that locale too.
+    const auto* sheet = ExportTests::sheetOf(dump.at("workbooks").at("Exp1.xlsx"), "Results");
+    ASSERT_NE(sheet, nullptr);
+    const auto& sheetRows = sheet->at("rows");
+    const auto& csvRows = dump.at("csv").at("Exp1_Results.csv");
+    const int sheetColumn = columnOf(sheetRows.at(0), "Blue_Channel_Concentration");
+    const int csvColumn = columnOf(csvRows.at(0), "Blue_Channel_Concentration");
+    ASSERT_GE(sheetColumn, 0);
+    ASSERT_GE(csvColumn, 0);
+    const auto& cell = sheetRows.at(1).at(static_cast<std::size_t>(sheetColumn));
+    ASSERT_EQ(cell.at("t"), "number");
+    const double csvValue = std::stod(csvRows.at(1).at(static_cast<std::size_t>(csvColumn)).get<std::string>());
+    EXPECT_NE(csvValue, std::floor(csvValue)) << "a real with decimals shows a decimal comma";
+    EXPECT_NEAR(cell.at("v").get<double>(), csvValue, 1e-6);
+
     const auto& percent = dump.at("csv").at("Exp1_Results.csv");
     const auto field =
         percent.at(1).at(static_cast<std::size_t>(columnOf(percent.at(0), "Blue_Channel_ConcentrationStock_RelativeUncertainty")));
