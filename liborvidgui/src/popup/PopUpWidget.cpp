@@ -22,6 +22,10 @@ constexpr int dragThreshold = 10;
 
 const QString shadeStyle = QStringLiteral("QWidget {background-color: rgba(0, 0, 0, 0.33); padding: 0;margin:0;}");
 const QString noShadeStyle = QStringLiteral("QWidget {background-color: rgba(0, 0, 0, 0); padding: 0;margin:0;}");
+// The border around a pop-up that is only its frame: the window behind shows no shade, and
+// its own colours are often as light as the frame's.
+constexpr int frameOnlyBorder = 2;
+const QString frameOnlyBorderStyle = QStringLiteral("QWidget {background-color: #395A83; padding: 0;margin:0;}");
 
 } // namespace
 
@@ -54,6 +58,7 @@ PopUpWidget::PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget*
     shadow->setOffset(10, 10);
     m_container->setGraphicsEffect(shadow);
     shadeLayout->addWidget(m_container, 0, Qt::AlignCenter);
+    applyWindowLook();
 
     auto* containerLayout = Gui::createVBoxLayout(0, 0, m_container);
     if (withCloseButton) {
@@ -95,10 +100,26 @@ PopUpWidget::PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget*
 
 void PopUpWidget::removeBackgroundShade()
 {
+    m_shaded = false;
+    applyWindowLook();
+}
+
+void PopUpWidget::applyWindowLook()
+{
     // A sheet replaced before the widget is first polished keeps the rules of the one it
-    // replaces, and the shade would stay: polish first, so that the new sheet is applied.
+    // replaces: polish first, so that the new sheet is applied.
+    // A new sheet polishes the whole content again: set only when it changes.
     m_shade->ensurePolished();
-    m_shade->setStyleSheet(noShadeStyle);
+    const bool see_through = !frameOnly();
+    const QString& sheet = !see_through ? frameOnlyBorderStyle : m_shaded ? shadeStyle : noShadeStyle;
+    if (m_shade->styleSheet() != sheet) {
+        m_shade->setStyleSheet(sheet);
+    }
+    const int border = see_through ? 0 : frameOnlyBorder;
+    m_shade->layout()->setContentsMargins(border, border, border, border);
+    if (auto* shadow = m_container->graphicsEffect()) {
+        shadow->setEnabled(see_through);
+    }
 }
 
 void PopUpWidget::setMovable(bool movable)
@@ -169,7 +190,10 @@ void PopUpWidget::updateBackgroundRect()
 
 void PopUpWidget::placeOver(const QRect& area)
 {
-    setGeometry(popUpGeometry(area, m_container->size(), testAttribute(Qt::WA_TranslucentBackground)));
+    applyWindowLook();
+    const QSize framed = frameOnly() ? m_container->size() + QSize(2 * frameOnlyBorder, 2 * frameOnlyBorder)
+                                     : m_container->size();
+    setGeometry(popUpGeometry(area, framed, !frameOnly()));
 }
 
 void PopUpWidget::setContainerStylesheet(QString style)
@@ -253,6 +277,7 @@ void PopUpWidget::paintEvent(QPaintEvent*)
 
 void PopUpWidget::showEvent(QShowEvent* event)
 {
+    applyWindowLook();
     QDialog::showEvent(event);
     m_container_rect = m_container->geometry();
     m_drag_target = m_container_rect.topLeft();

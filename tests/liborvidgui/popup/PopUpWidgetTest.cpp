@@ -313,6 +313,35 @@ TEST(PopUpWidget, AModalPopUpThatIsNotDismissibleStaysForAPressOutsideItsFrame)
     EXPECT_TRUE(popUp->isVisible());
 }
 
+// Shrunk to its frame, as where windows cannot be see-through, the pop-up has no shade to set
+// it off from the window behind: a border of its own frames the white frame on every side,
+// the shade taken away or not.
+TEST(PopUpWidget, AFrameOnlyPopUpIsBorderedOnEverySide)
+{
+    for (const bool shadeRemoved : {false, true}) {
+        SCOPED_TRACE(shadeRemoved ? "shade removed" : "shade kept");
+        const auto popUp = makePopUp(true);
+        if (shadeRemoved) {
+            popUp->removeBackgroundShade();
+        }
+        shrinkToFrame(*popUp);
+        showAndWait(*popUp);
+        const QSize frame = popUp->container()->size();
+        EXPECT_GT(popUp->width(), frame.width());
+        EXPECT_GT(popUp->height(), frame.height());
+        const QImage shown = popUp->grab().toImage();
+        const int w = shown.width();
+        const int h = shown.height();
+        for (const QPoint& edge : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)}) {
+            const QColor colour = shown.pixelColor(edge);
+            EXPECT_EQ(colour.alpha(), 255) << edge.x() << "," << edge.y();
+            EXPECT_LT(colour.lightness(), 160) << edge.x() << "," << edge.y() << " " << colour.name().toStdString();
+        }
+        EXPECT_EQ(popUp->container()->geometry().center(), QRect(QPoint(0, 0), popUp->size()).center())
+            << "the frame in the middle of its border";
+    }
+}
+
 // Shrunk to its frame, the pop-up is dragged as a window: the frame moves with it.
 TEST(PopUpWidget, AFrameOnlyPopUpMovesItsWindowWhenDragged)
 {

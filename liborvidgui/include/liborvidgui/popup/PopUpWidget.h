@@ -13,6 +13,8 @@ namespace Vostra::LibOrvidGui {
 // The frame of every dialog: a frameless, translucent dialog lying over the whole main
 // window, darkening it with a shade, with its content in a white frame of fixed size and a
 // drop shadow, centred. Shown with exec(). A movable pop-up's frame can be dragged.
+// Where windows cannot be see-through the window is the white frame inside a coloured border
+// of its own, so that it stands out from the window behind it.
 class PopUpWidget : public QDialog {
     Q_OBJECT
 public:
@@ -24,7 +26,8 @@ public:
     PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget* bottomWidget, bool modal,
                 const QRect& geometry);
 
-    // Takes the shade away, leaving the window behind fully visible.
+    // Takes the shade away, leaving the window behind fully visible; a pop-up that is only its
+    // frame keeps its border.
     void removeBackgroundShade();
     void setMovable(bool movable);
     // A dismissible pop-up, modal or not, also closes on Escape and on a press outside its
@@ -58,6 +61,9 @@ protected:
 
 private:
     void placeOver(const QRect& area);
+    // The shade, or the border of a pop-up that is only its frame, and the frame's shadow,
+    // drawn only where windows are see-through.
+    void applyWindowLook();
 
     bool frameOnly() const;
     bool pressedOutsideFrame(const QMouseEvent& event) const;
@@ -75,6 +81,7 @@ private:
     QRect m_container_rect;
     bool m_dragging = false;
     bool m_modal = false;
+    bool m_shaded = true;
 };
 
 } // namespace Vostra::LibOrvidGui
