@@ -1,11 +1,11 @@
 #include "liborvidgui/popup/PopUpWidget.h"
 
 #include "liborvidgui/BackgroundRect.h"
+#include "liborvidgui/effects/CachedDropShadowEffect.h"
 #include "liborvidgui/layout/BoxLayouts.h"
 #include "liborvidgui/popup/PopUpPlacement.h"
 
 #include <QAction>
-#include <QGraphicsDropShadowEffect>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,11 +52,9 @@ PopUpWidget::PopUpWidget(QWidget* parent, QWidget* content, QSize size, QWidget*
     m_container->setFixedSize(size);
     m_container->setAutoFillBackground(true);
     m_container->setStyleSheet(QStringLiteral("QWidget { background-color: white; padding: 0;margin:0;}"));
-    auto* shadow = new QGraphicsDropShadowEffect(m_container);
-    shadow->setBlurRadius(80);
-    shadow->setColor(QColor(0, 0, 0, 120));
-    shadow->setOffset(10, 10);
-    m_container->setGraphicsEffect(shadow);
+    // Blurred once: the content's repaints (a progress bar's) would otherwise blur the frame
+    // again each time.
+    m_container->setGraphicsEffect(new CachedDropShadowEffect(80, QColor(0, 0, 0, 120), QPointF(10, 10), m_container));
     shadeLayout->addWidget(m_container, 0, Qt::AlignCenter);
     applyWindowLook();
 

@@ -1,7 +1,6 @@
 #include "liborvidqt/analysis/ZephralVexor.h"
 
 #include "liborvidqt/analysis/AnalysisInputs.h"
-#include "liborvidqt/analysis/DropletCopy.h"
 #include "liborvidqt/analysis/ProcessWorkers.h"
 #include "liborvidqt/analysis/WrapLambdaForException.h"
 
@@ -25,6 +24,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 namespace Vostra::LibOrvidQt {
 
@@ -44,6 +44,17 @@ template <class Watcher, class Task> void startTask(Watcher& watcher, Task task)
 {
     watcher.setFuture(
         QtConcurrent::run(QThreadPool::globalInstance(), [task = std::move(task)] { return runLoggingFailure(task); }));
+}
+
+// Gives the heap's free pages back to the system on the pool: with tens of MB of small free
+// blocks the trim takes long enough to stall the thread that asks for it.
+// Ahead of the analysis steps waiting in the pool, so that memory goes back before more is
+// taken.
+constexpr int releasePriority = 1;
+
+void returnFreeHeapToTheSystemInTheBackground()
+{
+    QThreadPool::globalInstance()->start([] { LibUtils::returnFreeHeapToTheSystem(); }, releasePriority);
 }
 
 // Waits for the watched task; a failed task rethrows when waited for, and was reported.
@@ -88,6 +99,17 @@ ZephralVexor::~ZephralVexor()
     waitQuietly(step4Watcher);
     waitQuietly(step5Watcher);
     waitQuietly(step6Watcher);
+    // The droplets' pixel lists (tens of MB of small blocks) and the chamber-sized images are
+    // freed on the pool: freeing them here would stall the thread that deletes the runner.
+    auto released =
+        std::make_shared<std::tuple<Analysis::DropletContainer_t, Analysis::ChipAllChannels, Analysis::ChamberLocatorResult>>(
+            std::move(droplets), std::move(chip), std::move(chamberLocation));
+    QThreadPool::globalInstance()->start(
+        [released]() mutable {
+            released.reset();
+            LibUtils::returnFreeHeapToTheSystem();
+        },
+        releasePriority);
 }
 
 QString ZephralVexor::failureMessage() const
@@ -139,7 +161,7 @@ void ZephralVexor::reset(Analysis::Config config_)
     // The droplets' pixel lists are tens of MB of small blocks: back to the system with them,
     // or the heap would keep them resident beside the next run's images.
     Analysis::DropletContainer_t().swap(droplets);
-    LibUtils::returnFreeHeapToTheSystem();
+    returnFreeHeapToTheSystemInTheBackground();
 }
 
 void ZephralVexor::reset(std::string config_file)
@@ -208,10 +230,8 @@ void ZephralVexor::connectContinuations()
             wrapLambdaForException(
                 [this] {
                     const auto statistics = step6Watcher.result();
-                    // The signal takes the droplets by value: the copy is moved in, not copied again.
-                    emit done(statistics, qualityCriteria, copyDroplets(droplets));
-                    // The copy of the droplets that `done` carried is freed by now.
-                    LibUtils::returnFreeHeapToTheSystem();
+                    // Direct receivers read the runner's own droplets; queued ones get Qt's copy.
+                    emit done(statistics, qualityCriteria, droplets);
                 },
                 *this, message));
 }

@@ -60,9 +60,10 @@ public slots:
 signals:
     void starting();
     void newStep(double percentage, QString message);
+    // The droplets are the runner's own (`droplets`): a receiver that keeps them copies them.
     void done(Vostra::LibOrvidQt::StatisticsByChannel statistics,
               const LibOrvid::Analysis::QualityCriteria& quality_criteria,
-              LibOrvid::Analysis::DropletContainer_t droplets);
+              const LibOrvid::Analysis::DropletContainer_t& droplets);
     void error(QString message);
 
 private:
