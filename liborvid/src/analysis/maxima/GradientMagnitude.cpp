@@ -1,5 +1,6 @@
 #include "liborvid/analysis/maxima/GradientMagnitude.h"
 
+#include "WorkerMemories.h"
 #include "imageprocessing/LargeBuffer.h"
 #include "imageprocessing/Parallel.h"
 #include "libutils/RuntimeError.h"
@@ -153,19 +154,37 @@ LineLayout columnsOf(std::size_t width, std::size_t height)
     return {width, height, width, 1};
 }
 
+// The samples of a block of lines before and after filtering (`capacity` vectors each): memory
+// a worker keeps from block to block and from pass to pass, instead of fresh pages for each
+// block. (Allocated by new[], which aligns the vectors.)
+struct BlockMemory {
+    std::size_t capacity = 0;
+    std::unique_ptr<Lanes[]> in;
+    std::unique_ptr<Lanes[]> out;
+};
+using BlockMemories = WorkerMemories<BlockMemory>;
+
 // Filters every line of `source` (row-major), a block of lines at a time on the worker
 // pool, and hands each filtered value to `store`(pixel index, value). The last block is
 // filled up with copies of its last line, filtered and dropped. The block's samples are read
 // and stored sample by sample across its lines: along y, the lines of a block share the
 // cache lines of each row, which are then fetched once.
 template <typename T, typename Store>
-void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayout& layout, const Store& store)
+void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayout& layout, BlockMemories& memories,
+                 const Store& store)
 {
     const std::size_t blocks = (layout.lines + BlockLines - 1) / BlockLines;
     LibImageProcessing::parallelFor(blocks, [&](std::size_t block) {
         const std::size_t n = layout.samples;
         const std::size_t size = n * BlockVectors;
-        const std::unique_ptr<Lanes[]> in(new Lanes[size]), out(new Lanes[size]);
+        std::unique_ptr<BlockMemory> memory = memories.take();
+        if (memory->capacity < size) {
+            memory->in.reset(new Lanes[size]);
+            memory->out.reset(new Lanes[size]);
+            memory->capacity = size;
+        }
+        Lanes* const in = memory->in.get();
+        Lanes* const out = memory->out.get();
         const std::size_t first = block * BlockLines;
         const std::size_t lines = std::min(BlockLines, layout.lines - first);
         std::size_t line[BlockLines];
@@ -182,18 +201,18 @@ void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayo
                 __builtin_prefetch(sample + fetchAhead * layout.sampleStride + line[0]);
                 __builtin_prefetch(sample + fetchAhead * layout.sampleStride + line[lines - 1]);
             }
-            Lanes* vectors = in.get() + i * BlockVectors;
+            Lanes* vectors = in + i * BlockVectors;
             for (std::size_t j = 0; j < BlockVectors; ++j) {
                 const std::size_t* at = line + j * LanesPerVector;
                 vectors[j] = Lanes{static_cast<double>(sample[at[0]]), static_cast<double>(sample[at[1]]),
                                    static_cast<double>(sample[at[2]]), static_cast<double>(sample[at[3]])};
             }
         }
-        filterBlock(c, in.get(), out.get(), n);
+        filterBlock(c, in, out, n);
         if (fetch) {
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t at = i * layout.sampleStride;
-                const Lanes* vectors = out.get() + i * BlockVectors;
+                const Lanes* vectors = out + i * BlockVectors;
                 for (std::size_t k = 0; k < lines; ++k) {
                     store(line[k] + at, vectors[k / LanesPerVector][k % LanesPerVector]);
                 }
@@ -201,12 +220,13 @@ void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayo
         } else {
             // Along x, line by line: each stores a stretch of its row.
             for (std::size_t k = 0; k < lines; ++k) {
-                const Lanes* vectors = out.get() + k / LanesPerVector;
+                const Lanes* vectors = out + k / LanesPerVector;
                 for (std::size_t i = 0; i < n; ++i) {
                     store(line[k] + i, vectors[i * BlockVectors][k % LanesPerVector]);
                 }
             }
         }
+        memories.give(std::move(memory));
     });
 }
 
@@ -229,20 +249,23 @@ void computeGradientMagnitude(const std::uint8_t* in, std::size_t width, std::si
     const std::size_t count = width * height;
     LibImageProcessing::LargeVector<float> derived(count);
     LibImageProcessing::LargeVector<float> squares(count);
+    BlockMemories memories;
 
     // Along x: the derivative along the rows, smoothed along the columns, squared.
     const LineLayout rows = rowsOf(width, height);
     const LineLayout columns = columnsOf(width, height);
-    filterLines(derivative, in, rows, [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
-    filterLines(smoothing, derived.data(), columns, [&](std::size_t i, double value) {
+    filterLines(derivative, in, rows, memories,
+                [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
+    filterLines(smoothing, derived.data(), columns, memories, [&](std::size_t i, double value) {
         const double smoothed = static_cast<float>(value);
         squares[i] = static_cast<float>(0.0f + smoothed * smoothed);
     });
 
     // Along y: the derivative along the columns, smoothed along the rows; the squares summed
     // and their root taken.
-    filterLines(derivative, in, columns, [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
-    filterLines(smoothing, derived.data(), rows, [&](std::size_t i, double value) {
+    filterLines(derivative, in, columns, memories,
+                [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
+    filterLines(smoothing, derived.data(), rows, memories, [&](std::size_t i, double value) {
         const double smoothed = static_cast<float>(value);
         const float sum = static_cast<float>(static_cast<double>(squares[i]) + smoothed * smoothed);
         store(i, static_cast<float>(std::sqrt(static_cast<double>(sum))));
