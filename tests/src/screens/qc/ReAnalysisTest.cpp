@@ -22,6 +22,11 @@
 #include "liborvidqt/analysis/FullReAnalyzer.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "dropletmodel/DropletModel.h"
+#include "libelectronicrecords/IUserService.h"
+#include "libelectronicrecords/Services.h"
+#include "libelectronicrecords/UserManagement.h"
+#include "liborvidqt/DataFolders.h"
 #include "liborvidqt/io/zvx/ZvxImport.h"
 #include "testsupport/TemporaryHome.h"
 #include "visualization/chamberviews/ChamberWithAnnotationsWidget.h"
@@ -82,6 +87,39 @@ public:
 
 private:
     ExperimentDataSet& m_data_set;
+};
+
+// Installs, for its lifetime, a regulated user service that logs in one user with the given
+// rights, and gives the earlier handles back afterwards.
+class UserWithRights : public LibElectronicRecords::IUserService {
+public:
+    explicit UserWithRights(std::vector<LibElectronicRecords::Permission> permissions)
+        : m_user{L"operator", L"Operator", std::move(permissions), L"operator"},
+          m_previous_service(LibElectronicRecords::userService),
+          m_previous_session(LibElectronicRecords::userManagement)
+    {
+        LibElectronicRecords::userService = this;
+        LibElectronicRecords::userManagement = &m_session;
+        EXPECT_TRUE(m_session.login(m_user.username, L"password").get().has_value());
+    }
+    ~UserWithRights() override
+    {
+        LibElectronicRecords::userService = m_previous_service;
+        LibElectronicRecords::userManagement = m_previous_session;
+    }
+    LibElectronicRecords::ServiceTask<LibElectronicRecords::User> login(const std::wstring&,
+                                                                     const std::wstring&) override
+    {
+        return tl::expected<LibElectronicRecords::User, LibElectronicRecords::GenericError>(m_user);
+    }
+    bool isRegulated() override { return true; }
+    void connectLoggedOut(std::function<void()>) override {}
+
+private:
+    LibElectronicRecords::User m_user;
+    LibElectronicRecords::IUserService* m_previous_service;
+    LibElectronicRecords::UserManagement* m_previous_session;
+    LibElectronicRecords::UserManagement m_session;
 };
 
 // An archive of small generated chambers in two channels, imported.
@@ -348,6 +386,169 @@ TEST_F(ReAnalysis, TheQcScreenListsOneChamberAndGatesItsButtons)
     EXPECT_TRUE(buttonWithText(screen, QStringLiteral("Cancel"))->isEnabled());
 }
 
+TEST_F(ReAnalysis, ExcludingAndReAnalysingEachFollowTheirOwnRight)
+{
+    open(1);
+    RecordingInstaller installer(dataSet);
+    QCWidget screen(&dataSet, &installer);
+    screen.show();
+    using LibElectronicRecords::Permission;
+    const struct {
+        Permission held;
+        bool excludes;
+        bool reAnalyses;
+    } cases[] = {{Permission::CreateTemplate, false, true}, {Permission::AnalyseExperiment, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.held));
+        const UserWithRights user({c.held});
+        screen.checkPermissions();
+        EXPECT_EQ(buttonWithText(screen, QStringLiteral("Exclude"))->isEnabled(), c.excludes);
+        EXPECT_EQ(buttonWithText(screen, QStringLiteral("Restore"))->isEnabled(), c.excludes);
+        EXPECT_EQ(screen.reAnalyzeButton()->isEnabled(), c.reAnalyses);
+    }
+}
+
+// Cancel on the configuration, missing-files and preview pages: the experiment keeps its
+// compensation, exclusions and records.
+TEST_F(ReAnalysis, CancelOnEveryPageThatAllowsItLeavesTheExperimentAsItWas)
+{
+    open(2);
+    dataSet.setExlusionPolygons(Index(0), {TestSupport::squarePolygon(0, 0, 40, 40)});
+    dataSet.setCompensation({L"matrix", LibOrvid::Compensation(dataSet.experiment().channelCount())}, false);
+    dataSet.setModified(false);
+    const QString gone = dir.filePath(QStringLiteral("gone.zvx"));
+    for (const int page :
+         {ReAnalyzeDialog::ConfigurationPage, ReAnalyzeDialog::MissingFilesPage, ReAnalyzeDialog::PreviewPage}) {
+        SCOPED_TRACE(page);
+        dataSet.experiment().chamber(Index(1)).setSource(
+            (page == ReAnalyzeDialog::MissingFilesPage ? gone : archive).toStdWString());
+        const auto trail = dataSet.experiment().auditTrail().size();
+        ReAnalyzeDialog dialog(&dataSet, 0, nullptr);
+        dialog.show();
+        int rejects = 0;
+        QObject::connect(&dialog, &ReAnalyzeDialog::rejected, [&] { ++rejects; });
+        if (page != ReAnalyzeDialog::ConfigurationPage) {
+            analyze(dialog);
+        }
+        ASSERT_EQ(dialog.currentPage(), page);
+        buttonWithText(dialog, QStringLiteral("Cancel"))->click();
+        EXPECT_EQ(rejects, 1);
+        EXPECT_TRUE(dataSet.isCompensationApplied());
+        EXPECT_EQ(dataSet.compensation().name, L"matrix");
+        EXPECT_EQ(dataSet.exclusionPolygons(0).size(), 1u);
+        EXPECT_TRUE(dataSet.exclusionPolygons(1).empty());
+        EXPECT_EQ(dataSet.experiment().auditTrail().size(), trail);
+        EXPECT_FALSE(dataSet.isModified());
+        EXPECT_EQ(dataSet.chamberCount(), 2u);
+        settle();
+    }
+}
+
+// A read that fails once the chamber's analysis started (page 2), and one that fails when
+// every chamber is analysed (page 4): the runner's message, then the dialog closes.
+TEST_F(ReAnalysis, ARunnerErrorOnEitherProgressPageShowsItsMessageAndChangesNothing)
+{
+    for (const bool onApply : {false, true}) {
+        SCOPED_TRACE(onApply ? "on Apply" : "on Analyze");
+        ExperimentDataSet opened;
+        const QString path = writeArchive(2, QStringLiteral("broken.zvx"));
+        opened.setExperiment(LibOrvidQt::IO::importZvxArchive(path));
+        opened.setCompensation({L"matrix", LibOrvid::Compensation(opened.experiment().channelCount())}, false);
+        opened.setExlusionPolygons(Index(1), {TestSupport::squarePolygon(0, 0, 40, 40)});
+        const auto trail = opened.experiment().auditTrail().size();
+        const auto breakArchive = [&] {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("no zip archive any more");
+        };
+        ReAnalyzeDialog dialog(&opened, 0, nullptr);
+        dialog.show();
+        int allows = 0;
+        int rejects = 0;
+        QObject::connect(&dialog, &ReAnalyzeDialog::allowClosing, [&] { ++allows; });
+        QObject::connect(&dialog, &ReAnalyzeDialog::rejected, [&] {
+            EXPECT_GE(allows, 1) << "closing is allowed before the reject";
+            ++rejects;
+        });
+        if (onApply) {
+            analyze(dialog);
+            ASSERT_EQ(dialog.currentPage(), ReAnalyzeDialog::PreviewPage);
+        }
+        breakArchive();
+        const QString button = onApply ? QStringLiteral("Apply") : QStringLiteral("Analyze");
+        const QStringList texts =
+            labelTextsOfPopUpDuring([&] { buttonWithText(dialog, button)->click(); }, 60000);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Unable to find experiment form in ") + path))
+            << texts.join('|').toStdString();
+        EXPECT_EQ(rejects, 1);
+        EXPECT_FALSE(taskbarProgress().isVisible());
+        EXPECT_EQ(taskbarProgress().value(), 0);
+        EXPECT_EQ(opened.chamberCount(), 2u);
+        EXPECT_EQ(opened.compensation().name, L"matrix");
+        EXPECT_EQ(opened.exclusionPolygons(1).size(), 1u);
+        EXPECT_EQ(opened.experiment().auditTrail().size(), trail);
+        settle();
+    }
+}
+
+// The network's sessions are not shared between chambers: one chamber at a time, whatever
+// the radio buttons say, through the QC screen's pop-up, which page 4 keeps open.
+TEST_F(ReAnalysis, ANetworkModelReAnalysesOneChamberAtATimeEvenWithParallelChecked)
+{
+    open(3);
+    QDir shared = LibOrvidQt::sharedDataFolder();
+    ASSERT_TRUE(shared.mkpath(QStringLiteral("NeuralNetworks")));
+    DropletModel::writeDropletModel(
+        shared.filePath(QStringLiteral("NeuralNetworks/droplets.onnx")).toStdString(),
+        DropletModel::ModelOptions::linear(2, 8, 8, 0.0, 1.0));
+    auto config = dataSet.experiment().config();
+    config.m_identification_neural_network = std::string("droplets.onnx");
+    const QString yaml = writeText(QStringLiteral("network.yaml"), LibOrvid::Analysis::configToYaml(config));
+    RecordingInstaller installer(dataSet);
+    QCWidget screen(&dataSet, &installer);
+    screen.resize(1000, 700);
+    screen.show();
+    screen.setChamberSelection({SortedIndex(0)});
+    bool parallelChecked = false;
+    std::size_t atOnce = 0;
+    int chambersStarted = 0;
+    bool closedOnPageFour = true;
+    TestSupport::whenModalOpens(
+        [&](QWidget* modal) {
+            auto* popUp = qobject_cast<LibOrvidGui::PopUpWidget*>(modal);
+            ASSERT_NE(popUp, nullptr);
+            auto* dialog = popUp->findChild<ReAnalyzeDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            chooseConfiguration(*dialog, yaml);
+            for (auto* radio : dialog->findChildren<QRadioButton*>()) {
+                if (radio->text().startsWith(QStringLiteral("Parallel"))) {
+                    parallelChecked = radio->isChecked();
+                }
+            }
+            auto* full = dialog->fullReAnalyzer();
+            QObject::connect(full, &LibOrvidQt::FullReAnalyzer::starting, [&, full] { atOnce = full->concurrentChambers(); });
+            QObject::connect(full, &LibOrvidQt::FullReAnalyzer::analyserStarting, [&] { ++chambersStarted; });
+            analyze(*dialog);
+            ASSERT_EQ(dialog->currentPage(), ReAnalyzeDialog::PreviewPage);
+            buttonWithText(*dialog, QStringLiteral("Apply"))->click();
+            ASSERT_EQ(dialog->currentPage(), ReAnalyzeDialog::OverallProgressPage);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(popUp, &escape);
+            popUp->closeAction()->trigger();
+            closedOnPageFour = !popUp->isVisible();
+        },
+        5000);
+    buttonWithText(screen, QStringLiteral("Re-Analyze"))->click();
+    ASSERT_TRUE(waitUntil([&] { return installer.installs == 1; }, 120000));
+    EXPECT_TRUE(parallelChecked);
+    EXPECT_EQ(atOnce, 1u);
+    EXPECT_EQ(chambersStarted, 3);
+    EXPECT_FALSE(closedOnPageFour);
+    ASSERT_EQ(dataSet.chamberCount(), 3u);
+    EXPECT_TRUE(dataSet.experiment().config().m_identification_neural_network == std::string("droplets.onnx"));
+    settle();
+}
+
 TEST_F(ReAnalysis, TheScreensPopUpIsFourFifthsOfItAndProgressPagesCannotBeClosed)
 {
     open(1);
@@ -426,6 +627,8 @@ TEST_F(ReAnalysis, ApplyInstallsEveryChamberWithItsExclusionsPositionsAndRecords
                              dataSet.experiment().chamber(Index(1)).subPosition()),
               positions);
     EXPECT_TRUE(dataSet.isModified());
+    EXPECT_TRUE(dataSet.displayedExperimentName().startsWith(QStringLiteral("*")))
+        << dataSet.displayedExperimentName().toStdString();
     const auto& trail = dataSet.experiment().auditTrail();
     ASSERT_FALSE(trail.empty());
     EXPECT_EQ(trail.back().message, L"The re-analyze of the experiment has been performed.");
