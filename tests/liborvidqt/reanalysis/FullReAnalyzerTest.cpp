@@ -221,18 +221,19 @@ TEST_F(FullReAnalysis, aConfigurationTheAnalysisCannotUseIsOneErrorWithItsCause)
 
 TEST(ConcurrentAnalyses, theBoundIsTheSmallerOfCoresAndMemoryAndAtLeastOne)
 {
-    constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+    // In units of one chamber's analysis, whatever its measured figure.
+    constexpr std::uint64_t one = LibOrvidQt::bytesPerChamberAnalysis;
     struct Case {
         std::size_t cores;
         boost::optional<std::uint64_t> available;
         std::size_t bound;
     };
-    for (const auto& c : std::vector<Case>{{8, 3 * gib + gib / 2, 3},
-                                           {8, 64 * gib, 8},
+    for (const auto& c : std::vector<Case>{{8, 3 * one + one / 2, 3},
+                                           {8, 64 * one, 8},
                                            {8, boost::none, 8},
-                                           {8, gib / 2, 1},
-                                           {0, 64 * gib, 1},
-                                           {6, 6 * gib, 6}}) {
+                                           {8, one / 2, 1},
+                                           {0, 64 * one, 1},
+                                           {6, 6 * one, 6}}) {
         EXPECT_EQ(LibOrvidQt::concurrentAnalysisBound(c.cores, c.available), c.bound) << c.cores;
     }
 }

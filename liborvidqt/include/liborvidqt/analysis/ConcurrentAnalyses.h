@@ -10,8 +10,10 @@
 
 namespace Vostra::LibOrvidQt {
 
-// What one chamber analysis of a full-size chamber peaks at, with its images and droplets.
-constexpr std::uint64_t bytesPerChamberAnalysis = std::uint64_t{1} << 30;
+// What one chamber analysis of a full-size chamber in three channels peaks at, with its
+// images and droplets: the peak resident memory above what was resident before, as
+// bench/reanalysis measures it (chamber_peak_MiB: 434 to 497 MiB), rounded up.
+constexpr std::uint64_t bytesPerChamberAnalysis = std::uint64_t{512} << 20;
 
 // At most `cores`, at most as many as fit into `availableBytes` at `bytesPerAnalysis` each
 // (no memory bound without a figure), and at least one.
