@@ -20,7 +20,10 @@
 #include "liborvidqt/zoning/Zoning.h"
 #include "testsupport/LogCapture.h"
 
+#include <qwt_plot.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace Vostra::Gui {
 namespace {
@@ -285,6 +290,90 @@ TEST_F(AnalyseDataScreenTest, TheZoningPanelsOfferApplyAndCancelOnlyWithSomethin
 
 // The 3-D page makes its scene window when first shown; until then it keeps the channels a new
 // configuration gives, which fewer than three channels fill in turn.
+// The separate runs of ink along a direction: projected on `horizontal` columns (or rows) of the
+// band, runs of inked lines apart by at least `gap` blank ones.
+int inkRuns(const QImage& image, const QRect& band, bool horizontal, int gap)
+{
+    const QRgb background = image.pixel(band.topLeft());
+    const int length = horizontal ? band.width() : band.height();
+    int runs = 0;
+    int blank = gap;
+    for (int along = 0; along < length; ++along) {
+        bool inked = false;
+        const int across = horizontal ? band.height() : band.width();
+        for (int i = 0; i < across && !inked; ++i) {
+            const QPoint at = horizontal ? QPoint(band.left() + along, band.top() + i)
+                                         : QPoint(band.left() + i, band.top() + along);
+            inked = std::abs(qGray(image.pixel(at)) - qGray(background)) > 100;
+        }
+        if (inked) {
+            if (blank >= gap) {
+                ++runs;
+            }
+            blank = 0;
+        } else {
+            ++blank;
+        }
+    }
+    return runs;
+}
+
+// Each tick label of the axis stands apart in the axis's picture: as many runs of ink along the
+// axis as labels in its scale, none run into its neighbour.
+::testing::AssertionResult labelsStandApart(QwtPlot& plot, int axis)
+{
+    QwtScaleWidget* widget = plot.axisWidget(axis);
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QwtScaleDraw* draw = widget->scaleDraw();
+    const QwtInterval range = plot.axisScaleDiv(axis).interval();
+    QRect band;
+    int labels = 0;
+    for (const double tick : plot.axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick)) {
+        if (!range.contains(tick) || draw->label(tick).isEmpty()) {
+            continue;
+        }
+        ++labels;
+        band |= draw->boundingLabelRect(widget->font(), tick);
+    }
+    band = band.intersected(picture.rect());
+    if (labels == 0 || band.isEmpty()) {
+        return ::testing::AssertionFailure() << "no labels";
+    }
+    const bool horizontal = axis == QwtPlot::xBottom || axis == QwtPlot::xTop;
+    const int runs = inkRuns(picture, band, horizontal, horizontal ? 4 : 2);
+    if (runs != labels) {
+        return ::testing::AssertionFailure() << runs << " separate labels drawn of " << labels;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The 1-D and 2-D pages as the window gives them at 1920 x 1080 and at 1366 x 768: no two tick
+// labels of a plot's axis meet in its picture.
+TEST_F(AnalyseDataScreenTest, TheTickLabelsOfTheOneAndTwoDimensionalPlotsStandApartAtBothResolutions)
+{
+    screen->onChamberSelectionChanged({SortedIndex(0), SortedIndex(1), SortedIndex(2), SortedIndex(3)});
+    for (const QSize size : {QSize(1920, 1000), QSize(1366, 688)}) {
+        screen->resize(size);
+        screen->show();
+        for (QWidget* page : {static_cast<QWidget*>(plots->dotplot1dPage()), static_cast<QWidget*>(plots->dotplot2dPage())}) {
+            plots->setCurrentIndex(static_cast<std::size_t>(plots->pages().indexOf(page)));
+            QApplication::processEvents();
+            int checked = 0;
+            for (auto* plot : page->findChildren<QwtPlot*>()) {
+                if (!plot->isVisible()) {
+                    continue;
+                }
+                ++checked;
+                SCOPED_TRACE(std::to_string(size.width()) + " window, a plot of " + std::to_string(plot->width()) +
+                             " x " + std::to_string(plot->height()));
+                EXPECT_TRUE(labelsStandApart(*plot, QwtPlot::xBottom));
+                EXPECT_TRUE(labelsStandApart(*plot, QwtPlot::yLeft));
+            }
+            EXPECT_EQ(checked, 3) << size.width();
+        }
+    }
+}
+
 TEST(Dotplot3dPageChannels, FewerThanThreeChannelsFillTheAxesInTurn)
 {
     const struct {
