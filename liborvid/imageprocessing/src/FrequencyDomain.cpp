@@ -48,7 +48,11 @@ SizePoint dftSize(const SizePoint& size)
 DftCanvas dftCanvas(const SizePoint& size)
 {
     const SizePoint whole = dftSize(size);
-    cv::Mat canvas(toCvInt(whole.y()), toCvInt(whole.x()), CV_32F);
+    // Rows with room for the spectrum's width / 2 + 1 complex values, which the transform of
+    // the canvas then writes over its pixels instead of into fresh memory.
+    const int columns = toCvInt(whole.x());
+    cv::Mat rows(toCvInt(whole.y()), 2 * (columns / 2 + 1), CV_32F);
+    cv::Mat canvas = rows.colRange(0, columns);
     const int width = toCvInt(size.x());
     const int height = toCvInt(size.y());
     // Only the margins are cleared, in bands of rows side by side (their first touch faults in

@@ -41,25 +41,42 @@ template <class Work> void withAlongside(const std::function<void()>& alongside,
     beside.wait();
 }
 
-// The real transforms of the rows `rows` of `real` into the same rows of `spectrum`. OpenCV
+// The real transforms of the rows `rows` of `real` into the same rows of `spectrum`, which may
+// hold the same pixels as `real` (then each band of rows is read before it is written). OpenCV
 // writes each row packed (the real parts of the constant and of the highest frequency, the
-// other columns' real and imaginary parts between them) over the first floats of the row; the
-// values move one float on and get their imaginary parts 0.
-void transformRows(const cv::Mat& real, cv::Mat& spectrum, const cv::Range& rows)
+// other columns' real and imaginary parts between them) into `band`; the values go one float
+// on into the spectrum's row and get their imaginary parts 0.
+void transformRows(const cv::Mat& real, cv::Mat& spectrum, const cv::Range& rows, cv::Mat& band)
 {
     const int width = real.cols;
-    cv::Mat packed(rows.size(), width, CV_32F, spectrum.ptr(rows.start), spectrum.step);
-    const uchar* const target = packed.data;
-    cv::dft(real.rowRange(rows), packed, cv::DFT_ROWS);
-    VEXOR_ENSURES(packed.data == target);
+    cv::dft(real.rowRange(rows), band, cv::DFT_ROWS);
     for (int row = rows.start; row < rows.end; ++row) {
+        const auto* packed = band.ptr<float>(row - rows.start);
         auto* values = spectrum.ptr<float>(row);
-        std::memmove(values + 2, values + 1, sizeof(float) * static_cast<std::size_t>(width - 1));
+        values[0] = packed[0];
         values[1] = 0.0F;
+        std::copy_n(packed + 1, width - 1, values + 2);
         if (width % 2 == 0) {
             values[width + 1] = 0.0F;
         }
     }
+}
+
+// The spectrum's columns in the image's own pixels, when no one else holds them (`image` is the
+// only reference) and its rows have room for width / 2 + 1 complex values (a DftCanvas); else
+// a fresh matrix.
+cv::Mat spectrumColumns(const cv::Mat& image)
+{
+    const int columns = image.cols / 2 + 1;
+    cv::Size whole;
+    cv::Point offset;
+    image.locateROI(whole, offset);
+    if (image.u != nullptr && image.u->refcount == 1 && offset.x + 2 * columns <= whole.width) {
+        cv::Mat wide = image;
+        wide.adjustROI(0, 0, 0, 2 * columns - image.cols);
+        return wide.reshape(2);
+    }
+    return cv::Mat(image.rows, columns, CV_32FC2);
 }
 
 // The columns [columns.start, columns.end) of `source` gathered into the rows of `block`, then
@@ -117,11 +134,13 @@ std::vector<HalfSpectrum> halfSpectra(const std::vector<cv::Mat>& images,
     VEXOR_EXPECTS(transformsInTwoPasses(size));
     for (const cv::Mat& image : images) {
         VEXOR_EXPECTS(image.type() == CV_32F && image.size() == size);
-        spectra.push_back({cv::Mat(size.height, size.width / 2 + 1, CV_32FC2), size.width});
+        spectra.push_back({spectrumColumns(image), size.width});
     }
     const std::size_t bands = partsOf(size.height, kBandRows);
     parallelFor(bands * images.size(), [&](std::size_t i) {
-        transformRows(images[i / bands], spectra[i / bands].columns, partRange(i % bands, kBandRows, size.height));
+        cv::Mat band;
+        transformRows(images[i / bands], spectra[i / bands].columns, partRange(i % bands, kBandRows, size.height),
+                      band);
     });
     for (std::size_t i = 0; i < spectra.size(); ++i) {
         std::function<void()> besides;

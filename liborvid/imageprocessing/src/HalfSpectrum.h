@@ -29,7 +29,9 @@ struct HalfSpectrum {
 bool transformsInTwoPasses(const cv::Size& size);
 
 // The spectra of real CV_32F images of one size (transformsInTwoPasses): the rows of all of
-// them side by side, then the columns of one after the other. `alongside(spectrum)`, if given,
+// them side by side, then the columns of one after the other. An image whose pixels no one else
+// holds (its entry in `images` is their only reference) and whose rows have room for the
+// spectrum, as a DftCanvas's have, becomes its spectrum in place: no fresh memory for it. `alongside(spectrum)`, if given,
 // runs on the pool for each spectrum but the last, once it is complete, while the columns of
 // the next one are transformed.
 std::vector<HalfSpectrum> halfSpectra(const std::vector<cv::Mat>& images,

@@ -118,6 +118,25 @@ TEST(DftCanvas, PixelsSeenElsewhereAreNotWrittenOver)
     EXPECT_TRUE(samePixels(held, before));
 }
 
+TEST(DftCanvas, ACanvasWhosePixelsAreHeldElsewhereIsNotTransformedInPlace)
+{
+    // A canvas is transformed in its own pixels only when the correlation holds the last
+    // reference to them; here the caller keeps one.
+    cv::RNG random(11);
+    for (const Shape& shape : {Shape{64, 48}, Shape{45, 75}}) {
+        DftCanvas canvas = dftCanvas({static_cast<std::size_t>(shape.width), static_cast<std::size_t>(shape.height)});
+        randomImage(shape, random).copyTo(canvas.part.mat());
+        canvas.part = Image();
+        const cv::Mat held = canvas.whole.mat();
+        const cv::Mat before = held.clone();
+        const Image other(held.clone());
+        const PhaseShift shift = phaseCorrelate(std::move(canvas.whole), other, std::nullopt, false);
+        EXPECT_EQ(shift.x, 0);
+        EXPECT_EQ(shift.y, 0);
+        EXPECT_TRUE(samePixels(held, before)) << shape.width << " x " << shape.height;
+    }
+}
+
 TEST(DftCanvas, OperationsIntoAPartGiveThePixelsOfTheirCopyingForms)
 {
     cv::RNG random(3);
