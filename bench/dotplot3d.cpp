@@ -1,7 +1,9 @@
 // The 3-D dot plot over the builder's 48 chambers x 20,000 droplets on three channels, under
 // thresholds: a redraw after a selection change (the chamber tasks, their merge and the
 // clusters given to the scene) with its peak memory in copies of the points, and the frame
-// time of the software renderer for that cloud.
+// time of the software renderer for that cloud, with the peak resident memory of the process and
+// its rise above the loaded experiment with the empty scene shown, and the scene's samples per
+// pixel; and the processor time the process takes while that cloud is shown and at rest.
 //
 // It needs an OpenGL window: xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
 // build/bench/dotplot3d. For the one-core figure: taskset -c 0 in front of the program.
@@ -30,10 +32,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -79,6 +85,7 @@ struct ShownPlot {
         plot->z_channel = 4;
         plot->updateAxis(LibOrvidQt::Data::axisParametersOf(&dataSet));
         settle(500);
+        loadedMiB = BenchSupport::residentMiB();
     }
 
     static void settle(int milliseconds)
@@ -94,6 +101,8 @@ struct ShownPlot {
     LibOrvidQt::Data::ExperimentDataSet dataSet;
     QWidget host;
     Dotplot3d* plot = nullptr;
+    // Resident with the experiment loaded and the empty scene shown.
+    double loadedMiB = 0;
 };
 
 ShownPlot& shownPlot()
@@ -139,6 +148,9 @@ void BM_RedrawAfterSelectionChange(benchmark::State& state)
 void BM_FrameTimeOfTheCloud(benchmark::State& state)
 {
     auto& shown = shownPlot();
+    // The peak from here on: the cloud built (unless the redraw benchmark built it before), then
+    // uploaded and drawn.
+    BenchSupport::resetPeakResident();
     shown.plot->onChamberSelectionChanged(allChambers());
     auto* renderer = shown.plot->renderer();
     renderer->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::Always);
@@ -160,12 +172,43 @@ void BM_FrameTimeOfTheCloud(benchmark::State& state)
     }
     state.counters["frames"] = count;
     BenchSupport::reportPeakMemory(state);
+    state.counters["above_loaded_MiB"] = BenchSupport::peakResidentMiB() - shown.loadedMiB;
+    state.counters["samples"] = renderer->format().samples();
     renderer->sceneRoot()->removeComponent(frames);
     renderer->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
 }
 
+double dotplot3dProcessSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time of the whole process over 10 s while the scene shows the whole cloud and
+// nothing changes: the engine's jobs with no frame to draw.
+void BM_IdleWithTheCloudShown(benchmark::State& state)
+{
+    auto& shown = shownPlot();
+    shown.plot->onChamberSelectionChanged(allChambers());
+    shown.plot->renderer()->renderSettings()->setRenderPolicy(Qt3DRender::QRenderSettings::OnDemand);
+    ShownPlot::settle(5000);
+    double seconds = 0;
+    for (auto _ : state) {
+        const double before = dotplot3dProcessSeconds();
+        QEventLoop rest;
+        QTimer::singleShot(10000, &rest, &QEventLoop::quit);
+        rest.exec();
+        seconds = dotplot3dProcessSeconds() - before;
+    }
+    state.counters["cpu_s_in_10s"] = seconds;
+    BenchSupport::reportPeakMemory(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_IdleWithTheCloudShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RedrawAfterSelectionChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FrameTimeOfTheCloud)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
