@@ -2,7 +2,10 @@
 // threshold zoning common to all chambers), offscreen: a recolouring redraw of 48 and of 96 chambers,
 // the same with the heat map shown, one mouse move of a threshold drag and of a polygon
 // vertex drag, and applying the temporary zoning after a threshold move with three 2-D plots
-// shown. Each prints the process's CPU time and the peak memory.
+// shown. Each prints the process's CPU time and the peak memory. Beside them, plain Qwt on the
+// same 48 chambers: one QwtPlotCurve::Dots curve per chamber rendered by QwtPlotRenderer into
+// an image of the plot's size; the run ends with the ratio of the 48-chamber redraw's time to
+// plain Qwt's.
 //
 // All cores: build/bench/dotplot2d. One core: VEXOR_POOL_THREADS=1 taskset -c 0 build/bench/dotplot2d
 // (VEXOR_POOL_THREADS sets the size of Qt's global thread pool).
@@ -21,13 +24,18 @@
 #include "zoningeditor/PlotItemThreshold.h"
 
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_renderer.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -92,7 +100,11 @@ void showOnScreen(Dotplot2d& plot, std::size_t chambers)
     QCoreApplication::processEvents();
 }
 
-// Every redraw recolours: the colour mode alternates, so every chamber's series is built again.
+// Mean milliseconds per iteration of the last run of each, for the closing ratio.
+double redraw48Milliseconds = 0;
+double plainQwtMilliseconds = 0;
+
+// Every redraw recolours: the colour mode alternates, so every chamber's dots are classified again.
 void BM_Redraw(benchmark::State& state)
 {
     const auto chambers = static_cast<std::size_t>(state.range(0));
@@ -103,15 +115,67 @@ void BM_Redraw(benchmark::State& state)
     }
     int mode = 0;
     const BenchSupport::ProcessCpuTime cpu;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         mode = 1 - mode;
         plot.setColorMode(mode); // redraws at once: the plot is visible
         plot.canvas()->repaint();
     }
+    if (chambers == 48 && state.range(1) == 0 && state.iterations() > 0) {
+        redraw48Milliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6 / static_cast<double>(state.iterations());
+    }
     state.counters["droplets"] = static_cast<double>(chambers * 20000);
     BenchSupport::reportPoolFigures(state, cpu);
 }
 BENCHMARK(BM_Redraw)->ArgsProduct({{48, 96}, {0, 1}})->ArgNames({"chambers", "heatmap"})->Unit(benchmark::kMillisecond);
+
+// Plain Qwt on the same droplets: 48 curves of style Dots (channel 0 against channel 2, one
+// per chamber, in the eight zone colours), rendered into an 800 x 700 image.
+void BM_PlainQwtDots(benchmark::State& state)
+{
+    auto& data = dataSet(48);
+    const auto buffers = data.pipelines().buffers();
+    QwtPlot plot;
+    plot.setAutoReplot(false);
+    plot.setAxisScale(QwtPlot::xBottom, 0, 10000);
+    plot.setAxisScale(QwtPlot::yLeft, 0, 10000);
+    static const char* const colours[] = {"#4B4F5D", "#2B4B9B", "#67B32E", "#6DC6D9",
+                                          "#E52620", "#A6539B", "#F3E600", "#B2B2B2"};
+    std::vector<std::unique_ptr<QwtPlotCurve>> curves;
+    for (std::size_t c = 0; c < 48; ++c) {
+        QVector<QPointF> points;
+        for (const auto& droplet : buffers->droplets(c)) {
+            points.append(QPointF(static_cast<double>(droplet.fluorescence.at(0)),
+                                  static_cast<double>(droplet.fluorescence.at(2))));
+        }
+        auto curve = std::make_unique<QwtPlotCurve>();
+        curve->setStyle(QwtPlotCurve::Dots);
+        curve->setPen(QColor(colours[c % 8]));
+        curve->setSamples(points);
+        curve->attach(&plot);
+        curves.push_back(std::move(curve));
+    }
+    QwtPlotRenderer renderer;
+    QImage image(800, 700, QImage::Format_ARGB32_Premultiplied);
+    const BenchSupport::ProcessCpuTime cpu;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        renderer.renderTo(&plot, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (state.iterations() > 0) {
+        plainQwtMilliseconds = static_cast<double>(timer.nsecsElapsed()) / 1e6 / static_cast<double>(state.iterations());
+    }
+    for (auto& curve : curves) {
+        curve->detach();
+    }
+    state.counters["droplets"] = 960000;
+    BenchSupport::reportPoolFigures(state, cpu);
+}
+BENCHMARK(BM_PlainQwtDots)->Unit(benchmark::kMillisecond);
 
 void sendMouse(QWidget& widget, QEvent::Type type, QPoint pos)
 {
@@ -179,5 +243,10 @@ BENCHMARK(BM_ApplyAfterThresholdMove)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return BenchSupport::runWithApplicationAndSizedPool(argc, argv);
+    const int result = BenchSupport::runWithApplicationAndSizedPool(argc, argv);
+    if (redraw48Milliseconds > 0 && plainQwtMilliseconds > 0) {
+        std::printf("48-chamber redraw %.2f ms, plain Qwt Dots %.2f ms: ratio %.2f\n", redraw48Milliseconds,
+                    plainQwtMilliseconds, redraw48Milliseconds / plainQwtMilliseconds);
+    }
+    return result;
 }

@@ -41,6 +41,13 @@ DotSeries chamberDotSeries(const DropletPipeline::SimpleModelBuffer& chamber, Ch
                             });
 }
 
+void writeChamberPoints(const DropletPipeline::SimpleModelBuffer& chamber, ChannelPair channels, QPointF* out)
+{
+    for (const auto& droplet : chamber.droplets()) {
+        *out++ = pointOf(droplet.fluorescence, channels);
+    }
+}
+
 DotSeries concatenated(const std::vector<DotSeries>& parts, std::size_t seriesCount)
 {
     DotSeries series(seriesCount);

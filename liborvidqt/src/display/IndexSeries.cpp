@@ -31,6 +31,18 @@ DotSeries chamberIndexSeries(const DropletPipeline::SimpleModelBuffer& chamber, 
                             });
 }
 
+void writeChamberIndexPoints(const DropletPipeline::SimpleModelBuffer& chamber, std::size_t channel, int start,
+                             int order, QPointF* out)
+{
+    const auto indexes = dropletIndexes(start, chamber.droplets().size(), order);
+    std::size_t k = 0;
+    for (const auto& droplet : chamber.droplets()) {
+        const std::uint64_t value = droplet.fluorescence.at(channel);
+        out[k] = QPointF(indexes[k], static_cast<double>(value));
+        ++k;
+    }
+}
+
 std::vector<int> cumulatedEnds(const std::vector<std::size_t>& dropletCounts)
 {
     std::vector<int> ends;

@@ -64,6 +64,10 @@ DotSeries classifiedSeries(const DropletPipeline::SimpleModelBuffer& chamber, co
 DotSeries chamberDotSeries(const DropletPipeline::SimpleModelBuffer& chamber, ChannelPair channels,
                            const DotClassTable& classes, std::size_t seriesCount);
 
+// The chamber's droplets in pipeline order, droplet i written as out[i] (values in the x and
+// y channels). std::out_of_range as chamberDotSeries.
+void writeChamberPoints(const DropletPipeline::SimpleModelBuffer& chamber, ChannelPair channels, QPointF* out);
+
 // Series k of the result: series k of every part, in list order.
 DotSeries concatenated(const std::vector<DotSeries>& parts, std::size_t seriesCount);
 

@@ -35,6 +35,11 @@ std::vector<int> dropletIndexes(int start, std::size_t count, int order);
 DotSeries chamberIndexSeries(const DropletPipeline::SimpleModelBuffer& chamber, std::size_t channel, int start,
                              int order, const DotClassTable& classes, std::size_t seriesCount);
 
+// The chamber's droplets in pipeline order, droplet k written as out[k] = (index k, value in
+// `channel`), the indexes as dropletIndexes gives them. std::out_of_range as chamberIndexSeries.
+void writeChamberIndexPoints(const DropletPipeline::SimpleModelBuffer& chamber, std::size_t channel, int start,
+                             int order, QPointF* out);
+
 // Entry i: the index just past chamber i's last droplet. Contract: the total fits an int.
 std::vector<int> cumulatedEnds(const std::vector<std::size_t>& dropletCounts);
 

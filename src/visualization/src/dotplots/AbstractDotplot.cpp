@@ -2,9 +2,11 @@
 
 #include "visualization/DataSetReadLock.h"
 #include "visualization/dotplots/DotCurve.h"
+#include "visualization/dotplots/DotLayer.h"
 #include "visualization/dotplots/RedrawLog.h"
 
 #include "liborvidgui/data/DataSetAccess.h"
+#include "liborvidqt/display/DotCloud.h"
 #include "libutils/Contract.h"
 
 #include <qwt_symbol.h>
@@ -16,7 +18,8 @@
 namespace Vostra::Gui::Visualization::Dotplots {
 
 AbstractDotplot::AbstractDotplot(LibOrvidQt::Data::ExperimentDataSet* dataSet, bool hoverFilter, QWidget* parent)
-    : QwtDotplot(dataSet, hoverFilter, parent)
+    : QwtDotplot(dataSet, hoverFilter, parent), m_cloud(std::make_unique<LibOrvidQt::DotCloud>()),
+      m_dot_layer(std::make_unique<DotLayer>())
 {
 }
 
@@ -49,11 +52,25 @@ QwtPlotCurve* AbstractDotplot::createCurve(std::size_t i)
 
 void AbstractDotplot::createCurves()
 {
+    std::vector<const DotCurve*> layered;
     for (std::size_t i = 0; i < curveCount(); ++i) {
         QwtPlotCurve* created = createCurve(i);
         created->attach(this);
         created->setZ(i == 0 ? 10 : 0);
         m_curves.push_back(created);
+        if (auto* dots = dynamic_cast<DotCurve*>(created)) {
+            dots->setDotLayer(m_dot_layer.get());
+            layered.push_back(dots);
+        }
+    }
+    m_dot_layer->setCurves(std::move(layered));
+}
+
+void AbstractDotplot::showCloudSeries()
+{
+    VEXOR_EXPECTS(m_cloud->seriesCount() == m_curves.size());
+    for (std::size_t k = 0; k < m_curves.size(); ++k) {
+        m_curves[k]->setData(new DotCloudSeries(m_cloud.get(), k));
     }
 }
 
@@ -65,6 +82,7 @@ void AbstractDotplot::rebuildCurves()
 
 void AbstractDotplot::deleteCurves()
 {
+    m_dot_layer->setCurves({});
     for (auto* c : m_curves) {
         delete c; // detaches itself
     }

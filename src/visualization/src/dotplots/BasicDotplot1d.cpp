@@ -7,6 +7,7 @@
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidgui/popup/PopUpWidget.h"
 #include "liborvidqt/display/DotClasses.h"
+#include "liborvidqt/display/DotCloud.h"
 #include "liborvidqt/display/IndexSeries.h"
 #include "liborvidqt/display/OrderedTasks.h"
 #include "liborvidqt/experimentmvc/PopulationModel.h"
@@ -103,10 +104,8 @@ void BasicDotplot1d::extractDataForCurves(const std::vector<LibOrvid::Index>& ch
     const auto ticks = LibOrvidQt::chamberTicks(counts, labels);
     chamberAxis->labels() = ticks.labels;
 
-    const auto series = computeDataPoints(chambers, ends);
-    for (std::size_t k = 0; k < seriesCount; ++k) {
-        curve(k)->setSamples(series[k]);
-    }
+    placeDataPoints(chambers, ends);
+    showCloudSeries();
     for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
         auto* marker = new QwtPlotMarker();
         marker->setLineStyle(QwtPlotMarker::VLine);
@@ -143,8 +142,7 @@ void BasicDotplot1d::extractDataForCurves(const std::vector<LibOrvid::Index>& ch
     }
 }
 
-std::array<QVector<QPointF>, BasicDotplot1d::seriesCount> BasicDotplot1d::computeDataPoints(
-    const std::vector<LibOrvid::Index>& chambers, std::vector<int> chamberEnds) const
+void BasicDotplot1d::placeDataPoints(const std::vector<LibOrvid::Index>& chambers, std::vector<int> chamberEnds)
 {
     VEXOR_EXPECTS(!chambers.empty() && chambers.size() == chamberEnds.size());
     chamberEnds.insert(chamberEnds.begin(), 0);
@@ -155,16 +153,20 @@ std::array<QVector<QPointF>, BasicDotplot1d::seriesCount> BasicDotplot1d::comput
         populations != nullptr ? populations->selectedZoneIds() : std::vector<std::size_t>{},
         LibOrvidQt::Zoning::isPolygons(zoning));
     const auto buffers = m_data_set->pipelines().buffers();
-    const auto parts = LibOrvidQt::resultsInPositionOrder(chambers.size(), [&](std::size_t i) {
-        return LibOrvidQt::chamberIndexSeries(buffers->buffer(static_cast<std::size_t>(chambers[i].chamberNumber())),
-                                              m_channel, chamberEnds[i], m_display_mode, classes, seriesCount);
-    });
-    auto merged = LibOrvidQt::concatenated(parts, seriesCount);
-    std::array<QVector<QPointF>, seriesCount> series;
-    for (std::size_t k = 0; k < seriesCount; ++k) {
-        series[k] = std::move(merged[k]);
+    LibOrvidQt::DotCloud::Chambers shown;
+    shown.reserve(chambers.size());
+    for (const auto& chamber : chambers) {
+        shown.push_back(buffers->sharedBuffer(static_cast<std::size_t>(chamber.chamberNumber())));
     }
-    return series;
+    auto& cloud = editableDotCloud();
+    const std::size_t channel = m_channel;
+    const DisplayMode order = m_display_mode;
+    cloud.placeDropletPoints(shown, {static_cast<double>(channel), static_cast<double>(order)},
+                             [&chamberEnds, channel, order](std::size_t c, const LibOrvidQt::DotCloud::Buffer& chamber,
+                                                            QPointF* out) {
+                                 LibOrvidQt::writeChamberIndexPoints(chamber, channel, chamberEnds[c], order, out);
+                             });
+    cloud.classifyByZones(seriesCount, [&classes](const LibOrvid::ZoneList& zones) { return classes.classOf(zones); });
 }
 
 void BasicDotplot1d::installXAxis(std::size_t chamberCount, ChamberNameAxis2* chamberAxis)

@@ -1,8 +1,8 @@
 #include "visualization/dotplots/DotCurve.h"
 
+#include "visualization/dotplots/DotLayer.h"
 #include "visualization/dotplots/PartedPointSeries.h"
 
-#include "liborvidqt/display/SymbolStamps.h"
 
 #include <qwt_painter.h>
 #include <qwt_scale_map.h>
@@ -11,23 +11,11 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Vostra::Gui::Visualization::Dotplots {
 
 namespace {
-
-// The symbol as Qwt caches it for raster devices: its bounding rectangle's size, drawn with
-// the painter's hints at the rectangle's origin.
-QImage stampOf(const QwtSymbol& symbol, QPainter* painter)
-{
-    const QRect bounds = symbol.boundingRect();
-    QImage stamp(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    stamp.fill(Qt::transparent);
-    QPainter stampPainter(&stamp);
-    stampPainter.setRenderHints(painter->renderHints());
-    stampPainter.translate(-bounds.topLeft());
-    symbol.drawSymbol(&stampPainter, QPointF(0, 0));
-    return stamp;
-}
 
 // The canvas rectangle within the painter's clip, as the curve's point filter bounds it.
 QRect filterBounds(const QRectF& canvasRect, QPainter* painter)
@@ -72,6 +60,14 @@ bool DotCurve::drawsOnRaster(QPainter* painter, const QwtSymbol& symbol, int fro
 void DotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
                            const QRectF& canvasRect, int from, int to) const
 {
+    if (m_dot_layer != nullptr && dynamic_cast<const DotCloudSeries*>(data()) != nullptr) {
+        if (drawsOnRaster(painter, symbol, from, to)) {
+            m_dot_layer->draw(*this, painter, xMap, yMap, filterBounds(canvasRect, painter));
+        } else {
+            QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, from, to);
+        }
+        return;
+    }
     std::vector<LibOrvidQt::PointSpan> spans;
     QVector<QPointF> whole;
     if (const auto* parted = dynamic_cast<const PartedPointSeries*>(data())) {
@@ -85,17 +81,27 @@ void DotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const Qwt
         return;
     }
     LayerKey key{xMap.s1(), xMap.s2(), xMap.p1(), xMap.p2(), yMap.s1(), yMap.s2(), yMap.p1(), yMap.p2(),
-                 filterBounds(canvasRect, painter), m_samples_generation, stampOf(symbol, painter)};
+                 filterBounds(canvasRect, painter), m_samples_generation, symbolStampOf(symbol, *painter)};
     if (!m_has_layer || !(m_layer_key == key)) {
-        const auto counts = LibOrvidQt::countStamps(
-            spans, [&xMap](double x) { return xMap.transform(x); }, [&yMap](double y) { return yMap.transform(y); },
-            key.bounds);
-        m_layer = LibOrvidQt::composeStamps(counts, key.stamp, symbol.boundingRect().topLeft());
+        mapDotPixels(spans, xMap, yMap, key.bounds, m_pixels);
+        if (m_layer.size() != key.bounds.size()) {
+            m_layer = QImage(key.bounds.size(), QImage::Format_ARGB32_Premultiplied);
+            m_layer.fill(Qt::transparent);
+        } else {
+            for (int y = m_touched.top(); y <= m_touched.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(m_layer.scanLine(y));
+                std::fill(line + m_touched.left(), line + m_touched.right() + 1, QRgb{0});
+            }
+        }
+        m_touched = m_compositor.composite(
+            m_layer, {{m_pixels.data(), nullptr, m_pixels.size(), key.stamp, symbol.boundingRect().topLeft()}});
         m_layer_key = std::move(key);
         m_has_layer = true;
         ++m_composed;
     }
-    painter->drawImage(m_layer_key.bounds.topLeft(), m_layer);
+    if (!m_touched.isEmpty()) {
+        painter->drawImage(m_layer_key.bounds.topLeft() + m_touched.topLeft(), m_layer, m_touched);
+    }
 }
 
 } // namespace Vostra::Gui::Visualization::Dotplots

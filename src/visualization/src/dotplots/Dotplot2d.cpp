@@ -5,6 +5,8 @@
 
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidqt/display/DotClasses.h"
+#include "liborvidqt/display/DotCloud.h"
+#include "liborvidqt/display/DotSeries.h"
 #include "liborvidqt/experimentmvc/PopulationModel.h"
 #include "liborvidqt/zoning/ZoneTexts.h"
 #include "liborvidqt/zoning/Zoning.h"
@@ -134,21 +136,22 @@ void Dotplot2d::extractDataForCurves(const std::vector<LibOrvid::Index>& chamber
 {
     VEXOR_EXPECTS(!chambers.empty());
     const auto buffers = m_data_set->pipelines().buffers();
-    std::vector<std::size_t> positions;
-    positions.reserve(chambers.size());
+    LibOrvidQt::DotCloud::Chambers shown;
+    shown.reserve(chambers.size());
     for (const auto& chamber : chambers) {
-        positions.push_back(static_cast<std::size_t>(chamber.chamberNumber()));
+        shown.push_back(buffers->sharedBuffer(static_cast<std::size_t>(chamber.chamberNumber())));
     }
+    const LibOrvidQt::ChannelPair channels{m_x_channel, m_y_channel};
+    auto& cloud = editableDotCloud();
+    cloud.placeDropletPoints(shown, {static_cast<double>(m_x_channel), static_cast<double>(m_y_channel)},
+                             [channels](std::size_t, const LibOrvidQt::DotCloud::Buffer& chamber, QPointF* out) {
+                                 LibOrvidQt::writeChamberPoints(chamber, channels, out);
+                             });
     const bool polygonZoning = Zn::isPolygons(m_data_set->experiment().temporaryZoning());
-    const LibOrvidQt::DotSeriesRecipe recipe{
-        {m_x_channel, m_y_channel},
-        LibOrvidQt::DotClassTable::for2d(*m_data_set, colorMode(), m_x_channel, m_y_channel,
-                                         m_data_set->populationModel()->selectedZoneIds(), polygonZoning),
-        curveCount()};
-    const auto series = m_series.series(*buffers, positions, recipe);
-    for (std::size_t k = 0; k < curveCount(); ++k) {
-        curve(k)->setSamples(series[k]);
-    }
+    const auto classes = LibOrvidQt::DotClassTable::for2d(*m_data_set, colorMode(), m_x_channel, m_y_channel,
+                                                          m_data_set->populationModel()->selectedZoneIds(), polygonZoning);
+    cloud.classifyByZones(curveCount(), [&classes](const LibOrvid::ZoneList& zones) { return classes.classOf(zones); });
+    showCloudSeries();
     refillHeatmap();
     updateZoning();
 }
@@ -158,17 +161,19 @@ void Dotplot2d::refillHeatmap()
     if (!m_heatmap->shown()) {
         return;
     }
+    // Every droplet of the shown chambers is in one of the curves: the cloud holds them all
+    // (the density does not depend on their order). Cleared curves draw none.
     std::vector<LibOrvidQt::PointSpan> spans;
-    for (std::size_t k = 0; k < curveCount(); ++k) {
-        const auto* data = curve(k)->data();
-        if (data->size() == 0) {
-            continue;
-        }
-        // The curves keep their samples as a QVector, contiguous from sample 0.
-        const auto* points = static_cast<const QwtPointSeriesData*>(data);
-        spans.push_back({points->samples().constData(), static_cast<std::size_t>(points->samples().size())});
+    boost::optional<HeatmapSource> source;
+    if (nbOfRenderedCurves() > 0) {
+        spans.push_back({dotCloud().points(), dotCloud().size()});
+        source = HeatmapSource{dotCloud().pointsGeneration(), m_heatmap->scale()};
     }
-    m_heatmap->setData(spans);
+    // The same points at the same scale give the same density: a recolouring keeps it.
+    if (!source || !m_heatmap_source || !(*source == *m_heatmap_source)) {
+        m_heatmap->setData(spans);
+        m_heatmap_source = source;
+    }
     const QwtInterval z = m_heatmap->valueInterval();
     axisWidget(QwtPlot::yRight)->setColorMap(z, new HeatmapColorMap());
     axisScaleDraw(QwtPlot::yRight)->enableComponent(QwtAbstractScaleDraw::Labels, false);

@@ -17,6 +17,7 @@
 #include "datamodelsupport/ServiceSession.h"
 #include "experimentmvc/ColorEditor.h"
 #include "guitestsupport/ModalWatcher.h"
+#include "guitestsupport/PictureDifference.h"
 #include "guitestsupport/PlotMouse.h"
 #include "guitestsupport/StandInMainWindow.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
@@ -487,21 +488,9 @@ TEST_F(ExportTest, AnImageIsTheRenderersPictureOfThePlot)
     const QImage slow = QImage(path).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(fast.size(), slow.size());
 
-    int differing = 0;
-    long long total = 0;
-    for (int y = 0; y < fast.height(); ++y) {
-        for (int x = 0; x < fast.width(); ++x) {
-            const QRgb a = fast.pixel(x, y);
-            const QRgb b = slow.pixel(x, y);
-            const int difference =
-                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-            total += difference;
-            differing += difference > 96 ? 1 : 0;
-        }
-    }
-    const double pixels = fast.width() * fast.height();
-    EXPECT_LT(total / pixels, 1.0);
-    EXPECT_LT(differing / pixels, 0.005);
+    const auto difference = TestSupport::pictureDifference(fast, slow);
+    EXPECT_LT(difference.mean, 1.0);
+    EXPECT_LT(difference.strongShare, 0.005);
 }
 
 TEST_F(ExportTest, TheWriterFillsItsFolderFromTheGuiThreadOrAWorker)

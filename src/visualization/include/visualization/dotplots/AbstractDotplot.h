@@ -8,11 +8,18 @@
 #include <QColor>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class QwtPlotCurve;
 
+namespace Vostra::LibOrvidQt {
+class DotCloud;
+}
+
 namespace Vostra::Gui::Visualization::Dotplots {
+
+class DotLayer;
 
 class AbstractDotplot : public QwtDotplot
 {
@@ -45,11 +52,21 @@ public:
 
     Q_INVOKABLE int nbOfRenderedCurves() const;
 
+    // What the last extraction placed and how its dots were drawn (read by tests and benchmarks).
+    const LibOrvidQt::DotCloud& dotCloud() const { return *m_cloud; }
+    const DotLayer& dotLayer() const { return *m_dot_layer; }
+
     // Read and written by the subclasses and the settings pop-ups.
     std::size_t m_dot_size = 2;
     int m_dot_alpha = 250;
 
 protected:
+    // The droplets' points and class series of the last extraction, kept for the next one;
+    // the curves' data may be its series (DotCloudSeries), drawn through the dot layer.
+    LibOrvidQt::DotCloud& editableDotCloud() { return *m_cloud; }
+    // Curve k := series k of the dot cloud, for every curve.
+    void showCloudSeries();
+
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -59,6 +76,8 @@ private:
 
     int m_color_mode = 0;
     std::vector<QwtPlotCurve*> m_curves;
+    std::unique_ptr<LibOrvidQt::DotCloud> m_cloud;
+    std::unique_ptr<DotLayer> m_dot_layer;
 };
 
 } // namespace Vostra::Gui::Visualization::Dotplots

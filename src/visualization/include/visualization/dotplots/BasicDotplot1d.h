@@ -48,11 +48,11 @@ public:
     // The page holders set it before calling updateAxis.
     void setChannel(std::size_t channel) { m_channel = channel; }
 
-    // Series k: the class-k droplets of the chambers, chamber after chamber; `chamberEnds`
-    // (one per chamber) holds the index just past each chamber's last droplet. Runs one task
-    // per chamber and rethrows a task's exception.
-    std::array<QVector<QPointF>, seriesCount> computeDataPoints(const std::vector<LibOrvid::Index>& chambers,
-                                                                std::vector<int> chamberEnds) const;
+    // The dot cloud of the chambers: series k holds the class-k droplets, chamber after chamber;
+    // `chamberEnds` (one per chamber) holds the index just past each chamber's last droplet. The
+    // points are computed again only when the buffers, the channel or the ordering changed; one
+    // task per chamber, a task's exception rethrown.
+    void placeDataPoints(const std::vector<LibOrvid::Index>& chambers, std::vector<int> chamberEnds);
 
     DisplayMode displayMode() const { return m_display_mode; }
     // Labels at 10 pt instead of 7 pt, for image files.

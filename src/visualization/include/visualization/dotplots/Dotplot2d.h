@@ -8,8 +8,9 @@
 #include "visualization/dotplots/AbstractDotplot2d.h"
 #include "visualization/dotplots/Heatmap.h"
 
-#include "liborvidqt/display/DotSeries.h"
 #include "zoningeditor/PlotItemAbstract.h"
+
+#include <boost/optional.hpp>
 
 #include <QColor>
 #include <QList>
@@ -17,6 +18,7 @@
 #include <QVector>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -118,7 +120,13 @@ private:
     std::map<std::size_t, ZoningEditor::PlotItemPolygon*> m_polygon_items;
     bool m_population_display = false;
     std::unique_ptr<Heatmap> m_heatmap;
-    LibOrvidQt::DotSeriesCache m_series;
+    // What the heat map's density was computed of: the dot cloud's points and the scale.
+    struct HeatmapSource {
+        std::uint64_t points = 0;
+        std::size_t scale = 0;
+        bool operator==(const HeatmapSource& other) const { return points == other.points && scale == other.scale; }
+    };
+    boost::optional<HeatmapSource> m_heatmap_source;
 };
 
 } // namespace Vostra::Gui::Visualization::Dotplots

@@ -1,0 +1,112 @@
+#include "liborvidqt/display/DotCloud.h"
+
+#include <array>
+
+namespace Vostra::LibOrvidQt {
+
+void DotCloud::clear()
+{
+    // Sizes only: the memory stays for the next points.
+    m_points.clear();
+    m_starts.clear();
+    m_classes.clear();
+    m_tags.clear();
+    m_chamber_zones.clear();
+    m_order.clear();
+    m_series_starts.clear();
+    m_recipe.clear();
+    m_buffers.clear();
+    ++m_points_generation;
+    ++m_series_generation;
+}
+
+std::size_t DotCloud::seriesSize(std::size_t k) const
+{
+    VEXOR_EXPECTS(k < seriesCount());
+    return m_series_starts[k + 1] - m_series_starts[k];
+}
+
+const std::uint32_t* DotCloud::seriesOrder(std::size_t k) const
+{
+    VEXOR_EXPECTS(k < seriesCount());
+    return m_order.data() + m_series_starts[k];
+}
+
+void DotCloud::layOutSeries(std::size_t seriesCount, const std::vector<std::vector<std::uint32_t>>& counts)
+{
+    const std::size_t chambers = chamberCount();
+    m_series_starts.assign(seriesCount + 1, 0);
+    // Where each chamber's points of each series begin in the order.
+    std::vector<std::uint32_t> at(chambers * seriesCount);
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < seriesCount; ++k) {
+        m_series_starts[k] = next;
+        for (std::size_t c = 0; c < chambers; ++c) {
+            at[c * seriesCount + k] = static_cast<std::uint32_t>(next);
+            next += counts[c][k];
+        }
+    }
+    m_series_starts[seriesCount] = next;
+    m_order.resize(m_points.size());
+    resultsInPositionOrder(chambers, [&](std::size_t c) {
+        std::array<std::uint32_t, 256> positions{};
+        std::copy(at.begin() + static_cast<std::ptrdiff_t>(c * seriesCount),
+                  at.begin() + static_cast<std::ptrdiff_t>((c + 1) * seriesCount), positions.begin());
+        const std::uint8_t* const classes = m_classes.data();
+        std::uint32_t* const order = m_order.data();
+        const auto first = static_cast<std::uint32_t>(m_starts[c]);
+        const auto end = static_cast<std::uint32_t>(m_starts[c + 1]);
+        for (std::uint32_t i = first; i < end; ++i) {
+            order[positions[classes[i]]++] = i;
+        }
+        return true;
+    });
+    ++m_series_generation;
+}
+
+void DotCloud::tagZones(std::size_t c, const Buffer& chamber)
+{
+    auto& distinct = m_chamber_zones[c];
+    std::uint16_t* tags = m_tags.data() + m_starts[c];
+    // Single-zone lists of small codes (every threshold zoning's) found at once.
+    std::array<std::int32_t, 256> single;
+    single.fill(-1);
+    const auto tagOf = [&distinct](const LibOrvid::ZoneList& zones) {
+        std::size_t found = 0;
+        while (found < distinct.size() && !(distinct[found] == zones)) {
+            ++found;
+        }
+        if (found == distinct.size()) {
+            VEXOR_EXPECTS(distinct.size() < 65536);
+            distinct.push_back(zones);
+        }
+        return static_cast<std::uint16_t>(found);
+    };
+    for (const auto& droplet : chamber.droplets()) {
+        const auto& zones = droplet.zones;
+        if (zones.size() == 1 && zones.front() < single.size()) {
+            auto& known = single[static_cast<std::size_t>(zones.front())];
+            if (known < 0) {
+                known = tagOf(zones);
+            }
+            *tags++ = static_cast<std::uint16_t>(known);
+        } else {
+            *tags++ = tagOf(zones);
+        }
+    }
+}
+
+bool DotCloud::holds(const Chambers& chambers, const std::vector<double>& recipe) const
+{
+    if (m_starts.empty() || recipe != m_recipe || chambers.size() != m_buffers.size()) {
+        return false;
+    }
+    for (std::size_t c = 0; c < chambers.size(); ++c) {
+        if (m_buffers[c].lock() != chambers[c]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Vostra::LibOrvidQt

@@ -1,0 +1,219 @@
+#include "visualization/dotplots/DotLayer.h"
+
+#include "visualization/dotplots/DotCurve.h"
+
+#include "liborvidqt/display/OrderedTasks.h"
+#include "libutils/Contract.h"
+
+#include <qwt_scale_map.h>
+#include <qwt_symbol.h>
+
+#include <QPainter>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace Vostra::Gui::Visualization::Dotplots {
+
+namespace {
+
+// Parts of about equal size for the pool's threads, at least `least` items each.
+std::size_t dotLayerPartCount(std::size_t items, std::size_t least)
+{
+    const auto threads = static_cast<std::size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    return std::max<std::size_t>(1, std::min(threads, items / least));
+}
+
+struct DotLayerExtent {
+    bool any = false;
+    double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+} // namespace
+
+void mapDotPixels(const std::vector<LibOrvidQt::PointSpan>& spans, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                  const QRect& bounds, std::vector<LibOrvidQt::PackedPixel>& out)
+{
+    std::size_t count = 0;
+    for (const auto& span : spans) {
+        count += span.size;
+    }
+    out.resize(count);
+    const int left = bounds.left();
+    const int top = bounds.top();
+    const int width = bounds.width();
+    const int height = bounds.height();
+    std::size_t first = 0;
+    for (const auto& span : spans) {
+        const QPointF* points = span.points;
+        LibOrvidQt::PackedPixel* pixels = out.data() + first;
+        const std::size_t size = span.size;
+        const std::size_t parts = dotLayerPartCount(size, 50000);
+        LibOrvidQt::resultsInPositionOrder(parts, [&](std::size_t part) {
+            for (std::size_t i = size * part / parts; i < size * (part + 1) / parts; ++i) {
+                const int x = qRound(xMap.transform(points[i].x())) - left;
+                const int y = qRound(yMap.transform(points[i].y())) - top;
+                pixels[i] = x >= 0 && x < width && y >= 0 && y < height ? LibOrvidQt::packedPixel(x, y)
+                                                                        : LibOrvidQt::outsideRaster;
+            }
+            return true;
+        });
+        first += size;
+    }
+}
+
+QImage symbolStampOf(const QwtSymbol& symbol, const QPainter& painter)
+{
+    const QRect bounds = symbol.boundingRect();
+    QImage stamp(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    QPainter stampPainter(&stamp);
+    stampPainter.setRenderHints(painter.renderHints());
+    stampPainter.translate(-bounds.topLeft());
+    symbol.drawSymbol(&stampPainter, QPointF(0, 0));
+    return stamp;
+}
+
+// --- the series ---
+
+DotCloudSeries::DotCloudSeries(const LibOrvidQt::DotCloud* cloud, std::size_t k)
+    : m_cloud(cloud), m_k(k), m_size(cloud->seriesSize(k)), m_order(cloud->seriesOrder(k))
+{
+}
+
+QPointF DotCloudSeries::sample(size_t i) const
+{
+    VEXOR_EXPECTS(i < m_size);
+    return m_cloud->points()[m_order[i]];
+}
+
+QRectF DotCloudSeries::boundingRect() const
+{
+    if (m_bounds_known) {
+        return d_boundingRect;
+    }
+    const std::size_t parts = dotLayerPartCount(m_size, 50000);
+    const auto extents = LibOrvidQt::resultsInPositionOrder(parts, [this, parts](std::size_t part) {
+        DotLayerExtent extent;
+        const QPointF* points = m_cloud->points();
+        for (std::size_t i = m_size * part / parts; i < m_size * (part + 1) / parts; ++i) {
+            const QPointF& p = points[m_order[i]];
+            if (!extent.any) {
+                extent = {true, p.x(), p.x(), p.y(), p.y()};
+                continue;
+            }
+            extent.left = std::min(extent.left, p.x());
+            extent.right = std::max(extent.right, p.x());
+            extent.top = std::min(extent.top, p.y());
+            extent.bottom = std::max(extent.bottom, p.y());
+        }
+        return extent;
+    });
+    DotLayerExtent all;
+    for (const auto& extent : extents) {
+        if (!extent.any) {
+            continue;
+        }
+        if (!all.any) {
+            all = extent;
+            continue;
+        }
+        all.left = std::min(all.left, extent.left);
+        all.right = std::max(all.right, extent.right);
+        all.top = std::min(all.top, extent.top);
+        all.bottom = std::max(all.bottom, extent.bottom);
+    }
+    d_boundingRect = all.any ? QRectF(all.left, all.top, all.right - all.left, all.bottom - all.top)
+                             : QRectF(1.0, 1.0, -2.0, -2.0);
+    m_bounds_known = true;
+    return d_boundingRect;
+}
+
+// --- the layer ---
+
+bool DotLayer::PixelKey::operator==(const PixelKey& b) const
+{
+    const PixelKey& a = *this;
+    return a.cloud == b.cloud && a.points == b.points && a.xs1 == b.xs1 && a.xs2 == b.xs2 && a.xp1 == b.xp1
+        && a.xp2 == b.xp2 && a.ys1 == b.ys1 && a.ys2 == b.ys2 && a.yp1 == b.yp1 && a.yp2 == b.yp2 && a.bounds == b.bounds;
+}
+
+bool DotLayer::GroupKey::operator==(const GroupKey& b) const
+{
+    return pixels == b.pixels && series == b.series && members == b.members && stamps == b.stamps;
+}
+
+void DotLayer::setCurves(std::vector<const DotCurve*> curves)
+{
+    m_curves = std::move(curves);
+}
+
+void DotLayer::mapPixels(const LibOrvidQt::DotCloud& cloud, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                         const QRect& bounds)
+{
+    PixelKey key{&cloud, cloud.pointsGeneration(), xMap.s1(), xMap.s2(), xMap.p1(), xMap.p2(),
+                 yMap.s1(), yMap.s2(), yMap.p1(), yMap.p2(), bounds};
+    if (m_has_pixels && m_pixel_key == key) {
+        return;
+    }
+    mapDotPixels({{cloud.points(), cloud.size()}}, xMap, yMap, bounds, m_pixels);
+    m_pixel_key = std::move(key);
+    m_has_pixels = true;
+    ++m_pixels_generation;
+}
+
+void DotLayer::draw(const DotCurve& curve, QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+                    const QRect& bounds)
+{
+    const auto* series = dynamic_cast<const DotCloudSeries*>(curve.data());
+    VEXOR_EXPECTS(series != nullptr);
+    const LibOrvidQt::DotCloud* cloud = series->cloud();
+    // The group: the curves of the same z that Qwt draws through this layer, in order.
+    std::vector<std::size_t> members;
+    std::vector<const DotCurve*> drawn;
+    for (std::size_t i = 0; i < m_curves.size(); ++i) {
+        const DotCurve* member = m_curves[i];
+        const auto* data = dynamic_cast<const DotCloudSeries*>(member->data());
+        if (member->isVisible() && member->z() == curve.z() && member->rasterFastPath() && data != nullptr
+            && data->cloud() == cloud && data->size() > 0 && member->symbol() != nullptr) {
+            members.push_back(i);
+            drawn.push_back(member);
+        }
+    }
+    if (drawn.empty() || drawn.front() != &curve || bounds.width() <= 0 || bounds.height() <= 0) {
+        return;
+    }
+    mapPixels(*cloud, xMap, yMap, bounds);
+    GroupKey key{m_pixels_generation, cloud->seriesGeneration(), members, {}};
+    for (const auto* member : drawn) {
+        key.stamps.push_back(symbolStampOf(*member->symbol(), *painter));
+    }
+    Group& group = m_groups[members.front()];
+    if (!group.valid || !(group.key == key)) {
+        if (group.image.size() != bounds.size()) {
+            group.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+            group.image.fill(Qt::transparent);
+        } else if (!group.touched.isEmpty()) {
+            // Only what the last layer drew is cleared.
+            for (int y = group.touched.top(); y <= group.touched.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(group.image.scanLine(y));
+                std::fill(line + group.touched.left(), line + group.touched.right() + 1, QRgb{0});
+            }
+        }
+        std::vector<LibOrvidQt::StampedSeries> stamped;
+        for (std::size_t m = 0; m < drawn.size(); ++m) {
+            const auto* data = static_cast<const DotCloudSeries*>(drawn[m]->data());
+            stamped.push_back({m_pixels.data(), cloud->seriesOrder(data->seriesIndex()), data->size(), key.stamps[m],
+                               drawn[m]->symbol()->boundingRect().topLeft()});
+        }
+        group.touched = m_compositor.composite(group.image, stamped);
+        group.key = std::move(key);
+        group.valid = true;
+        ++m_composed;
+    }
+    if (!group.touched.isEmpty()) {
+        painter->drawImage(bounds.topLeft() + group.touched.topLeft(), group.image, group.touched);
+    }
+}
+
+} // namespace Vostra::Gui::Visualization::Dotplots
