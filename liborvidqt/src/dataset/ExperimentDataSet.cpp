@@ -587,8 +587,16 @@ void ExperimentDataSet::setCompensation(LibOrvid::CompensationWithName compensat
 
 void ExperimentDataSet::setCompensationName(const std::wstring& name)
 {
+    // An identity matrix counts as applied by its name alone: a rename to or from no name
+    // changes what the name bars, the axis titles and the export's question show, and is
+    // announced as a new compensation would be. Any other rename announces only the name.
+    const bool wasApplied = isCompensationApplied();
     m_pipelines->setCompensationName(name);
     markModified();
+    if (isCompensationApplied() != wasApplied) {
+        emit compensationApplied(isCompensationApplied());
+        emitAxisUpdated();
+    }
 }
 
 void ExperimentDataSet::setExlusionPolygons(LibOrvid::Index chamber_index, LibUtils::PolygonContainer_t polygons)

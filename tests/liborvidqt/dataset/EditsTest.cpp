@@ -278,9 +278,15 @@ TEST_F(RecordEditsTest, CompensationIsAuditedAndAnnounced)
     EXPECT_TRUE(applied.at(0).at(0).toBool());
     EXPECT_EQ(auditMessages(dataSet).back().rfind(L"Setting compensation matrix named: M\nContent: {", 0), 0u);
 
+    // The identity is applied by its name alone: losing it is announced, other renames are not.
     dataSet.setCompensationName(L"");
-    EXPECT_EQ(applied.count(), 1) << "renaming announces no compensation";
     EXPECT_FALSE(dataSet.isCompensationApplied());
+    ASSERT_EQ(applied.count(), 2);
+    EXPECT_FALSE(applied.at(1).at(0).toBool());
+    dataSet.setCompensationName(L"N.zvm");
+    dataSet.setCompensationName(L"O.zvm");
+    ASSERT_EQ(applied.count(), 3);
+    EXPECT_TRUE(applied.at(2).at(0).toBool());
 }
 
 TEST_F(EditsTest, CompensationWithThresholdResetInstallsThresholdZoning)

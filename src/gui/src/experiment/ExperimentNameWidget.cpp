@@ -56,6 +56,8 @@ ExperimentNameWidget::ExperimentNameWidget(LibOrvidQt::Data::ExperimentDataSet* 
     layout->addWidget(m_signature_icon);
 
     setFixedWidth(LibOrvidQt::GuiSettings::instance().panelWidth);
+    // A bar made after an open or a new compensation shows the marks of the data set as it is.
+    isCompensationApplied(dataSet->isCompensationApplied());
     isExperimentSigned(dataSet->experiment().isSigned());
 
     using LibOrvidQt::Data::ExperimentDataSet;

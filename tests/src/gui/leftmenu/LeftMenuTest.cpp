@@ -306,6 +306,30 @@ TEST(ExperimentNameWidget, TheMarksShowAndClearAtOnce)
     EXPECT_TRUE(signature->pixmap(Qt::ReturnByValue).isNull());
 }
 
+// A bar made while a compensation is in force (a screen or pop-up built after an open) shows
+// the mark at once, not only after the next change.
+TEST(ExperimentNameWidget, ABarMadeLaterShowsTheCompensationInForce)
+{
+    const struct {
+        const char* what;
+        LibOrvid::CompensationWithName inForce;
+    } table[] = {
+        {"none", {L"", LibOrvid::Compensation(3)}},
+        {"a spillover matrix", {L"", LibOrvid::Compensation(std::vector<double>{1, 0.2, 0, 0, 1, 0, 0.05, 0, 1, 0, 0, 0})}},
+        {"the identity from a file", {L"kept.zvm", LibOrvid::Compensation(3)}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        auto dataSet = dataSetWithChambers(1);
+        dataSet->setCompensation(row.inForce);
+        ExperimentNameWidget bar(dataSet.get());
+        auto* mark = bar.findChild<QLabel*>("compensation_icon");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->toolTip().isEmpty(), !dataSet->isCompensationApplied());
+        EXPECT_EQ(mark->pixmap(Qt::ReturnByValue).isNull(), !dataSet->isCompensationApplied());
+    }
+}
+
 TEST(ExperimentNameWidget, TheLeadingIconIsTheRosaceForFullColourChannelsOnly)
 {
     const QImage rosace = QPixmap(":/images/rosace.png").scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();

@@ -7,6 +7,8 @@
 #include "screens/compensation/CompensationComputationWidget.h"
 #include "screens/compensation/CompensationEditing.h"
 #include "screens/compensation/CompensationThresholdSelectionWidget.h"
+#include "screens/export/ExportWidgetAdaptor.h"
+#include "screens/plotexport/PlotExporter.h"
 #include "screens/widgets/PlotNavigationWidget.h"
 
 #include "gui/widgets/LeftMenu.h"
@@ -21,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -356,6 +359,46 @@ TEST(CompensationScreen, SaveNamesTheEditedMatrixOrRenamesTheOneInForce)
         EXPECT_TRUE(popUps.texts.back().startsWith(QStringLiteral("Unable to save zvm file : "))) << popUps.texts.back().toStdString();
         EXPECT_EQ(t.dataSet().compensation().name, L"kept.zvm");
         EXPECT_TRUE(t.nameLabel().endsWith(QStringLiteral("applied matrix: kept.zvm")));
+    }
+}
+
+// The screen's name bar, the export form's test and the data set agree on whether a
+// compensation is applied, also once Save has named the matrix in force: an identity matrix
+// counts as applied by its name alone.
+TEST(CompensationScreen, SavingTheMatrixInForceKeepsTheNameBarAndTheExportFormInStep)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char* what;
+        CompensationWithName inForce;
+        bool appliedBefore;
+    } cases[] = {
+        {"the identity, unnamed", {L"", Compensation(3)}, false},
+        {"a spillover matrix, unnamed", {L"", spillover()}, true},
+        {"the identity from a file", {L"kept.zvm", Compensation(3)}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompensationScreen t;
+        t.dataSet().setCompensation(c.inForce);
+        t.screen->onExperimentLoaded();
+        PlotExporter plots(&t.dataSet());
+        const ExportWidgetAdaptor exportForm(&t.dataSet(), &plots);
+        auto* mark = t.screen->leftMenu()->findChild<QLabel*>(QStringLiteral("compensation_icon"));
+        ASSERT_NE(mark, nullptr);
+        const auto expectInStep = [&](bool applied) {
+            QApplication::processEvents();
+            EXPECT_EQ(t.dataSet().isCompensationApplied(), applied);
+            EXPECT_EQ(exportForm.isCompensationApplied(), applied);
+            EXPECT_EQ(mark->toolTip().isEmpty(), !applied) << mark->toolTip().toStdString();
+            EXPECT_EQ(mark->pixmap(Qt::ReturnByValue).isNull(), !applied);
+        };
+        expectInStep(c.appliedBefore);
+
+        t.dialogs->answers = {folder.filePath(QStringLiteral("saved"))};
+        t.button("Save")->click();
+        ASSERT_EQ(t.dataSet().compensation().name, L"saved.zvm");
+        expectInStep(true);
     }
 }
 
