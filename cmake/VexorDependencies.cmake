@@ -7,6 +7,14 @@ find_package(yaml-cpp REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs dnn)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network Svg Test)
+# Qt's test library gives its users the build folder's absolute path (for QFINDTESTDATA, which
+# no test here uses): it would make the compiler cache's keys of every test object those of
+# one clone.
+get_target_property(qt_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+if(qt_test_definitions)
+  list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+  set_property(TARGET Qt5::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${qt_test_definitions})
+endif()
 # The 3-D dot plot's scene.
 if(NOT VEXOR_FUZZ)
   find_package(Qt5 5.15 REQUIRED COMPONENTS 3DCore 3DRender 3DInput 3DLogic 3DExtras)
