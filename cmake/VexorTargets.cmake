@@ -53,6 +53,16 @@ function(vexor_gtest_program name include_dir sources deps)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# vexor_test_path_definition(<test target> <source> <name> <path>)
+# Compiles <source> of <test target> with the definition <name>="<relative>": <path> (a file or
+# folder; a generator expression such as $<TARGET_FILE:tool> allowed) relative to the test
+# program's folder, which TestSupport::pathFromTestProgram makes absolute again at run time.
+# An absolute path would give the object, and so the compiler cache's key, the clone's folder.
+function(vexor_test_path_definition target source name path)
+  set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
+    "${name}=\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\"")
+endfunction()
+
 # vexor_test(NAME <target> DIR <folder> DEPS ...)
 # One GoogleTest program of every .cpp below <folder>.
 function(vexor_test)

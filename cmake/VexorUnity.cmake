@@ -6,8 +6,11 @@
 # A source stays on its own when it has compile options, definitions or include folders of
 # its own, includes its moc output (a Q_OBJECT class in a .cpp), is compiled by more than one
 # target, or carries SKIP_UNITY_BUILD_INCLUSION (names that cannot share a unit).
+#
+# Off by default, so that a developer's build recompiles only the files a change touches;
+# the CI scripts (scripts/test, scripts/fuzz) turn it on, since they compile a whole tree.
 
-option(VEXOR_UNITY_BUILD "Compile the C++ sources of each target in batches" ON)
+option(VEXOR_UNITY "Compile the C++ sources of each target in batches" OFF)
 set(VEXOR_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources in one batch of a unity build")
 
 # Sources (paths below the source root) whose file-local names clash with those of another
@@ -125,7 +128,7 @@ endfunction()
 
 # Batches the sources of every target of the project; called once all targets are defined.
 function(vexor_unity_build_all)
-  if(NOT VEXOR_UNITY_BUILD)
+  if(NOT VEXOR_UNITY)
     return()
   endif()
   _vexor_targets_below("${CMAKE_SOURCE_DIR}" targets)

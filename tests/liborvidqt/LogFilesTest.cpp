@@ -1,5 +1,6 @@
 // The log as start-up installs it, seen from outside: two starts of a program.
 #include "testsupport/TemporaryHome.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,7 +25,7 @@ ToolRun startLog(const QStringList& arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VEXOR_START_LOG_TOOL), arguments);
+    process.start(Vostra::TestSupport::pathFromTestProgram(VEXOR_START_LOG_TOOL), arguments);
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
 }

@@ -1,6 +1,7 @@
 #include "chambergen/ChamberGenerator.h"
 #include "liborvid/analysis/ConfigWriter.h"
 #include "testsupport/TemporaryHome.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ ToolRun analyse(const QStringList& arguments, bool loaderTrace = false)
         environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
         tool.setProcessEnvironment(environment);
     }
-    tool.start(QStringLiteral(VEXOR_ANALYSE_TOOL), arguments);
+    tool.start(Vostra::TestSupport::pathFromTestProgram(VEXOR_ANALYSE_TOOL), arguments);
     tool.waitForFinished(120000);
     return {tool.exitCode(), tool.readAllStandardOutput().toStdString(), tool.readAllStandardError().toStdString()};
 }

@@ -6,6 +6,7 @@
 #include "chambergen/ChamberGenerator.h"
 #include "liborvid/analysis/ConfigWriter.h"
 #include "testsupport/TemporaryHome.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -53,8 +54,9 @@ std::string reportOf(const ChamberGen::ChamberSpec& spec, const QTemporaryDir& f
     const QString config = folder.filePath(QStringLiteral("config.yaml"));
     std::ofstream(config.toStdString()) << LibOrvid::Analysis::configToYaml(ChamberGen::configFor(spec));
     QProcess tool;
-    tool.start(QStringLiteral(VEXOR_ANALYSE_TOOL), {QString::fromStdString(files.front().string()),
-                                                    QStringLiteral("--config"), config, QStringLiteral("--json")});
+    tool.start(
+        Vostra::TestSupport::pathFromTestProgram(VEXOR_ANALYSE_TOOL),
+        {QString::fromStdString(files.front().string()), QStringLiteral("--config"), config, QStringLiteral("--json")});
     if (!tool.waitForFinished(600000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         ADD_FAILURE() << "vexor-analyse failed: " << tool.readAllStandardError().toStdString();
         return {};

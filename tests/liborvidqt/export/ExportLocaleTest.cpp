@@ -2,6 +2,7 @@
 // under a German locale made for the test in its own folder.
 
 #include "ExportReadBack.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ TEST(ExportLocale, RealsKeepTheirPointUnderAGermanLocale)
     const QStringList german{QStringLiteral("LOCPATH=") + locales, QStringLiteral("LC_ALL=de_DE.UTF-8")};
 
     QString printed;
-    ASSERT_EQ(runProgram(QStringLiteral(VEXOR_EXPORT_CHILD), {dir.path()}, german, &printed), 0);
+    ASSERT_EQ(runProgram(Vostra::TestSupport::pathFromTestProgram(VEXOR_EXPORT_CHILD), {dir.path()}, german, &printed),
+              0);
     // The child's own printf shows that the locale took effect.
     EXPECT_EQ(printed.trimmed(), QStringLiteral("1,500000"));
 

@@ -1,4 +1,5 @@
 #include "ExportReadBack.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,9 @@ namespace ExportTests {
 nlohmann::json readBack(const QString& folder)
 {
     QString output;
-    const int code = runProgram(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral(VEXOR_EXPORT_READERS "/dump_export.py"), folder}, {}, &output);
+    const int code = runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {Vostra::TestSupport::pathFromTestProgram(VEXOR_EXPORT_READERS "/dump_export.py"), folder}, {}, &output);
     EXPECT_EQ(code, 0) << "the reader failed on " << folder.toStdString();
     if (code != 0) {
         return nullptr;
@@ -24,8 +26,9 @@ nlohmann::json readBack(const QString& folder)
 nlohmann::json readCsvTree(const QString& folder)
 {
     QString output;
-    const int code = runProgram(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral(VEXOR_EXPORT_READERS "/dump_csv_tree.py"), folder}, {}, &output);
+    const int code = runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {Vostra::TestSupport::pathFromTestProgram(VEXOR_EXPORT_READERS "/dump_csv_tree.py"), folder}, {}, &output);
     EXPECT_EQ(code, 0) << "the reader failed on " << folder.toStdString();
     if (code != 0) {
         return nullptr;

@@ -1,5 +1,6 @@
 #include "liborvidqt/io/ZvrFileReadWrite.h"
 #include "libutils/RuntimeError.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,7 +30,8 @@ QByteArray readAll(const QString& path)
 bool runChild(const QString& target, char tag)
 {
     QProcess child;
-    child.start(QStringLiteral(VEXOR_SAVE_CHILD), {target, QString(QChar(tag)), QString::number(contentSize)});
+    child.start(Vostra::TestSupport::pathFromTestProgram(VEXOR_SAVE_CHILD),
+                {target, QString(QChar(tag)), QString::number(contentSize)});
     return child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
@@ -67,7 +69,7 @@ TEST(InterruptedSave, AKilledSaveLeavesTheOldOrTheNewFileWhole)
     for (int round = 0; round < 50; ++round) {
         const int next = 1 - last;
         QProcess child;
-        child.start(QStringLiteral(VEXOR_SAVE_CHILD),
+        child.start(Vostra::TestSupport::pathFromTestProgram(VEXOR_SAVE_CHILD),
                     {target, QString(QChar(next == 0 ? 'A' : 'B')), QString::number(contentSize)});
         ASSERT_TRUE(child.waitForStarted());
         QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(static_cast<int>(full_save_ms) + 10)));
@@ -99,7 +101,8 @@ TEST(InterruptedSave, TheNextSaveRemovesTheTemporaryFilesOfKilledSaves)
     for (int killed = 0; killed < 3; ++killed) {
         const QStringList before = temporaryFilesOf(target);
         QProcess child;
-        child.start(QStringLiteral(VEXOR_SAVE_CHILD), {target, QStringLiteral("A"), QString::number(contentSize)});
+        child.start(Vostra::TestSupport::pathFromTestProgram(VEXOR_SAVE_CHILD),
+                    {target, QStringLiteral("A"), QString::number(contentSize)});
         ASSERT_TRUE(child.waitForStarted());
         QElapsedTimer clock;
         clock.start();
@@ -140,7 +143,7 @@ TEST(SaveLimits, AWriteBeyondTheFileSizeLimitNamesTheCauseAndKeepsTheOldFile)
     const QByteArray old = readAll(target);
 
     QProcess child;
-    child.start(QStringLiteral(VEXOR_SAVE_CHILD),
+    child.start(Vostra::TestSupport::pathFromTestProgram(VEXOR_SAVE_CHILD),
                 {target, QStringLiteral("B"), QString::number(contentSize), QString::number(100000)});
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
@@ -172,8 +175,9 @@ TEST(SaveLimits, AFullDiskNamesTheCauseAndKeepsTheOldFile)
                        "echo FILES $(ls -A \"$1\")\n")
             .arg(contentSize);
     QProcess shell;
-    shell.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                                            QStringLiteral("sh"), disk, QStringLiteral(VEXOR_SAVE_CHILD), errors});
+    shell.start(QStringLiteral("unshare"),
+                {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
+                 Vostra::TestSupport::pathFromTestProgram(VEXOR_SAVE_CHILD), errors});
     if (!shell.waitForStarted() || !shell.waitForFinished(60000) || shell.exitCode() != 0) {
         GTEST_SKIP() << "no mount namespace here: " << shell.readAllStandardError().toStdString();
     }

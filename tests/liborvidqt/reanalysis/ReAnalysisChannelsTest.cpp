@@ -7,6 +7,7 @@
 #include "liborvidqt/analysis/FullReAnalyzer.h"
 #include "liborvidqt/analysis/ReAnalyzer.h"
 #include "liborvidqt/io/zvx/ZvxArchive.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -70,8 +71,8 @@ protected:
         const QString configFile = m_dir.filePath(QStringLiteral("tool.yaml"));
         std::ofstream(configFile.toStdString()) << LibOrvid::Analysis::configToYaml(config);
         QProcess tool;
-        tool.start(QStringLiteral(VEXOR_ANALYSE_TOOL), {first, QStringLiteral("--config"), configFile,
-                                                        QStringLiteral("--json")});
+        tool.start(Vostra::TestSupport::pathFromTestProgram(VEXOR_ANALYSE_TOOL),
+                   {first, QStringLiteral("--config"), configFile, QStringLiteral("--json")});
         tool.waitForFinished(120000);
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         return nlohmann::json::parse(tool.readAllStandardOutput().toStdString());

@@ -1,6 +1,7 @@
 // The program's exits as a process: help, version and parse errors print and end before any
 // window or log exists; without a display it ends with a hint instead of Qt's abort.
 #include "app/CommandLine.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -31,7 +32,7 @@ protected:
         }
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VEXOR_PROGRAM), arguments);
+        process.start(Vostra::TestSupport::pathFromTestProgram(VEXOR_PROGRAM), arguments);
         EXPECT_TRUE(process.waitForFinished(20000));
         ProgramRun result;
         result.status = process.exitCode();

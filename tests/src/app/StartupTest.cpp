@@ -5,11 +5,12 @@
 
 #include "app/Startup.h"
 
+#include "guitestsupport/ModalWatcher.h"
 #include "libelectronicrecords/IUserService.h"
 #include "libelectronicrecords/Services.h"
 #include "liborvidgui/popup/PopUpWidget.h"
 #include "shell/mainwindow/MainWindow.h"
-#include "guitestsupport/ModalWatcher.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,7 +101,7 @@ TEST_F(StartupTest, CataloguesInstalledLaterWin)
     EXPECT_EQ(startupCatalogues(),
               (std::vector<QString>{":/translations/zephralvexor_en.qm", ":/translations/liborvidgui_en.qm",
                                     ":/translations/liborvidqt_en.qm"}));
-    const QString folder = QStringLiteral(VEXOR_ORDER_CATALOGUES);
+    const QString folder = Vostra::TestSupport::pathFromTestProgram(VEXOR_ORDER_CATALOGUES);
     installCatalogues(*qApp, {folder + "/order_first.qm", folder + "/order_second.qm", folder + "/order_third.qm"});
     EXPECT_EQ(QCoreApplication::translate("CatalogueOrder", "Which catalogue"), "third");
 

@@ -6,6 +6,7 @@
 #include "RegisteredClasses.h"
 
 #include "shell/CentralScreen.h"
+#include "testsupport/TestProgramPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,7 +25,7 @@ namespace {
 // The first source text and its translation of every context of the catalogue's source.
 std::map<std::string, std::pair<QString, QString>> firstMessageByContext()
 {
-    QFile file(QStringLiteral(VEXOR_TRANSLATIONS_DIR "/zephralvexor_en.ts"));
+    QFile file(Vostra::TestSupport::pathFromTestProgram(VEXOR_TRANSLATIONS_DIR "/zephralvexor_en.ts"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
     std::map<std::string, std::pair<QString, QString>> messages;
