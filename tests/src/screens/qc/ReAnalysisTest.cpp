@@ -549,6 +549,33 @@ TEST_F(ReAnalysis, ANetworkModelReAnalysesOneChamberAtATimeEvenWithParallelCheck
     settle();
 }
 
+// The chambers' table positions change behind the tables while the pop-up is open; its close
+// sorts the rows again.
+TEST_F(ReAnalysis, ClosingThePopUpSortsTheTablesAgain)
+{
+    open(2);
+    auto& first = dataSet.experiment().chamber(Index(0));
+    auto& second = dataSet.experiment().chamber(Index(1));
+    first.setPosition(1);
+    second.setPosition(2);
+    dataSet.updateSorting();
+    ASSERT_EQ(dataSet.sortedIndexOf(Index(0)), SortedIndex(0));
+    RecordingInstaller installer(dataSet);
+    QCWidget screen(&dataSet, &installer);
+    screen.resize(1000, 700);
+    screen.show();
+    screen.setChamberSelection({SortedIndex(0)});
+    TestSupport::whenModalOpens([&](QWidget* modal) {
+        first.setPosition(2);
+        second.setPosition(1);
+        buttonWithText(*modal, QStringLiteral("Cancel"))->click();
+    });
+    buttonWithText(screen, QStringLiteral("Re-Analyze"))->click();
+    EXPECT_EQ(dataSet.sortedIndexOf(Index(0)), SortedIndex(1));
+    EXPECT_EQ(dataSet.sortedIndexOf(Index(1)), SortedIndex(0));
+    EXPECT_EQ(installer.installs, 0);
+}
+
 TEST_F(ReAnalysis, TheScreensPopUpIsFourFifthsOfItAndProgressPagesCannotBeClosed)
 {
     open(1);
