@@ -591,8 +591,10 @@ void ExperimentDataSet::setCompensationName(const std::wstring& name)
     // changes what the name bars, the axis titles and the export's question show, and is
     // announced as a new compensation would be. Any other rename announces only the name.
     const bool wasApplied = isCompensationApplied();
-    m_pipelines->setCompensationName(name);
-    markModified();
+    editTable([this, &name] {
+        m_pipelines->setCompensationName(name);
+        return true;
+    });
     if (isCompensationApplied() != wasApplied) {
         emit compensationApplied(isCompensationApplied());
         emitAxisUpdated();
@@ -627,27 +629,35 @@ void ExperimentDataSet::setExlusionPolygons(LibOrvid::Index chamber_index, LibUt
     m_statistics_computer->announceAll();
 }
 
+// The hand-edited details below are written under the write lock, as every other edit, so
+// that a background save reading the experiment never sees them half written.
 void ExperimentDataSet::setComment(QString comment)
 {
     const auto text = comment.toStdWString();
     if (text == m_experiment->comment() || m_experiment->chamberCount() == 0) {
         return;
     }
-    m_experiment->setComment(text);
-    markModified();
+    editTable([this, &text] {
+        m_experiment->setComment(text);
+        return true;
+    });
 }
 
 void ExperimentDataSet::setFluorophoreId(int channel_id, QString fluorophore_id)
 {
-    m_experiment->setChannelFluorophoreId(gsl::narrow<std::size_t>(channel_id), fluorophore_id.toStdWString());
-    markModified();
+    editTable([this, channel_id, &fluorophore_id] {
+        m_experiment->setChannelFluorophoreId(gsl::narrow<std::size_t>(channel_id), fluorophore_id.toStdWString());
+        return true;
+    });
     emitAxisUpdated();
 }
 
 void ExperimentDataSet::setTargetId(int channel_id, QString target_id)
 {
-    m_experiment->setChannelTargetId(gsl::narrow<std::size_t>(channel_id), target_id.toStdWString());
-    markModified();
+    editTable([this, channel_id, &target_id] {
+        m_experiment->setChannelTargetId(gsl::narrow<std::size_t>(channel_id), target_id.toStdWString());
+        return true;
+    });
     emitAxisUpdated();
 }
 

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Vostra;
@@ -157,6 +161,51 @@ TEST_F(DataSetTest, SelectionIsStoredAndTurnedIntoChambers)
         numbers.push_back(chamber.chamberNumber());
     }
     EXPECT_EQ(numbers, (std::vector<std::uint64_t>{0, 1, 2}));
+}
+
+// The details a user edits by hand are written under the write lock like every other edit:
+// each setter waits for a reader that holds the read lock (a background save writing the
+// file), and changes the experiment only after it.
+TEST_F(DataSetTest, HandEditedDetailsWaitForAReaderHoldingTheReadLock)
+{
+    dataSet.setExperiment(contentOf(experimentOf({{droplet({1, 1})}})));
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+        std::function<bool()> applied;
+    };
+    const std::vector<Edit> edits{
+        {"comment", [this] { dataSet.setComment(QStringLiteral("Diluted twice")); },
+         [this] { return dataSet.experiment().comment() == L"Diluted twice"; }},
+        {"fluorophore", [this] { dataSet.setFluorophoreId(0, QStringLiteral("FAM")); },
+         [this] { return dataSet.experiment().channels().at(0).fluorophoreId == L"FAM"; }},
+        {"target", [this] { dataSet.setTargetId(1, QStringLiteral("EGFR")); },
+         [this] { return dataSet.experiment().channels().at(1).targetId == L"EGFR"; }},
+        {"compensation name", [this] { dataSet.setCompensationName(L"spill.zvm"); },
+         [this] { return dataSet.compensation().name == L"spill.zvm"; }},
+    };
+    for (const auto& edit : edits) {
+        std::atomic<bool> readerHolds{false};
+        std::atomic<bool> readerReleased{false};
+        std::atomic<bool> changedWhileRead{false};
+        std::thread reader([&] {
+            dataSet.lock().lockForRead();
+            readerHolds = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            changedWhileRead = edit.applied();
+            readerReleased = true;
+            dataSet.lock().unlock();
+        });
+        while (!readerHolds) {
+            std::this_thread::yield();
+        }
+        edit.apply();
+        EXPECT_TRUE(readerReleased) << edit.name;
+        reader.join();
+        EXPECT_FALSE(changedWhileRead) << edit.name;
+        EXPECT_TRUE(edit.applied()) << edit.name;
+        EXPECT_TRUE(dataSet.isModified()) << edit.name;
+    }
 }
 
 } // namespace
