@@ -79,10 +79,15 @@ public:
             const std::uint8_t* const table = ofList.data();
             const std::uint16_t* const tags = m_tags.data() + m_starts[c];
             const std::size_t count = m_starts[c + 1] - m_starts[c];
+            // Four counts per series, so that neighbours of one class do not wait on each other.
+            std::vector<std::uint32_t> quarters(4 * 256, 0);
             for (std::size_t i = 0; i < count; ++i) {
                 const std::uint8_t k = table[tags[i]];
                 classes[i] = k;
-                ++perSeries[k];
+                ++quarters[(i & 3u) * 256 + k];
+            }
+            for (std::size_t k = 0; k < seriesCount; ++k) {
+                perSeries[k] = quarters[k] + quarters[256 + k] + quarters[512 + k] + quarters[768 + k];
             }
         });
     }
