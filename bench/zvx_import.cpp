@@ -1,6 +1,7 @@
 // Import of a reader archive of 48 chambers in three channels, 20,000 droplets and three
 // 512 x 512 images per chamber. Run several times: the minimum and the median are reported,
-// the wall time and the CPU time of all threads.
+// the wall time and the CPU time of all threads. importThresholds times the import's automatic
+// thresholds alone, on the imported experiment.
 //
 // zvx_import --fresh-process [--processes <n>]: the first import of a process, which pays for
 // its first touch of memory: the archive is built once, then imported once by each of n (5)
@@ -76,6 +77,19 @@ void importArchive(benchmark::State& state)
     Vostra::BenchSupport::reportPeakMemory(state);
 }
 
+void importThresholds(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    static const QString path = buildArchive(dir);
+    auto content = Vostra::LibOrvidQt::IO::importZvxArchive(path);
+    const auto channels = content.experiment.channelIds();
+    for (auto _ : state) {
+        content.experiment.computeThresholds(content.compensation.compensation, channels);
+    }
+    benchmark::DoNotOptimize(content.experiment.thresholds());
+    Vostra::BenchSupport::reportPeakMemory(state);
+}
+
 // One import in this process: prints "<milliseconds> <peak MiB>".
 int importOnce(const char* path)
 {
@@ -120,6 +134,15 @@ int freshProcesses(const char* self, int processes)
 } // namespace
 
 BENCHMARK(importArchive)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+BENCHMARK(importThresholds)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)

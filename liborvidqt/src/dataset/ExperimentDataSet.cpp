@@ -386,7 +386,13 @@ void ExperimentDataSet::setThresholdsAndReconnect(const LibOrvid::Compensation& 
                                                   const std::vector<std::size_t>& channels)
 {
     disconnectZonings();
-    m_experiment->computeThresholds(compensation, channels, exclusionPolygonLists());
+    if (m_pipelines->updatesEnabled() && m_pipelines->chamberCount() == m_experiment->chamberCount() &&
+        compensation == m_pipelines->compensation().compensation) {
+        // The pipelines hold the kept droplets compensated with this very matrix.
+        m_experiment->setAutomaticThresholds(channels, computeAutomaticThresholds(*m_pipelines, channels));
+    } else {
+        m_experiment->computeThresholds(compensation, channels, exclusionPolygonLists());
+    }
     applyTemporaryZoning();
     connectZonings();
 }

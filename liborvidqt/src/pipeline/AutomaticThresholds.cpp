@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace Vostra::LibOrvidQt {
 
@@ -31,12 +33,11 @@ std::size_t roundedThreshold(double value)
     return static_cast<std::size_t>(rounded);
 }
 
-} // namespace
-
-std::size_t kMeansThreshold(const std::vector<double>& values)
+// The threshold of values that k-means cannot split: none, or all alike in single precision.
+boost::optional<std::size_t> thresholdWithoutClustering(const std::vector<double>& values)
 {
     if (values.empty()) {
-        return 0;
+        return std::size_t{0};
     }
     const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
     if (*lowest == *highest) {
@@ -48,8 +49,65 @@ std::size_t kMeansThreshold(const std::vector<double>& values)
         // finds one group and no threshold, although the values differ.
         return roundedThreshold((*lowest + *highest) * 0.5);
     }
-    const LibOrvid::Analysis::KMeans1d kMeans(values, 2, 5, 5.0);
-    return roundedThreshold(kMeans.thresholds().front());
+    return boost::none;
+}
+
+std::size_t clusteredThreshold(const LibOrvid::Analysis::KMeans1d& clusters)
+{
+    return roundedThreshold(clusters.thresholds().front());
+}
+
+// kMeansThreshold of every value list, the attempts of all clusterings sharing OpenCV's
+// workers: each attempt runs on its task's thread, and no second pool competes with OpenCV's
+// for the cores. With one worker the clusterings run whole, one after the other, which spares
+// each attempt's own buffers.
+std::vector<std::size_t> kMeansThresholds(const std::vector<const std::vector<double>*>& valueLists)
+{
+    if (cv::getNumThreads() <= 1) {
+        std::vector<std::size_t> result;
+        for (const auto* values : valueLists) {
+            const auto direct = thresholdWithoutClustering(*values);
+            result.push_back(direct ? *direct : clusteredThreshold(LibOrvid::Analysis::KMeans1d(*values, 2, 5, 5.0)));
+        }
+        return result;
+    }
+    std::vector<boost::optional<std::size_t>> thresholds(valueLists.size());
+    std::vector<std::unique_ptr<LibOrvid::Analysis::KMeans1dAttempts>> clusterings(valueLists.size());
+    std::vector<std::pair<std::size_t, std::size_t>> attempts; // (list, attempt)
+    for (std::size_t list = 0; list < valueLists.size(); ++list) {
+        thresholds[list] = thresholdWithoutClustering(*valueLists[list]);
+        if (!thresholds[list]) {
+            clusterings[list] = std::make_unique<LibOrvid::Analysis::KMeans1dAttempts>(*valueLists[list], 2, 5, 5.0);
+            for (std::size_t attempt = 0; attempt < clusterings[list]->attemptCount(); ++attempt) {
+                attempts.emplace_back(list, attempt);
+            }
+        }
+    }
+    DropletPipeline::forEachPositionOnOpenCvWorkers(attempts.size(), [&](std::size_t position) {
+        clusterings[attempts[position].first]->run(attempts[position].second);
+    });
+    std::vector<std::size_t> result(valueLists.size());
+    for (std::size_t list = 0; list < valueLists.size(); ++list) {
+        result[list] = thresholds[list] ? *thresholds[list] : clusteredThreshold(clusterings[list]->result());
+    }
+    return result;
+}
+
+std::map<std::size_t, std::size_t> thresholdsByChannel(const std::vector<std::size_t>& channels,
+                                                       const std::vector<std::size_t>& thresholds)
+{
+    std::map<std::size_t, std::size_t> result;
+    for (std::size_t position = 0; position < channels.size(); ++position) {
+        result.emplace(channels[position], thresholds[position]);
+    }
+    return result;
+}
+
+} // namespace
+
+std::size_t kMeansThreshold(const std::vector<double>& values)
+{
+    return kMeansThresholds({&values}).front();
 }
 
 std::vector<double> fluorescenceValues(const Data::DropletPipelines& pipelines, std::size_t channel,
@@ -138,17 +196,38 @@ computeAutomaticThresholds(const Data::Experiment& experiment,
 {
     // Only the listed channels: the threshold set built from the result covers those alone.
     const auto values = compensatedFluorescenceValues(experiment, exclusionPolygons, compensation, channels);
-    // One channel per task, on OpenCV's workers: each clustering then runs on its task's
-    // thread, and no second pool competes with OpenCV's for the cores.
-    std::vector<std::size_t> thresholds(channels.size());
-    DropletPipeline::forEachPositionOnOpenCvWorkers(channels.size(), [&](std::size_t position) {
-        thresholds[position] = kMeansThreshold(values.at(channels[position]));
-    });
-    std::map<std::size_t, std::size_t> result;
-    for (std::size_t position = 0; position < channels.size(); ++position) {
-        result.emplace(channels[position], thresholds[position]);
+    std::vector<const std::vector<double>*> valueLists;
+    for (const auto channel : channels) {
+        valueLists.push_back(&values.at(channel));
     }
-    return result;
+    const auto thresholds = kMeansThresholds(valueLists);
+    return thresholdsByChannel(channels, thresholds);
+}
+
+std::map<std::size_t, std::size_t> computeAutomaticThresholds(const Data::DropletPipelines& pipelines,
+                                                              const std::vector<std::size_t>& channels)
+{
+    const auto buffers = pipelines.buffers();
+    // Where each chamber's values begin: every chamber writes straight to its place.
+    std::vector<std::size_t> offsets{0};
+    for (std::size_t chamber = 0; chamber < buffers->size(); ++chamber) {
+        offsets.push_back(offsets.back() + buffers->droplets(chamber).size());
+    }
+    std::vector<std::vector<double>> values(channels.size(), std::vector<double>(offsets.back()));
+    DropletPipeline::forEachPositionInParallel(buffers->size(), [&](std::size_t chamber) {
+        const auto& droplets = buffers->droplets(chamber);
+        for (std::size_t position = 0; position < channels.size(); ++position) {
+            double* next = values[position].data() + offsets[chamber];
+            for (const auto& droplet : droplets) {
+                *next++ = static_cast<double>(LibUtils::valueAt(droplet.fluorescence, channels[position]));
+            }
+        }
+    });
+    std::vector<const std::vector<double>*> valueLists;
+    for (const auto& list : values) {
+        valueLists.push_back(&list);
+    }
+    return thresholdsByChannel(channels, kMeansThresholds(valueLists));
 }
 
 } // namespace Vostra::LibOrvidQt

@@ -29,6 +29,21 @@ SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t pos
     }
 }
 
+SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t position,
+                                     const SimpleModelBuffer& compensated,
+                                     std::vector<LibOrvid::DropletWithZones> storage)
+    : m_input(&input), m_position(position), m_droplets(std::move(storage))
+{
+    VEXOR_EXPECTS(compensated.m_input == &input);
+    m_droplets.clear();
+    const ZoneClassifier classifier = input.classifier();
+    for (const auto& earlier : compensated.m_droplets) {
+        LibOrvid::Droplet droplet{earlier.position, earlier.fluorescence};
+        auto zones = classifier(droplet);
+        m_droplets.emplace_back(std::move(droplet), std::move(zones));
+    }
+}
+
 std::size_t AggregatorModel::add(std::shared_ptr<const SimpleModelBuffer> buffer)
 {
     VEXOR_EXPECTS(buffer != nullptr);
@@ -104,20 +119,39 @@ void BufferModel::clear()
     m_recycler->setLimit(0);
 }
 
-void BufferModel::update()
+template <class Make> void BufferModel::rebuildAll(const Make& make)
 {
-    if (!m_enabled) {
-        return;
-    }
     std::vector<std::shared_ptr<const SimpleModelBuffer>> built(m_inputs.size());
-    forEachPositionInParallel(built.size(), [&](std::size_t position) {
-        built[position] = build(*m_inputs[position], position);
-    });
+    forEachPositionInParallel(built.size(), [&](std::size_t position) { built[position] = make(position); });
     auto list = std::make_shared<AggregatorModel>();
     for (auto& buffer : built) {
         list->add(std::move(buffer));
     }
     publish(std::move(list));
+}
+
+void BufferModel::update()
+{
+    if (!m_enabled) {
+        return;
+    }
+    rebuildAll([this](std::size_t position) { return build(*m_inputs[position], position); });
+}
+
+void BufferModel::updateZones()
+{
+    if (!m_enabled) {
+        return;
+    }
+    // Held until every chamber is rebuilt, although the list is replaced meanwhile.
+    const auto earlier = buffers();
+    rebuildAll([&](std::size_t position) {
+        const auto& input = *m_inputs[position];
+        if (position < earlier->size() && &earlier->buffer(position).input() == &input) {
+            return rezone(input, position, earlier->buffer(position));
+        }
+        return build(input, position);
+    });
 }
 
 void BufferModel::updateChamber(std::size_t position)
@@ -141,7 +175,20 @@ std::shared_ptr<const SimpleModelBuffer> BufferModel::build(const ZoningModel& i
     const auto count = gsl::narrow<std::size_t>(filteredDropletCount(input.input().input()));
     auto storage = m_recycler->take(count);
     storage.reserve(count);
-    auto buffer = std::make_unique<SimpleModelBuffer>(input, position, std::move(storage));
+    return recycled(std::make_unique<SimpleModelBuffer>(input, position, std::move(storage)));
+}
+
+std::shared_ptr<const SimpleModelBuffer> BufferModel::rezone(const ZoningModel& input, std::size_t position,
+                                                             const SimpleModelBuffer& compensated) const
+{
+    const auto count = compensated.droplets().size();
+    auto storage = m_recycler->take(count);
+    storage.reserve(count);
+    return recycled(std::make_unique<SimpleModelBuffer>(input, position, compensated, std::move(storage)));
+}
+
+std::shared_ptr<const SimpleModelBuffer> BufferModel::recycled(std::unique_ptr<SimpleModelBuffer> buffer) const
+{
     // The last holder of the buffer may be any thread, and may let it go after the model has gone.
     return std::shared_ptr<SimpleModelBuffer>(
         buffer.release(), [recycler = std::weak_ptr<BufferRecycler>(m_recycler)](SimpleModelBuffer* released) {

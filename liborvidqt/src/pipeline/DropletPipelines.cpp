@@ -31,6 +31,10 @@ struct DropletPipelines::Impl {
     LibOrvid::CompensationWithName compensation;
     // The zoning the chains classify with; replaced as a whole, never changed in place.
     std::shared_ptr<const Zoning::Zoning> zoning;
+    // Whether every published buffer holds its chain's filtered, compensated droplets, so that
+    // a new zoning only needs new zones. An exclusion change that has not rebuilt its chamber
+    // clears it, a full rebuild sets it.
+    bool compensatedCurrent = true;
 
     void requirePosition(std::size_t position) const { VEXOR_EXPECTS(position < zonings.size()); }
 
@@ -40,7 +44,13 @@ struct DropletPipelines::Impl {
         bufferModel.setEnabled(false);
         change();
         bufferModel.setEnabled(true);
+        rebuildEveryChamber();
+    }
+
+    void rebuildEveryChamber()
+    {
         bufferModel.update();
+        compensatedCurrent = true;
     }
 };
 
@@ -116,7 +126,7 @@ void DropletPipelines::disableUpdates()
 void DropletPipelines::enableUpdates()
 {
     m_impl->bufferModel.setEnabled(true);
-    m_impl->bufferModel.update();
+    m_impl->rebuildEveryChamber();
 }
 
 bool DropletPipelines::updatesEnabled() const
@@ -148,12 +158,18 @@ void DropletPipelines::setCompensationName(std::wstring name)
 void DropletPipelines::setZoning(const Zoning::Zoning& zoning)
 {
     auto& d = *m_impl;
-    d.changeEveryChain([&] {
-        d.zoning = std::make_shared<const Zoning::Zoning>(zoning);
-        for (auto& stage : d.zonings) {
-            stage->setZoning(d.zoning);
-        }
-    });
+    d.bufferModel.setEnabled(false);
+    d.zoning = std::make_shared<const Zoning::Zoning>(zoning);
+    for (auto& stage : d.zonings) {
+        stage->setZoning(d.zoning);
+    }
+    d.bufferModel.setEnabled(true);
+    if (d.compensatedCurrent) {
+        // Only the zones change: the filtered, compensated droplets are taken as they are.
+        d.bufferModel.updateZones();
+    } else {
+        d.rebuildEveryChamber();
+    }
 }
 
 void DropletPipelines::setCompensationAndZoning(const LibOrvid::CompensationWithName& compensation,
@@ -176,12 +192,18 @@ void DropletPipelines::clearExclusionPolygons(std::size_t position)
 {
     m_impl->requirePosition(position);
     m_impl->areaFilters[position]->clearPolygons();
+    m_impl->compensatedCurrent = false;
 }
 
 void DropletPipelines::addExclusionPolygon(std::size_t position, LibUtils::Polygon polygon)
 {
-    m_impl->requirePosition(position);
-    m_impl->areaFilters[position]->addPolygon(std::move(polygon));
+    auto& d = *m_impl;
+    d.requirePosition(position);
+    // With updates on, the change rebuilds the chamber's buffer from its chain at once.
+    if (!d.bufferModel.isEnabled()) {
+        d.compensatedCurrent = false;
+    }
+    d.areaFilters[position]->addPolygon(std::move(polygon));
 }
 
 const std::vector<LibUtils::Polygon>& DropletPipelines::exclusionPolygons(std::size_t position) const

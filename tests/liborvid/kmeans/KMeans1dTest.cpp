@@ -4,9 +4,13 @@
 
 #include <opencv2/core.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <thread>
 
 using Vostra::LibOrvid::Analysis::KMeans1d;
+using Vostra::LibOrvid::Analysis::KMeans1dAttempts;
 
 namespace {
 
@@ -66,4 +70,50 @@ TEST(KMeans1dDeath, fewerThanTwoClustersEndsTheProcess)
 {
     const std::vector<double> values{1.0, 2.0};
     EXPECT_DEATH(KMeans1d(values, 1, 5, 5.0), "precondition");
+}
+
+TEST(KMeans1dAttempts, attemptsRunOnAnyThreadsInAnyOrderGiveKMeans1dsClusters)
+{
+    // Overlapping groups, where the seeding of each attempt decides the split and the attempts
+    // end with different compactness.
+    const auto overlapping = [](std::uint64_t seed, int count, double spread) {
+        std::vector<double> values;
+        cv::RNG rng(seed);
+        for (int i = 0; i < count; ++i) {
+            values.push_back(std::round(rng.gaussian(spread) + (i % 3) * 40.0 + 1000.0));
+        }
+        return values;
+    };
+    struct Case {
+        std::vector<double> values;
+        std::size_t k;
+        std::size_t iterations;
+    };
+    const std::vector<Case> cases{
+        {overlapping(3, 400, 30.0), 2, 5},   {overlapping(4, 2000, 25.0), 3, 5}, {overlapping(5, 999, 60.0), 5, 5},
+        {overlapping(6, 3000, 15.0), 2, 1},  {{5, 5, 5, 5}, 2, 5},               {{1, 1, 1, 9, 9, 9}, 3, 4},
+        {{16777216, 16777217, 3}, 2, 5},
+    };
+    for (const auto& c : cases) {
+        const KMeans1d whole(c.values, c.k, c.iterations, 0.01);
+        KMeans1dAttempts attempts(c.values, c.k, c.iterations, 0.01);
+        ASSERT_EQ(attempts.attemptCount(), c.iterations);
+        cv::theRNG().state = 777; // not the attempts' concern
+        std::vector<std::thread> threads;
+        for (std::size_t a = attempts.attemptCount(); a-- > 0;) {
+            threads.emplace_back([&attempts, a] { attempts.run(a); });
+            threads.back().join(); // last attempt first, each on a thread of its own
+        }
+        EXPECT_EQ(cv::theRNG().state, 777u);
+        const auto parted = attempts.result();
+        EXPECT_EQ(parted.labels, whole.labels) << c.values.size() << " values, k=" << c.k;
+        EXPECT_EQ(parted.thresholds(), whole.thresholds()) << c.values.size() << " values, k=" << c.k;
+    }
+}
+
+TEST(KMeans1dAttempts, fewerValuesThanClustersIsOpenCvsError)
+{
+    const std::vector<double> values{1.0};
+    KMeans1dAttempts attempts(values, 2, 5, 5.0);
+    EXPECT_THROW(attempts.run(0), cv::Exception);
 }

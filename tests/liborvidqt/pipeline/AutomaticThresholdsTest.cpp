@@ -290,6 +290,19 @@ TEST(AutomaticThresholds, TableOfExperimentsGivesTheSameThresholdsWithOneOrEight
             const auto computed = computeAutomaticThresholds(c.experiment, c.exclusions, c.compensation, channels);
             EXPECT_EQ(computed, c.thresholds) << c.name << ", " << channels.size() << " channels, " << workers
                                               << " workers";
+            // The same droplets, compensated and filtered by the pipelines.
+            Data::DropletPipelines pipelines;
+            for (std::size_t chamber = 0; chamber < c.experiment.chamberCount(); ++chamber) {
+                pipelines.addChamber(*c.experiment.chambers()[chamber]);
+                if (!c.exclusions.empty()) {
+                    for (const auto& polygon : c.exclusions[chamber]) {
+                        pipelines.addExclusionPolygon(chamber, polygon);
+                    }
+                }
+            }
+            pipelines.setCompensation({L"", c.compensation});
+            EXPECT_EQ(computeAutomaticThresholds(pipelines, channels), c.thresholds)
+                << c.name << " from the pipelines, " << channels.size() << " channels, " << workers << " workers";
         }
     }
     QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);

@@ -10,7 +10,9 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -312,4 +314,73 @@ TEST(DropletPipelines, BuffersHoldWhatTheChainsRangeYields)
         EXPECT_GT(zoneLists.size(), 2u);
     }
     EXPECT_GT(pipelines.removedDropletCount(1), 0);
+}
+
+// A zoning change keeps the filtered, compensated droplets of the buffers and finds only their
+// zones; every exclusion edit that has not rebuilt its chamber yet must still reach the buffers.
+TEST(DropletPipelines, ZoningChangeAfterPendingExclusionEditsBuffersWhatTheChainsYield)
+{
+    struct Edit {
+        const char* name;
+        std::function<void(DropletPipelines&)> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"nothing", [](DropletPipelines&) {}},
+        {"a polygon added while updates are off",
+         [](DropletPipelines& pipelines) {
+             pipelines.disableUpdates();
+             pipelines.addExclusionPolygon(1, squarePolygon(0, 0, 80, 80));
+         }},
+        {"the polygons cleared", [](DropletPipelines& pipelines) { pipelines.clearExclusionPolygons(1); }},
+        {"the polygons cleared while updates are off",
+         [](DropletPipelines& pipelines) {
+             pipelines.disableUpdates();
+             pipelines.clearExclusionPolygons(1);
+         }},
+        {"a polygon added with updates on",
+         [](DropletPipelines& pipelines) { pipelines.addExclusionPolygon(1, squarePolygon(0, 0, 80, 80)); }},
+    };
+    for (const auto& edit : edits) {
+        TestSupport::ExperimentBuilder builder;
+        builder.chambers(3).dropletsPerChamber(400).channels({0, 2, 4}).spillover(0, 2, 0.2).seed(11);
+        builder.exclusion(1, squarePolygon(10, 10, 60, 60));
+        const auto chambers = builder.buildChambers();
+        DropletPipelines pipelines;
+        builder.fill(pipelines, chambers);
+        pipelines.setCompensation({L"spill", LibOrvid::Compensation({1, 0.2, 0, 0, 1, 0, 0, 0, 1, 100, 100, 100})});
+        const auto excludedFirst = pipelines.removedDropletCount(1);
+        ASSERT_GT(excludedFirst, 0);
+
+        edit.apply(pipelines);
+        LibOrvidQt::Zoning::PosNegThreshold thresholds({0, 2, 4}, 3, true);
+        thresholds.setChannelThreshold(0, 2000);
+        thresholds.setChannelThreshold(4, 3000);
+        pipelines.setZoning(thresholds);
+
+        const auto buffers = pipelines.buffers();
+        std::set<std::uint64_t> zones;
+        for (std::size_t chamber = 0; chamber < chambers.size(); ++chamber) {
+            const auto [first, last] = pipelines.bufferModel().input(chamber).range();
+            const auto& buffered = buffers->droplets(chamber);
+            std::size_t i = 0;
+            for (auto position = first; position != last; ++position, ++i) {
+                const LibOrvid::DropletWithZones walked = *position;
+                ASSERT_LT(i, buffered.size()) << edit.name << ", chamber " << chamber;
+                EXPECT_EQ(buffered[i].position, walked.position) << edit.name;
+                EXPECT_EQ(buffered[i].fluorescence, walked.fluorescence) << edit.name;
+                EXPECT_EQ(buffered[i].zones, walked.zones) << edit.name;
+                zones.insert(walked.zones.begin(), walked.zones.end());
+            }
+            EXPECT_EQ(i, buffered.size()) << edit.name << ", chamber " << chamber;
+        }
+        EXPECT_GT(zones.size(), 2u) << edit.name;
+        const bool added = std::string(edit.name).find("added") != std::string::npos;
+        if (added) {
+            EXPECT_GT(pipelines.removedDropletCount(1), excludedFirst) << edit.name;
+        } else if (std::string(edit.name).find("cleared") != std::string::npos) {
+            EXPECT_EQ(pipelines.removedDropletCount(1), 0) << edit.name;
+        } else {
+            EXPECT_EQ(pipelines.removedDropletCount(1), excludedFirst) << edit.name;
+        }
+    }
 }

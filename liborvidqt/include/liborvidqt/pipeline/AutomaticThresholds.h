@@ -44,10 +44,17 @@ std::map<std::size_t, std::vector<double>>
 compensatedFluorescenceValues(const Data::Experiment& experiment,
                               const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons,
                               const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels);
-// kMeansThreshold of the values of each listed channel (the others are left out).
+// kMeansThreshold of the values of each listed channel (the others are left out). The
+// clusterings of the channels share OpenCV's workers.
 std::map<std::size_t, std::size_t>
 computeAutomaticThresholds(const Data::Experiment& experiment,
                            const std::vector<std::vector<LibUtils::Polygon>>& exclusionPolygons,
                            const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels);
+// The same from the processed droplets of the pipelines, which hold the kept droplets
+// compensated already: while their buffers are current, equal to the thresholds of the
+// experiment with the pipelines' compensation and exclusion polygons. Every buffered droplet
+// must carry the listed channels (std::out_of_range "invalid map<K, T> key" otherwise).
+std::map<std::size_t, std::size_t> computeAutomaticThresholds(const Data::DropletPipelines& pipelines,
+                                                              const std::vector<std::size_t>& channels);
 
 } // namespace Vostra::LibOrvidQt

@@ -24,6 +24,10 @@ public:
     // for the chamber's droplets saves its growing).
     SimpleModelBuffer(const ZoningModel& input, std::uint64_t position,
                       std::vector<LibOrvid::DropletWithZones> storage);
+    // The droplets of `compensated`, an earlier buffer of the same chain, with the zones the
+    // input gives them now: only the zoning stage walks again.
+    SimpleModelBuffer(const ZoningModel& input, std::uint64_t position, const SimpleModelBuffer& compensated,
+                      std::vector<LibOrvid::DropletWithZones> storage);
 
     const ZoningModel& input() const { return *m_input; }
     // The chamber's position when the buffer was built.
@@ -89,6 +93,11 @@ public:
     // publishes the new list once all are built. An exception of any chamber leaves the
     // published list as it was and reaches the caller.
     void update();
+    // The same after a change of the zoning stages alone, when every published buffer still
+    // holds its chain's filtered, compensated droplets (the caller knows): each chamber keeps
+    // its droplets and gets only its zones anew. A chamber whose published buffer belongs to
+    // another input is rebuilt in full.
+    void updateZones();
     // Rebuilds the buffer of one chamber and publishes the list with it.
     void updateChamber(std::size_t position);
 
@@ -101,6 +110,13 @@ private:
     // A fresh buffer of the chamber, in memory of a released buffer where there is one; when
     // the last holder lets it go, its memory returns to the recycler.
     std::shared_ptr<const SimpleModelBuffer> build(const ZoningModel& input, std::size_t position) const;
+    // The same from an earlier buffer of the chain, rezoned.
+    std::shared_ptr<const SimpleModelBuffer> rezone(const ZoningModel& input, std::size_t position,
+                                                    const SimpleModelBuffer& compensated) const;
+    // Builds every chamber's buffer with `make(position)`, in parallel, and publishes them.
+    template <class Make> void rebuildAll(const Make& make);
+    // Shares the buffer's storage with the recycler once its last holder lets it go.
+    std::shared_ptr<const SimpleModelBuffer> recycled(std::unique_ptr<SimpleModelBuffer> buffer) const;
     // Publishes the list.
     void publish(std::shared_ptr<AggregatorModel> list);
 

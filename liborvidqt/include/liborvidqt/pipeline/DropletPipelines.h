@@ -50,6 +50,8 @@ public:
     // Renames the compensation in force; nothing is rebuilt.
     void setCompensationName(std::wstring name);
     // Gives a copy of the zoning to every chain and rebuilds once; updates are on afterwards.
+    // When every buffer holds its chain's filtered, compensated droplets, only their zones are
+    // found anew.
     void setZoning(const Zoning::Zoning& zoning);
     // Both at once: one rebuild instead of two.
     void setCompensationAndZoning(const LibOrvid::CompensationWithName& compensation, const Zoning::Zoning& zoning);
