@@ -11,11 +11,15 @@
 
 #include <qwt_plot_histogram.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace Vostra::Gui::Visualization::Dotplots {
@@ -69,6 +73,39 @@ struct Histogram {
     std::unique_ptr<ExperimentDataSet> dataSet;
     std::unique_ptr<HistogramPlot> plot;
 };
+
+// The centres of neighbouring major tick labels of the bottom axis lie at least one label apart
+// on histograms as narrow as the 1366 x 768 window makes them, over a chamber's whole range, and
+// a wide histogram keeps its ticks.
+TEST(HistogramPlot, TheBottomAxisLabelsNeverOverlapAndAWidePlotKeepsItsTicks)
+{
+    Histogram histogram({30, 20}, true);
+    histogram.select({0, 1});
+    HistogramPlot& plot = *histogram.plot;
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    // The page's bounds, then the window's sizes.
+    plot.setAxisScale(QwtPlot::xBottom, 0, 70000);
+    plot.replot();
+    int ticks = 0;
+    for (const QSize size : {QSize(340, 250), QSize(480, 300), QSize(1100, 500)}) {
+        plot.resize(size);
+        QCoreApplication::processEvents();
+        const auto* draw = plot.axisScaleDraw(QwtPlot::xBottom);
+        const QFont font = plot.axisWidget(QwtPlot::xBottom)->font();
+        const auto major = plot.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);
+        ticks = major.size();
+        EXPECT_GE(ticks, 2) << size.width();
+        for (int i = 1; i < major.size(); ++i) {
+            const double needed =
+                (draw->labelSize(font, major[i - 1]).width() + draw->labelSize(font, major[i]).width()) / 2;
+            const double apart =
+                std::abs(draw->scaleMap().transform(major[i]) - draw->scaleMap().transform(major[i - 1]));
+            EXPECT_GE(apart, needed) << size.width() << ": labels " << major[i - 1] << " and " << major[i];
+        }
+    }
+    EXPECT_GE(ticks, 8) << "the wide plot";
+}
 
 TEST(HistogramPlot, EightyBinsOfTheSelectedChambersWithEmptyBinsAtATenth)
 {

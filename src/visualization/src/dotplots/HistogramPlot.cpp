@@ -5,6 +5,7 @@
 #include "visualization/dotplots/AxisTitle.h"
 #include "visualization/dotplots/GuardedWork.h"
 #include "visualization/dotplots/PlotSettingsButton.h"
+#include "visualization/dotplots/TickCountFitter.h"
 #include "visualization/dotplots/RedrawLog.h"
 
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
@@ -47,7 +48,8 @@ HistogramPlot::HistogramPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::
     : HistogramWidget(tr("Fluorescence"), false, parent), AbstractPlot(dataSet),
       SavableAsImage<HistogramPlot>(dataSet, canvas()), PlotWithSettingsPopup(dataSet), m_data_set(dataSet),
       m_channel(channel), m_navigator(new ZoningEditor::PlotNavigator(this, 0, 0)),
-      m_settings_button(createPlotSettingsButton(this)), m_editor(new ZoningEditor::PlotItemEditor(this))
+      m_settings_button(createPlotSettingsButton(this)), m_tick_fitter(new TickCountFitter(this, {QwtPlot::xBottom, QwtPlot::yLeft})),
+      m_editor(new ZoningEditor::PlotItemEditor(this))
 {
     m_navigator->setParent(this);
     m_navigator->pinXLowerToZero();
@@ -405,6 +407,7 @@ void HistogramPlot::resizeEvent(QResizeEvent* event)
 {
     HistogramWidget::resizeEvent(event);
     placePlotSettingsButton(m_settings_button);
+    m_tick_fitter->fit();
 }
 
 void HistogramPlot::showEvent(QShowEvent* event)

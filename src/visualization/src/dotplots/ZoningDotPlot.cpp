@@ -2,6 +2,7 @@
 
 #include "visualization/dotplots/PlotSettingsButton.h"
 #include "visualization/dotplots/PlotSettingsWidget.h"
+#include "visualization/dotplots/TickCountFitter.h"
 
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
 #include "libutils/Contract.h"
@@ -23,7 +24,8 @@ namespace Vostra::Gui::Visualization::Dotplots {
 
 ZoningDotPlot::ZoningDotPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, QWidget* parent)
     : AbstractDotplot(dataSet, false, parent), m_editor(new ZoningEditor::PlotItemEditor(this)),
-      m_navigator(new ZoningEditor::PlotNavigator(this, 0, 0)), m_settings_button(createPlotSettingsButton(this))
+      m_navigator(new ZoningEditor::PlotNavigator(this, 0, 0)), m_settings_button(createPlotSettingsButton(this)),
+      m_tick_fitter(new TickCountFitter(this, {QwtPlot::xBottom, QwtPlot::yLeft}))
 {
     m_navigator->setParent(this);
     connect(m_editor, &ZoningEditor::PlotItemEditor::startItemMoving, this,
@@ -39,13 +41,6 @@ ZoningDotPlot::ZoningDotPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, QWidg
 
     connect(m_settings_button, &QPushButton::clicked, this, [this] { openSettings(); });
 
-    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
-        m_tickCeiling[axis] = axisMaxMajor(axis);
-        m_fittedTicks[axis] = m_tickCeiling[axis];
-    }
-    for (const int axis : {int(QwtPlot::xBottom), int(QwtPlot::yLeft)}) {
-        connect(axisWidget(axis), &QwtScaleWidget::scaleDivChanged, this, [this, axis] { fitTickCount(axis); });
-    }
 }
 
 QList<ZoningEditor::PlotItemAbstract*> ZoningDotPlot::selectedItems() const
@@ -148,50 +143,7 @@ void ZoningDotPlot::resizeEvent(QResizeEvent* event)
 {
     QwtPlot::resizeEvent(event);
     placePlotSettingsButton(m_settings_button);
-    fitTickCounts();
-}
-
-void ZoningDotPlot::fitTickCounts()
-{
-    fitTickCount(QwtPlot::xBottom);
-    fitTickCount(QwtPlot::yLeft);
-}
-
-void ZoningDotPlot::fitTickCount(int axis)
-{
-    const QwtScaleWidget* scale = axisWidget(axis);
-    if (scale == nullptr || !axisEnabled(axis)) {
-        return;
-    }
-    if (axisMaxMajor(axis) != m_fittedTicks[axis]) {
-        m_tickCeiling[axis] = axisMaxMajor(axis); // the owner set its own number
-    }
-    const bool horizontal = axis == QwtPlot::xBottom || axis == QwtPlot::xTop;
-    const QwtInterval range = axisScaleDiv(axis).interval().normalized();
-    const QFont font = scale->font();
-    double extent = 0;
-    for (const double value : {range.minValue(), range.maxValue(), (range.minValue() + range.maxValue()) / 2}) {
-        const QSizeF size = axisScaleDraw(axis)->labelSize(font, value);
-        extent = std::max(extent, horizontal ? size.width() : size.height());
-    }
-    const double gap = QFontMetricsF(font).height() / 2;
-    const QRect canvasRect = canvas()->contentsRect();
-    const double length = horizontal ? canvasRect.width() : canvasRect.height();
-    if (length <= 0 || extent <= 0) {
-        return;
-    }
-    int fitting = std::max(1, static_cast<int>(std::floor(length / (extent + gap))));
-    if (fitting < 2 && length >= 2 * extent) {
-        fitting = 2; // two labels touching beat a lone one
-    }
-    const int wanted = std::min(m_tickCeiling[axis], fitting);
-    if (wanted != axisMaxMajor(axis)) {
-        m_fittedTicks[axis] = wanted;
-        setAxisMaxMajor(axis, wanted);
-        updateAxes();
-    } else {
-        m_fittedTicks[axis] = wanted;
-    }
+    m_tick_fitter->fit();
 }
 
 } // namespace Vostra::Gui::Visualization::Dotplots

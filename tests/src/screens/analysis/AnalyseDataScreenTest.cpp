@@ -337,7 +337,9 @@ int inkRuns(const QImage& image, const QRect& band, bool horizontal, int gap)
     }
     band = band.intersected(picture.rect());
     if (labels == 0 || band.isEmpty()) {
-        return ::testing::AssertionFailure() << "no labels";
+        return ::testing::AssertionFailure() << "no labels on [" << range.minValue() << ", " << range.maxValue()
+                                             << "], " << plot.axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick).size()
+                                             << " major ticks, " << plot.metaObject()->className();
     }
     const bool horizontal = axis == QwtPlot::xBottom || axis == QwtPlot::xTop;
     const int runs = inkRuns(picture, band, horizontal, horizontal ? 4 : 2);
@@ -347,15 +349,26 @@ int inkRuns(const QImage& image, const QRect& band, bool horizontal, int gap)
     return ::testing::AssertionSuccess();
 }
 
-// The 1-D and 2-D pages as the window gives them at 1920 x 1080 and at 1366 x 768: no two tick
-// labels of a plot's axis meet in its picture.
-TEST_F(AnalyseDataScreenTest, TheTickLabelsOfTheOneAndTwoDimensionalPlotsStandApartAtBothResolutions)
+// The histogram, 1-D and 2-D pages as the window gives them at 1920 x 1080 and at 1366 x 768: no
+// two tick labels of a plot's axis meet in its picture.
+TEST_F(AnalyseDataScreenTest, TheTickLabelsOfTheHistogramsAndTheOneAndTwoDimensionalPlotsStandApartAtBothResolutions)
 {
+    // As the central screen sets up a loaded experiment's pages, with axes as wide as a
+    // chamber's full 16-bit range, whose labels are the widest.
+    auto axes = LibOrvidQt::Data::axisParametersOf(&dataSet);
+    for (auto& axis : axes) {
+        axis.minimum = 0;
+        axis.maximum = 70000;
+    }
+    screen->processNewChannelConfiguration(axes);
+    screen->onAxisUpdated(axes);
     screen->onChamberSelectionChanged({SortedIndex(0), SortedIndex(1), SortedIndex(2), SortedIndex(3)});
     for (const QSize size : {QSize(1920, 1000), QSize(1366, 688)}) {
         screen->resize(size);
         screen->show();
-        for (QWidget* page : {static_cast<QWidget*>(plots->dotplot1dPage()), static_cast<QWidget*>(plots->dotplot2dPage())}) {
+        QApplication::processEvents();
+        for (QWidget* page : {static_cast<QWidget*>(plots->histogramPage()), static_cast<QWidget*>(plots->dotplot1dPage()),
+                              static_cast<QWidget*>(plots->dotplot2dPage())}) {
             plots->setCurrentIndex(static_cast<std::size_t>(plots->pages().indexOf(page)));
             QApplication::processEvents();
             int checked = 0;

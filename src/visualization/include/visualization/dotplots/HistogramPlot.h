@@ -28,6 +28,8 @@ class PlotItemThreshold;
 
 namespace Vostra::Gui::Visualization::Dotplots {
 
+class TickCountFitter;
+
 class HistogramPlot : public HistogramWidget,
                       public AbstractPlot,
                       public OrvidGui::Vexor::Visualization::WidgetImageRenderer<HistogramPlot>,
@@ -106,6 +108,8 @@ private:
     // 1.5 times the largest bin of the last redraw: where the line ends.
     double m_line_top = 1;
     QPushButton* m_settings_button;
+    // Keeps the bottom and left axes' tick labels apart while they show set bounds.
+    TickCountFitter* m_tick_fitter;
     ZoningEditor::PlotItemEditor* m_editor;
     // Set by updateAxis and setAxesBounds: their redraw keeps the view instead of fitting it.
     bool m_keep_view = false;

@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace Vostra::Gui::Visualization::Dotplots {
 class PlotSettingsWidget;
+class TickCountFitter;
 }
 
 namespace Vostra::ZoningEditor {
@@ -70,18 +71,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Lowers the number of major ticks of the bottom and left axes so that their labels,
-    // with a gap of half a line height, never overlap at the axes' current length; never
-    // above the number the plot's owner asked for.
-    void fitTickCounts();
-    void fitTickCount(int axis);
-
-    // Per axis: the most major ticks the owner asked for, and the number last set here.
-    int m_tickCeiling[QwtPlot::axisCnt];
-    int m_fittedTicks[QwtPlot::axisCnt];
     ZoningEditor::PlotItemEditor* m_editor;
     ZoningEditor::PlotNavigator* m_navigator;
     QPushButton* m_settings_button;
+    // Keeps the bottom and left axes' tick labels apart.
+    TickCountFitter* m_tick_fitter;
 };
 
 } // namespace Vostra::Gui::Visualization::Dotplots
