@@ -33,6 +33,10 @@
 namespace Vostra::Gui {
 namespace {
 
+// A start-up under the sanitizers on a loaded machine takes several seconds before its first
+// pop-up: the tests wait for it well beyond that, so that only a pop-up that never comes fails.
+constexpr int startUpPopUpWaitMs = 30000;
+
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest()
@@ -140,7 +144,7 @@ TEST_F(StartupTest, AFileNamedOpensOnceBeforeTheEventLoop)
     TestSupport::whenModalOpens([&](QWidget*) {
         eventsAtHelp = OpenRecorder::events();
         QCoreApplication::quit();
-    });
+    }, startUpPopUpWaitMs);
     run({"ZephralVexor"}, file);
     EXPECT_EQ(eventsAtHelp, QStringList{"open " + file});
     EXPECT_EQ(OpenRecorder::events(), QStringList{"open " + file});
@@ -157,9 +161,9 @@ TEST_F(StartupTest, UnderTheFakeRegulatedServiceTheFileWaitsForTheLogin)
         loginButtonShown = theMainWindow() != nullptr && theMainWindow()->findChild<QWidget*>("LoginButton") != nullptr;
         eventsAtLogin = OpenRecorder::events();
         qobject_cast<LibOrvidGui::PopUpWidget*>(modal)->closeAction()->trigger();
-    });
+    }, startUpPopUpWaitMs);
     // The cancelled login closes the window, which ends the loop.
-    QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(2 * startUpPopUpWaitMs, qApp, &QCoreApplication::quit);
     run({"ZephralVexor", "--fake-regulatory"}, file);
     EXPECT_TRUE(regulated);
     EXPECT_TRUE(loginButtonShown);
@@ -180,7 +184,7 @@ TEST_F(StartupTest, AfterASuccessfulLoginTheFileOpens)
         modal->findChild<QLineEdit*>("password_edit")->setText("one");
         QTest::mouseClick(modal->findChild<QPushButton*>("ok_button"), Qt::LeftButton);
         QTimer::singleShot(200, qApp, &QCoreApplication::quit);
-    });
+    }, startUpPopUpWaitMs);
     run({"ZephralVexor", "--fake-regulatory"}, file);
     EXPECT_EQ(OpenRecorder::events(), QStringList{"open " + file});
 }
@@ -213,7 +217,7 @@ TEST_F(StartupTest, AFailedServiceChoiceShowsTheMessageAndEndsWithMinusOne)
         }
         overThePrimaryScreen = QGuiApplication::primaryScreen()->geometry().contains(modal->geometry().center());
         modal->close();
-    });
+    }, startUpPopUpWaitMs);
     EXPECT_EQ(run({"ZephralVexor"}, experimentFile(), true), -1);
     EXPECT_TRUE(message.contains("Orvid.ini")) << message.toStdString();
     EXPECT_TRUE(overThePrimaryScreen);
