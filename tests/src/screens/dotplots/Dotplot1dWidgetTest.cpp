@@ -6,11 +6,15 @@
 #include "screens/widgets/PlotNavigationWidget.h"
 #include "screens/zoning/ZoningWidget.h"
 
+#include "RecolouringSteps.h"
+
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "guitestsupport/ModalWatcher.h"
+#include "liborvidqt/experimentmvc/PopulationModel.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "libutils/RuntimeError.h"
+#include "visualization/dotplots/Dotplot1d.h"
 #include "zoningeditor/PlotNavigator.h"
 
 #include <QDir>
@@ -21,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +238,29 @@ TEST_F(Dotplot1dWidgetTest, AnEntryOfAMissingChannelHidesItsPlotAndAnEmptyListKe
     screen->loadNewPlotSets({});
     ASSERT_EQ(screen->pageCount(), 1);
     EXPECT_EQ(channelsOf(screen->pages()[0]), (std::vector<std::size_t>{0, 3, 4}));
+}
+
+// Every step that recolours the kept dots (a colour-mode button, a selected population, other
+// chambers) shows what Qwt draws for that step, not the layer of the step before, and a
+// recolouring step changes the colours of the dots.
+TEST_F(Dotplot1dWidgetTest, EveryColourModePopulationAndChamberRecoloursTheShownDots)
+{
+    open({0, 2, 4});
+    RecolouringSteps::splitTheClusters(dataSet, 2);
+    const auto population = dataSet.addPopulation();
+    // The positive droplets of any channel, in a colour of its own.
+    dataSet.experiment().population(population).color = QColor(10, 120, 200);
+    dataSet.experiment().population(population).zones = {1, 2, 3, 4, 5, 6, 7};
+    const std::vector<RecolouringSteps::Step> steps{
+        {"two colours", [&] { click("two_colors_btn"); }},
+        {"eight colours", [&] { click("true_colors_btn"); }},
+        {"population mode", [&] { click("population_selection"); }},
+        {"a selected population", [&] { dataSet.populationModel()->selectionChangedInSomeView(population); }},
+        {"no population", [&] { dataSet.populationModel()->selectionChangedInSomeView(boost::none); }},
+        {"two colours again", [&] { click("two_colors_btn"); }},
+        {"one chamber", [&] { screen->onChamberSelectionChanged({Index(1)}); }, false},
+    };
+    RecolouringSteps::checkSteps(*screen->plot(topLeft), steps);
 }
 
 TEST_F(Dotplot1dWidgetTest, TwoChannelsGiveThePlotsTheFirstTheSecondAndTheFirstAgain)

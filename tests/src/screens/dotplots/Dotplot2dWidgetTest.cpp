@@ -10,6 +10,7 @@
 #include "screens/zoning/ZoningWidget.h"
 
 #include "PlotSetPrinting.h"
+#include "RecolouringSteps.h"
 
 #include "datamodelsupport/DataSets.h"
 #include "datamodelsupport/Dotplot2dPages.h"
@@ -20,6 +21,7 @@
 #include "guitestsupport/PictureDifference.h"
 #include "guitestsupport/PlotMouse.h"
 #include "guitestsupport/StandInMainWindow.h"
+#include "liborvidqt/experimentmvc/PopulationModel.h"
 #include "liborvidqt/dataset/DataSetMetaTypes.h"
 #include "liborvidqt/zoning/Zoning.h"
 #include "zoningeditor/PlotItemPolygon.h"
@@ -41,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -237,6 +240,30 @@ TEST_F(Dotplot2dWidgetTest, ASelectedPopulationColoursTheThreePlots)
         EXPECT_EQ(plot->m_population_color, QColor("#f78c3e"));
         EXPECT_FALSE(plot->populationDisplay());
     }
+}
+
+// Every step that recolours the kept dots (a colour-mode button, a selected population, another
+// chamber) shows what Qwt draws for that step, not the layer of the step before, and a
+// recolouring step changes the colours of the dots.
+TEST_F(Dotplot2dWidgetTest, EveryColourModePopulationAndChamberRecoloursTheShownDots)
+{
+    RecolouringSteps::splitTheClusters(*dataSet, 3);
+    const auto population = dataSet->addPopulation();
+    // The positive droplets of any channel, in a colour of its own.
+    dataSet->experiment().population(population).color = QColor(10, 120, 200);
+    dataSet->experiment().population(population).zones = {1, 2, 3, 4, 5, 6, 7};
+    auto* zoning = screen->zoningWidget();
+    const auto button = [zoning](const char* name) { return zoning->findChild<QPushButton*>(QString::fromLatin1(name)); };
+    const std::vector<RecolouringSteps::Step> steps{
+        {"four colours", [&] { button("four_colors_btn")->click(); }},
+        {"eight colours", [&] { button("true_colors_btn")->click(); }},
+        {"population mode", [&] { button("population_selection")->click(); }},
+        {"a selected population", [&] { dataSet->populationModel()->selectionChangedInSomeView(population); }},
+        {"no population", [&] { dataSet->populationModel()->selectionChangedInSomeView(boost::none); }},
+        {"four colours again", [&] { button("four_colors_btn")->click(); }},
+        {"another chamber", [&] { screen->onChamberSelectionChanged({Index(1)}); }, false},
+    };
+    RecolouringSteps::checkSteps(*screen->plot(topLeft), steps);
 }
 
 // A polygon zoning with two zones, the second one just drawn.
