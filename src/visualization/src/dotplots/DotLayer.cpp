@@ -2,6 +2,8 @@
 
 #include "visualization/dotplots/DotCurve.h"
 
+#include "PointExtent.h"
+
 #include "liborvidqt/display/OrderedTasks.h"
 #include "libutils/Contract.h"
 
@@ -23,11 +25,6 @@ std::size_t dotLayerPartCount(std::size_t items, std::size_t least)
     const auto threads = static_cast<std::size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
     return std::max<std::size_t>(1, std::min(threads, items / least));
 }
-
-struct DotLayerExtent {
-    bool any = false;
-    double left = 0, right = 0, top = 0, bottom = 0;
-};
 
 } // namespace
 
@@ -94,37 +91,18 @@ QRectF DotCloudSeries::boundingRect() const
     }
     const std::size_t parts = dotLayerPartCount(m_size, 50000);
     const auto extents = LibOrvidQt::resultsInPositionOrder(parts, [this, parts](std::size_t part) {
-        DotLayerExtent extent;
+        PointExtent extent;
         const QPointF* points = m_cloud->points();
         for (std::size_t i = m_size * part / parts; i < m_size * (part + 1) / parts; ++i) {
-            const QPointF& p = points[m_order[i]];
-            if (!extent.any) {
-                extent = {true, p.x(), p.x(), p.y(), p.y()};
-                continue;
-            }
-            extent.left = std::min(extent.left, p.x());
-            extent.right = std::max(extent.right, p.x());
-            extent.top = std::min(extent.top, p.y());
-            extent.bottom = std::max(extent.bottom, p.y());
+            extent.add(points[m_order[i]]);
         }
         return extent;
     });
-    DotLayerExtent all;
+    PointExtent all;
     for (const auto& extent : extents) {
-        if (!extent.any) {
-            continue;
-        }
-        if (!all.any) {
-            all = extent;
-            continue;
-        }
-        all.left = std::min(all.left, extent.left);
-        all.right = std::max(all.right, extent.right);
-        all.top = std::min(all.top, extent.top);
-        all.bottom = std::max(all.bottom, extent.bottom);
+        all.add(extent);
     }
-    d_boundingRect = all.any ? QRectF(all.left, all.top, all.right - all.left, all.bottom - all.top)
-                             : QRectF(1.0, 1.0, -2.0, -2.0);
+    d_boundingRect = all.rect();
     m_bounds_known = true;
     return d_boundingRect;
 }

@@ -1,5 +1,7 @@
 #include "visualization/dotplots/PartedPointSeries.h"
 
+#include "PointExtent.h"
+
 #include "liborvidqt/display/OrderedTasks.h"
 #include "libutils/Contract.h"
 
@@ -9,24 +11,11 @@ namespace Vostra::Gui::Visualization::Dotplots {
 
 namespace {
 
-struct Extent {
-    bool any = false;
-    double left = 0, right = 0, top = 0, bottom = 0;
-};
-
-Extent extentOf(const LibOrvidQt::PointSpan& span)
+PointExtent extentOf(const LibOrvidQt::PointSpan& span)
 {
-    Extent extent;
+    PointExtent extent;
     for (std::size_t i = 0; i < span.size; ++i) {
-        const QPointF& p = span.points[i];
-        if (!extent.any) {
-            extent = {true, p.x(), p.x(), p.y(), p.y()};
-            continue;
-        }
-        extent.left = std::min(extent.left, p.x());
-        extent.right = std::max(extent.right, p.x());
-        extent.top = std::min(extent.top, p.y());
-        extent.bottom = std::max(extent.bottom, p.y());
+        extent.add(span.points[i]);
     }
     return extent;
 }
@@ -55,21 +44,11 @@ QRectF PartedPointSeries::boundingRect() const
         return d_boundingRect;
     }
     const auto extents = LibOrvidQt::resultsInPositionOrder(m_spans.size(), [this](std::size_t k) { return extentOf(m_spans[k]); });
-    Extent all;
+    PointExtent all;
     for (const auto& extent : extents) {
-        if (!extent.any) {
-            continue;
-        }
-        if (!all.any) {
-            all = extent;
-            continue;
-        }
-        all.left = std::min(all.left, extent.left);
-        all.right = std::max(all.right, extent.right);
-        all.top = std::min(all.top, extent.top);
-        all.bottom = std::max(all.bottom, extent.bottom);
+        all.add(extent);
     }
-    d_boundingRect = all.any ? QRectF(all.left, all.top, all.right - all.left, all.bottom - all.top) : QRectF(1.0, 1.0, -2.0, -2.0);
+    d_boundingRect = all.rect();
     m_bounds_known = true;
     return d_boundingRect;
 }
