@@ -321,6 +321,8 @@ TEST(DropletIdentification, QualityValuesAreStoredUnderTheReferenceChannel)
         chamber.add({{100, 60}, {{0, 1.0F}}}); // saturated in channel 0
         chamber.add({{140, 60}, {}});
         chamber.add({{100, 100}, {{1, 1.0F}}}); // saturated in the reference channel
+        // A saturated pixel that no droplet covers saturates none.
+        chamber.images.at(0).at<float>(150, 20) = 1.0F;
         const StepResult run = runOn(chamber, config);
         const auto& values = run.quality.values();
         ASSERT_EQ(values.size(), 1U);

@@ -69,13 +69,26 @@ const char* failedShapeBound(const Droplet& droplet, const Config& config, const
     return isInsideWithMargin(droplet.center(), imageSize, config.m_chamber_margin) ? nullptr : "m_chamber_margin";
 }
 
-bool hasSaturatedPixel(const Droplet& droplet, const ChipAllChannels& chip)
+// The raw images that hold a saturated pixel anywhere: only they can make a droplet saturated.
+// Mostly none, and then no droplet's pixels need to be looked up.
+std::vector<const Image*> imagesWithSaturation(const ChipAllChannels& chip)
 {
-    // Any pixel in any channel: each pixel is read once and looked up in every raw image.
+    std::vector<const Image*> found;
+    for (const auto& [channel, raw] : chip.rawImages) {
+        if (!raw.mat().empty() && LibImageProcessing::minMax(raw).second >= 1.0) {
+            found.push_back(&raw);
+        }
+    }
+    return found;
+}
+
+bool hasSaturatedPixel(const Droplet& droplet, const std::vector<const Image*>& saturatedImages)
+{
+    // Any pixel in any of those channels: each pixel is read once and looked up in each image.
     for (const auto& p : droplet.pixels) {
-        for (const auto& [channel, raw] : chip.rawImages) {
-            if (p.x() < raw.width() && p.y() < raw.height() &&
-                raw.mat().at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())) >= 1.0F) {
+        for (const Image* raw : saturatedImages) {
+            if (p.x() < raw->width() && p.y() < raw->height() &&
+                raw->mat().at<float>(static_cast<int>(p.y()), static_cast<int>(p.x())) >= 1.0F) {
                 return true;
             }
         }
@@ -279,9 +292,12 @@ void DropletIdentificationBase::prepareMaps(const ChamberLocatorResult& chamberP
             m.centrePixels.emplace(droplets, s);
         } else if (piece == 1) {
             // Each droplet's pixels are searched side by side; the painting keeps the droplets' order.
-            LibImageProcessing::parallelForEach(droplets.size(), 256, [&](std::size_t i) {
-                saturated[i] = isCandidate(droplets[i]) && hasSaturatedPixel(droplets[i], chip) ? 1 : 0;
-            });
+            const std::vector<const Image*> saturatedImages = imagesWithSaturation(chip);
+            if (!saturatedImages.empty()) {
+                LibImageProcessing::parallelForEach(droplets.size(), 256, [&](std::size_t i) {
+                    saturated[i] = isCandidate(droplets[i]) && hasSaturatedPixel(droplets[i], saturatedImages) ? 1 : 0;
+                });
+            }
         } else {
             computeDensityMaps(chip, reducedTimesFive);
         }
