@@ -1,6 +1,7 @@
 #include "GreyTiffDecoding.h"
 
 #include "imageprocessing/ImageDecoding.h"
+#include "imageprocessing/Parallel.h"
 
 #include <tiffio.h>
 
@@ -10,10 +11,15 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace Vostra::LibImageProcessing {
 
 namespace {
+
+// Strips are decoded side by side in bands of about this many rows, each band through a
+// libtiff handle of its own over the same bytes.
+constexpr std::uint32_t kBandRows = 128;
 
 // The bytes libtiff reads from: a file of `size` bytes at `data`, mapped in full.
 struct MemoryFile {
@@ -170,17 +176,39 @@ std::optional<cv::Mat> decodeGreyTiff(const std::vector<char>& bytes, double sca
         return std::nullopt;
     }
     cv::Mat image(static_cast<int>(height), static_cast<int>(width), CV_32F);
-    cv::Mat samples(static_cast<int>(rowsPerStrip), static_cast<int>(width), *depth);
-    for (tstrip_t strip = 0; strip < strips; ++strip) {
-        const std::uint32_t first = strip * rowsPerStrip;
-        const std::uint32_t rows = std::min(rowsPerStrip, height - first);
-        const auto wanted = static_cast<tmsize_t>(rows * rowBytes);
-        if (TIFFReadEncodedStrip(tiff.get(), strip, samples.data, wanted) != wanted) {
-            return std::nullopt;
+    const tstrip_t stripsPerBand = std::max<std::uint32_t>(1, kBandRows / rowsPerStrip);
+    const std::size_t bands = (strips - 1) / stripsPerBand + 1;
+    std::vector<char> failed(bands, 0);
+    parallelFor(bands, [&](std::size_t band) {
+        // The first band reads through the handle that was checked; the others open their own.
+        MemoryFile ownFile{bytes.data(), static_cast<toff_t>(bytes.size()), 0};
+        std::unique_ptr<TIFF, TiffCloser> own;
+        if (band > 0) {
+            own = openSilently(ownFile);
         }
-        const cv::Range range(static_cast<int>(first), static_cast<int>(first + rows));
-        cv::Mat target = image.rowRange(range);
-        samples.rowRange(0, static_cast<int>(rows)).convertTo(target, CV_32F, scale);
+        TIFF* const reader = band == 0 ? tiff.get() : own.get();
+        if (reader == nullptr) {
+            failed[band] = 1;
+            return;
+        }
+        cv::Mat samples(static_cast<int>(rowsPerStrip), static_cast<int>(width), *depth);
+        const auto first = static_cast<tstrip_t>(band * stripsPerBand);
+        const tstrip_t last = std::min<tstrip_t>(strips, first + stripsPerBand);
+        for (tstrip_t strip = first; strip < last; ++strip) {
+            const std::uint32_t firstRow = strip * rowsPerStrip;
+            const std::uint32_t rows = std::min(rowsPerStrip, height - firstRow);
+            const auto wanted = static_cast<tmsize_t>(rows * rowBytes);
+            if (TIFFReadEncodedStrip(reader, strip, samples.data, wanted) != wanted) {
+                failed[band] = 1;
+                return;
+            }
+            const cv::Range range(static_cast<int>(firstRow), static_cast<int>(firstRow + rows));
+            cv::Mat target = image.rowRange(range);
+            samples.rowRange(0, static_cast<int>(rows)).convertTo(target, CV_32F, scale);
+        }
+    });
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+        return std::nullopt;
     }
     return image;
 }

@@ -2,7 +2,8 @@
 // The common channel image, a grey TIFF of 8- or 16-bit unsigned samples in strips, decoded by
 // libtiff itself: OpenCV's TIFF decoder is the same libtiff behind a library that loads the
 // codecs of every format OpenCV knows, and it decodes into an image of its own that is then
-// converted. Each strip here is converted to floats as soon as it is decoded.
+// converted. Each strip here is converted to floats as soon as it is decoded, and bands of strips
+// are decoded side by side on the worker pool.
 
 #include <opencv2/core/mat.hpp>
 

@@ -175,6 +175,16 @@ TEST(GreyTiffDecoding, givesOpenCvsPixelsBitForBitForEveryLayoutOfGreyAndOtherIm
     oneRow.width = 300;
     oneRow.height = 1;
     oneRow.compression = COMPRESSION_LZW;
+    // Decoded in bands of strips side by side: one strip a row, and strips of three rows whose
+    // bands do not end on the last strip.
+    TiffKind tall{"tall, many bands"};
+    tall.height = 700;
+    tall.compression = COMPRESSION_LZW;
+    tall.predictor = PREDICTOR_HORIZONTAL;
+    TiffKind tallStrips{"tall, partial last band and strip"};
+    tallStrips.height = 701;
+    tallStrips.rowsPerStrip = 3;
+    tallStrips.compression = COMPRESSION_LZW;
     TiffKind oneColumn{"one column, strips beyond the image"};
     oneColumn.width = 1;
     oneColumn.height = 300;
@@ -191,8 +201,8 @@ TEST(GreyTiffDecoding, givesOpenCvsPixelsBitForBitForEveryLayoutOfGreyAndOtherIm
     TiffKind flipped{"bottom-left orientation"};
     flipped.orientation = ORIENTATION_BOTLEFT;
 
-    for (const TiffKind& kind : {lzw, oneStrip, deflate, packBits, onePixel, oneRow, oneColumn, white, colour,
-                                 tiled, flipped}) {
+    for (const TiffKind& kind : {lzw, oneStrip, deflate, packBits, onePixel, oneRow, tall, tallStrips, oneColumn,
+                                 white, colour, tiled, flipped}) {
         const std::vector<char> bytes = tiffOf(kind);
         const cv::Mat expected = decodedByOpenCv(bytes);
         ASSERT_FALSE(expected.empty()) << kind.name;
@@ -217,6 +227,19 @@ TEST(GreyTiffDecoding, damagedAndSignedImagesEndAsWithOpenCvsDecodersAlone)
     } else {
         EXPECT_TRUE(sameBits(decodeChannelImage(garbled).mat(), expected));
     }
+
+    // Only the last strip garbled (it ends where the directory starts): the bands before it
+    // decode, and the image is refused all the same.
+    TiffKind tall{"damaged last band"};
+    tall.height = 700;
+    tall.compression = COMPRESSION_LZW;
+    std::vector<char> lastGarbled = tiffOf(tall);
+    std::uint32_t directory = 0;
+    std::memcpy(&directory, lastGarbled.data() + 4, 4);
+    ASSERT_GT(directory, 48u);
+    std::fill(lastGarbled.begin() + directory - 40, lastGarbled.begin() + directory, static_cast<char>(0xFF));
+    ASSERT_TRUE(decodedByOpenCv(lastGarbled).empty());
+    EXPECT_EQ(refusal(lastGarbled), "the image cannot be decoded");
 
     TiffKind signedSamples{"signed"};
     signedSamples.sampleFormat = SAMPLEFORMAT_INT;

@@ -2,7 +2,10 @@
 
 #include "liborvid/analysis/ChannelImageChecks.h"
 
+#include "imageprocessing/Parallel.h"
+
 #include <cctype>
+#include <exception>
 #include <regex>
 #include <stdexcept>
 
@@ -55,8 +58,22 @@ std::vector<std::filesystem::path> listChannelImages(const std::filesystem::path
 
 ChipAllChannels::ChipAllChannels(const std::vector<std::filesystem::path>& files)
 {
-    for (const auto& file : files) {
-        addChannelImage(file, readChannelImage(file));
+    // The files are read and decoded side by side, then added in their order: the failure met
+    // first in that order, of reading a file or of naming its channel, is the one thrown.
+    std::vector<LibImageProcessing::Image> read(files.size());
+    std::vector<std::exception_ptr> failures(files.size());
+    LibImageProcessing::parallelFor(files.size(), [&](std::size_t i) {
+        try {
+            read[i] = readChannelImage(files[i]);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    });
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (failures[i]) {
+            std::rethrow_exception(failures[i]);
+        }
+        addChannelImage(files[i], std::move(read[i]));
     }
 }
 
