@@ -2,7 +2,11 @@
 // 20,000 droplets in 3 channels with their images): opening it until the window is unfrozen,
 // adding a second file of other chips, and saving in the background. A 10-ms timer on the GUI
 // thread measures how long the thread went without serving it: max_gap_ms while the task ran,
-// completion_ms for the gap that holds the handling of the task's result. peak_MiB is the
+// completion_ms for the gap that holds the handling of the task's result. After an open or an
+// add the probe runs on until the window has painted its first frame after the result and
+// half a second more: first_frame_ms is the time from the task's start to the end of that
+// frame, longest_wait_ms the longest gap from the start to the end of the probe, so that work
+// the result handling left for later events counts too. peak_MiB is the
 // peak resident memory during the operation. BM_ProbeAlone gives the gaps of the same timer
 // with no task at all: what the machine's load alone costs the GUI thread.
 #include "benchsupport/LargeExperiment.h"
@@ -18,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -61,10 +66,11 @@ Files& files()
 }
 
 // The central screen of a main window, with the probe of the GUI thread.
-class Screen {
+class Screen : public QObject {
 public:
     Screen()
     {
+        QApplication::instance()->installEventFilter(this);
         m_probe.setInterval(10);
         m_probe.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_probe, &QTimer::timeout, [this] { tick(); });
@@ -79,6 +85,9 @@ public:
         window.show();
         QApplication::processEvents();
     }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    ~Screen() override { QApplication::instance()->removeEventFilter(this); }
 
     void startProbe()
     {
@@ -87,20 +96,38 @@ public:
         m_completion_at = -1;
         m_max_gap = 0;
         m_completion_gap = 0;
+        m_longest_gap = 0;
+        m_painted_at = -1;
+        m_frame_end = -1;
         m_probe.start();
     }
 
     // Serves the GUI thread until every task started has been handled; false when a pop-up
     // opened (none should) or a task did not end.
-    bool settle()
+    // With `untilPainted`, goes on until the first frame painted after the result and half a
+    // second beyond it (or two seconds after the result when nothing paints).
+    bool settle(bool untilPainted = false)
     {
         QElapsedTimer limit;
         limit.start();
-        while (m_finished < m_started) {
+        const auto serve = [] {
             // The probe wakes the thread at least every 10 ms.
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        };
+        while (m_finished < m_started) {
+            serve();
             if (QApplication::activeModalWidget() != nullptr || limit.elapsed() > 120000) {
                 return false;
+            }
+        }
+        if (untilPainted) {
+            const qint64 handled = m_clock.nsecsElapsed();
+            const auto ended = [&] {
+                const qint64 now = m_clock.nsecsElapsed();
+                return m_frame_end >= 0 ? now - m_frame_end > 500000000 : now - handled > 2000000000;
+            };
+            while (!ended()) {
+                serve();
             }
         }
         tick();
@@ -108,10 +135,23 @@ public:
         return true;
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_completion_at >= 0 && m_painted_at < 0 && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window) {
+            m_painted_at = m_clock.nsecsElapsed();
+        }
+        return false;
+    }
+
     void report(benchmark::State& state) const
     {
         state.counters["max_gap_ms"] = static_cast<double>(m_max_gap) / 1e6;
         state.counters["completion_ms"] = static_cast<double>(m_completion_gap) / 1e6;
+        if (m_frame_end >= 0) {
+            state.counters["first_frame_ms"] = static_cast<double>(m_frame_end) / 1e6;
+            state.counters["longest_wait_ms"] = static_cast<double>(m_longest_gap) / 1e6;
+        }
         BenchSupport::reportPeakMemory(state);
     }
 
@@ -127,8 +167,13 @@ private:
         const qint64 gap = now - m_last;
         if (m_completion_at >= m_last && m_completion_at <= now) {
             m_completion_gap = std::max(m_completion_gap, gap);
-        } else {
+        } else if (m_completion_at < 0) {
             m_max_gap = std::max(m_max_gap, gap);
+        }
+        m_longest_gap = std::max(m_longest_gap, gap);
+        // The frame ends when the thread next serves the probe.
+        if (m_painted_at >= 0 && m_frame_end < 0) {
+            m_frame_end = now;
         }
         m_last = now;
     }
@@ -139,6 +184,9 @@ private:
     qint64 m_completion_at = -1;
     qint64 m_max_gap = 0;
     qint64 m_completion_gap = 0;
+    qint64 m_longest_gap = 0;
+    qint64 m_painted_at = -1;
+    qint64 m_frame_end = -1;
     int m_started = 0;
     int m_finished = 0;
 };
@@ -153,7 +201,7 @@ void BM_OpenUntilUnfrozen(benchmark::State& state)
         screen.startProbe();
         state.ResumeTiming();
         screen.central.doOpenExperiment(f.first);
-        if (!screen.settle()) {
+        if (!screen.settle(true)) {
             state.SkipWithError("the open did not end without a pop-up");
             break;
         }
@@ -175,7 +223,7 @@ void BM_AddOtherChips(benchmark::State& state)
         screen.startProbe();
         state.ResumeTiming();
         screen.central.addNewExperiment(f.other);
-        if (!screen.settle() || screen.dataSet.chamberCount() != 2 * BenchSupport::largeChamberCount) {
+        if (!screen.settle(true) || screen.dataSet.chamberCount() != 2 * BenchSupport::largeChamberCount) {
             state.SkipWithError("the add did not end with both files' chambers");
             break;
         }

@@ -128,10 +128,15 @@ void AbstractChamberVisualizationWidgetWithPixmap::cancelExclusionPolygon()
     }
 }
 
+// A hidden view only notes the chamber: decoding its images waits for the next show. An empty
+// selection is cheap and lets go of the images at once.
 void AbstractChamberVisualizationWidgetWithPixmap::onChamberSelectionChanged(QList<LibOrvid::Index> indexes)
 {
     guarded(this, [&] {
         m_requested = indexes.isEmpty() ? boost::optional<LibOrvid::Index>() : indexes.front();
+        if (!isVisible() && !indexes.isEmpty()) {
+            return;
+        }
         const DataSetReadLock lock(m_data_set);
         if (!lock) {
             return;

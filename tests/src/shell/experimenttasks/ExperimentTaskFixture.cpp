@@ -75,7 +75,7 @@ LibOrvidQt::Data::Experiment ExperimentTaskTest::experiment(const FileSpec& spec
         result.addChamber(TestSupport::ChamberBuilder(spec.channels)
                               .ids(spec.chip, L"A" + std::to_wstring(number + 1))
                               .position(number)
-                              .droplets(20)
+                              .droplets(spec.droplets)
                               .details(details)
                               .build());
     }

@@ -60,6 +60,7 @@ public slots:
 struct FileSpec {
     std::wstring chip = L"C1";
     std::size_t chambers = 3;
+    std::size_t droplets = 20;
     std::vector<std::size_t> channels{0, 2};
     LibOrvid::Analysis::Config config;
     boost::optional<LibOrvid::Analysis::ChipType> recordedChipType;

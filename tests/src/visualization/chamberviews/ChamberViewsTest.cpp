@@ -327,6 +327,29 @@ TEST_F(ChamberViews, AWriterHoldingTheLockDefersTheChamberChange)
     EXPECT_TRUE(view.drawnExclusionPolygons().empty());
 }
 
+// A hidden view decodes no picture: the chamber chosen last shows at its next show, from the
+// experiment then loaded; an empty choice lets go of the picture at once.
+TEST_F(ChamberViews, AHiddenViewShowsTheLastChosenChamberWhenShown)
+{
+    load(experiment(3));
+    ChamberWithAnnotationsWidget view(&dataSet, false, nullptr);
+    show(view, {Index(0)});
+    view.hide();
+    view.onChamberSelectionChanged({Index(2)});
+    EXPECT_TRUE(view.shownChamber() == Index(0)) << "a hidden view keeps what it showed";
+    view.onChamberSelectionChanged({});
+    EXPECT_FALSE(view.shownChamber()) << "no chamber needs no picture";
+
+    load(experiment(2, ChipType::Morvanth, {TestSupport::squarePolygon(0, 0, 20, 20)}));
+    view.onChamberSelectionChanged({Index(1)});
+    view.onChamberSelectionChanged({Index(0)});
+    EXPECT_FALSE(view.shownChamber());
+    view.show();
+    EXPECT_TRUE(view.shownChamber() == Index(0));
+    EXPECT_EQ(view.numberOfAnnotations(), 6) << "the droplet the new experiment's polygon excludes has no mark";
+    EXPECT_EQ(view.drawnExclusionPolygons().size(), 1u) << "the stored polygons of the experiment loaded since";
+}
+
 TEST_F(ChamberViews, ChannelsAndTheImageName)
 {
     load(experiment());

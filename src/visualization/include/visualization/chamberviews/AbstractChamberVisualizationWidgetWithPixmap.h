@@ -46,6 +46,8 @@ public:
     ~AbstractChamberVisualizationWidgetWithPixmap() override;
 
     int currentChannelIndex() const;
+    // The chamber on display. A chamber chosen while the view is hidden is shown, and
+    // counts here, from the view's next show on.
     boost::optional<LibOrvid::Index> shownChamber() const { return m_shown; }
     bool isReadOnly() const { return m_read_only; }
 
