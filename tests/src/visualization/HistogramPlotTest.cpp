@@ -107,6 +107,56 @@ TEST(HistogramPlot, TheBottomAxisLabelsNeverOverlapAndAWidePlotKeepsItsTicks)
     EXPECT_GE(ticks, 8) << "the wide plot";
 }
 
+// The bottom axis as a redraw scales it to the bars, at the widths of the histogram test above:
+// a narrow plot labels fewer of its major ticks, the labels it draws stand at least one label
+// apart, and its range, its ticks and its bars are those of the wide plot, which labels them all.
+TEST(HistogramPlot, TheSelfScalingBottomAxisLabelsFewerTicksOnANarrowPlotAndKeepsItsRangeAndBars)
+{
+    Histogram histogram({30, 20}, true);
+    HistogramPlot& plot = *histogram.plot;
+    plot.resize(1100, 500);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    histogram.select({0, 1});
+    ASSERT_TRUE(plot.axisAutoScale(QwtPlot::xBottom));
+    const QwtScaleDiv wide = plot.axisScaleDiv(QwtPlot::xBottom);
+    const std::vector<double> bars = barHeights(plot);
+    ASSERT_GE(wide.ticks(QwtScaleDiv::MajorTick).size(), 8);
+
+    const struct {
+        QSize size;
+        bool thinned;
+    } cases[] = {{QSize(340, 250), true}, {QSize(480, 300), true}, {QSize(1100, 500), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        plot.resize(c.size);
+        QCoreApplication::processEvents();
+        histogram.select({0, 1});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(plot.axisAutoScale(QwtPlot::xBottom));
+        EXPECT_EQ(plot.axisScaleDiv(QwtPlot::xBottom), wide);
+        EXPECT_EQ(barHeights(plot), bars);
+        const auto* draw = plot.axisScaleDraw(QwtPlot::xBottom);
+        const QFont font = plot.axisWidget(QwtPlot::xBottom)->font();
+        QList<double> labelled;
+        for (const double tick : wide.ticks(QwtScaleDiv::MajorTick)) {
+            if (!draw->label(tick).isEmpty()) {
+                labelled.append(tick);
+            }
+        }
+        EXPECT_EQ(labelled.size() < wide.ticks(QwtScaleDiv::MajorTick).size(), c.thinned);
+        EXPECT_GE(labelled.size(), 2);
+        EXPECT_EQ(labelled.value(0), 0.0) << "the labels count from 0";
+        for (int i = 1; i < labelled.size(); ++i) {
+            const double needed =
+                (draw->labelSize(font, labelled[i - 1]).width() + draw->labelSize(font, labelled[i]).width()) / 2;
+            const double apart =
+                std::abs(draw->scaleMap().transform(labelled[i]) - draw->scaleMap().transform(labelled[i - 1]));
+            EXPECT_GE(apart, needed) << "labels " << labelled[i - 1] << " and " << labelled[i];
+        }
+    }
+}
+
 TEST(HistogramPlot, EightyBinsOfTheSelectedChambersWithEmptyBinsAtATenth)
 {
     Histogram h({0, 3, 2}, true);

@@ -36,6 +36,9 @@ namespace {
 // The axis entry that carries the fluorescence range of a histogram.
 constexpr std::size_t xEntry = std::numeric_limits<std::size_t>::max();
 
+// The narrowest a histogram becomes: its left axis and room for three labels of the bottom one.
+constexpr int histogramLeastWidth = 280;
+
 // The whole 16-bit scale, for entries loaded without bounds.
 constexpr double fullScale = 65535.0;
 // The fluorescence range of a new page's entry.
@@ -107,8 +110,11 @@ HistogramPlotsWidget::HistogramPlotsWidget(LibOrvidQt::Data::ExperimentDataSet* 
     for (std::size_t i = 0; i < 3; ++i) {
         auto* shown = addPlot(cells[i], new HistogramPlot(data_set, channels[i], nullptr));
         // A histogram may shrink to its smallest readable size, so that the screen fits a
-        // window of 1200 by 949 pixels.
+        // window of 1200 by 949 pixels and the zoning panel keeps its whole width in a window
+        // of 1366 by 768. Its own least width would hold all the labels of its bottom axis side
+        // by side, which the axis thins out instead.
         shown->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        shown->setMinimumWidth(histogramLeastWidth);
     }
     setupLayout(this, zoning);
     m_export_plot = new HistogramPlot(data_set, 0, this);

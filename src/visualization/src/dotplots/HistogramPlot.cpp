@@ -5,6 +5,7 @@
 #include "visualization/dotplots/AxisTitle.h"
 #include "visualization/dotplots/GuardedWork.h"
 #include "visualization/dotplots/PlotSettingsButton.h"
+#include "visualization/dotplots/ThinnedLabelScaleDraw.h"
 #include "visualization/dotplots/TickCountFitter.h"
 #include "visualization/dotplots/RedrawLog.h"
 
@@ -65,6 +66,9 @@ HistogramPlot::HistogramPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::
     connect(dataSet, &LibOrvidQt::Data::ExperimentDataSet::zoningModified, this, &HistogramPlot::updateThreshold);
     connect(m_navigator, &ZoningEditor::PlotNavigator::axisCliked, this, [this] { openSettings(); });
 
+    // The axes scale themselves to the bars; on a short axis the fitter shows fewer of their labels.
+    setAxisScaleDraw(QwtPlot::xBottom, new ThinnedLabelScaleDraw);
+    setAxisScaleDraw(QwtPlot::yLeft, new ThinnedLabelScaleDraw);
     setAxisTitle(QwtPlot::yLeft, tr("Number of Droplets"));
     axisWidget(QwtPlot::yLeft)->setSpacing(10);
     axisWidget(QwtPlot::xBottom)->setSpacing(10);

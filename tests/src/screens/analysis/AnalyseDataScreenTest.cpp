@@ -13,6 +13,7 @@
 
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
+#include "gui/style/ApplicationFont.h"
 #include "gui/widgets/LeftMenu.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
@@ -349,9 +350,45 @@ int inkRuns(const QImage& image, const QRect& band, bool horizontal, int gap)
     return ::testing::AssertionSuccess();
 }
 
+// The screen as the main window shows it: in the font the application gives every widget, and
+// laid out at the size the window leaves it, which may be less than its pages ask for.
+class AnalyseDataScreenInTheWindow : public AnalyseDataScreenTest {
+protected:
+    void SetUp() override
+    {
+        m_font = QApplication::font();
+        installApplicationFont();
+        AnalyseDataScreenTest::SetUp();
+        screen->setParent(&m_window);
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        QApplication::setFont(m_font);
+    }
+
+    // The screen's size in a window of 1920 x 1080 or 1366 x 768 pixels, below the main
+    // window's title and stage bars.
+    static QSize screenSizeIn(const QSize& window) { return window - QSize(0, 80); }
+
+    void showAt(const QSize& size)
+    {
+        m_window.resize(size);
+        screen->setGeometry(QRect(QPoint(0, 0), size));
+        m_window.show();
+        QApplication::processEvents();
+    }
+
+private:
+    QFont m_font;
+    QWidget m_window;
+};
+
 // The histogram, 1-D and 2-D pages as the window gives them at 1920 x 1080 and at 1366 x 768: no
-// two tick labels of a plot's axis meet in its picture.
-TEST_F(AnalyseDataScreenTest, TheTickLabelsOfTheHistogramsAndTheOneAndTwoDimensionalPlotsStandApartAtBothResolutions)
+// two tick labels of a plot's axis meet in its picture. The histograms' axes scale themselves to
+// the bars, as after a new selection.
+TEST_F(AnalyseDataScreenInTheWindow,
+       TheTickLabelsOfTheHistogramsAndTheOneAndTwoDimensionalPlotsStandApartAtBothResolutions)
 {
     // As the central screen sets up a loaded experiment's pages, with axes as wide as a
     // chamber's full 16-bit range, whose labels are the widest.
@@ -363,10 +400,9 @@ TEST_F(AnalyseDataScreenTest, TheTickLabelsOfTheHistogramsAndTheOneAndTwoDimensi
     screen->processNewChannelConfiguration(axes);
     screen->onAxisUpdated(axes);
     screen->onChamberSelectionChanged({SortedIndex(0), SortedIndex(1), SortedIndex(2), SortedIndex(3)});
-    for (const QSize size : {QSize(1920, 1000), QSize(1366, 688)}) {
-        screen->resize(size);
-        screen->show();
-        QApplication::processEvents();
+    for (const QSize window : {QSize(1920, 1080), QSize(1366, 768)}) {
+        const QSize size = screenSizeIn(window);
+        showAt(size);
         for (QWidget* page : {static_cast<QWidget*>(plots->histogramPage()), static_cast<QWidget*>(plots->dotplot1dPage()),
                               static_cast<QWidget*>(plots->dotplot2dPage())}) {
             plots->setCurrentIndex(static_cast<std::size_t>(plots->pages().indexOf(page)));
@@ -383,6 +419,44 @@ TEST_F(AnalyseDataScreenTest, TheTickLabelsOfTheHistogramsAndTheOneAndTwoDimensi
                 EXPECT_TRUE(labelsStandApart(*plot, QwtPlot::yLeft));
             }
             EXPECT_EQ(checked, 3) << size.width();
+            if (page == plots->histogramPage()) {
+                EXPECT_TRUE(plots->histogramPage()->plot({0U, 0U})->axisAutoScale(QwtPlot::xBottom));
+            }
+        }
+    }
+}
+
+// The zoning panel of the histogram, 1-D and 2-D pages in windows of 1920 x 1080 and 1366 x
+// 768: each of its buttons (Auto, Apply, Cancel, the colour modes, the page navigation) as wide
+// as its text and icon need, or as its fixed width, and wholly on the page.
+TEST_F(AnalyseDataScreenInTheWindow, TheZoningPanelsButtonsAreWholeAtBothResolutions)
+{
+    screen->processNewChannelConfiguration(LibOrvidQt::Data::axisParametersOf(&dataSet));
+    screen->onChamberSelectionChanged({SortedIndex(0), SortedIndex(1)});
+    for (const QSize window : {QSize(1920, 1080), QSize(1366, 768)}) {
+        showAt(screenSizeIn(window));
+        for (QWidget* page : {static_cast<QWidget*>(plots->histogramPage()), static_cast<QWidget*>(plots->dotplot1dPage()),
+                              static_cast<QWidget*>(plots->dotplot2dPage())}) {
+            plots->setCurrentIndex(static_cast<std::size_t>(plots->pages().indexOf(page)));
+            QApplication::processEvents();
+            SCOPED_TRACE(std::to_string(window.width()) + " window, " + page->objectName().toStdString());
+            const auto* zoning = page->findChild<ZoningWidget*>();
+            ASSERT_NE(zoning, nullptr);
+            int checked = 0;
+            for (const auto* button : zoning->findChildren<QPushButton*>()) {
+                if (!button->isVisibleTo(page)) {
+                    continue;
+                }
+                ++checked;
+                const QRect onPage(button->mapTo(page, QPoint(0, 0)), button->size());
+                // A button of fixed width (the round page arrows) is whole at that width.
+                const bool fixed = button->minimumWidth() == button->maximumWidth();
+                const int needed = fixed ? button->minimumWidth() : button->minimumSizeHint().width();
+                EXPECT_GE(button->width(), needed) << button->objectName().toStdString()
+                                                                               << " \"" << button->text().toStdString() << "\"";
+                EXPECT_TRUE(page->rect().contains(onPage)) << button->objectName().toStdString();
+            }
+            EXPECT_GE(checked, 3);
         }
     }
 }

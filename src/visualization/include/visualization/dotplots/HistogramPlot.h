@@ -108,7 +108,8 @@ private:
     // 1.5 times the largest bin of the last redraw: where the line ends.
     double m_line_top = 1;
     QPushButton* m_settings_button;
-    // Keeps the bottom and left axes' tick labels apart while they show set bounds.
+    // Keeps the bottom and left axes' tick labels apart: fewer ticks on set bounds, fewer labels
+    // while they scale themselves to the bars.
     TickCountFitter* m_tick_fitter;
     ZoningEditor::PlotItemEditor* m_editor;
     // Set by updateAxis and setAxesBounds: their redraw keeps the view instead of fitting it.

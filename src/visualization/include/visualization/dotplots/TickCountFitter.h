@@ -4,7 +4,8 @@
 // the ticks back as the axis grows, never above the number the plot's owner asked for. It
 // refits whenever an axis's scale changes; the plot calls fit() after a resize. An axis while it
 // scales itself to its data keeps the owner's number, since its number of ticks takes part in
-// its range.
+// its range; when its scale draw is a ThinnedLabelScaleDraw, only every n-th of its labels is
+// shown instead, so that its range and its bars stay as the scaling made them.
 
 #include <qwt_plot.h>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace Vostra::Gui::Visualization::Dotplots {
+
+class ThinnedLabelScaleDraw;
 
 class TickCountFitter : public QObject
 {
@@ -26,6 +29,11 @@ public:
 
 private:
     void fitAxis(int axis);
+    // The size along the axis of the label `value` has with every label shown.
+    double labelExtent(int axis, double value) const;
+    // The smallest stride that keeps the labels of the axis's major ticks apart.
+    int labelStrideFor(int axis) const;
+    void setLabelStride(int axis, ThinnedLabelScaleDraw& draw, int stride);
 
     QwtPlot* m_plot;
     std::vector<int> m_axes;
