@@ -1,11 +1,15 @@
 #include "liborvid/analysis/ChipAllChannels.h"
 #include "liborvid/analysis/ChannelImageChecks.h"
+#include "libutils/RuntimeError.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <unistd.h>
+
+#include <cstring>
+#include <limits>
 
 using Vostra::LibImageProcessing::Image;
 using Vostra::LibOrvid::Analysis::ChipAllChannels;
@@ -162,5 +166,39 @@ TEST(ChipAllChannels, chamberNameOfFileNamesBeyondAscii)
         ChipAllChannels chip;
         chip.addChannelImage(path, Image::filled({1u, 1u}, 0.0));
         EXPECT_EQ(chip.chamberName(), L"C3") << path;
+    }
+}
+
+// The channels' grey levels are checked side by side; the refusal names the first channel, in
+// channel order, whose levels leave [0, 1].
+TEST(ChipAllChannels, theFirstChannelOutsideTheSixteenBitRangeIsRefused)
+{
+    struct Case {
+        const char* what;
+        float first;
+        float second;
+        const char* refused; // nullptr: usable
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case c : {Case{"full scale", 1.0F, 0.0F, nullptr}, Case{"second above", 0.5F, 1.5F, "/d/r_A1_2.tif"},
+                         Case{"both outside", nan, -0.25F, "/d/r_A1_1.tif"},
+                         Case{"first below", -0.0001F, 2.0F, "/d/r_A1_1.tif"}}) {
+        ChipAllChannels chip;
+        Image first = Image::filled({3u, 2u}, 0.25);
+        first.set({2u, 1u}, c.first);
+        Image second = Image::filled({3u, 2u}, 0.25);
+        second.set({0u, 0u}, c.second);
+        chip.addChannelImage("/d/r_A1_1.tif", first);
+        chip.addChannelImage("/d/r_A1_2.tif", second);
+        try {
+            Vostra::LibOrvid::Analysis::refuseUnusableChannelImages(chip, 0);
+            EXPECT_EQ(c.refused, nullptr) << c.what;
+        } catch (const Vostra::LibUtils::RuntimeError& error) {
+            ASSERT_NE(c.refused, nullptr) << c.what;
+            EXPECT_EQ(error.wideMessage(), L"Unusable channel image " +
+                                               std::wstring(c.refused, c.refused + std::strlen(c.refused)) +
+                                               L": grey levels outside the 16-bit range")
+                << c.what;
+        }
     }
 }

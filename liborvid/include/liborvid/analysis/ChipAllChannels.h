@@ -49,6 +49,11 @@ public:
     ImageMap images;
     // An independent copy of each image that later steps measure on.
     ImageMap rawImages;
+
+private:
+    // addChannelImage with the working image and its independent copy made by the caller.
+    void addChannelImages(const std::filesystem::path& path, LibImageProcessing::Image working,
+                          LibImageProcessing::Image raw);
 };
 
 } // namespace Vostra::LibOrvid::Analysis

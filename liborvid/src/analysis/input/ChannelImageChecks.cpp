@@ -1,6 +1,7 @@
 #include "liborvid/analysis/ChannelImageChecks.h"
 
 #include "imageprocessing/ImageDecoding.h"
+#include "imageprocessing/Parallel.h"
 #include "libutils/RuntimeError.h"
 #include "libutils/TextConversion.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace Vostra::LibOrvid::Analysis {
 
@@ -52,6 +54,20 @@ void refuseUnusableChannelImages(const ChipAllChannels& chip, std::size_t refere
         throw LibUtils::RuntimeError(L"No image of the reference channel " + std::to_wstring(referenceChannel));
     }
     const LibUtils::SizePoint size = reference->second.size();
+    // Grey levels of 8- and 16-bit images lie in [0, 1]; NaN lies nowhere. The range check of a
+    // float image compares with its bounds in float and leaves out the upper one: the float
+    // after 1 keeps full scale (65535) in the range. The channels are checked side by side.
+    std::vector<const LibImageProcessing::Image*> images;
+    for (const auto& entry : chip.images) {
+        images.push_back(&entry.second);
+    }
+    std::vector<char> inRange(images.size(), 0);
+    LibImageProcessing::parallelFor(images.size(), [&](std::size_t i) {
+        const cv::Mat& mat = images[i]->mat();
+        inRange[i] = !mat.empty() && mat.type() == CV_32F &&
+                     cv::checkRange(mat, true, nullptr, 0.0, std::nextafter(1.0f, 2.0f));
+    });
+    std::size_t checked = 0;
     for (const auto& [channel, image] : chip.images) {
         const std::filesystem::path& file = chip.imagePaths.at(channel);
         if (image.mat().empty()) {
@@ -60,10 +76,7 @@ void refuseUnusableChannelImages(const ChipAllChannels& chip, std::size_t refere
         if (image.type() != CV_32F) {
             refuse(file, L"the image is not one channel of grey levels");
         }
-        // Grey levels of 8- and 16-bit images lie in [0, 1]; NaN lies nowhere. The range
-        // check of a float image compares with its bounds in float and leaves out the upper
-        // one: the float after 1 keeps full scale (65535) in the range.
-        if (!cv::checkRange(image.mat(), true, nullptr, 0.0, std::nextafter(1.0f, 2.0f))) {
+        if (inRange[checked++] == 0) {
             refuse(file, L"grey levels outside the 16-bit range");
         }
         if (image.size() != size) {

@@ -58,13 +58,16 @@ std::vector<std::filesystem::path> listChannelImages(const std::filesystem::path
 
 ChipAllChannels::ChipAllChannels(const std::vector<std::filesystem::path>& files)
 {
-    // The files are read and decoded side by side, then added in their order: the failure met
-    // first in that order, of reading a file or of naming its channel, is the one thrown.
+    // The files are read and decoded, and their working copies made, side by side; then they
+    // are added in their order: the failure met first in that order, of reading a file or of
+    // naming its channel, is the one thrown.
     std::vector<LibImageProcessing::Image> read(files.size());
+    std::vector<LibImageProcessing::Image> copies(files.size());
     std::vector<std::exception_ptr> failures(files.size());
     LibImageProcessing::parallelFor(files.size(), [&](std::size_t i) {
         try {
             read[i] = readChannelImage(files[i]);
+            copies[i] = read[i];
         } catch (...) {
             failures[i] = std::current_exception();
         }
@@ -73,11 +76,18 @@ ChipAllChannels::ChipAllChannels(const std::vector<std::filesystem::path>& files
         if (failures[i]) {
             std::rethrow_exception(failures[i]);
         }
-        addChannelImage(files[i], std::move(read[i]));
+        addChannelImages(files[i], std::move(copies[i]), std::move(read[i]));
     }
 }
 
 void ChipAllChannels::addChannelImage(const std::filesystem::path& path, LibImageProcessing::Image image)
+{
+    LibImageProcessing::Image copy = image;
+    addChannelImages(path, std::move(copy), std::move(image));
+}
+
+void ChipAllChannels::addChannelImages(const std::filesystem::path& path, LibImageProcessing::Image working,
+                                       LibImageProcessing::Image raw)
 {
     std::size_t channel = 0;
     try {
@@ -89,8 +99,8 @@ void ChipAllChannels::addChannelImage(const std::filesystem::path& path, LibImag
         return;
     }
     imagePaths.emplace(channel, path);
-    images.emplace(channel, image);
-    rawImages.emplace(channel, std::move(image));
+    images.emplace(channel, std::move(working));
+    rawImages.emplace(channel, std::move(raw));
 }
 
 LibImageProcessing::Image& ChipAllChannels::image(std::size_t channel)
