@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QReadWriteLock>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,35 @@ TEST(Dotplot1d, OneChamberGetsAPlainDropletIndexAxis)
     EXPECT_EQ(chamberAxisOf(plot), nullptr);
     EXPECT_FALSE(plot.isChamberAxisShown());
     EXPECT_EQ(pointsOf(plot).size(), 12);
+}
+
+// After several chambers, one chamber alone gets ticks of its own droplet index: evenly spaced,
+// three or more over its range, not the middle of the first of the chambers shown before.
+TEST(Dotplot1d, OneChamberAfterSeveralGetsTheTicksOfItsDropletIndex)
+{
+    const auto dataSet = TestSupport::dataSetWithDropletCounts({0, 1, 2}, {1000, 1000, 1000, 1000});
+    Dotplot1d plot(dataSet.get(), 0, nullptr);
+    plot.resize(600, 300);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    plot.onChamberSelectionChanged(firstChambers(4));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(plot.isChamberAxisShown());
+    plot.onChamberSelectionChanged(firstChambers(1));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(plot.isChamberAxisShown());
+    const QwtScaleDiv& x = plot.axisScaleDiv(QwtPlot::xBottom);
+    QList<double> major;
+    for (const double tick : x.ticks(QwtScaleDiv::MajorTick)) {
+        if (x.contains(tick)) {
+            major.append(tick);
+        }
+    }
+    ASSERT_GE(major.size(), 3) << "[" << x.lowerBound() << ", " << x.upperBound() << "]";
+    for (int i = 2; i < major.size(); ++i) {
+        EXPECT_DOUBLE_EQ(major[i] - major[i - 1], major[1] - major[0]);
+    }
+    EXPECT_FALSE(major.contains(500.0)) << "the first chamber's middle in the axis of four";
 }
 
 TEST(Dotplot1d, ChambersLieSideBySideWithLabelsAtTheirMiddles)

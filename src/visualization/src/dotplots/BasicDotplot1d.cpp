@@ -175,6 +175,10 @@ void BasicDotplot1d::installXAxis(std::size_t chamberCount, ChamberNameAxis2* ch
         m_chamber_axis_shown = false;
         plotLayout()->setAlignCanvasToScale(QwtPlot::xBottom, false);
         setAxisScaleDraw(QwtPlot::xBottom, new QwtScaleDraw());
+        // The range stays; its ticks are laid out anew, since the chamber labels' restoration
+        // may have left the chamber middles of the axis shown before.
+        const QwtInterval range = axisScaleDiv(QwtPlot::xBottom).interval();
+        setAxisScale(QwtPlot::xBottom, range.minValue(), range.maxValue());
         setAxisTitle(QwtPlot::xBottom, dropletIndexTitle());
         replot();
         return;
