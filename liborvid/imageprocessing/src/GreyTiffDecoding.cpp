@@ -152,9 +152,9 @@ std::optional<int> greyStripDepth(TIFF* tiff)
 
 } // namespace
 
-std::optional<cv::Mat> decodeGreyTiff(const std::vector<char>& bytes, double scale)
+std::optional<cv::Mat> decodeGreyTiff(EncodedBytes bytes, double scale)
 {
-    MemoryFile file{bytes.data(), static_cast<toff_t>(bytes.size()), 0};
+    MemoryFile file{bytes.data, static_cast<toff_t>(bytes.size), 0};
     const auto tiff = openSilently(file);
     if (!tiff) {
         return std::nullopt;
@@ -181,7 +181,7 @@ std::optional<cv::Mat> decodeGreyTiff(const std::vector<char>& bytes, double sca
     std::vector<char> failed(bands, 0);
     parallelFor(bands, [&](std::size_t band) {
         // The first band reads through the handle that was checked; the others open their own.
-        MemoryFile ownFile{bytes.data(), static_cast<toff_t>(bytes.size()), 0};
+        MemoryFile ownFile{bytes.data, static_cast<toff_t>(bytes.size), 0};
         std::unique_ptr<TIFF, TiffCloser> own;
         if (band > 0) {
             own = openSilently(ownFile);

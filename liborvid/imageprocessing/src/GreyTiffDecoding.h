@@ -5,6 +5,8 @@
 // converted. Each strip here is converted to floats as soon as it is decoded, and bands of strips
 // are decoded side by side on the worker pool.
 
+#include "imageprocessing/ImageDecoding.h"
+
 #include <opencv2/core/mat.hpp>
 
 #include <optional>
@@ -17,6 +19,6 @@ namespace Vostra::LibImageProcessing {
 // unsigned samples in strips, in the usual orientation, and libtiff decodes every strip in
 // full. Nothing for anything else, nor for a file libtiff finds damaged: OpenCV's decoder
 // then decides, as for any other image. Silent: libtiff's messages are not passed on.
-std::optional<cv::Mat> decodeGreyTiff(const std::vector<char>& bytes, double scale);
+std::optional<cv::Mat> decodeGreyTiff(EncodedBytes bytes, double scale);
 
 } // namespace Vostra::LibImageProcessing

@@ -9,9 +9,11 @@
 
 #include <opencv2/imgcodecs.hpp> // its flags only: the decoders load when used
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace Vostra::LibImageProcessing {
@@ -29,29 +31,29 @@ constexpr std::uint16_t tiffLong8 = 16;
 // Reads unsigned integers of either byte order from a buffer, refusing reads past its end.
 class ByteReader {
 public:
-    ByteReader(const std::vector<char>& bytes, bool bigEndian) : m_bytes(bytes), m_bigEndian(bigEndian) {}
+    ByteReader(EncodedBytes bytes, bool bigEndian) : m_bytes(bytes), m_bigEndian(bigEndian) {}
 
     std::optional<std::uint64_t> read(std::uint64_t offset, std::size_t length) const
     {
-        if (offset > m_bytes.size() || length > m_bytes.size() - offset) {
+        if (offset > m_bytes.size || length > m_bytes.size - offset) {
             return std::nullopt;
         }
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < length; ++i) {
             const std::size_t at = static_cast<std::size_t>(offset) + (m_bigEndian ? i : length - 1 - i);
-            value = (value << 8) | static_cast<unsigned char>(m_bytes[at]);
+            value = (value << 8) | static_cast<unsigned char>(m_bytes.data[at]);
         }
         return value;
     }
 
 private:
-    const std::vector<char>& m_bytes;
+    EncodedBytes m_bytes;
     bool m_bigEndian;
 };
 
-bool startsWith(const std::vector<char>& bytes, const char* prefix, std::size_t length)
+bool startsWith(EncodedBytes bytes, const char* prefix, std::size_t length)
 {
-    return bytes.size() >= length && std::memcmp(bytes.data(), prefix, length) == 0;
+    return bytes.size >= length && std::memcmp(bytes.data, prefix, length) == 0;
 }
 
 // The layout of the first image file directory of a classic TIFF or a BigTIFF.
@@ -85,7 +87,7 @@ std::optional<TiffLayout> tiffLayout(const ByteReader& reader, bool big)
     return layout;
 }
 
-std::optional<DeclaredSize> tiffSize(const std::vector<char>& bytes, bool bigEndian, bool big)
+std::optional<DeclaredSize> tiffSize(EncodedBytes bytes, bool bigEndian, bool big)
 {
     const ByteReader reader(bytes, bigEndian);
     const auto layout = tiffLayout(reader, big);
@@ -126,10 +128,10 @@ std::optional<DeclaredSize> tiffSize(const std::vector<char>& bytes, bool bigEnd
     return DeclaredSize{*width, *height};
 }
 
-std::optional<DeclaredSize> pngSize(const std::vector<char>& bytes)
+std::optional<DeclaredSize> pngSize(EncodedBytes bytes)
 {
     const ByteReader reader(bytes, true);
-    if (std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    if (std::memcmp(bytes.data + 12, "IHDR", 4) != 0) {
         return std::nullopt;
     }
     const auto width = reader.read(16, 4);
@@ -140,15 +142,15 @@ std::optional<DeclaredSize> pngSize(const std::vector<char>& bytes)
     return DeclaredSize{*width, *height};
 }
 
-bool isTiff(const std::vector<char>& bytes)
+bool isTiff(EncodedBytes bytes)
 {
     return startsWith(bytes, "II*\0", 4) || startsWith(bytes, "MM\0*", 4) || startsWith(bytes, "II+\0", 4) ||
            startsWith(bytes, "MM\0+", 4);
 }
 
-bool isPng(const std::vector<char>& bytes)
+bool isPng(EncodedBytes bytes)
 {
-    return startsWith(bytes, "\x89PNG\r\n\x1a\n", 8) && bytes.size() >= 16;
+    return startsWith(bytes, "\x89PNG\r\n\x1a\n", 8) && bytes.size >= 16;
 }
 
 [[noreturn]] void refuse(const std::wstring& reason)
@@ -165,7 +167,10 @@ bool declaresTooManyPixels(const DeclaredSize& size)
            size.height > largestDecodedPixelCount || size.width * size.height > largestDecodedPixelCount;
 }
 
-std::vector<char> readImageFile(const std::filesystem::path& path)
+namespace {
+
+// The length of an image file that may be read; refuses a file that may not.
+std::size_t readableImageFileLength(const std::filesystem::path& path)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
@@ -178,19 +183,67 @@ std::vector<char> readImageFile(const std::filesystem::path& path)
     if (length > largestImageFileSize) {
         refuse(L"the file is larger than " + std::to_wstring(largestImageFileSize) + L" bytes");
     }
+    return static_cast<std::size_t>(length);
+}
+
+// Reads the file's `length` bytes into `into`.
+void readImageBytes(const std::filesystem::path& path, char* into, std::size_t length)
+{
     std::ifstream stream(path, std::ios::in | std::ios::binary);
-    // A chamber image is tens of MB: its pages are faulted in (and cleared) 2 MiB at a time.
-    std::vector<char> bytes;
-    bytes.reserve(static_cast<std::size_t>(length));
-    LibUtils::adviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(static_cast<std::size_t>(length));
-    if (!stream.is_open() || !stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    if (!stream.is_open() || !stream.read(into, static_cast<std::streamsize>(length))) {
         refuse(L"the file cannot be read");
     }
+}
+
+// A buffer of LibUtils::allocateLargeBuffer, released when it goes.
+class LargeBytes {
+public:
+    explicit LargeBytes(std::size_t size)
+        : m_size(size), m_data(static_cast<char*>(LibUtils::allocateLargeBuffer(std::max<std::size_t>(size, 1))))
+    {
+        if (!m_data) {
+            throw std::bad_alloc();
+        }
+    }
+    ~LargeBytes() { LibUtils::releaseLargeBuffer(m_data, std::max<std::size_t>(m_size, 1)); }
+    LargeBytes(const LargeBytes&) = delete;
+    LargeBytes& operator=(const LargeBytes&) = delete;
+
+    char* data() const { return m_data; }
+
+private:
+    std::size_t m_size;
+    char* m_data;
+};
+
+} // namespace
+
+std::vector<char> readImageFile(const std::filesystem::path& path)
+{
+    const std::size_t length = readableImageFileLength(path);
+    // A chamber image is tens of MB: its pages are faulted in (and cleared) 2 MiB at a time.
+    std::vector<char> bytes;
+    bytes.reserve(length);
+    LibUtils::adviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(length);
+    readImageBytes(path, bytes.data(), length);
     return bytes;
 }
 
+Image readChannelImageFile(const std::filesystem::path& path)
+{
+    const std::size_t length = readableImageFileLength(path);
+    const LargeBytes bytes(length);
+    readImageBytes(path, bytes.data(), length);
+    return decodeChannelImage(EncodedBytes{bytes.data(), length});
+}
+
 std::optional<DeclaredSize> declaredImageSize(const std::vector<char>& bytes)
+{
+    return declaredImageSize(EncodedBytes{bytes.data(), bytes.size()});
+}
+
+std::optional<DeclaredSize> declaredImageSize(EncodedBytes bytes)
 {
     if (startsWith(bytes, "II*\0", 4)) {
         return tiffSize(bytes, false, false);
@@ -212,6 +265,11 @@ std::optional<DeclaredSize> declaredImageSize(const std::vector<char>& bytes)
 
 Image decodeChannelImage(const std::vector<char>& bytes)
 {
+    return decodeChannelImage(EncodedBytes{bytes.data(), bytes.size()});
+}
+
+Image decodeChannelImage(EncodedBytes bytes)
+{
     const auto size = declaredImageSize(bytes);
     if (!size) {
         refuse(L"not a readable TIFF or PNG image");
@@ -220,7 +278,7 @@ Image decodeChannelImage(const std::vector<char>& bytes)
         refuse(L"the header declares " + std::to_wstring(size->width) + L" x " + std::to_wstring(size->height) +
                L" pixels, more than " + std::to_wstring(largestDecodedPixelCount) + L" or none");
     }
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    if (bytes.size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         refuse(L"the image data is larger than 2 GiB");
     }
     if (isTiff(bytes)) {
@@ -228,7 +286,7 @@ Image decodeChannelImage(const std::vector<char>& bytes)
             return Image(*grey);
         }
     }
-    const cv::Mat buffer(1, toCvInt(bytes.size()), CV_8U, const_cast<char*>(bytes.data()));
+    const cv::Mat buffer(1, toCvInt(bytes.size), CV_8U, const_cast<char*>(bytes.data));
     cv::Mat decoded;
     try {
         decoded = decodeWithOpenCv(buffer, cv::IMREAD_ANYDEPTH);

@@ -1,6 +1,7 @@
 #include "DecodingRefusal.h"
 #include "imageprocessing/ImageDecoding.h"
 
+#include "libutils/LargeBuffer.h"
 #include "libutils/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 using namespace Vostra::LibImageProcessing;
 
@@ -141,4 +145,35 @@ TEST(DecodeChannelImage, theRawFactoryDecodesNoHugeHeaderEither)
 {
     EXPECT_TRUE(Image::fromEncodedData(tiffHeader(24000, 24000, false, false)).mat().empty());
     EXPECT_TRUE(Image::fromEncodedData(pngHeader(100000, 100000)).mat().empty());
+}
+
+// A channel image file is decoded from a large buffer of its own: the same pixels as decoding
+// the file's bytes, and the buffer goes to the run's reuse once decoded.
+TEST(ReadChannelImageFile, givesTheFilesPixelsAndHandsItsBufferBackForReuse)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("channel-file-" + std::to_string(::getpid()) + ".tif");
+    cv::Mat levels(1500, 1600, CV_16U);
+    cv::randu(levels, 0, 65536);
+    ASSERT_TRUE(cv::imwrite(path.string(), levels));
+    ASSERT_GE(std::filesystem::file_size(path), Vostra::LibUtils::kLargeBufferBytes);
+    {
+        const Vostra::LibUtils::LargeBufferReuse reuse;
+        const Image decoded = readChannelImageFile(path);
+        EXPECT_GE(Vostra::LibUtils::keptLargeBufferBytes(), std::filesystem::file_size(path));
+        const Image expected = decodeChannelImage(readImageFile(path));
+        ASSERT_EQ(decoded.size(), expected.size());
+        EXPECT_EQ(cv::norm(decoded.mat(), expected.mat(), cv::NORM_INF), 0.0);
+    }
+    std::filesystem::remove(path);
+
+    const auto folder = std::filesystem::temp_directory_path() / ("channel-folder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    try {
+        readChannelImageFile(folder);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const Vostra::LibUtils::RuntimeError& error) {
+        EXPECT_EQ(error.wideMessage(), L"not a regular file");
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -41,7 +41,7 @@ std::wstring sizeText(const LibUtils::SizePoint& size)
 LibImageProcessing::Image readChannelImage(const std::filesystem::path& file)
 {
     try {
-        return LibImageProcessing::decodeChannelImage(LibImageProcessing::readImageFile(file));
+        return LibImageProcessing::readChannelImageFile(file);
     } catch (const LibUtils::RuntimeError& error) {
         refuse(file, error.wideMessage());
     }
