@@ -1,9 +1,10 @@
 // The 3-D dot plot over the builder's 48 chambers x 20,000 droplets on three channels, under
 // thresholds: a redraw after a selection change (the chamber tasks, their merge and the
 // clusters given to the scene) with its peak memory in copies of the points, and the frame
-// time of the software renderer for that cloud, with the peak resident memory of the process and
-// its rise above the loaded experiment with the empty scene shown, and the scene's samples per
-// pixel; and the processor time the process takes while that cloud is shown and at rest.
+// time of the software renderer for that cloud and how many of its points it draws, with the
+// peak resident memory of the process and its rise above the loaded experiment with the empty
+// scene shown, and the scene's samples per pixel; and the processor time the process takes
+// while that cloud is shown and at rest.
 //
 // It needs an OpenGL window: xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
 // build/bench/dotplot3d. For the one-core figure: taskset -c 0 in front of the program.
@@ -22,6 +23,8 @@
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "libutils/ProcessCores.h"
+#include "threedee/BillboardGeometry.h"
+#include "threedee/PointBillBoard.h"
 #include "threedee/Renderer.h"
 #include "visualization/dotplots3d/Dotplot3d.h"
 
@@ -171,6 +174,13 @@ void BM_FrameTimeOfTheCloud(benchmark::State& state)
         state.SetIterationTime(seconds / std::max(count, 1));
     }
     state.counters["frames"] = count;
+    double drawn = 0;
+    for (const auto* cluster : renderer->clusters()) {
+        drawn += cluster->geometry()->drawnCount();
+    }
+    state.counters["drawn_points"] = drawn;
+    state.counters["thinning_cell"] = renderer->thinningCell();
+    state.counters["window_height"] = renderer->height();
     BenchSupport::reportPeakMemory(state);
     state.counters["above_loaded_MiB"] = BenchSupport::peakResidentMiB() - shown.loadedMiB;
     state.counters["samples"] = renderer->format().samples();

@@ -5,7 +5,9 @@
 #include <Qt3DRender/QAttribute>
 #include <Qt3DRender/QBuffer>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace Vostra::ThreeDee {
 
@@ -34,9 +36,16 @@ Qt3DRender::QAttribute* addPositionAttribute(Qt3DRender::QGeometry* geometry, Qt
 }
 
 BillboardGeometry::BillboardGeometry(Qt3DCore::QNode* parent)
-    : Qt3DRender::QGeometry(parent), m_vertex_buffer(new Qt3DRender::QBuffer(this))
+    : Qt3DRender::QGeometry(parent),
+      m_index_attribute(new Qt3DRender::QAttribute(this)),
+      m_vertex_buffer(new Qt3DRender::QBuffer(this)),
+      m_index_buffer(new Qt3DRender::QBuffer(this))
 {
     m_position_attribute = addPositionAttribute(this, m_vertex_buffer);
+    m_index_attribute->setAttributeType(Qt3DRender::QAttribute::IndexAttribute);
+    m_index_attribute->setVertexBaseType(Qt3DRender::QAttribute::UnsignedInt);
+    m_index_attribute->setBuffer(m_index_buffer);
+    addAttribute(m_index_attribute);
 }
 
 void BillboardGeometry::setData(const QVector<QVector3D>& positions)
@@ -55,6 +64,23 @@ void BillboardGeometry::setPacked(const QVector3D* positions, std::size_t count)
     m_count = LibUtils::narrow<int>(count);
     m_position_attribute->setCount(static_cast<uint>(m_count));
     emit countChanged(m_count);
+    std::vector<std::uint32_t> every(count);
+    std::iota(every.begin(), every.end(), 0U);
+    setDrawn(every);
+}
+
+void BillboardGeometry::setDrawn(const std::vector<std::uint32_t>& indices)
+{
+    VEXOR_EXPECTS(std::all_of(indices.cbegin(), indices.cend(),
+                              [this](std::uint32_t index) { return index < static_cast<std::uint32_t>(m_count); }));
+    QByteArray bytes(LibUtils::narrow<int>(indices.size() * sizeof(std::uint32_t)), Qt::Uninitialized);
+    if (!indices.empty()) {
+        std::memcpy(bytes.data(), indices.data(), indices.size() * sizeof(std::uint32_t));
+    }
+    m_index_buffer->setData(bytes);
+    m_drawn_count = LibUtils::narrow<int>(indices.size());
+    m_index_attribute->setCount(static_cast<uint>(m_drawn_count));
+    emit drawnCountChanged(m_drawn_count);
 }
 
 } // namespace Vostra::ThreeDee

@@ -1,9 +1,11 @@
 #include "threedee/PointBillBoard.h"
 
 #include "threedee/BillboardGeometry.h"
+#include "threedee/PointThinning.h"
 #include "threedee/ShaderMaterial.h"
 
 #include <Qt3DCore/QTransform>
+#include <Qt3DRender/QBuffer>
 #include <Qt3DRender/QGeometryRenderer>
 #include <Qt3DRender/QMaterial>
 #include <Qt3DRender/QParameter>
@@ -20,7 +22,9 @@ PointBillBoard::PointBillBoard(const std::vector<QVector3D>& points, const QColo
     m_geometry->setData(points);
     m_renderer->setGeometry(m_geometry);
     m_renderer->setPrimitiveType(Qt3DRender::QGeometryRenderer::Points);
-    m_renderer->setVertexCount(m_geometry->count());
+    m_renderer->setVertexCount(m_geometry->drawnCount());
+    connect(m_geometry, &BillboardGeometry::drawnCountChanged, m_renderer,
+            &Qt3DRender::QGeometryRenderer::setVertexCount);
     m_transform->setTranslation(QVector3D(0.0F, 1.5F, 0.0F));
 
     const std::vector<std::pair<QString, QVariant>> parameters{
@@ -42,6 +46,17 @@ PointBillBoard::~PointBillBoard() = default;
 void PointBillBoard::setWindowSize(const QSizeF& size)
 {
     m_window_size->setValue(QVariant::fromValue(size));
+}
+
+void PointBillBoard::setThinningCell(float cell)
+{
+    if (cell == m_thinning_cell) {
+        return;
+    }
+    m_thinning_cell = cell;
+    const QByteArray packed = m_geometry->vertexBuffer()->data();
+    m_geometry->setDrawn(firstPointPerCell(reinterpret_cast<const float*>(packed.constData()),
+                                           static_cast<std::size_t>(m_geometry->count()), cell));
 }
 
 void PointBillBoard::setBillboardSize(float size)

@@ -3,6 +3,7 @@
 #include "threedee/FrameLoop.h"
 #include "threedee/Line.h"
 #include "threedee/PointBillBoard.h"
+#include "threedee/PointThinning.h"
 #include "threedee/ShaderMaterial.h"
 
 #include <Qt3DCore/QEntity>
@@ -237,6 +238,14 @@ void Renderer::applyProjection()
     const OrthographicBounds shown = m_bounds.forWindow(windowSize());
     camera()->lens()->setOrthographicProjection(shown.left, shown.right, shown.bottom, shown.top, shown.nearPlane,
                                                 shown.farPlane);
+    // The cell changes by powers of two: only a zoom or a resize across one thins the clusters again.
+    const float cell = thinningCellFor(m_bounds.pixelsPerUnit(windowSize()));
+    if (cell != m_thinning_cell) {
+        m_thinning_cell = cell;
+        for (auto* cluster : m_clusters) {
+            cluster->setThinningCell(cell);
+        }
+    }
 }
 
 void Renderer::setView(const OrthographicBounds& bounds, const QVector3D& position, const QVector3D& centre,
@@ -345,7 +354,9 @@ void Renderer::addCluster(std::vector<QVector3D> droplets, QColor color)
         point = QVector3D(m_axes.scales[0].toScene(point.x()), m_axes.scales[1].toScene(point.y()),
                           m_axes.scales[2].toScene(point.z()));
     }
-    m_clusters.push_back(new PointBillBoard(droplets, color, m_point_size, m_root, windowSize()));
+    auto* cluster = new PointBillBoard(droplets, color, m_point_size, m_root, windowSize());
+    cluster->setThinningCell(m_thinning_cell);
+    m_clusters.push_back(cluster);
 }
 
 void Renderer::addVolumes(std::vector<LibOrvidQt::Zoning::ZoneShape> volumes)

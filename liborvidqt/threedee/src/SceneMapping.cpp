@@ -140,6 +140,15 @@ OrthographicBounds OrthographicBounds::forWindow(const QSizeF& size) const
     return shown;
 }
 
+float OrthographicBounds::pixelsPerUnit(const QSizeF& size) const
+{
+    if (size.width() <= 0 || size.height() <= 0) {
+        return 0.0F;
+    }
+    const OrthographicBounds shown = forWindow(size);
+    return static_cast<float>(size.height()) / std::fabs(shown.top - shown.bottom);
+}
+
 void OrthographicBounds::zoom(float factor)
 {
     left *= factor;

@@ -5,9 +5,11 @@
 #include "threedee/Line.h"
 #include "threedee/LineGeometry.h"
 #include "threedee/PointBillBoard.h"
+#include "threedee/PointThinning.h"
 #include "threedee/Renderer.h"
 
 #include "guitestsupport/ModalWatcher.h"
+#include "guitestsupport/PictureDifference.h"
 #include "libutils/RuntimeError.h"
 
 #include <Qt3DCore/QTransform>
@@ -20,6 +22,7 @@
 #include <Qt3DRender/QParameter>
 #include <Qt3DRender/QShaderProgram>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -30,10 +33,14 @@
 
 #include <cmath>
 #include <memory>
+#include <iostream>
+#include <random>
 
 using namespace Vostra;
 using ThreeDee::Renderer;
 using ThreeDee::PointBillBoard;
+using ThreeDee::thinningCellFor;
+using ThreeDee::SceneAxes;
 using LibOrvidQt::AxisParameter;
 using LibOrvidQt::Zoning::ChannelPair;
 using LibOrvidQt::Zoning::PolygonZone;
@@ -439,6 +446,167 @@ TEST_F(RendererTest, TheProgramsCompileAndDrawDiscsAndThickLines)
         EXPECT_LT(discPixels, 2 * 90);
         EXPECT_TRUE(ShaderMessages::recorded().isEmpty()) << ShaderMessages::recorded().join('\n').toStdString();
     }
+}
+
+// The window's picture once two frames asked for after the last change have been drawn.
+QImage drawnPicture(Renderer& renderer)
+{
+    for (int frame = 0; frame < 2; ++frame) {
+        QSignalSpy drawn(&renderer, &Renderer::frameDrawn);
+        renderer.requestFrameNotice();
+        if (!drawn.wait(20000)) {
+            return {};
+        }
+    }
+    return renderer.screen()->grabWindow(renderer.winId()).toImage();
+}
+
+int inkedPixels(const QImage& image)
+{
+    return image.width() * image.height() - pixelsOf(image, QColor(Qt::white));
+}
+
+// Pixels whose red, green and blue differ by more than 96 in sum.
+int strongDifferences(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            count += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 96;
+        }
+    }
+    return count;
+}
+
+// `count` points in data values around `centre`, each coordinate normal with that deviation.
+std::vector<QVector3D> normalCloud(std::mt19937& random, const QVector3D& centre, float deviation, int count)
+{
+    std::normal_distribution<float> spread(0.0F, deviation);
+    std::vector<QVector3D> points;
+    for (int point = 0; point < count; ++point) {
+        points.emplace_back(centre + QVector3D(spread(random), spread(random), spread(random)));
+    }
+    return points;
+}
+
+TEST_F(RendererTest, ClustersThinToTheScaleOfTheView)
+{
+    // 400 pixels for the 200 units of the box: 2 pixels per unit.
+    ASSERT_FLOAT_EQ(renderer.orthographicBounds().pixelsPerUnit(QSizeF(400, 400)), 2.0F);
+    EXPECT_EQ(renderer.thinningCell(), thinningCellFor(2.0F));
+    std::mt19937 random(11);
+    renderer.addCluster(normalCloud(random, QVector3D(50000, 50000, 50000), 400, 20000), QColor("#E52620"));
+    auto* cluster = renderer.clusters().back();
+    EXPECT_EQ(cluster->thinningCell(), renderer.thinningCell());
+    EXPECT_EQ(cluster->geometry()->count(), 20000);
+    const int atRest = cluster->geometry()->drawnCount();
+    EXPECT_LT(atRest, 20000 / 2);
+    EXPECT_EQ(cluster->geometryRenderer()->vertexCount(), atRest);
+
+    // Zoomed in, the cells shrink and more points are drawn; zoomed out again, as many as before.
+    for (int step = 0; step < 4; ++step) {
+        wheel(120);
+    }
+    EXPECT_EQ(renderer.thinningCell(), thinningCellFor(2.0F / std::pow(0.75F, 4.0F)));
+    EXPECT_LT(cluster->thinningCell(), thinningCellFor(2.0F));
+    EXPECT_GT(cluster->geometry()->drawnCount(), atRest);
+    EXPECT_EQ(cluster->geometryRenderer()->vertexCount(), cluster->geometry()->drawnCount());
+    // A cluster added now is thinned for the zoomed view.
+    renderer.addCluster(normalCloud(random, QVector3D(20000, 20000, 20000), 800, 5000), QColor("#67B32E"));
+    EXPECT_EQ(renderer.clusters().back()->thinningCell(), renderer.thinningCell());
+    renderer.resetCameraPosition();
+    EXPECT_EQ(cluster->geometry()->drawnCount(), atRest);
+
+    // A larger window has more pixels per unit.
+    show(800, 800);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return cluster->thinningCell() == thinningCellFor(4.0F); }));
+    EXPECT_GT(cluster->geometry()->drawnCount(), atRest);
+    EXPECT_EQ(cluster->geometry()->count(), 20000);
+}
+
+// At the default dot size, the sized points of a large population draw what the octagons of
+// a small one draw, and a dense population thinned to the view draws what all its points draw.
+TEST_F(RendererTest, SizedPointsAndThinnedCloudsLookLikeEveryOctagon)
+{
+    renderer.setPointSize(3);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> anywhere(5000, 95000);
+    std::vector<QVector3D> sparse;
+    for (int point = 0; point < 60; ++point) {
+        sparse.emplace_back(anywhere(random), anywhere(random), anywhere(random));
+    }
+    const QColor cloud("#1F4E9E");
+    renderer.addCluster(sparse, cloud);
+    ASSERT_FALSE(renderer.clusters().back()->drawsSizedPoints());
+    const QImage octagons = drawnPicture(renderer);
+    ASSERT_FALSE(octagons.isNull());
+    // The same points, each repeated: a population large enough for sized points, whose repeats
+    // share their cells.
+    renderer.clearClusters();
+    std::vector<QVector3D> repeated;
+    while (repeated.size() < PointBillBoard::sizedPointsFrom) {
+        repeated.insert(repeated.end(), sparse.cbegin(), sparse.cend());
+    }
+    renderer.addCluster(repeated, cloud);
+    ASSERT_TRUE(renderer.clusters().back()->drawsSizedPoints());
+    EXPECT_EQ(renderer.clusters().back()->geometry()->drawnCount(), 60);
+    const QImage points = drawnPicture(renderer);
+    ASSERT_FALSE(points.isNull());
+    octagons.save(QDir::temp().filePath(QStringLiteral("threedee-octagons.png")));
+    points.save(QDir::temp().filePath(QStringLiteral("threedee-sized-points.png")));
+    const int ink = inkedPixels(octagons);
+    // The axes and the floor, and 60 dots of about 4 to 12 pixels each.
+    EXPECT_NEAR(inkedPixels(points), ink, ink / 50);
+    const int octagonPixels = pixelsOf(octagons, cloud);
+    EXPECT_GT(octagonPixels, 60 * 3);
+    EXPECT_NEAR(pixelsOf(points, cloud), octagonPixels, octagonPixels / 4);
+    EXPECT_TRUE(TestSupport::pictureDifference(octagons, points).withinTolerance());
+    // Each dot where its octagon is, give or take the software renderer's half-pixel offset
+    // of multisampled points.
+    const QMatrix4x4 toClip = renderer.camera()->projectionMatrix() * renderer.camera()->viewMatrix();
+    const SceneAxes& scene = renderer.sceneAxes();
+    int displaced = 0;
+    for (const auto& point : sparse) {
+        const QVector3D ndc = toClip.map(QVector3D(scene.scales[0].toScene(point.x()), scene.scales[1].toScene(point.y()),
+                                                   scene.scales[2].toScene(point.z())) +
+                                         QVector3D(0, 1.5F, 0));
+        const QPoint pixel(static_cast<int>((ndc.x() + 1) / 2 * renderer.width()),
+                           static_cast<int>((1 - ndc.y()) / 2 * renderer.height()));
+        displaced += hasColorNear(points, pixel, 1, cloud) ? 0 : 1;
+    }
+    // A few dots lie behind others or the axes.
+    EXPECT_LT(displaced, 6);
+
+    // Two dense populations through each other, and outliers.
+    renderer.clearClusters();
+    auto first = normalCloud(random, QVector3D(50000, 50000, 50000), 600, 40000);
+    first.insert(first.end(), sparse.cbegin(), sparse.cend());
+    renderer.addCluster(first, cloud);
+    renderer.addCluster(normalCloud(random, QVector3D(51000, 50500, 50000), 600, 40000), QColor("#E52620"));
+    int drawn = 0;
+    for (const auto* cluster : renderer.clusters()) {
+        drawn += cluster->geometry()->drawnCount();
+    }
+    EXPECT_LT(drawn, 80060 / 3);
+    const QImage thinned = drawnPicture(renderer);
+    for (auto* cluster : renderer.clusters()) {
+        cluster->setThinningCell(0);
+    }
+    EXPECT_EQ(renderer.clusters().front()->geometry()->drawnCount(), 40060);
+    const QImage everyPoint = drawnPicture(renderer);
+    ASSERT_FALSE(thinned.isNull());
+    ASSERT_FALSE(everyPoint.isNull());
+    thinned.save(QDir::temp().filePath(QStringLiteral("threedee-thinned.png")));
+    everyPoint.save(QDir::temp().filePath(QStringLiteral("threedee-every-point.png")));
+    const int cloudInk = pixelsOf(everyPoint, cloud) + pixelsOf(everyPoint, QColor("#E52620"));
+    EXPECT_GT(cloudInk, 300);
+    EXPECT_TRUE(TestSupport::pictureDifference(thinned, everyPoint).withinTolerance());
+    const int differences = strongDifferences(thinned, everyPoint);
+    EXPECT_LT(differences, cloudInk / 20);
+    std::cout << "dense clouds: " << cloudInk << " inked pixels, " << differences << " strongly differing, "
+              << drawn << " of 80060 points drawn\n";
 }
 
 } // namespace

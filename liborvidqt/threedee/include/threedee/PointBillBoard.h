@@ -3,7 +3,8 @@
 // size in pixels facing the screen, 1.5 scene units above its position. A large population's
 // discs are points that the vertex program sizes (rounded by the fragment program), not
 // octagons of the geometry program: the same look, at a small part of the cost where the
-// graphics run in software.
+// graphics run in software. Of points closer together than the view can show, only the first is
+// drawn (see PointThinning.h).
 
 #include <Qt3DCore/QEntity>
 
@@ -43,10 +44,13 @@ public:
 
     void setWindowSize(const QSizeF& size);
     void setBillboardSize(float size);
+    // Draws only the first point of each cell of that side; 0 draws every point.
+    void setThinningCell(float cell);
 
     QSizeF windowSize() const;
     QSizeF billboardSize() const;
     QColor color() const;
+    float thinningCell() const { return m_thinning_cell; }
     BillboardGeometry* geometry() const { return m_geometry; }
     Qt3DCore::QTransform* transform() const { return m_transform; }
     Qt3DRender::QGeometryRenderer* geometryRenderer() const { return m_renderer; }
@@ -61,6 +65,7 @@ private:
     Qt3DRender::QParameter* m_window_size;
     Qt3DRender::QParameter* m_size;
     bool m_sized_points;
+    float m_thinning_cell = 0.0F;
 };
 
 } // namespace Vostra::ThreeDee

@@ -69,6 +69,8 @@ public:
     const SceneAxes& sceneAxes() const { return m_axes; }
     // The box before the window's aspect is applied.
     const OrthographicBounds& orthographicBounds() const { return m_bounds; }
+    // The side of the cells in which the clusters draw one point each, for the shown scale.
+    float thinningCell() const { return m_thinning_cell; }
     QColor backgroundColor() const { return m_background; }
     // The engine's frames, paused while the window is hidden.
     const FrameLoop* frameLoop() const { return m_frame_loop; }
@@ -128,6 +130,7 @@ private:
     void createFloor();
     Qt3DExtras::QText2DEntity* createHudText(const QString& text, const QColor& color, int width, int height,
                                              const QVector3D& position, float scale);
+    // The camera's box for the window, and the clusters' thinning for its scale.
     void applyProjection();
     void setView(const OrthographicBounds& bounds, const QVector3D& position, const QVector3D& centre,
                  const QVector3D& up);
@@ -153,6 +156,7 @@ private:
     std::array<Qt3DExtras::QPhongMaterial*, 3> m_materials{};
     std::array<std::vector<Qt3DExtras::QText2DEntity*>, 3> m_tick_labels;
     OrthographicBounds m_bounds;
+    float m_thinning_cell = 0.0F;
     // Whether a press set the application's override cursor that the release takes back.
     bool m_owns_override_cursor = false;
     FrameLoop* m_frame_loop;

@@ -71,6 +71,8 @@ struct OrthographicBounds {
     // The box for a window of that size: a wide window widens left and right by its aspect,
     // a tall one stretches bottom and top by its inverse.
     OrthographicBounds forWindow(const QSizeF& size) const;
+    // Pixels per scene unit in a window of that size, alike along both axes; 0 for an empty window.
+    float pixelsPerUnit(const QSizeF& size) const;
     // Left, right, bottom and top times the factor.
     void zoom(float factor);
 };
