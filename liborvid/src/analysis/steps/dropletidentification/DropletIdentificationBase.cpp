@@ -162,6 +162,9 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
     measureFluorescence(chip);
     // Not inside a parallel loop: the classic maps wait there for their task beside.
     prepare();
+    // The presence map only served the boundary map; its chamber-sized pixels go before the
+    // checks (the classic variant lets it go sooner).
+    maps->presence = Image();
     runSharedChecks();
     for (std::size_t i = 0; i < droplets.size(); ++i) {
         if (passedMask[i] != 0) {
