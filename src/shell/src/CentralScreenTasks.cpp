@@ -15,6 +15,7 @@
 #include "screens/experiment/QCWidget.h"
 #include "screens/experiment/ViewResultsGraphs.h"
 #include "screens/experiment/ViewResultsTableWithHeader.h"
+#include "visualization/dotplots/RedrawBatch.h"
 
 #include "gui/helpers/DialogDirectory.h"
 #include "gui/helpers/FileDialogs.h"
@@ -200,8 +201,11 @@ void CentralScreen::onGuiThread(std::function<void()> step)
     }
 }
 
+// The plots in front redraw one per turn of the event loop once all screens have their input,
+// so that the window paints between them; hidden plots wait until they are shown.
 void CentralScreen::onExperimentOpened()
 {
+    const Visualization::Dotplots::RedrawBatch batch;
     refreshScreensForInstalledExperiment();
     if (m_dataSet->chamberCount() > 0) {
         selectTabAfterOpenExperiment();
@@ -274,6 +278,7 @@ void CentralScreen::onExperimentAdded(const AddResult& added)
             return;
         }
     }
+    const Visualization::Dotplots::RedrawBatch batch;
     m_dataSet->triggerExperimentLoadedOrAdded();
 }
 

@@ -1,5 +1,6 @@
 #include "visualization/ImageFileNames.h"
 #include "visualization/dotplots/QwtDotplot.h"
+#include "visualization/dotplots/RedrawBatch.h"
 
 #include "gui/helpers/DialogDirectory.h"
 #include "gui/helpers/FileDialogs.h"
@@ -208,6 +209,55 @@ TEST_F(PlotBase, HiddenPlotRedrawsOnceWhenShown)
     plot.requestRedraw();
     EXPECT_EQ(plot.redraws, 1);
     EXPECT_FALSE(plot.isDirty());
+}
+
+// A batch holds the redraws of the visible plots asked in it, then gives each plot one turn of
+// the event loop, once however often it was asked; a plot hidden or destroyed meanwhile waits
+// for its show or leaves the queue.
+TEST_F(PlotBase, ARedrawBatchRedrawsItsVisiblePlotsOnePerTurn)
+{
+    load(L"Run 12", 2);
+    TestPlot first(dataSet.get(), false, nullptr);
+    TestPlot second(dataSet.get(), false, nullptr);
+    TestPlot hiddenSince(dataSet.get(), false, nullptr);
+    auto gone = std::make_unique<TestPlot>(dataSet.get(), false, nullptr);
+    for (TestPlot* plot : {&first, &second, &hiddenSince, gone.get()}) {
+        plot->show();
+    }
+    {
+        const Dotplots::RedrawBatch batch;
+        {
+            const Dotplots::RedrawBatch inner;
+            first.onChamberSelectionChanged({Index(0), Index(1)});
+            second.requestRedraw();
+        }
+        first.requestRedraw();
+        hiddenSince.requestRedraw();
+        gone->requestRedraw();
+        QApplication::processEvents();
+        EXPECT_EQ(first.redraws + second.redraws + hiddenSince.redraws + gone->redraws, 0) << "not while a batch is open";
+        EXPECT_TRUE(first.isDirty());
+        EXPECT_TRUE(Dotplots::RedrawBatch::isQueued(gone.get()));
+    }
+    hiddenSince.hide();
+    const TestPlot* goneAddress = gone.get();
+    gone.reset();
+    EXPECT_FALSE(Dotplots::RedrawBatch::isQueued(goneAddress));
+    EXPECT_EQ(first.redraws, 0) << "the batch's end leaves the redraws to the event loop";
+
+    QApplication::processEvents();
+    EXPECT_EQ(first.redraws + second.redraws, 1) << "one plot per turn";
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return second.redraws == 1; }, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(first.redraws, 1);
+    EXPECT_EQ(first.currentSelectionSize(), 2);
+    EXPECT_FALSE(first.isDirty());
+    EXPECT_EQ(hiddenSince.redraws, 0);
+    EXPECT_TRUE(hiddenSince.isDirty()) << "it redraws when shown";
+    EXPECT_FALSE(Dotplots::RedrawBatch::isQueued(&hiddenSince));
+
+    first.requestRedraw();
+    EXPECT_EQ(first.redraws, 2) << "without a batch a visible plot redraws at once";
 }
 
 TEST_F(PlotBase, ClampToAxis)

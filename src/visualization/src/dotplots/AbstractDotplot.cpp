@@ -148,9 +148,7 @@ void AbstractDotplot::redraw()
 
 void AbstractDotplot::showEvent(QShowEvent* event)
 {
-    if (isDirty()) {
-        redraw();
-    }
+    redrawIfDirty();
     QwtDotplot::showEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #include "visualization/dotplots/AbstractPlot.h"
 
+#include "visualization/dotplots/RedrawBatch.h"
+
 #include "libutils/Contract.h"
 
 namespace Vostra::Gui::Visualization::Dotplots {
@@ -7,6 +9,11 @@ namespace Vostra::Gui::Visualization::Dotplots {
 AbstractPlot::AbstractPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet) : m_data_set(dataSet)
 {
     VEXOR_EXPECTS(dataSet != nullptr);
+}
+
+AbstractPlot::~AbstractPlot()
+{
+    RedrawBatch::forget(this);
 }
 
 void AbstractPlot::setSelection(const QList<LibOrvid::Index>& indexes)
@@ -29,6 +36,18 @@ void AbstractPlot::requestRedraw()
 {
     m_dirty = true;
     if (isVisible()) {
+        redrawIfDirty();
+    }
+}
+
+void AbstractPlot::redrawIfDirty()
+{
+    if (!m_dirty) {
+        return;
+    }
+    if (RedrawBatch::isOpen()) {
+        RedrawBatch::enqueue(this);
+    } else {
         redraw();
     }
 }

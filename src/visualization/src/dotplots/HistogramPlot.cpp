@@ -416,9 +416,7 @@ void HistogramPlot::resizeEvent(QResizeEvent* event)
 
 void HistogramPlot::showEvent(QShowEvent* event)
 {
-    if (isDirty()) {
-        redraw();
-    }
+    redrawIfDirty();
     HistogramWidget::showEvent(event);
 }
 

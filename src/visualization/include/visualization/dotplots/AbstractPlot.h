@@ -1,6 +1,7 @@
 #pragma once
 // What every plot holds: the experiment data set, the chambers it shows and whether it must
-// redraw. A visible plot redraws at once when an input changes, a hidden one when next shown.
+// redraw. A visible plot redraws at once when an input changes, a hidden one when next shown;
+// while a RedrawBatch is open both wait for their turn in the batch's queue instead.
 
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 
@@ -17,7 +18,7 @@ public:
     explicit AbstractPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet);
     AbstractPlot(const AbstractPlot&) = delete;
     AbstractPlot& operator=(const AbstractPlot&) = delete;
-    virtual ~AbstractPlot() = default;
+    virtual ~AbstractPlot();
 
     // A new selection marks the plot dirty and requests a redraw.
     void setSelection(const QList<LibOrvid::Index>& indexes);
@@ -27,6 +28,8 @@ public:
 
     // Marks the plot dirty; redraws at once when the plot is visible.
     void requestRedraw();
+    // For the subclasses' show events: a dirty plot redraws.
+    void redrawIfDirty();
     bool isDirty() const noexcept { return m_dirty; }
     // For an input change that redraws by itself: a redraw that cannot complete leaves it so.
     void markDirty() noexcept { m_dirty = true; }
