@@ -268,6 +268,8 @@ public:
     }
 
     std::size_t bands() const { return m_bands; }
+    // The first row of a band, and with band = bands() the image's height.
+    std::size_t firstRow(std::size_t band, std::size_t height) const { return height * band / m_bands; }
     const LabelExtent& inBand(std::size_t band, std::size_t label) const { return m_extents[band * m_labels + label]; }
     const LabelExtent& operator[](std::size_t label) const { return m_extents[m_bands * m_labels + label]; }
 
@@ -283,39 +285,54 @@ public:
     }
 
 private:
-    std::size_t firstRow(std::size_t band, std::size_t height) const { return height * band / m_bands; }
-
     std::size_t m_labels;
     std::size_t m_bands;
     LibImageProcessing::LargeVector<LabelExtent> m_extents; // band by band, then the whole image
 };
 
-// The runs of one label in row-major order, gathered from the box of the extent (the label's,
-// or its part in a band of rows) into `runs`, which holds extent.runs of them.
-template <class Label>
-void labelRuns(const Label* labels, std::size_t width, Label label, const LabelExtent& extent, PixelRun* runs)
-{
-    if (extent.count == 0) {
-        return;
-    }
-    for (std::size_t y = extent.minY; y <= extent.maxY; ++y) {
-        const Label* row = labels + y * width;
-        std::size_t x = extent.minX;
-        while (x <= extent.maxX) {
-            while (x <= extent.maxX && row[x] != label) {
-                ++x;
-            }
-            if (x > extent.maxX) {
-                break;
-            }
-            const std::size_t x0 = x;
-            while (x <= extent.maxX && row[x] == label) {
-                ++x;
-            }
-            *runs++ = {y, x0, x - 1};
+// The runs of every label, each label's in row-major order and one after the other in label
+// order, gathered in one scan of the image by bands of rows side by side: each band writes
+// its runs of a label after those of the bands above it.
+class LabelRuns {
+public:
+    template <class Label>
+    LabelRuns(const Label* labels, std::size_t width, std::size_t height, const LabelExtents& extents,
+              std::size_t labelCount)
+        : m_first(labelCount + 1, 0)
+    {
+        for (std::size_t label = 0; label < labelCount; ++label) {
+            m_first[label + 1] = m_first[label] + extents[label].runs;
         }
+        m_runs.resize(m_first.back());
+        LibImageProcessing::parallelFor(extents.bands(), [&](std::size_t band) {
+            // Where the band's next run of each label goes.
+            std::vector<std::size_t> next(labelCount);
+            for (std::size_t label = 0; label < labelCount; ++label) {
+                next[label] = m_first[label];
+                for (std::size_t above = 0; above < band; ++above) {
+                    next[label] += extents.inBand(above, label).runs;
+                }
+            }
+            for (std::size_t y = extents.firstRow(band, height); y < extents.firstRow(band + 1, height); ++y) {
+                const Label* row = labels + y * width;
+                std::size_t x0 = 0;
+                for (std::size_t x = 1; x <= width; ++x) {
+                    if (x < width && row[x] == row[x0]) {
+                        continue;
+                    }
+                    m_runs[next[row[x0]]++] = {y, x0, x - 1};
+                    x0 = x;
+                }
+            }
+        });
     }
-}
+
+    RunsView of(std::size_t label) const { return {m_runs.data() + m_first[label], m_first[label + 1] - m_first[label]}; }
+
+private:
+    std::vector<std::size_t> m_first; // by label, and one past the last
+    LibImageProcessing::LargeVector<PixelRun> m_runs;
+};
 
 // The sums of the pixels of distinct runs, each run's in closed form (wrapping as the sum of
 // its pixels one by one wraps).
@@ -353,19 +370,6 @@ std::vector<SizePoint> pixelsOfRuns(RunsView runs, std::size_t count)
 // chamber) are gathered by bands of rows on the worker threads, not by one of them alone.
 constexpr std::size_t widestSingleThreadedZone = LibUtils::kLargeBufferBytes / sizeof(SizePoint);
 
-// A wide zone's runs, in the order of the bands and so in row-major order.
-template <class Label>
-LibImageProcessing::LargeVector<PixelRun> bandedRuns(const Label* labels, std::size_t width, Label label,
-                                                     const LabelExtents& extents)
-{
-    LibImageProcessing::LargeVector<PixelRun> runs(extents[label].runs);
-    const std::vector<std::size_t> firstRun = extents.bandStarts(label, &LabelExtent::runs);
-    LibImageProcessing::parallelFor(extents.bands(), [&](std::size_t band) {
-        labelRuns(labels, width, label, extents.inBand(band, label), runs.data() + firstRun[band]);
-    });
-    return runs;
-}
-
 // A list of `count` pixels, advised for huge pages before its first touch.
 std::vector<SizePoint> widePixelList(std::size_t count)
 {
@@ -378,19 +382,18 @@ std::vector<SizePoint> widePixelList(std::size_t count)
 
 // A wide zone's pixels written into its list band by band, side by side.
 template <class Label>
-void writeBandedPixels(const LibImageProcessing::LargeVector<PixelRun>& runs, Label label,
-                       const LabelExtents& extents, std::vector<SizePoint>& pixels)
+void writeBandedPixels(RunsView runs, Label label, const LabelExtents& extents, std::vector<SizePoint>& pixels)
 {
     const std::vector<std::size_t> firstRun = extents.bandStarts(label, &LabelExtent::runs);
     const std::vector<std::size_t> firstPixel = extents.bandStarts(label, &LabelExtent::count);
     LibImageProcessing::parallelFor(extents.bands(), [&](std::size_t band) {
-        const RunsView bandRuns(runs.data() + firstRun[band], firstRun[band + 1] - firstRun[band]);
+        const RunsView bandRuns(runs.begin() + firstRun[band], firstRun[band + 1] - firstRun[band]);
         pixelsOfRuns(bandRuns, pixels.data() + firstPixel[band]);
     });
 }
 
-// Labels are small consecutive numbers in practice: each zone is gathered from its box, and
-// measured, on the worker threads. Arbitrary label values go through an ordered map.
+// Labels are small consecutive numbers in practice: the zones' runs are gathered in one scan
+// of the image, and each zone is measured on the worker threads. Arbitrary label values go through an ordered map.
 template <class Label>
 std::vector<Feature> featuresOfLabels(const Label* labels, std::size_t width, std::size_t height)
 {
@@ -429,41 +432,28 @@ std::vector<Feature> featuresOfLabels(const Label* labels, std::size_t width, st
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return extents[present[a]].boxArea() > extents[present[b]].boxArea();
     });
-    // The wide zones' runs are gathered first, by bands; in the loop of all zones they are
-    // measured and their pixel lists allocated, which are written last, by bands again.
+    const LabelRuns runsOfLabels(labels, width, height, extents, maxLabel + 1);
+    // The wide zones' pixel lists are allocated in the loop of all zones and written last, by
+    // bands.
     std::vector<std::size_t> wide;
     for (std::size_t k = 0; k < present.size(); ++k) {
         if (extents[present[k]].count >= widestSingleThreadedZone) {
             wide.push_back(k);
         }
     }
-    std::vector<LibImageProcessing::LargeVector<PixelRun>> wideRuns;
-    for (const std::size_t k : wide) {
-        wideRuns.push_back(bandedRuns(labels, width, present[k], extents));
-    }
     std::vector<Feature> features(present.size());
     cv::parallel_for_(cv::Range(0, narrow<int>(order.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
             const std::size_t k = order[static_cast<std::size_t>(i)];
-            const auto wideZone = std::find(wide.begin(), wide.end(), k);
-            if (wideZone != wide.end()) {
-                const RunsView runs = wideRuns[static_cast<std::size_t>(wideZone - wide.begin())];
-                features[k] = featureOfZone(runs, sumsOfRuns(runs));
-                features[k].pixels = widePixelList(extents[present[k]].count);
-                continue;
-            }
-            const LabelExtent& extent = extents[present[k]];
-            std::vector<PixelRun> runs(extent.runs);
-            labelRuns(labels, width, present[k], extent, runs.data());
-            // Measured before the pixel list is made: the list and the border's segments are
-            // never held at once.
+            const RunsView runs = runsOfLabels.of(present[k]);
             features[k] = featureOfZone(runs, sumsOfRuns(runs));
-            features[k].pixels = pixelsOfRuns(runs, extent.count);
+            const std::size_t pixels = extents[present[k]].count;
+            const bool wideZone = std::find(wide.begin(), wide.end(), k) != wide.end();
+            features[k].pixels = wideZone ? widePixelList(pixels) : pixelsOfRuns(runs, pixels);
         }
     });
-    for (std::size_t w = 0; w < wide.size(); ++w) {
-        writeBandedPixels(wideRuns[w], present[wide[w]], extents, features[wide[w]].pixels);
-        wideRuns[w] = {};
+    for (const std::size_t k : wide) {
+        writeBandedPixels(runsOfLabels.of(present[k]), present[k], extents, features[k].pixels);
     }
     return features;
 }
