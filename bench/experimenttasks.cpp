@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,11 @@ struct Files {
         for (const auto& [path, chip] : {std::pair{first, L"C"}, std::pair{other, L"D"}}) {
             auto experiment = BenchSupport::largeExperiment(chip);
             LibOrvidQt::IO::ZvrFileReadWrite::write(experiment, {L"", LibOrvid::Compensation(3)}, polygons, path);
+        }
+        // For trying the files in the application: VEXOR_BENCH_KEEP_FILES=1 leaves them behind.
+        if (qEnvironmentVariableIsSet("VEXOR_BENCH_KEEP_FILES")) {
+            folder.setAutoRemove(false);
+            std::fprintf(stderr, "kept %s and %s\n", qPrintable(first), qPrintable(other));
         }
     }
 

@@ -11,6 +11,7 @@
 #include "screens/plotexport/PlotExporter.h"
 #include "shell/homepage/HomePage.h"
 #include "shell/tasks/ExperimentTaskRunner.h"
+#include "visualization/dotplots/RedrawBatch.h"
 
 #include "gui/style/StyleSheetRegistry.h"
 #include "liborvidgui/BackgroundRect.h"
@@ -233,8 +234,10 @@ void CentralScreen::exportPlots(QString destination)
     emit plortExportDone();
 }
 
+// New axes reach every plot: those in front redraw one per turn of the event loop.
 void CentralScreen::onAxisUpdated(QList<LibOrvidQt::AxisParameter> parameters)
 {
+    const Visualization::Dotplots::RedrawBatch batch;
     m_analyse->onAxisUpdated(parameters);
     m_explore->onAxisUpdated(parameters);
     m_resultsGraphs->onAxisUpdated(parameters);
