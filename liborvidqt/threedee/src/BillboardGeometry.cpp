@@ -50,20 +50,30 @@ BillboardGeometry::BillboardGeometry(Qt3DCore::QNode* parent)
 
 void BillboardGeometry::setData(const QVector<QVector3D>& positions)
 {
-    setPacked(positions.constData(), static_cast<std::size_t>(positions.size()));
+    setPacked(positions.constData(), static_cast<std::size_t>(positions.size()), nullptr);
 }
 
 void BillboardGeometry::setData(const std::vector<QVector3D>& positions)
 {
-    setPacked(positions.data(), positions.size());
+    setPacked(positions.data(), positions.size(), nullptr);
 }
 
-void BillboardGeometry::setPacked(const QVector3D* positions, std::size_t count)
+void BillboardGeometry::setData(const std::vector<QVector3D>& positions, const std::vector<std::uint32_t>& drawn)
+{
+    setPacked(positions.data(), positions.size(), &drawn);
+}
+
+void BillboardGeometry::setPacked(const QVector3D* positions, std::size_t count,
+                                  const std::vector<std::uint32_t>* drawn)
 {
     m_vertex_buffer->setData(packedPositions(positions, count));
     m_count = LibUtils::narrow<int>(count);
     m_position_attribute->setCount(static_cast<uint>(m_count));
     emit countChanged(m_count);
+    if (drawn != nullptr) {
+        setDrawn(*drawn);
+        return;
+    }
     std::vector<std::uint32_t> every(count);
     std::iota(every.begin(), every.end(), 0U);
     setDrawn(every);

@@ -2,6 +2,7 @@
 
 #include "libutils/Contract.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -30,11 +31,11 @@ std::uint64_t thinningCellHash(const ThinningCellKey& key)
 }
 
 // False where the point is not finite or its cell lies beyond the grid.
-bool thinningCellOf(const float* point, float cell, ThinningCellKey& key)
+bool thinningCellOf(const float* point, float perCell, ThinningCellKey& key)
 {
-    const float x = std::floor(point[0] / cell);
-    const float y = std::floor(point[1] / cell);
-    const float z = std::floor(point[2] / cell);
+    const float x = std::floor(point[0] * perCell);
+    const float y = std::floor(point[1] * perCell);
+    const float z = std::floor(point[2] * perCell);
     // Written so that NaN fails too.
     if (!(std::fabs(x) < thinningGridLimit && std::fabs(y) < thinningGridLimit && std::fabs(z) < thinningGridLimit)) {
         return false;
@@ -43,40 +44,57 @@ bool thinningCellOf(const float* point, float cell, ThinningCellKey& key)
     return true;
 }
 
-// An open-addressing set of cells, at most half full.
+// An open-addressing set of cells, at most half full, grown as cells come: a dense population
+// has few cells, whose table stays in the processor's cache.
 class ThinningCellSet
 {
 public:
-    explicit ThinningCellSet(std::size_t count)
-    {
-        std::size_t size = 16;
-        while (size < 2 * count) {
-            size *= 2;
-        }
-        m_keys.resize(size);
-        m_used.assign(size, false);
-        m_mask = size - 1;
-    }
-
     // True where the cell was not in the set before.
     bool insert(const ThinningCellKey& key)
     {
-        for (std::size_t slot = thinningCellHash(key) & m_mask;; slot = (slot + 1) & m_mask) {
-            if (!m_used[slot]) {
-                m_used[slot] = true;
-                m_keys[slot] = key;
+        if (2 * (m_size + 1) > m_slots.size()) {
+            grow();
+        }
+        if (place(m_slots, key)) {
+            ++m_size;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Slot {
+        ThinningCellKey key;
+        bool used = false;
+    };
+
+    static bool place(std::vector<Slot>& slots, const ThinningCellKey& key)
+    {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t slot = thinningCellHash(key) & mask;; slot = (slot + 1) & mask) {
+            if (!slots[slot].used) {
+                slots[slot] = {key, true};
                 return true;
             }
-            if (m_keys[slot] == key) {
+            if (slots[slot].key == key) {
                 return false;
             }
         }
     }
 
-private:
-    std::vector<ThinningCellKey> m_keys;
-    std::vector<bool> m_used;
-    std::size_t m_mask = 0;
+    void grow()
+    {
+        std::vector<Slot> larger(std::max<std::size_t>(1024, 2 * m_slots.size()));
+        for (const auto& slot : m_slots) {
+            if (slot.used) {
+                place(larger, slot.key);
+            }
+        }
+        m_slots.swap(larger);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
 };
 
 } // namespace
@@ -99,10 +117,12 @@ std::vector<std::uint32_t> firstPointPerCell(const float* coordinates, std::size
         std::iota(kept.begin(), kept.end(), 0U);
         return kept;
     }
-    ThinningCellSet cells(count);
+    // Exact for a power of two, as thinningCellFor gives.
+    const float perCell = 1.0F / cell;
+    ThinningCellSet cells;
     for (std::size_t index = 0; index < count; ++index) {
         ThinningCellKey key;
-        if (!thinningCellOf(coordinates + 3 * index, cell, key) || cells.insert(key)) {
+        if (!thinningCellOf(coordinates + 3 * index, perCell, key) || cells.insert(key)) {
             kept.push_back(static_cast<std::uint32_t>(index));
         }
     }

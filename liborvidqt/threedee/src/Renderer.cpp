@@ -354,9 +354,7 @@ void Renderer::addCluster(std::vector<QVector3D> droplets, QColor color)
         point = QVector3D(m_axes.scales[0].toScene(point.x()), m_axes.scales[1].toScene(point.y()),
                           m_axes.scales[2].toScene(point.z()));
     }
-    auto* cluster = new PointBillBoard(droplets, color, m_point_size, m_root, windowSize());
-    cluster->setThinningCell(m_thinning_cell);
-    m_clusters.push_back(cluster);
+    m_clusters.push_back(new PointBillBoard(droplets, color, m_point_size, m_root, windowSize(), m_thinning_cell));
 }
 
 void Renderer::addVolumes(std::vector<LibOrvidQt::Zoning::ZoneShape> volumes)

@@ -30,6 +30,8 @@ public:
     // drawnCountChanged.
     void setData(const QVector<QVector3D>& positions);
     void setData(const std::vector<QVector3D>& positions);
+    // Replaces the points, of which only those of `drawn` are drawn (as setDrawn).
+    void setData(const std::vector<QVector3D>& positions, const std::vector<std::uint32_t>& drawn);
     // Draws only the points of these indices (each below count()), in this order; emits
     // drawnCountChanged with their number.
     void setDrawn(const std::vector<std::uint32_t>& indices);
@@ -46,7 +48,8 @@ signals:
     void drawnCountChanged(int count);
 
 private:
-    void setPacked(const QVector3D* positions, std::size_t count);
+    // Every point drawn where `drawn` is null.
+    void setPacked(const QVector3D* positions, std::size_t count, const std::vector<std::uint32_t>* drawn);
 
     Qt3DRender::QAttribute* m_position_attribute;
     Qt3DRender::QAttribute* m_index_attribute;

@@ -37,9 +37,9 @@ public:
     static constexpr std::size_t sizedPointsFrom = 20000;
 
     // `points` in scene coordinates; `size` the disc diameter in pixels; `windowSize` the
-    // viewport in pixels.
+    // viewport in pixels; `thinningCell` as setThinningCell.
     PointBillBoard(const std::vector<QVector3D>& points, const QColor& color, float size, Qt3DCore::QNode* parent,
-                   const QSizeF& windowSize);
+                   const QSizeF& windowSize, float thinningCell = 0.0F);
     ~PointBillBoard() override;
 
     void setWindowSize(const QSizeF& size);
