@@ -208,6 +208,20 @@ Feature featureFromPixels(std::vector<SizePoint> pixels)
 
 namespace {
 
+// Calls `visit(x0, x1)` for the runs of one label along a row of `width` > 0 labels, from the
+// left: x0 to x1, both included.
+template <class Label, class Visit> void forEachRun(const Label* row, std::size_t width, Visit&& visit)
+{
+    std::size_t x0 = 0;
+    for (std::size_t x = 1; x < width; ++x) {
+        if (row[x] != row[x0]) {
+            visit(x0, x - 1);
+            x0 = x;
+        }
+    }
+    visit(x0, width - 1);
+}
+
 // Where a label lies: its pixel and run counts and the box around its pixels.
 struct LabelExtent {
     std::size_t count = 0;
@@ -217,11 +231,13 @@ struct LabelExtent {
     std::size_t minY = std::numeric_limits<std::size_t>::max();
     std::size_t maxY = 0;
 
-    void add(std::size_t x, std::size_t y)
+    // The run of pixels x0 to x1 of row y.
+    void addRun(std::size_t x0, std::size_t x1, std::size_t y)
     {
-        ++count;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
+        count += x1 - x0 + 1;
+        ++runs;
+        minX = std::min(minX, x0);
+        maxX = std::max(maxX, x1);
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
@@ -252,12 +268,9 @@ public:
         LibImageProcessing::parallelFor(m_bands, [&](std::size_t band) {
             LabelExtent* extents = &m_extents[band * m_labels];
             for (std::size_t y = firstRow(band, height); y < firstRow(band + 1, height); ++y) {
-                const Label* row = labels + y * width;
-                for (std::size_t x = 0; x < width; ++x) {
-                    LabelExtent& extent = extents[row[x]];
-                    extent.add(x, y);
-                    extent.runs += x == 0 || row[x - 1] != row[x] ? 1 : 0;
-                }
+                forEachRun(labels + y * width, width, [&](std::size_t x0, std::size_t x1) {
+                    extents[labels[y * width + x0]].addRun(x0, x1, y);
+                });
             }
         });
         for (std::size_t band = 0; band < m_bands; ++band) {
@@ -315,14 +328,7 @@ public:
             }
             for (std::size_t y = extents.firstRow(band, height); y < extents.firstRow(band + 1, height); ++y) {
                 const Label* row = labels + y * width;
-                std::size_t x0 = 0;
-                for (std::size_t x = 1; x <= width; ++x) {
-                    if (x < width && row[x] == row[x0]) {
-                        continue;
-                    }
-                    m_runs[next[row[x0]]++] = {y, x0, x - 1};
-                    x0 = x;
-                }
+                forEachRun(row, width, [&](std::size_t x0, std::size_t x1) { m_runs[next[row[x0]]++] = {y, x0, x1}; });
             }
         });
     }
