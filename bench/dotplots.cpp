@@ -1,8 +1,8 @@
 // The dot plots over the builder's 48 chambers x 20,000 droplets x 6 channels, offscreen: a
-// compensation plot's redraw with a matrix that moves every point (1.92 M dots; the matrix
-// alternates between two, so that every redraw computes its points again), and the heat
-// map's refill from the builder's cloud and from a cloud whose positive clusters lie at
-// 65,400 in both channels, with the memory the refill takes above what the process held.
+// compensation plot's redraw, painted, with a matrix that moves every point (1.92 M dots; the
+// matrix alternates between two, so that every redraw computes its compensated points again),
+// and the heat map's refill from the builder's cloud and from a cloud whose positive clusters
+// lie at 65,400 in both channels, with the memory the refill takes above what the process held.
 //
 // All cores: build/bench/dotplots. One core: VEXOR_POOL_THREADS=1 taskset -c 0 build/bench/dotplots
 // (VEXOR_POOL_THREADS sets the size of Qt's global thread pool).
@@ -17,6 +17,7 @@
 #include "visualization/dotplots/CompensationDotplot2d.h"
 #include "visualization/dotplots/Heatmap.h"
 
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 
 #include <QApplication>
@@ -78,6 +79,7 @@ void BM_CompensationPlotRedraw(benchmark::State& state)
     const BenchSupport::ProcessCpuTime cpu;
     for (auto _ : state) {
         plot.setCompensation(matrices[turn++ % 2]); // a visible plot redraws at once
+        plot.canvas()->repaint(); // and paints the dots
     }
     state.counters["dots"] = static_cast<double>(plot.curve(0)->dataSize() + plot.curve(1)->dataSize());
     cpu.report(state);

@@ -1,4 +1,5 @@
 #include "liborvidqt/compensation/Compensation.h"
+#include "liborvidqt/compensation/ChannelPairCompensation.h"
 
 #include "libutils/Contract.h"
 #include "libutils/RuntimeError.h"
@@ -52,6 +53,47 @@ Fluorescence_t toFluorescence(double value)
     return static_cast<Fluorescence_t>(rounded);
 }
 
+// A droplet's values in ascending channel order, as a range of values.
+struct ValueRow {
+    const std::uint16_t* first;
+    const std::uint16_t* last;
+    const std::uint16_t* begin() const { return first; }
+    const std::uint16_t* end() const { return last; }
+};
+
+inline double valueOf(std::uint16_t value) { return static_cast<double>(value); }
+template <class Entry> inline double valueOf(const Entry& entry) { return static_cast<double>(entry.second); }
+
+// The compensated values of the channels at xRow and yRow of a droplet (a range of values in
+// ascending channel order): the terms in applyToChannel's order, so that the sums round alike.
+template <class Values>
+inline std::pair<Fluorescence_t, Fluorescence_t> pairOf(const double* xInverse, const double* yInverse,
+                                                        const double* translation, std::size_t xRow,
+                                                        std::size_t yRow, const Values& values)
+{
+    double x = translation[xRow];
+    double y = translation[yRow];
+    std::size_t column = 0;
+    for (const auto& value : values) {
+        const double centred = valueOf(value) - translation[column];
+        x += xInverse[column] * centred;
+        y += yInverse[column] * centred;
+        ++column;
+    }
+    return {toFluorescence(x), toFluorescence(y)};
+}
+
+// Writes the inverse of the coefficient matrix; false, writing nothing, when it is not invertible.
+bool inverseOf(const Eigen::MatrixXd& coefficients, Eigen::MatrixXd& inverse)
+{
+    const Eigen::FullPivLU<Eigen::MatrixXd> lu(coefficients);
+    if (!lu.isInvertible()) {
+        return false;
+    }
+    inverse = lu.inverse();
+    return true;
+}
+
 } // namespace
 
 Compensation::Compensation() : Compensation(std::size_t{3}) {}
@@ -70,11 +112,9 @@ Compensation::Compensation(const std::vector<double>& values) : m_impl(std::size
         if (!coefficients.allFinite()) {
             throw LibUtils::RuntimeError(L"Matrix is not invertible");
         }
-        const Eigen::FullPivLU<Eigen::MatrixXd> lu(coefficients);
-        if (!lu.isInvertible()) {
+        if (!inverseOf(coefficients, m_impl->inverse)) {
             throw LibUtils::RuntimeError(L"Matrix is not invertible");
         }
-        m_impl->inverse = lu.inverse();
     }
     m_impl->coefficients = coefficients;
     m_impl->translation = Eigen::Map<const Eigen::VectorXd>(values.data() + k * k, size);
@@ -150,6 +190,67 @@ Fluorescence_t Compensation::applyToChannel(const FluorescenceByChannel& fluores
         ++column;
     }
     return toFluorescence(compensated);
+}
+
+ChannelPairCompensation::ChannelPairCompensation(const Compensation& compensation, std::size_t x, std::size_t y)
+    : m_x(x), m_y(y), m_channels(compensation.channelCount())
+{
+    const auto size = static_cast<Eigen::Index>(m_channels);
+    Eigen::MatrixXd coefficients(size, size);
+    for (Eigen::Index row = 0; row < size; ++row) {
+        for (Eigen::Index column = 0; column < size; ++column) {
+            coefficients(row, column) =
+                compensation.coefficient(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+        }
+        m_translation.push_back(compensation.translation(static_cast<std::size_t>(row)));
+    }
+    // The compensation's own inverse: the same computation over the same coefficients (the
+    // identity's is the identity).
+    Eigen::MatrixXd inverse = Eigen::MatrixXd::Identity(size, size);
+    if (size > 0) {
+        VEXOR_EXPECTS(inverseOf(coefficients, inverse));
+    }
+    for (Eigen::Index row = 0; row < size; ++row) {
+        for (Eigen::Index column = 0; column < size; ++column) {
+            m_inverse.push_back(inverse(row, column));
+        }
+    }
+}
+
+std::pair<Fluorescence_t, Fluorescence_t> ChannelPairCompensation::apply(const FluorescenceByChannel& fluorescence) const
+{
+    VEXOR_EXPECTS(fluorescence.size() == m_channels);
+    std::size_t xRow = m_channels;
+    std::size_t yRow = m_channels;
+    std::size_t at = 0;
+    for (const auto& [channel, value] : fluorescence) {
+        xRow = channel == m_x ? at : xRow;
+        yRow = channel == m_y ? at : yRow;
+        ++at;
+    }
+    if (xRow == m_channels) {
+        fluorescence.at(m_x); // throws the map's out_of_range
+    }
+    if (yRow == m_channels) {
+        fluorescence.at(m_y);
+    }
+    return pairOf(m_inverse.data() + xRow * m_channels, m_inverse.data() + yRow * m_channels, m_translation.data(),
+                  xRow, yRow, fluorescence);
+}
+
+void ChannelPairCompensation::applyToTable(const std::uint16_t* rows, std::size_t count, std::size_t xRow,
+                                           std::size_t yRow, QPointF* out) const
+{
+    VEXOR_EXPECTS(xRow < m_channels && yRow < m_channels);
+    constexpr Fluorescence_t exact = Fluorescence_t{1} << 53;
+    const double* const xInverse = m_inverse.data() + xRow * m_channels;
+    const double* const yInverse = m_inverse.data() + yRow * m_channels;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [x, y] = pairOf(xInverse, yInverse, m_translation.data(), xRow, yRow,
+                                   ValueRow{rows + i * m_channels, rows + (i + 1) * m_channels});
+        VEXOR_EXPECTS(x <= exact && y <= exact);
+        out[i] = QPointF(static_cast<double>(x), static_cast<double>(y));
+    }
 }
 
 bool operator==(const Compensation& a, const Compensation& b)

@@ -1,6 +1,6 @@
 #include "liborvidqt/display/DotSeries.h"
 
-#include "liborvidqt/compensation/Compensation.h"
+#include "liborvidqt/compensation/ChannelPairCompensation.h"
 #include "libutils/Contract.h"
 
 #include <cstdint>
@@ -48,6 +48,15 @@ void writeChamberPoints(const DropletPipeline::SimpleModelBuffer& chamber, Chann
     }
 }
 
+void writeChamberCompensatedPoints(const DropletPipeline::SimpleModelBuffer& chamber,
+                                   const LibOrvid::ChannelPairCompensation& compensation, QPointF* out)
+{
+    for (const auto& droplet : chamber.droplets()) {
+        const auto [x, y] = compensation.apply(droplet.fluorescence);
+        *out++ = {exactly(x), exactly(y)};
+    }
+}
+
 DotSeries concatenated(const std::vector<DotSeries>& parts, std::size_t seriesCount)
 {
     DotSeries series(seriesCount);
@@ -72,19 +81,14 @@ DotSeries concatenated(const std::vector<DotSeries>& parts, std::size_t seriesCo
 CompensationPoints chamberCompensationPoints(const DropletPipeline::SimpleModelBuffer& chamber, ChannelPair channels,
                                              const LibOrvid::Compensation* compensation)
 {
-    const auto& droplets = chamber.droplets();
+    const int count = LibUtils::narrow<int>(chamber.droplets().size());
     CompensationPoints points;
-    const int count = LibUtils::narrow<int>(droplets.size());
-    points.current.reserve(count);
+    points.current.resize(count);
+    writeChamberPoints(chamber, channels, points.current.data());
     if (compensation != nullptr) {
-        points.compensated.reserve(count);
-    }
-    for (const auto& droplet : droplets) {
-        points.current.append(pointOf(droplet.fluorescence, channels));
-        if (compensation != nullptr) {
-            points.compensated.append({exactly(compensation->applyToChannel(droplet.fluorescence, channels.x)),
-                                       exactly(compensation->applyToChannel(droplet.fluorescence, channels.y))});
-        }
+        points.compensated.resize(count);
+        writeChamberCompensatedPoints(chamber, LibOrvid::ChannelPairCompensation(*compensation, channels.x, channels.y),
+                                      points.compensated.data());
     }
     return points;
 }

@@ -267,6 +267,86 @@ TEST(CompensationDotplot, ReplotsDrawTheKeptDotLayerAndZoomsComputeNoPoints)
     EXPECT_EQ(plot.computedChamberCount(), computed + 3) << "a pipeline change computes each chamber once";
 }
 
+TEST(CompensationDotplot, TheDarkCloudIsEveryDropletThroughTheMatrix)
+{
+    // A dense matrix with a translation that drives small values below zero.
+    const LibOrvid::Compensation dense(std::vector<double>{1, 0.2, 0.05, 0.1, 1, 0.3, 0.02, 0.15, 1, 40, 25.5, 1010});
+    TestSupport::ChannelClusters beyondSixteenBits;
+    beyondSixteenBits.positive = 70000; // droplets the compact value table cannot hold
+    for (const auto& [name, builder] : {
+             std::make_pair("values within 16 bits", TestSupport::ExperimentBuilder().channels({0, 1, 2}).chambers(3)),
+             std::make_pair("values beyond 16 bits",
+                            TestSupport::ExperimentBuilder().channels({0, 1, 2}).chambers(2).clusters(2, beyondSixteenBits)),
+         }) {
+        const auto dataSet = dataSetOf(builder.build());
+        const auto buffers = dataSet->pipelines().buffers();
+        for (const auto& [x, y] : {std::make_pair(0, 2), std::make_pair(2, 1), std::make_pair(1, 1)}) {
+            CompensationDotplot2d plot(dataSet.get(), x, y, nullptr);
+            plot.resize(300, 200);
+            plot.show();
+            plot.setCompensation(dense);
+            QList<Index> selection;
+            for (std::size_t c = buffers->size(); c-- > 0;) {
+                selection.append(Index(c));
+            }
+            plot.setSelection(selection);
+            std::size_t i = 0;
+            for (const auto& chamber : selection) {
+                for (const auto& droplet : buffers->droplets(static_cast<std::size_t>(chamber.chamberNumber()))) {
+                    const QPointF expected(static_cast<double>(dense.applyToChannel(droplet.fluorescence, x)),
+                                           static_cast<double>(dense.applyToChannel(droplet.fluorescence, y)));
+                    ASSERT_LT(i, plot.curve(1)->dataSize()) << name;
+                    ASSERT_EQ(plot.curve(1)->sample(i), expected) << name << ", channels " << x << " " << y << ", point " << i;
+                    ++i;
+                }
+            }
+            EXPECT_EQ(plot.curve(1)->dataSize(), i) << name;
+        }
+    }
+}
+
+TEST(CompensationDotplot, AMatrixChangeRedrawsTheLightCloudFromItsKeptLayer)
+{
+    const auto dataSet = dataSetOf(TestSupport::ExperimentBuilder().channels({0, 1, 2}).chambers(3).build());
+    const QList<Index> chambers{Index(0), Index(1), Index(2)};
+    CompensationDotplot2d plot(dataSet.get(), 0, 2, nullptr);
+    plot.resize(400, 300);
+    plot.show();
+    plot.setSelection(chambers);
+    plot.setCompensation(LibOrvid::Compensation(3));
+    canvasPicture(plot);
+    const auto composedOf = [&plot](std::size_t i) { return dynamic_cast<const DotCurve&>(*plot.curve(i)).composedLayerCount(); };
+    const int light = composedOf(0);
+    const int dark = composedOf(1);
+    ASSERT_GE(light, 1);
+    const auto computed = plot.computedChamberCount();
+    const QwtScaleDiv x = plot.axisScaleDiv(QwtPlot::xBottom);
+    const QwtScaleDiv y = plot.axisScaleDiv(QwtPlot::yLeft);
+
+    // 1 % of channel 0 into channel 2: the points move, the default view stays.
+    const LibOrvid::Compensation slight(std::vector<double>{1, 0, 0.01, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    plot.setCompensation(slight);
+    const QImage changed = canvasPicture(plot);
+    ASSERT_EQ(plot.axisScaleDiv(QwtPlot::xBottom), x);
+    ASSERT_EQ(plot.axisScaleDiv(QwtPlot::yLeft), y);
+    EXPECT_EQ(composedOf(0), light) << "the light cloud's points and layer are kept";
+    EXPECT_EQ(composedOf(1), dark + 1) << "the dark cloud is composed anew";
+    EXPECT_EQ(plot.computedChamberCount(), computed + 3);
+
+    // The picture of a plot that never saw the identity.
+    CompensationDotplot2d fresh(dataSet.get(), 0, 2, nullptr);
+    fresh.resize(400, 300);
+    fresh.show();
+    fresh.setSelection(chambers);
+    fresh.setCompensation(slight);
+    EXPECT_EQ(changed, canvasPicture(fresh));
+
+    dataSet->pipelines().setZoning(dataSet->experiment().zoning());
+    plot.redraw();
+    canvasPicture(plot);
+    EXPECT_EQ(composedOf(0), light + 1) << "new buffers: the light cloud is composed anew";
+}
+
 TEST(CompensationDotplot, VectorOutputKeepsQwtsSymbols)
 {
     const auto dataSet = dataSetOf(TestSupport::experimentWithDropletCounts({0, 1, 2}, {3, 2}));

@@ -8,6 +8,7 @@
 // work runs on Qt's global pool, one task per chamber.
 
 #include "liborvidqt/display/OrderedTasks.h"
+#include "liborvidqt/display/PointSpan.h"
 #include "liborvidqt/pipeline/BufferModel.h"
 #include "libutils/Contract.h"
 
@@ -98,6 +99,12 @@ public:
     std::size_t size() const { return m_points.size(); }
     const QPointF* points() const { return m_points.data(); }
     std::size_t chamberCount() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
+    // Chamber c's points, c below chamberCount() (contract).
+    PointSpan chamberPoints(std::size_t c) const
+    {
+        VEXOR_EXPECTS(c < chamberCount());
+        return {m_points.data() + m_starts[c], m_starts[c + 1] - m_starts[c]};
+    }
     std::size_t seriesCount() const { return m_series_starts.empty() ? 0 : m_series_starts.size() - 1; }
     // k below seriesCount() (contract).
     std::size_t seriesSize(std::size_t k) const;

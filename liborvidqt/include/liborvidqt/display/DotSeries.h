@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace Vostra::LibOrvid {
+class ChannelPairCompensation;
 class Compensation;
 }
 
@@ -70,6 +71,11 @@ void writeChamberPoints(const DropletPipeline::SimpleModelBuffer& chamber, Chann
 
 // Series k of the result: series k of every part, in list order.
 DotSeries concatenated(const std::vector<DotSeries>& parts, std::size_t seriesCount);
+
+// The chamber's droplets in pipeline order, droplet i written as out[i] compensated by
+// `compensation` (its values in the pair's channels). std::out_of_range as chamberDotSeries.
+void writeChamberCompensatedPoints(const DropletPipeline::SimpleModelBuffer& chamber,
+                                   const LibOrvid::ChannelPairCompensation& compensation, QPointF* out);
 
 // The points of a compensation preview: as the pipeline gives them, and through a matrix.
 struct CompensationPoints {

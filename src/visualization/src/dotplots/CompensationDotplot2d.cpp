@@ -2,12 +2,15 @@
 
 #include "visualization/dotplots/PartedPointSeries.h"
 
+#include "liborvidqt/compensation/ChannelPairCompensation.h"
 #include "libutils/Contract.h"
 #include "zoningeditor/PlotNavigator.h"
 
 #include <qwt_plot_curve.h>
 
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace Vostra::Gui::Visualization::Dotplots {
 
@@ -34,33 +37,72 @@ QString CompensationDotplot2d::plotKind() const
 void CompensationDotplot2d::extractDataForCurves(const std::vector<LibOrvid::Index>& chambers)
 {
     VEXOR_EXPECTS(!chambers.empty());
+    using Buffer = LibOrvidQt::DotCloud::Buffer;
     const auto buffers = m_data_set->pipelines().buffers();
-    std::vector<std::size_t> positions;
-    positions.reserve(chambers.size());
+    LibOrvidQt::DotCloud::Chambers shown;
+    shown.reserve(chambers.size());
     for (const auto& chamber : chambers) {
-        positions.push_back(static_cast<std::size_t>(chamber.chamberNumber()));
+        shown.push_back(buffers->sharedBuffer(static_cast<std::size_t>(chamber.chamberNumber())));
     }
-    const Recipe recipe{{m_x_channel, m_y_channel}, m_compensation};
-    const auto* matrix = recipe.compensation ? &*recipe.compensation : nullptr;
-    const auto parts =
-        m_points.values(*buffers, positions, recipe, [&recipe, matrix](const LibOrvidQt::DropletPipeline::SimpleModelBuffer& chamber) {
-            return LibOrvidQt::chamberCompensationPoints(chamber, recipe.channels, matrix);
-        });
-    // Kept as the chambers' parts: no copy into one array.
-    std::vector<QVector<QPointF>> current;
-    std::vector<QVector<QPointF>> compensated;
-    for (const auto& part : parts) {
-        current.push_back(part.current);
-        compensated.push_back(part.compensated);
-    }
-    curve(0)->setData(new PartedPointSeries(std::move(current)));
+    const LibOrvidQt::ChannelPair channels{m_x_channel, m_y_channel};
+    std::vector<double> recipe{static_cast<double>(m_x_channel), static_cast<double>(m_y_channel)};
+    const auto dropletCount = [](const Buffer& chamber) { return chamber.droplets().size(); };
+    bool computed = m_current.placePoints(shown, recipe, dropletCount, [channels](std::size_t, const Buffer& chamber, QPointF* out) {
+        LibOrvidQt::writeChamberPoints(chamber, channels, out);
+    });
     if (m_compensation) {
-        curve(1)->setData(new PartedPointSeries(std::move(compensated)));
+        // The matrix is part of what the compensated points are computed of.
+        const std::size_t k = m_compensation->channelCount();
+        for (std::size_t row = 0; row < k; ++row) {
+            for (std::size_t column = 0; column < k; ++column) {
+                recipe.push_back(m_compensation->coefficient(row, column));
+            }
+            recipe.push_back(m_compensation->translation(row));
+        }
+        const LibOrvid::ChannelPairCompensation pair(*m_compensation, m_x_channel, m_y_channel);
+        m_values.table(shown);
+        const auto fill = [this, &pair](std::size_t c, const Buffer& chamber, QPointF* out) {
+            const auto& channels = m_values.channels(c);
+            const auto rowOf = [&channels](std::size_t channel) {
+                return static_cast<std::size_t>(std::find(channels.begin(), channels.end(), channel) - channels.begin());
+            };
+            const std::size_t xRow = rowOf(m_x_channel);
+            const std::size_t yRow = rowOf(m_y_channel);
+            if (m_values.rows(c) != nullptr && channels.size() == pair.channelCount() && xRow < channels.size()
+                && yRow < channels.size()) {
+                pair.applyToTable(m_values.rows(c), chamber.droplets().size(), xRow, yRow, out);
+            } else {
+                LibOrvidQt::writeChamberCompensatedPoints(chamber, pair, out);
+            }
+        };
+        computed = m_compensated.placePoints(shown, recipe, dropletCount, fill) || computed;
+    }
+    if (computed) {
+        m_computed_chambers += chambers.size();
+    }
+    showCloud(0, m_current);
+    if (m_compensation) {
+        showCloud(1, m_compensated);
     }
     curve(0)->setZ(0);
     curve(1)->setZ(1);
     navigator()->computeDefaultView();
     navigator()->resetView();
+}
+
+void CompensationDotplot2d::showCloud(std::size_t i, const LibOrvidQt::DotCloud& cloud)
+{
+    std::vector<LibOrvidQt::PointSpan> spans;
+    for (std::size_t c = 0; c < cloud.chamberCount(); ++c) {
+        spans.push_back(cloud.chamberPoints(c));
+    }
+    curve(i)->setData(new PartedPointSeries(std::move(spans)));
+    if (auto* dots = dynamic_cast<DotCurve*>(curve(i))) {
+        if (!m_layers[i]) {
+            m_layers[i] = DotCurve::keptLayer();
+        }
+        dots->keepLayerIn(m_layers[i], &cloud, cloud.pointsGeneration());
+    }
 }
 
 void CompensationDotplot2d::setCompensation(LibOrvid::Compensation compensation)

@@ -3,6 +3,8 @@
 #include "visualization/dotplots/DotLayer.h"
 #include "visualization/dotplots/PartedPointSeries.h"
 
+#include "libutils/Contract.h"
+
 
 #include <qwt_painter.h>
 #include <qwt_scale_map.h>
@@ -29,23 +31,66 @@ QRect filterBounds(const QRectF& canvasRect, QPainter* painter)
 
 } // namespace
 
-bool DotCurve::LayerKey::operator==(const LayerKey& b) const
+class DotCurve::KeptLayer
 {
-    const LayerKey& a = *this;
-    return a.xs1 == b.xs1 && a.xs2 == b.xs2 && a.xp1 == b.xp1 && a.xp2 == b.xp2 && a.ys1 == b.ys1 && a.ys2 == b.ys2
-        && a.yp1 == b.yp1 && a.yp2 == b.yp2 && a.bounds == b.bounds && a.samples == b.samples && a.stamp == b.stamp;
-}
+public:
+    // What the layer was drawn of.
+    struct Key {
+        double xs1 = 0, xs2 = 0, xp1 = 0, xp2 = 0;
+        double ys1 = 0, ys2 = 0, yp1 = 0, yp2 = 0;
+        QRect bounds;
+        const void* owner = nullptr;
+        std::uint64_t samples = 0;
+        QImage stamp;
+        bool operator==(const Key& b) const
+        {
+            return xs1 == b.xs1 && xs2 == b.xs2 && xp1 == b.xp1 && xp2 == b.xp2 && ys1 == b.ys1 && ys2 == b.ys2
+                && yp1 == b.yp1 && yp2 == b.yp2 && bounds == b.bounds && owner == b.owner && samples == b.samples
+                && stamp == b.stamp;
+        }
+    };
 
-DotCurve::DotCurve()
+    bool valid = false;
+    Key key;
+    QImage image;
+    QRect touched;
+    std::vector<LibOrvidQt::PackedPixel> pixels;
+    LibOrvidQt::StampCompositor compositor;
+    int composed = 0;
+};
+
+DotCurve::DotCurve() : m_kept(keptLayer())
 {
     setTitle(QString());
     setStyle(QwtPlotCurve::NoCurve);
 }
 
+DotCurve::~DotCurve() = default;
+
+std::shared_ptr<DotCurve::KeptLayer> DotCurve::keptLayer()
+{
+    return std::make_shared<KeptLayer>();
+}
+
+void DotCurve::keepLayerIn(std::shared_ptr<KeptLayer> layer, const void* owner, std::uint64_t generation)
+{
+    VEXOR_EXPECTS(layer != nullptr && owner != nullptr);
+    m_kept = std::move(layer);
+    m_samples_owner = owner;
+    m_samples_generation = generation;
+}
+
+int DotCurve::composedLayerCount() const
+{
+    return m_kept->composed;
+}
+
 void DotCurve::dataChanged()
 {
-    ++m_samples_generation;
-    m_has_layer = false;
+    if (m_samples_owner == nullptr) {
+        ++m_samples_generation;
+        m_kept->valid = false;
+    }
     QwtPlotCurve::dataChanged();
 }
 
@@ -80,27 +125,29 @@ void DotCurve::drawSymbols(QPainter* painter, const QwtSymbol& symbol, const Qwt
         QwtPlotCurve::drawSymbols(painter, symbol, xMap, yMap, canvasRect, from, to);
         return;
     }
-    LayerKey key{xMap.s1(), xMap.s2(), xMap.p1(), xMap.p2(), yMap.s1(), yMap.s2(), yMap.p1(), yMap.p2(),
-                 filterBounds(canvasRect, painter), m_samples_generation, symbolStampOf(symbol, *painter)};
-    if (!m_has_layer || !(m_layer_key == key)) {
-        mapDotPixels(spans, xMap, yMap, key.bounds, m_pixels);
-        if (m_layer.size() != key.bounds.size()) {
-            m_layer = QImage(key.bounds.size(), QImage::Format_ARGB32_Premultiplied);
-            m_layer.fill(Qt::transparent);
+    KeptLayer& kept = *m_kept;
+    KeptLayer::Key key{xMap.s1(), xMap.s2(), xMap.p1(), xMap.p2(), yMap.s1(), yMap.s2(), yMap.p1(), yMap.p2(),
+                       filterBounds(canvasRect, painter), m_samples_owner, m_samples_generation,
+                       symbolStampOf(symbol, *painter)};
+    if (!kept.valid || !(kept.key == key)) {
+        mapDotPixels(spans, xMap, yMap, key.bounds, kept.pixels);
+        if (kept.image.size() != key.bounds.size()) {
+            kept.image = QImage(key.bounds.size(), QImage::Format_ARGB32_Premultiplied);
+            kept.image.fill(Qt::transparent);
         } else {
-            for (int y = m_touched.top(); y <= m_touched.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(m_layer.scanLine(y));
-                std::fill(line + m_touched.left(), line + m_touched.right() + 1, QRgb{0});
+            for (int y = kept.touched.top(); y <= kept.touched.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(kept.image.scanLine(y));
+                std::fill(line + kept.touched.left(), line + kept.touched.right() + 1, QRgb{0});
             }
         }
-        m_touched = m_compositor.composite(
-            m_layer, {{m_pixels.data(), nullptr, m_pixels.size(), key.stamp, symbol.boundingRect().topLeft()}});
-        m_layer_key = std::move(key);
-        m_has_layer = true;
-        ++m_composed;
+        kept.touched = kept.compositor.composite(
+            kept.image, {{kept.pixels.data(), nullptr, kept.pixels.size(), key.stamp, symbol.boundingRect().topLeft()}});
+        kept.key = std::move(key);
+        kept.valid = true;
+        ++kept.composed;
     }
-    if (!m_touched.isEmpty()) {
-        painter->drawImage(m_layer_key.bounds.topLeft() + m_touched.topLeft(), m_layer, m_touched);
+    if (!kept.touched.isEmpty()) {
+        painter->drawImage(kept.key.bounds.topLeft() + kept.touched.topLeft(), kept.image, kept.touched);
     }
 }
 

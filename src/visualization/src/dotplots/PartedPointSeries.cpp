@@ -31,6 +31,14 @@ PartedPointSeries::PartedPointSeries(std::vector<QVector<QPointF>> parts)
     }
 }
 
+PartedPointSeries::PartedPointSeries(std::vector<LibOrvidQt::PointSpan> spans) : m_spans(std::move(spans))
+{
+    for (const auto& span : m_spans) {
+        m_starts.push_back(m_size);
+        m_size += span.size;
+    }
+}
+
 QPointF PartedPointSeries::sample(size_t i) const
 {
     VEXOR_EXPECTS(i < m_size);

@@ -4,11 +4,16 @@
 // through that matrix (dark grey, drawn on top), so that an edited matrix previews its effect.
 
 #include "visualization/dotplots/AbstractDotplot2d.h"
+#include "visualization/dotplots/DotCurve.h"
 
 #include "liborvidqt/compensation/Compensation.h"
+#include "liborvidqt/display/DotCloud.h"
 #include "liborvidqt/display/DotSeries.h"
+#include "liborvidqt/display/DropletValueTable.h"
 
 #include <boost/optional.hpp>
+
+#include <memory>
 
 namespace Vostra::Gui::Visualization::Dotplots {
 
@@ -31,24 +36,25 @@ public:
     QString plotKind() const override;
 
     // Chamber computations since construction (kept points are not computed again).
-    std::size_t computedChamberCount() const { return m_points.computedCount(); }
+    std::size_t computedChamberCount() const { return m_computed_chambers; }
 
 public slots:
     void setCompensation(LibOrvid::Compensation compensation);
     void displayHelpPopup();
 
 private:
-    struct Recipe {
-        LibOrvidQt::ChannelPair channels;
-        boost::optional<LibOrvid::Compensation> compensation;
-        friend bool operator==(const Recipe& a, const Recipe& b)
-        {
-            return a.channels == b.channels && a.compensation == b.compensation;
-        }
-    };
+    // Curve i shows the cloud's points, through a layer kept from redraw to redraw.
+    void showCloud(std::size_t i, const LibOrvidQt::DotCloud& cloud);
 
     boost::optional<LibOrvid::Compensation> m_compensation;
-    LibOrvidQt::ChamberResultCache<Recipe, PointsContainers> m_points;
+    // The points as the pipeline gives them, kept while the chambers' buffers and the channels
+    // stay; the compensated points, kept while the matrix stays too.
+    LibOrvidQt::DotCloud m_current;
+    LibOrvidQt::DotCloud m_compensated;
+    // Every channel of the droplets, which the compensated points are computed from.
+    LibOrvidQt::DropletValueTable m_values;
+    std::shared_ptr<DotCurve::KeptLayer> m_layers[2];
+    std::size_t m_computed_chambers = 0;
 };
 
 } // namespace Vostra::Gui::Visualization::Dotplots

@@ -5,8 +5,10 @@
 // the curves of one z value composited together), other samples on their own (the copies
 // composited the same way by the curve itself). Either keeps what it drew, so that
 // a replot that changes neither the samples, the symbols, the scales nor the canvas (a zoning
-// item hovered or dragged) draws the kept layer again. Vector devices and scaled painters get
-// Qwt's own symbols.
+// item hovered or dragged) draws the kept layer again. A plot that rebuilds its curves can
+// keep a curve's layer across them: it hands each new curve the same KeptLayer and names the
+// samples by their owner and generation. Vector devices and scaled painters get Qwt's own
+// symbols.
 
 #include "liborvidqt/display/StampCompositor.h"
 
@@ -16,6 +18,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Vostra::Gui::Visualization::Dotplots {
@@ -25,7 +28,18 @@ class DotLayer;
 class DotCurve : public QwtPlotCurve
 {
 public:
+    // What a curve drew on its own, kept between its draws.
+    class KeptLayer;
+
     DotCurve();
+    ~DotCurve() override;
+
+    // Draws through `layer` (kept by the caller from curve to curve) instead of the curve's
+    // own, the samples being those `owner` holds at `generation`: the layer is drawn again
+    // while both, the symbol, the scales and the canvas stay. The samples must change only
+    // with the generation.
+    void keepLayerIn(std::shared_ptr<KeptLayer> layer, const void* owner, std::uint64_t generation);
+    static std::shared_ptr<KeptLayer> keptLayer();
 
     // The plot's dot layer, which draws the curve when its data is a DotCloudSeries; not owned.
     void setDotLayer(DotLayer* layer) { m_dot_layer = layer; }
@@ -33,8 +47,8 @@ public:
     // Off: every draw goes through QwtPlotCurve, as the reference picture does.
     void setRasterFastPath(bool on) { m_fast_path = on; }
     bool rasterFastPath() const { return m_fast_path; }
-    // Layers composed since construction (not those drawn again from the kept one).
-    int composedLayerCount() const { return m_composed; }
+    // Layers composed into the curve's kept layer since it was made (not those drawn again).
+    int composedLayerCount() const;
 
 protected:
     void drawSymbols(QPainter* painter, const QwtSymbol& symbol, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
@@ -42,28 +56,13 @@ protected:
     void dataChanged() override;
 
 private:
-    // What the kept layer was drawn of.
-    struct LayerKey {
-        double xs1 = 0, xs2 = 0, xp1 = 0, xp2 = 0;
-        double ys1 = 0, ys2 = 0, yp1 = 0, yp2 = 0;
-        QRect bounds;
-        std::uint64_t samples = 0;
-        QImage stamp;
-        bool operator==(const LayerKey& other) const;
-    };
-
     bool drawsOnRaster(QPainter* painter, const QwtSymbol& symbol, int from, int to) const;
 
     bool m_fast_path = true;
     DotLayer* m_dot_layer = nullptr;
     std::uint64_t m_samples_generation = 0;
-    mutable bool m_has_layer = false;
-    mutable LayerKey m_layer_key;
-    mutable QImage m_layer;
-    mutable QRect m_touched;
-    mutable std::vector<LibOrvidQt::PackedPixel> m_pixels;
-    mutable LibOrvidQt::StampCompositor m_compositor;
-    mutable int m_composed = 0;
+    const void* m_samples_owner = nullptr;
+    std::shared_ptr<KeptLayer> m_kept;
 };
 
 } // namespace Vostra::Gui::Visualization::Dotplots

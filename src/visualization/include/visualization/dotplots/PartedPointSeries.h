@@ -1,6 +1,6 @@
 #pragma once
 // The samples of a dot curve kept as the parts they were computed in (one per chamber), in
-// order, without copying them into one array: sample i is found by its part, the bounding
+// order, without copying them into one array (held by the series, or read in place): sample i is found by its part, the bounding
 // rectangle is computed over the parts in parallel, once.
 
 #include "liborvidqt/display/PointSpan.h"
@@ -19,6 +19,9 @@ class PartedPointSeries : public QwtSeriesData<QPointF>
 {
 public:
     explicit PartedPointSeries(std::vector<QVector<QPointF>> parts);
+    // The spans read in place: their points must neither change nor go away while the series
+    // is a curve's data.
+    explicit PartedPointSeries(std::vector<LibOrvidQt::PointSpan> spans);
 
     size_t size() const override { return m_size; }
     // i below size() (contract).
