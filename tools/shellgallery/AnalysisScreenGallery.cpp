@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTranslator>
+#include <QWidget>
 
 namespace Vostra::ShellGallery {
 
@@ -64,12 +65,17 @@ void addAnalysisScreen(Gallery& gallery)
     }
     Gui::PlotExporter exporter(&dataSet);
     {
-        Gui::AnalyseDataWidget screen(&dataSet, &exporter);
+        // The screen lies in a window of the display's size, as in the main window, which gives it
+        // that size even where its pages ask for more (their least widths add up to more than
+        // 1366 pixels), so that a picture on a small display shows what the user sees there.
+        QWidget window;
+        Gui::AnalyseDataWidget screen(&dataSet, &exporter, &window);
         const QRect area = onScreen ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1920, 1000);
         // Without a window manager a window is not maximised: it takes the screen's size itself.
-        screen.setGeometry(area);
+        window.setGeometry(area);
+        screen.setGeometry(QRect(QPoint(0, 0), area.size()));
         LibOrvidGui::backgroundRect() = area;
-        screen.show();
+        window.show();
         screen.processNewChannelConfiguration(dataSet.axisParameters());
         // The plot sets of an imported experiment: one page of each kind, without bounds.
         screen.loadNewPlotSets(LibOrvidQt::Data::makeDefaultPlotSets(dataSet.channelIds()));
