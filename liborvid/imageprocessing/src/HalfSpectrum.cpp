@@ -12,10 +12,10 @@ namespace Vostra::LibImageProcessing {
 
 namespace {
 
-// Rows per band of row transforms, and columns per gathered block: eight complex values make
-// a cache line of each row.
+// Rows per band of row transforms, and columns per gathered block: sixteen complex values, two
+// cache lines of each row per pass down the columns (eight, one line, took more passes and time).
 constexpr int kBandRows = 8;
-constexpr int kBlockColumns = 8;
+constexpr int kBlockColumns = 16;
 
 std::size_t partsOf(int length, int part)
 {
