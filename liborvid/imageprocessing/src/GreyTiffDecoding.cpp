@@ -19,7 +19,7 @@ namespace {
 
 // Strips are decoded side by side in bands of about this many rows, each band through a
 // libtiff handle of its own over the same bytes.
-constexpr std::uint32_t kBandRows = 128;
+constexpr std::uint32_t kTiffDecodingBandRows = 128;
 
 // The bytes libtiff reads from: a file of `size` bytes at `data`, mapped in full.
 struct MemoryFile {
@@ -176,7 +176,7 @@ std::optional<cv::Mat> decodeGreyTiff(EncodedBytes bytes, double scale)
         return std::nullopt;
     }
     cv::Mat image(static_cast<int>(height), static_cast<int>(width), CV_32F);
-    const tstrip_t stripsPerBand = std::max<std::uint32_t>(1, kBandRows / rowsPerStrip);
+    const tstrip_t stripsPerBand = std::max<std::uint32_t>(1, kTiffDecodingBandRows / rowsPerStrip);
     const std::size_t bands = (strips - 1) / stripsPerBand + 1;
     std::vector<char> failed(bands, 0);
     parallelFor(bands, [&](std::size_t band) {
