@@ -133,6 +133,9 @@ void BasicDotplot1d::extractDataForCurves(const std::vector<LibOrvid::Index>& ch
         m_chamber_x_division = QwtScaleDiv(0, ticks.ends.back() + 100, ticksOf);
         installXAxis(chambers.size(), chamberAxis.release());
     }
+    if (m_requested_x && m_requested_x_chambers != chambers) {
+        m_requested_x.reset();
+    }
     if (m_requested_x) {
         setAxisScale(QwtPlot::xBottom, m_requested_x->first, m_requested_x->second);
         const QwtScaleDiv& y = axisScaleDiv(QwtPlot::yLeft);
@@ -248,6 +251,7 @@ void BasicDotplot1d::updateAxis(QList<LibOrvidQt::AxisParameter> parameters)
             navigator()->setCurrentBounds({x.lowerBound(), x.upperBound(), minimum, maximum});
         } else if (parameter.channel_id == xEntry) {
             m_requested_x = std::make_pair(minimum, maximum);
+            m_requested_x_chambers = selection();
         }
     }
     requestRedraw();

@@ -99,8 +99,10 @@ private:
     bool m_chamber_axis_shown = false;
     QColor m_colour{QStringLiteral("#f78c3e")};
     QString m_display_mode_text;
-    // The x range an updateAxis asked for, kept over the redraw it requests.
+    // The x range an updateAxis asked for, kept over the redraw it requests, and the chambers
+    // it was asked for: a redraw of other chambers shows all their droplets instead.
     boost::optional<std::pair<double, double>> m_requested_x;
+    std::vector<LibOrvid::Index> m_requested_x_chambers;
 };
 
 } // namespace Vostra::Gui::Visualization::Dotplots
