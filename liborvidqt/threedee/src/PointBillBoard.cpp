@@ -12,17 +12,26 @@
 
 namespace Vostra::ThreeDee {
 
+static_assert(sizeof(QVector3D) == 3 * sizeof(float), "QVector3D is three packed floats");
+
 PointBillBoard::PointBillBoard(const std::vector<QVector3D>& points, const QColor& color, float size,
                                Qt3DCore::QNode* parent, const QSizeF& windowSize, float thinningCell)
+    : PointBillBoard(points,
+                     firstPointPerCell(reinterpret_cast<const float*>(points.data()), points.size(), thinningCell),
+                     color, size, parent, windowSize, thinningCell)
+{
+}
+
+PointBillBoard::PointBillBoard(const std::vector<QVector3D>& points, const std::vector<std::uint32_t>& drawn,
+                               const QColor& color, float size, Qt3DCore::QNode* parent, const QSizeF& windowSize,
+                               float thinningCell)
     : Qt3DCore::QEntity(parent),
       m_geometry(new BillboardGeometry(this)),
       m_renderer(new Qt3DRender::QGeometryRenderer(this)),
       m_transform(new Qt3DCore::QTransform(this)), m_sized_points(points.size() >= sizedPointsFrom),
       m_thinning_cell(thinningCell)
 {
-    static_assert(sizeof(QVector3D) == 3 * sizeof(float), "QVector3D is three packed floats");
-    m_geometry->setData(points, firstPointPerCell(reinterpret_cast<const float*>(points.data()), points.size(),
-                                                  thinningCell));
+    m_geometry->setData(points, drawn);
     m_renderer->setGeometry(m_geometry);
     m_renderer->setPrimitiveType(Qt3DRender::QGeometryRenderer::Points);
     m_renderer->setVertexCount(m_geometry->drawnCount());

@@ -6,6 +6,8 @@
 #include "threedee/PointThinning.h"
 #include "threedee/ShaderMaterial.h"
 
+#include "liborvidqt/display/OrderedTasks.h"
+
 #include <Qt3DCore/QEntity>
 #include <Qt3DCore/QTransform>
 #include <Qt3DExtras/QCylinderMesh>
@@ -350,11 +352,30 @@ void Renderer::udpdateAxisColors(QList<QColor> xyz_colors)
 
 void Renderer::addCluster(std::vector<QVector3D> droplets, QColor color)
 {
-    for (auto& point : droplets) {
-        point = QVector3D(m_axes.scales[0].toScene(point.x()), m_axes.scales[1].toScene(point.y()),
-                          m_axes.scales[2].toScene(point.z()));
+    std::vector<ClusterPoints> population;
+    population.push_back({std::move(droplets), color});
+    addClusters(std::move(population));
+}
+
+void Renderer::addClusters(std::vector<ClusterPoints> populations)
+{
+    const SceneAxes axes = m_axes;
+    const float cell = m_thinning_cell;
+    auto drawn = LibOrvidQt::resultsInPositionOrder(populations.size(), [&populations, &axes, cell](std::size_t at) {
+        auto& points = populations[at].droplets;
+        for (auto& point : points) {
+            point = QVector3D(axes.scales[0].toScene(point.x()), axes.scales[1].toScene(point.y()),
+                              axes.scales[2].toScene(point.z()));
+        }
+        return firstPointPerCell(reinterpret_cast<const float*>(points.data()), points.size(), cell);
+    });
+    for (std::size_t at = 0; at < populations.size(); ++at) {
+        m_clusters.push_back(new PointBillBoard(populations[at].droplets, drawn[at], populations[at].color,
+                                                m_point_size, m_root, windowSize(), cell));
+        // The billboard holds its own copy.
+        populations[at].droplets = std::vector<QVector3D>();
+        drawn[at] = std::vector<std::uint32_t>();
     }
-    m_clusters.push_back(new PointBillBoard(droplets, color, m_point_size, m_root, windowSize(), m_thinning_cell));
 }
 
 void Renderer::addVolumes(std::vector<LibOrvidQt::Zoning::ZoneShape> volumes)

@@ -609,4 +609,32 @@ TEST_F(RendererTest, SizedPointsAndThinnedCloudsLookLikeEveryOctagon)
               << drawn << " of 80060 points drawn\n";
 }
 
+// The populations of one redraw, thinned side by side, are the clusters that adding them one
+// by one gives, in their order.
+TEST_F(RendererTest, ClustersAddedTogetherAreThoseAddedOneByOne)
+{
+    std::mt19937 random(3);
+    const std::vector<std::pair<QVector3D, QColor>> populations{{{50000, 50000, 50000}, QColor("#E52620")},
+                                                                {{20000, 60000, 30000}, QColor("#67B32E")},
+                                                                {{80000, 10000, 70000}, QColor("#1F4E9E")}};
+    std::vector<ThreeDee::ClusterPoints> together;
+    for (const auto& [centre, color] : populations) {
+        together.push_back({normalCloud(random, centre, 400, 30000), color});
+        renderer.addCluster(together.back().droplets, color);
+    }
+    renderer.addClusters(together);
+    const auto& clusters = renderer.clusters();
+    ASSERT_EQ(clusters.size(), 6U);
+    for (std::size_t at = 0; at < 3; ++at) {
+        const auto* single = clusters[at];
+        const auto* batched = clusters[at + 3];
+        EXPECT_EQ(batched->color(), populations[at].second) << at;
+        EXPECT_EQ(batched->geometry()->count(), 30000) << at;
+        EXPECT_EQ(batched->geometry()->vertexBuffer()->data(), single->geometry()->vertexBuffer()->data()) << at;
+        EXPECT_EQ(batched->geometry()->drawnCount(), single->geometry()->drawnCount()) << at;
+        EXPECT_LT(batched->geometry()->drawnCount(), 30000) << at;
+        EXPECT_EQ(batched->thinningCell(), renderer.thinningCell()) << at;
+    }
+}
+
 } // namespace

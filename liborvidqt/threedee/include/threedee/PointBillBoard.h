@@ -13,6 +13,7 @@
 #include <QVector3D>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Qt3DCore {
@@ -40,6 +41,10 @@ public:
     // viewport in pixels; `thinningCell` as setThinningCell.
     PointBillBoard(const std::vector<QVector3D>& points, const QColor& color, float size, Qt3DCore::QNode* parent,
                    const QSizeF& windowSize, float thinningCell = 0.0F);
+    // The same with the points of `thinningCell` found already: `drawn` is
+    // firstPointPerCell(points, thinningCell).
+    PointBillBoard(const std::vector<QVector3D>& points, const std::vector<std::uint32_t>& drawn, const QColor& color,
+                   float size, Qt3DCore::QNode* parent, const QSizeF& windowSize, float thinningCell);
     ~PointBillBoard() override;
 
     void setWindowSize(const QSizeF& size);

@@ -48,6 +48,12 @@ class FrameLoop;
 class Line;
 class PointBillBoard;
 
+// One population's points in data values, and its colour.
+struct ClusterPoints {
+    std::vector<QVector3D> droplets;
+    QColor color;
+};
+
 class Renderer : public Qt3DExtras::Qt3DWindow
 {
     Q_OBJECT
@@ -104,6 +110,8 @@ public slots:
     void udpdateAxisColors(QList<QColor> xyz_colors);
     // One population's points in data values.
     void addCluster(std::vector<QVector3D> droplets, QColor color);
+    // Populations in this order, taken to the scene and thinned side by side on Qt's pool.
+    void addClusters(std::vector<ClusterPoints> populations);
     // Replaces every drawn volume by those of the zone shapes, on the axes' channels.
     void addVolumes(std::vector<Vostra::LibOrvidQt::Zoning::ZoneShape> volumes);
     // The volumes stay.

@@ -416,11 +416,14 @@ void Dotplot3d::extractDataToDisplay(const std::vector<LibOrvid::Index>& chamber
             return computeChamberPopulations(input.droplets, layout, std::move(input.populations));
         });
         auto merged = mergePopulations(std::move(results));
+        std::vector<ThreeDee::ClusterPoints> clusters;
+        clusters.reserve(merged.size());
         for (auto& population : merged) {
-            std::vector<QVector3D> points(population.points.cbegin(), population.points.cend());
+            clusters.push_back({std::vector<QVector3D>(population.points.cbegin(), population.points.cend()),
+                                population.color});
             population.points = QVector<QVector3D>();
-            m_renderer->addCluster(std::move(points), population.color);
         }
+        m_renderer->addClusters(std::move(clusters));
     }
     refreshAxisChannelColors();
 }
