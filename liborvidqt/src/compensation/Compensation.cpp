@@ -9,6 +9,9 @@
 #include <gsl/narrow>
 
 #include <cmath>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 namespace Vostra::LibOrvid {
 
@@ -40,17 +43,23 @@ bool channelCountOfFlatList(std::size_t length, std::size_t& channel_count)
 }
 
 // Rounded half away from zero; negative and undefined values become 0.
-Fluorescence_t toFluorescence(double value)
+inline Fluorescence_t toFluorescence(double value)
 {
     constexpr double past_largest = 18446744073709551616.0; // 2^64
-    const double rounded = std::round(value);
-    if (!(rounded > 0.0)) {
+    constexpr double whole_from = 4503599627370496.0;      // 2^52: every double from here on is whole
+    // Rounding gives more than 0 from 0.5 on.
+    if (!(value >= 0.5)) {
         return 0;
     }
-    if (rounded >= past_largest) {
+    if (value < whole_from) {
+        // Below 2^52 the fraction value - truncated is exact.
+        const auto truncated = static_cast<std::int64_t>(value);
+        return static_cast<Fluorescence_t>(truncated) + (value - static_cast<double>(truncated) >= 0.5 ? 1u : 0u);
+    }
+    if (value >= past_largest) {
         throw gsl::narrowing_error{};
     }
-    return static_cast<Fluorescence_t>(rounded);
+    return static_cast<Fluorescence_t>(value);
 }
 
 // A droplet's values in ascending channel order, as a range of values.
@@ -65,22 +74,34 @@ inline double valueOf(std::uint16_t value) { return static_cast<double>(value); 
 template <class Entry> inline double valueOf(const Entry& entry) { return static_cast<double>(entry.second); }
 
 // The compensated values of the channels at xRow and yRow of a droplet (a range of values in
-// ascending channel order): the terms in applyToChannel's order, so that the sums round alike.
+// ascending channel order), both sums at once in the two lanes of an SSE2 register: the terms
+// in applyToChannel's order, so that the sums round alike. `pairs` holds, per column, the
+// inverse's x row entry, then its y row entry.
 template <class Values>
-inline std::pair<Fluorescence_t, Fluorescence_t> pairOf(const double* xInverse, const double* yInverse,
-                                                        const double* translation, std::size_t xRow,
-                                                        std::size_t yRow, const Values& values)
+inline std::pair<Fluorescence_t, Fluorescence_t> pairOf(const double* pairs, const double* translation,
+                                                        std::size_t xRow, std::size_t yRow, const Values& values)
 {
-    double x = translation[xRow];
-    double y = translation[yRow];
+    __m128d sums = _mm_set_pd(translation[yRow], translation[xRow]);
     std::size_t column = 0;
     for (const auto& value : values) {
-        const double centred = valueOf(value) - translation[column];
-        x += xInverse[column] * centred;
-        y += yInverse[column] * centred;
+        const __m128d centred = _mm_set1_pd(valueOf(value) - translation[column]);
+        sums = _mm_add_pd(sums, _mm_mul_pd(_mm_loadu_pd(pairs + 2 * column), centred));
         ++column;
     }
-    return {toFluorescence(x), toFluorescence(y)};
+    double both[2];
+    _mm_storeu_pd(both, sums);
+    return {toFluorescence(both[0]), toFluorescence(both[1])};
+}
+
+// The inverse's entries of rows x and y, column after column.
+void pairRowsOf(const std::vector<double>& inverse, std::size_t channels, std::size_t xRow, std::size_t yRow,
+                boost::container::small_vector<double, 16>& pairs)
+{
+    pairs.resize(2 * channels);
+    for (std::size_t column = 0; column < channels; ++column) {
+        pairs[2 * column] = inverse[xRow * channels + column];
+        pairs[2 * column + 1] = inverse[yRow * channels + column];
+    }
 }
 
 // Writes the inverse of the coefficient matrix; false, writing nothing, when it is not invertible.
@@ -234,8 +255,9 @@ std::pair<Fluorescence_t, Fluorescence_t> ChannelPairCompensation::apply(const F
     if (yRow == m_channels) {
         fluorescence.at(m_y);
     }
-    return pairOf(m_inverse.data() + xRow * m_channels, m_inverse.data() + yRow * m_channels, m_translation.data(),
-                  xRow, yRow, fluorescence);
+    boost::container::small_vector<double, 16> pairs;
+    pairRowsOf(m_inverse, m_channels, xRow, yRow, pairs);
+    return pairOf(pairs.data(), m_translation.data(), xRow, yRow, fluorescence);
 }
 
 void ChannelPairCompensation::applyToTable(const std::uint16_t* rows, std::size_t count, std::size_t xRow,
@@ -243,10 +265,10 @@ void ChannelPairCompensation::applyToTable(const std::uint16_t* rows, std::size_
 {
     VEXOR_EXPECTS(xRow < m_channels && yRow < m_channels);
     constexpr Fluorescence_t exact = Fluorescence_t{1} << 53;
-    const double* const xInverse = m_inverse.data() + xRow * m_channels;
-    const double* const yInverse = m_inverse.data() + yRow * m_channels;
+    boost::container::small_vector<double, 16> pairs;
+    pairRowsOf(m_inverse, m_channels, xRow, yRow, pairs);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [x, y] = pairOf(xInverse, yInverse, m_translation.data(), xRow, yRow,
+        const auto [x, y] = pairOf(pairs.data(), m_translation.data(), xRow, yRow,
                                    ValueRow{rows + i * m_channels, rows + (i + 1) * m_channels});
         VEXOR_EXPECTS(x <= exact && y <= exact);
         out[i] = QPointF(static_cast<double>(x), static_cast<double>(y));

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -181,6 +182,28 @@ TEST(CompensationApply, RoundsHalvesAwayFromZeroAndClampsAtZero)
         EXPECT_EQ(Compensation({c, t}).apply({{3, y}}), (FluorescenceByChannel{{3, expected}}))
             << c << " " << t << " " << y;
     }
+}
+
+TEST(CompensationApply, RoundingIsTheLibrarysRoundHalfAwayFromZero)
+{
+    // One channel: w = t + (1 / c) (y - t), rounded as std::round does, 0 at or below zero.
+    std::mt19937_64 engine(7);
+    std::uniform_real_distribution<double> divisors(0.25, 4.0);
+    std::uniform_real_distribution<double> translations(-300.0, 300.0);
+    std::uniform_int_distribution<std::uint64_t> values(0, 70000);
+    for (int n = 0; n < 20000; ++n) {
+        // Every fourth divisor 2 or 4, whose quotients end in .5 and .25 exactly.
+        const double c = n % 4 == 0 ? (n % 8 == 0 ? 2.0 : 4.0) : divisors(engine);
+        const double t = n % 3 == 0 ? 0.0 : translations(engine);
+        const std::uint64_t y = n % 16 == 0 ? values(engine) % 4 : values(engine);
+        const double exact = t + (1.0 / c) * (static_cast<double>(y) - t);
+        const double rounded = std::round(exact);
+        const Vostra::LibOrvid::Fluorescence_t expected =
+            rounded > 0.0 ? static_cast<Vostra::LibOrvid::Fluorescence_t>(rounded) : 0;
+        ASSERT_EQ(Compensation({c, t}).apply({{0, y}}).at(0), expected) << c << " " << t << " " << y;
+    }
+    // Past 2^52 every double is whole.
+    EXPECT_EQ(Compensation({0.5, 0.0}).apply({{0, std::uint64_t{1} << 52}}).at(0), std::uint64_t{1} << 53);
 }
 
 TEST(CompensationApply, ValuesPastTheFluorescenceRangeRaiseTheNarrowingError)

@@ -96,7 +96,12 @@ void CompensationDotplot2d::showCloud(std::size_t i, const LibOrvidQt::DotCloud&
     for (std::size_t c = 0; c < cloud.chamberCount(); ++c) {
         spans.push_back(cloud.chamberPoints(c));
     }
-    curve(i)->setData(new PartedPointSeries(std::move(spans)));
+    // The bounding rectangle, which the default view needs, is kept with the points.
+    Bounds& bounds = m_bounds[i];
+    if (bounds.cloud != &cloud || bounds.generation != cloud.pointsGeneration()) {
+        bounds = {&cloud, cloud.pointsGeneration(), PartedPointSeries(spans).boundingRect()};
+    }
+    curve(i)->setData(new PartedPointSeries(std::move(spans), bounds.rect));
     if (auto* dots = dynamic_cast<DotCurve*>(curve(i))) {
         if (!m_layers[i]) {
             m_layers[i] = DotCurve::keptLayer();

@@ -39,6 +39,13 @@ PartedPointSeries::PartedPointSeries(std::vector<LibOrvidQt::PointSpan> spans) :
     }
 }
 
+PartedPointSeries::PartedPointSeries(std::vector<LibOrvidQt::PointSpan> spans, const QRectF& bounds)
+    : PartedPointSeries(std::move(spans))
+{
+    d_boundingRect = bounds;
+    m_bounds_known = true;
+}
+
 QPointF PartedPointSeries::sample(size_t i) const
 {
     VEXOR_EXPECTS(i < m_size);

@@ -54,6 +54,12 @@ private:
     // Every channel of the droplets, which the compensated points are computed from.
     LibOrvidQt::DropletValueTable m_values;
     std::shared_ptr<DotCurve::KeptLayer> m_layers[2];
+    struct Bounds {
+        const LibOrvidQt::DotCloud* cloud = nullptr;
+        std::uint64_t generation = 0;
+        QRectF rect;
+    };
+    Bounds m_bounds[2];
     std::size_t m_computed_chambers = 0;
 };
 

@@ -22,6 +22,8 @@ public:
     // The spans read in place: their points must neither change nor go away while the series
     // is a curve's data.
     explicit PartedPointSeries(std::vector<LibOrvidQt::PointSpan> spans);
+    // The same with their bounding rectangle, known already.
+    PartedPointSeries(std::vector<LibOrvidQt::PointSpan> spans, const QRectF& bounds);
 
     size_t size() const override { return m_size; }
     // i below size() (contract).
