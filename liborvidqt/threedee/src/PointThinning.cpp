@@ -68,15 +68,15 @@ private:
         bool used = false;
     };
 
-    static bool place(std::vector<Slot>& slots, const ThinningCellKey& key)
+    static bool place(std::vector<Slot>& cellSlots, const ThinningCellKey& key)
     {
-        const std::size_t mask = slots.size() - 1;
+        const std::size_t mask = cellSlots.size() - 1;
         for (std::size_t slot = thinningCellHash(key) & mask;; slot = (slot + 1) & mask) {
-            if (!slots[slot].used) {
-                slots[slot] = {key, true};
+            if (!cellSlots[slot].used) {
+                cellSlots[slot] = {key, true};
                 return true;
             }
-            if (slots[slot].key == key) {
+            if (cellSlots[slot].key == key) {
                 return false;
             }
         }
