@@ -68,6 +68,17 @@ void compensationLooks(Gallery& gallery)
         plot.setSelection(chambers);
         gallery.save(&plot, QString::fromLatin1(name));
     }
+    // The moving matrix given to a plot that showed the identity: its light cloud is drawn from
+    // the layer kept since then, and the picture is that of the moving matrix above.
+    CompensationDotplot2d plot(dataSet.get(), 0, 2, nullptr);
+    plot.resize(600, 450);
+    plot.updateAxis(dataSet->axisParameters());
+    plot.show();
+    plot.setCompensation(*matrices[1].second);
+    plot.setSelection(chambers);
+    gallery.save(&plot, QStringLiteral("compensation_plot_identity_then_moving_matrix"));
+    plot.setCompensation(*matrices[2].second);
+    gallery.save(&plot, QStringLiteral("compensation_plot_moving_matrix_after_identity"));
 }
 
 // Three round clusters of different spread and weight as dots in light grey (as under a
