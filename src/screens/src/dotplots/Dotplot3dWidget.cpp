@@ -250,6 +250,8 @@ void Dotplot3dWidget::openSettings()
         auto* popup = new LibOrvidGui::PopUpWidget(this, createSettingsContent(), QSize(400, 320), nullptr, false,
                                                    LibOrvidGui::backgroundRect());
         popup->setMovable(true);
+        // Left as the other plots' settings are: its close bar, Escape or a click outside it.
+        popup->setDismissible(true);
         popup->removeBackgroundShade();
         popup->exec();
         delete popup;

@@ -27,6 +27,7 @@
 #include <Qt3DLogic/QFrameAction>
 #include <Qt3DRender/QCamera>
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -44,8 +45,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <iterator>
 #include <set>
 
 namespace Vostra::Gui {
@@ -296,6 +299,57 @@ TEST_F(Dotplot3dRestTest, TheSettingsPopUpIsSeenWholeOverTheScene)
     });
     page.openSettings();
     EXPECT_LT(differing, 0.01);
+}
+
+TEST_F(Dotplot3dWidgetTest, TheSettingsPopUpClosesOnEscapeItsCloseBarAndAClickOutside)
+{
+    struct ClosingWay {
+        const char* name;
+        std::function<void(LibOrvidGui::PopUpWidget&)> close;
+    };
+    QWidget* window = page.window();
+    const ClosingWay ways[] = {
+        {"Escape", [](LibOrvidGui::PopUpWidget& popUp) { QTest::keyClick(&popUp, Qt::Key_Escape); }},
+        {"close bar",
+         [](LibOrvidGui::PopUpWidget& popUp) {
+             ASSERT_NE(popUp.closeAction(), nullptr);
+             popUp.closeAction()->trigger();
+         }},
+        {"click outside",
+         [window](LibOrvidGui::PopUpWidget& popUp) {
+             // A corner of the window that the pop-up's frame leaves free.
+             const QRect frame(popUp.container()->mapToGlobal(QPoint(0, 0)), popUp.container()->size());
+             const QRect inside = window->rect().adjusted(2, 2, -2, -2);
+             const QPoint corners[] = {inside.topLeft(), inside.topRight(), inside.bottomLeft(),
+                                       inside.bottomRight()};
+             const auto free = std::find_if(std::begin(corners), std::end(corners), [&](const QPoint& corner) {
+                 return !frame.contains(window->mapToGlobal(corner));
+             });
+             ASSERT_NE(free, std::end(corners));
+             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, *free);
+         }},
+    };
+    // Room around the frame for the click outside it.
+    const QSize size = window->size();
+    window->resize(size.expandedTo(QSize(1000, 800)));
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        bool opened = false;
+        bool stillOpen = true;
+        TestSupport::whenModalOpens([&](QWidget* modal) {
+            auto* popUp = qobject_cast<LibOrvidGui::PopUpWidget*>(modal);
+            ASSERT_NE(popUp, nullptr);
+            opened = true;
+            way.close(*popUp);
+            stillOpen = popUp->isVisible();
+            // Closed or not, the run must end for the test to go on.
+            popUp->done(0);
+        });
+        page.openSettings();
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(stillOpen);
+    }
+    window->resize(size);
 }
 
 TEST_F(Dotplot3dWidgetTest, TheViewButtonsTurnTheCameraAndADoubleClickResetsIt)
