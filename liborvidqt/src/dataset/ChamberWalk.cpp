@@ -3,8 +3,10 @@
 #include "libutils/Contract.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace Vostra::LibOrvidQt::Data::Detail {
 
@@ -34,38 +36,17 @@ private:
     std::vector<char> m_uses;
 };
 
-struct Accumulator {
-    explicit Accumulator(const PopulationWalkInput& input)
-        : positives(input.population->zones), negatives(input.population->negative_zones),
-          specificNegatives(input.population->m_has_specific_negative_zones),
-          positiveSum(input.channels.size(), 0.0), negativeSum(input.channels.size(), 0.0)
-    {
+DropletClass walkedClassOfZones(const Population::Population& population, const ZoneLookup& positives,
+                          const ZoneLookup& negatives, const LibOrvid::ZoneList& zones)
+{
+    if (positives.usesAny(zones)) {
+        return positive;
     }
-
-    DropletClass classOf(const LibOrvid::DropletWithZones& droplet) const
-    {
-        if (positives.usesAny(droplet.zones)) {
-            return positive;
-        }
-        if (!specificNegatives || negatives.usesAny(droplet.zones)) {
-            return negative;
-        }
-        return ignored;
+    if (!population.m_has_specific_negative_zones || negatives.usesAny(zones)) {
+        return negative;
     }
-
-    ZoneLookup positives;
-    ZoneLookup negatives;
-    bool specificNegatives;
-    // Positions of the population's channels among the walked channels.
-    std::vector<std::size_t> positions;
-    std::uint64_t positiveCount = 0;
-    std::uint64_t negativeCount = 0;
-    std::vector<double> positiveSum;
-    std::vector<double> negativeSum;
-    double positiveSpreadSum = 0.0;
-    double negativeSpreadSum = 0.0;
-    double negativeDistanceSum = 0.0;
-};
+    return ignored;
+}
 
 std::vector<double> dividedBy(std::vector<double> sum, std::uint64_t count)
 {
@@ -75,118 +56,234 @@ std::vector<double> dividedBy(std::vector<double> sum, std::uint64_t count)
     return sum;
 }
 
-// Every droplet's values on the channels that any population uses, in ascending channel
-// order; a droplet without one of them is a contract violation.
-class FlatValues {
+// The population's channels of one droplet, as columns.
+class WalkedChannels {
 public:
-    FlatValues(const std::vector<LibOrvid::DropletWithZones>& droplets, const ChannelSet& channels)
-        : m_width(channels.size())
+    WalkedChannels(const ChamberValueColumns& values, const ChannelSet& channels)
     {
-        m_values.reserve(droplets.size() * m_width);
-        for (const auto& droplet : droplets) {
-            auto channel = channels.begin();
-            for (const auto& [id, value] : droplet.fluorescence) {
-                if (channel != channels.end() && id == *channel) {
-                    m_values.push_back(static_cast<double>(value));
-                    ++channel;
-                }
-            }
-            VEXOR_EXPECTS(channel == channels.end());
+        for (const auto channel : channels) {
+            const double* column = values.column(channel);
+            VEXOR_EXPECTS(column != nullptr || values.size() == 0);
+            m_columns.push_back(column);
         }
     }
-    const double* of(std::size_t droplet) const { return m_values.data() + droplet * m_width; }
+    std::size_t width() const { return m_columns.size(); }
+    double value(std::size_t i, std::size_t droplet) const { return m_columns[i][droplet]; }
+    // The Euclidean distance of the droplet from `to`, adding the squares in channel order.
+    double distance(std::size_t droplet, const std::vector<double>& to) const
+    {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            const double d = m_columns[i][droplet] - to[i];
+            sum += d * d;
+        }
+        return std::sqrt(sum);
+    }
 
 private:
-    std::size_t m_width;
-    std::vector<double> m_values;
+    std::vector<const double*> m_columns;
 };
 
-double distance(const double* values, const std::vector<std::size_t>& positions, const std::vector<double>& to)
+// One population over the chamber: its class of every droplet, then the sums in droplet
+// order, so that every sum adds its terms in the order of the droplets.
+PopulationWalkResult walkPopulation(const PopulationWalkInput& input, const ChamberColumns& chamber)
 {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const double d = values[positions[i]] - to[i];
-        sum += d * d;
+    const auto& population = *input.population;
+    const ZoneLookup positives(population.zones);
+    const ZoneLookup negatives(population.negative_zones);
+    std::vector<std::uint8_t> classOfList;
+    classOfList.reserve(chamber.zones->lists().size());
+    for (const auto& zones : chamber.zones->lists()) {
+        classOfList.push_back(walkedClassOfZones(population, positives, negatives, zones));
     }
-    return std::sqrt(sum);
+    const WalkedChannels channels(*chamber.values, input.channels);
+    const auto& tags = chamber.zones->tags();
+    const std::size_t count = tags.size();
+    const std::size_t width = channels.width();
+
+    std::uint64_t positiveCount = 0;
+    std::uint64_t negativeCount = 0;
+    std::vector<double> positiveSum(width, 0.0);
+    std::vector<double> negativeSum(width, 0.0);
+    for (std::size_t d = 0; d < count; ++d) {
+        const auto kind = classOfList[tags[d]];
+        if (kind == ignored) {
+            continue;
+        }
+        double* sum = kind == positive ? positiveSum.data() : negativeSum.data();
+        ++(kind == positive ? positiveCount : negativeCount);
+        for (std::size_t i = 0; i < width; ++i) {
+            sum[i] += channels.value(i, d);
+        }
+    }
+
+    PopulationWalkResult result;
+    auto& separability = result.separability;
+    separability.positive_centroid = dividedBy(std::move(positiveSum), positiveCount);
+    separability.negative_centroid = dividedBy(std::move(negativeSum), negativeCount);
+
+    double positiveSpreadSum = 0.0;
+    double negativeSpreadSum = 0.0;
+    double negativeDistanceSum = 0.0;
+    for (std::size_t d = 0; d < count; ++d) {
+        const auto kind = classOfList[tags[d]];
+        if (kind == positive) {
+            positiveSpreadSum += channels.distance(d, separability.positive_centroid);
+        } else if (kind == negative) {
+            negativeSpreadSum += channels.distance(d, separability.negative_centroid);
+            negativeDistanceSum += channels.distance(d, separability.positive_centroid);
+        }
+    }
+
+    result.positives = positiveCount;
+    result.negatives = negativeCount;
+    const auto np = static_cast<double>(positiveCount);
+    const auto nq = static_cast<double>(negativeCount);
+    separability.positive_spread = positiveSpreadSum / np;
+    separability.negative_spread = negativeSpreadSum / nq;
+    separability.score = separabilityScoreOf(positiveCount, negativeCount, separability.positive_spread,
+                                             separability.negative_spread, negativeDistanceSum / nq);
+    return result;
 }
 
 } // namespace
 
+ChamberValueColumns::ChamberValueColumns(const std::vector<LibOrvid::DropletWithZones>& droplets)
+    : m_size(droplets.size())
+{
+    if (droplets.empty()) {
+        return;
+    }
+    for (const auto& entry : droplets.front().fluorescence) {
+        m_channels.push_back(entry.first);
+    }
+    const std::size_t width = m_channels.size();
+    m_values.resize(width * m_size);
+    m_complete.assign(width, true);
+    double* const values = m_values.data();
+    for (std::size_t d = 0; d < m_size; ++d) {
+        const auto& fluorescence = droplets[d].fluorescence;
+        auto entry = fluorescence.begin();
+        // The common case: the droplet has the first droplet's channels, in the same order.
+        if (fluorescence.size() == width) {
+            std::size_t k = 0;
+            while (k < width && entry->first == m_channels[k]) {
+                values[k * m_size + d] = static_cast<double>(entry->second);
+                ++entry;
+                ++k;
+            }
+            if (k == width) {
+                continue;
+            }
+        }
+        for (std::size_t k = 0; k < width; ++k) {
+            const auto found = fluorescence.find(m_channels[k]);
+            if (found == fluorescence.end()) {
+                m_complete[k] = false;
+            } else {
+                values[k * m_size + d] = static_cast<double>(found->second);
+            }
+        }
+    }
+}
+
+const double* ChamberValueColumns::column(std::size_t channel) const
+{
+    const auto found = std::lower_bound(m_channels.begin(), m_channels.end(), channel);
+    if (found == m_channels.end() || *found != channel) {
+        return nullptr;
+    }
+    const auto k = static_cast<std::size_t>(found - m_channels.begin());
+    return m_complete[k] ? m_values.data() + k * m_size : nullptr;
+}
+
+ChamberZoneTags::ChamberZoneTags(const std::vector<LibOrvid::DropletWithZones>& droplets)
+{
+    m_tags.reserve(droplets.size());
+    std::map<LibOrvid::ZoneList, std::uint32_t> positions;
+    const auto tagOf = [&](const LibOrvid::ZoneList& zones) {
+        const auto [entry, added] = positions.emplace(zones, static_cast<std::uint32_t>(m_lists.size()));
+        if (added) {
+            m_lists.push_back(zones);
+        }
+        return entry->second;
+    };
+    // Single-zone lists of small ids (every threshold zoning's) found at once.
+    std::array<std::int64_t, 256> single;
+    single.fill(-1);
+    for (const auto& droplet : droplets) {
+        const auto& zones = droplet.zones;
+        if (zones.size() == 1 && zones.front() < single.size()) {
+            auto& known = single[static_cast<std::size_t>(zones.front())];
+            if (known < 0) {
+                known = static_cast<std::int64_t>(tagOf(zones));
+            }
+            m_tags.push_back(static_cast<std::uint32_t>(known));
+        } else {
+            m_tags.push_back(tagOf(zones));
+        }
+    }
+}
+
+ChamberColumns ChamberColumnCache::columnsOf(std::size_t position,
+                                             const std::shared_ptr<const DropletPipeline::SimpleModelBuffer>& buffer)
+{
+    VEXOR_EXPECTS(buffer != nullptr);
+    Entry kept;
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (position < m_entries.size()) {
+            kept = m_entries[position];
+        }
+    }
+    const bool sameBuffer = kept.buffer.lock() == buffer;
+    const bool sameValues = kept.columns.values && kept.valuesGeneration == buffer->valuesGeneration();
+    if (sameBuffer && sameValues && kept.columns.zones) {
+        return kept.columns;
+    }
+    Entry fresh;
+    fresh.valuesGeneration = buffer->valuesGeneration();
+    fresh.buffer = buffer;
+    fresh.columns.values = sameValues ? kept.columns.values
+                                      : std::make_shared<const ChamberValueColumns>(buffer->droplets());
+    fresh.columns.zones = sameBuffer && kept.columns.zones ? kept.columns.zones
+                                                           : std::make_shared<const ChamberZoneTags>(buffer->droplets());
+    const std::lock_guard<std::mutex> guard(m_lock);
+    if (position >= m_entries.size()) {
+        m_entries.resize(position + 1);
+    }
+    m_entries[position] = fresh;
+    return fresh.columns;
+}
+
+void ChamberColumnCache::keepFirst(std::size_t count)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    if (m_entries.size() > count) {
+        m_entries.resize(count);
+    }
+}
+
+// Populations one after the other, each in two passes of its own: every sum adds its terms in
+// droplet order, as a walk of all populations per droplet would.
+std::vector<PopulationWalkResult> walkChamber(const ChamberColumns& chamber,
+                                              const std::vector<PopulationWalkInput>& populations)
+{
+    VEXOR_EXPECTS(chamber.values && chamber.zones && chamber.values->size() == chamber.zones->tags().size());
+    std::vector<PopulationWalkResult> results;
+    results.reserve(populations.size());
+    for (const auto& population : populations) {
+        results.push_back(walkPopulation(population, chamber));
+    }
+    return results;
+}
+
 std::vector<PopulationWalkResult> walkChamber(const std::vector<LibOrvid::DropletWithZones>& droplets,
                                               const std::vector<PopulationWalkInput>& populations)
 {
-    ChannelSet walked;
-    for (const auto& population : populations) {
-        walked.insert(population.channels.begin(), population.channels.end());
-    }
-    const FlatValues values(droplets, walked);
-    std::vector<Accumulator> accumulators(populations.begin(), populations.end());
-    for (std::size_t p = 0; p < populations.size(); ++p) {
-        for (const auto channel : populations[p].channels) {
-            accumulators[p].positions.push_back(static_cast<std::size_t>(std::distance(walked.begin(), walked.find(channel))));
-        }
-    }
-    const std::size_t count = populations.size();
-    std::vector<std::uint8_t> classes(droplets.size() * count, ignored);
-
-    for (std::size_t d = 0; d < droplets.size(); ++d) {
-        const double* point = values.of(d);
-        for (std::size_t p = 0; p < count; ++p) {
-            auto& accumulator = accumulators[p];
-            const DropletClass kind = accumulator.classOf(droplets[d]);
-            classes[d * count + p] = kind;
-            if (kind == ignored) {
-                continue;
-            }
-            auto& sum = kind == positive ? accumulator.positiveSum : accumulator.negativeSum;
-            ++(kind == positive ? accumulator.positiveCount : accumulator.negativeCount);
-            for (std::size_t i = 0; i < accumulator.positions.size(); ++i) {
-                sum[i] += point[accumulator.positions[i]];
-            }
-        }
-    }
-
-    std::vector<PopulationWalkResult> results(count);
-    for (std::size_t p = 0; p < count; ++p) {
-        auto& separability = results[p].separability;
-        separability.positive_centroid = dividedBy(accumulators[p].positiveSum, accumulators[p].positiveCount);
-        separability.negative_centroid = dividedBy(accumulators[p].negativeSum, accumulators[p].negativeCount);
-    }
-
-    for (std::size_t d = 0; d < droplets.size(); ++d) {
-        const double* point = values.of(d);
-        for (std::size_t p = 0; p < count; ++p) {
-            const auto kind = classes[d * count + p];
-            if (kind == ignored) {
-                continue;
-            }
-            auto& accumulator = accumulators[p];
-            const auto& separability = results[p].separability;
-            if (kind == positive) {
-                accumulator.positiveSpreadSum += distance(point, accumulator.positions, separability.positive_centroid);
-            } else {
-                accumulator.negativeSpreadSum += distance(point, accumulator.positions, separability.negative_centroid);
-                accumulator.negativeDistanceSum += distance(point, accumulator.positions, separability.positive_centroid);
-            }
-        }
-    }
-
-    for (std::size_t p = 0; p < count; ++p) {
-        const auto& accumulator = accumulators[p];
-        auto& result = results[p];
-        result.positives = accumulator.positiveCount;
-        result.negatives = accumulator.negativeCount;
-        auto& separability = result.separability;
-        const auto np = static_cast<double>(accumulator.positiveCount);
-        const auto nq = static_cast<double>(accumulator.negativeCount);
-        separability.positive_spread = accumulator.positiveSpreadSum / np;
-        separability.negative_spread = accumulator.negativeSpreadSum / nq;
-        separability.score =
-            separabilityScoreOf(accumulator.positiveCount, accumulator.negativeCount, separability.positive_spread,
-                                separability.negative_spread, accumulator.negativeDistanceSum / nq);
-    }
-    return results;
+    const ChamberColumns chamber{std::make_shared<const ChamberValueColumns>(droplets),
+                                 std::make_shared<const ChamberZoneTags>(droplets)};
+    return walkChamber(chamber, populations);
 }
 
 } // namespace Vostra::LibOrvidQt::Data::Detail

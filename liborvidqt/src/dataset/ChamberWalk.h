@@ -1,12 +1,16 @@
 #pragma once
-// One walk over a chamber's processed droplets that counts and measures every population.
+// One walk over a chamber's processed droplets that counts and measures every population, and
+// the columns it walks, kept per chamber while the chamber's buffer stands.
 
 #include "liborvidqt/dataset/Separability.h"
+#include "liborvidqt/pipeline/BufferModel.h"
 #include "liborvidqt/population/Population.h"
 
 #include "liborvid/analysis/DataModelDroplet.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Vostra::LibOrvidQt::Data::Detail {
@@ -23,8 +27,70 @@ struct PopulationWalkResult {
     SeparabilityResult separability;
 };
 
+// Each channel's values of a chamber's droplets, in droplet order.
+class ChamberValueColumns {
+public:
+    explicit ChamberValueColumns(const std::vector<LibOrvid::DropletWithZones>& droplets);
+
+    std::size_t size() const { return m_size; }
+    // The values of the channel; nullptr when a droplet lacks it (or no droplet has it).
+    const double* column(std::size_t channel) const;
+
+private:
+    std::size_t m_size;
+    std::vector<std::size_t> m_channels;
+    // Column k (channel m_channels[k]) is [k * m_size, (k + 1) * m_size).
+    std::vector<double> m_values;
+    std::vector<bool> m_complete;
+};
+
+// Each droplet's zone list as its position among the chamber's distinct lists, so that a
+// population classifies every distinct list once instead of every droplet.
+class ChamberZoneTags {
+public:
+    explicit ChamberZoneTags(const std::vector<LibOrvid::DropletWithZones>& droplets);
+
+    const std::vector<std::uint32_t>& tags() const { return m_tags; }
+    const std::vector<LibOrvid::ZoneList>& lists() const { return m_lists; }
+
+private:
+    std::vector<std::uint32_t> m_tags;
+    std::vector<LibOrvid::ZoneList> m_lists;
+};
+
+// What the walk reads of one chamber.
+struct ChamberColumns {
+    std::shared_ptr<const ChamberValueColumns> values;
+    std::shared_ptr<const ChamberZoneTags> zones;
+};
+
+// The columns of every chamber, kept while they match the chamber's buffer: the values while
+// the buffer's values generation stands (a rezoned buffer keeps them), the zone tags while the
+// buffer itself does. Any thread may ask for any chamber; each chamber's columns are made by
+// the caller that finds them missing or stale.
+class ChamberColumnCache {
+public:
+    // The columns of `buffer`, the buffer of the chamber at `position`.
+    ChamberColumns columnsOf(std::size_t position, const std::shared_ptr<const DropletPipeline::SimpleModelBuffer>& buffer);
+    // Drops the columns of chambers at `count` and after.
+    void keepFirst(std::size_t count);
+
+private:
+    struct Entry {
+        std::uint64_t valuesGeneration = 0;
+        std::weak_ptr<const DropletPipeline::SimpleModelBuffer> buffer;
+        ChamberColumns columns;
+    };
+    std::mutex m_lock;
+    std::vector<Entry> m_entries;
+};
+
 // Positive: in any of the population's zones. Negative: otherwise, when the population has
-// no specific negative zones or the droplet lies in one of them.
+// no specific negative zones or the droplet lies in one of them. A population's channel
+// that a droplet lacks is a contract violation.
+std::vector<PopulationWalkResult> walkChamber(const ChamberColumns& chamber,
+                                              const std::vector<PopulationWalkInput>& populations);
+// The same over columns made for this walk only.
 std::vector<PopulationWalkResult> walkChamber(const std::vector<LibOrvid::DropletWithZones>& droplets,
                                               const std::vector<PopulationWalkInput>& populations);
 

@@ -82,7 +82,8 @@ std::uint64_t PopulationStatisticsTable::chamberDropletCount(const LibOrvid::Ind
 }
 
 PopulationStatisticsComputer::PopulationStatisticsComputer(const DropletData* data, QObject* parent)
-    : QObject(parent), m_data(data), m_published(std::make_shared<PopulationStatisticsTable>())
+    : QObject(parent), m_data(data), m_published(std::make_shared<PopulationStatisticsTable>()),
+      m_columns(std::make_unique<Detail::ChamberColumnCache>())
 {
     VEXOR_EXPECTS(data != nullptr);
 }
@@ -113,13 +114,15 @@ void PopulationStatisticsComputer::computeCells(PopulationStatisticsTable& table
     const auto buffers = m_data->pipelines().buffers();
     const auto inputs = walkInputsOf(*m_data, populations);
     const double volume = m_data->dropletVolume();
+    VEXOR_EXPECTS(buffers != nullptr);
+    m_columns->keepFirst(buffers->size());
     const auto compute = [&](std::size_t chamber) {
-        VEXOR_EXPECTS(buffers && chamber < buffers->size());
-        const auto& droplets = buffers->droplets(chamber);
+        VEXOR_EXPECTS(chamber < buffers->size());
+        const auto buffer = buffers->sharedBuffer(chamber);
         auto& row = table.m_rows[chamber];
-        row.droplet_count = droplets.size();
+        row.droplet_count = buffer->droplets().size();
         row.cells.resize(m_data->populationCount());
-        const auto walks = Detail::walkChamber(droplets, inputs);
+        const auto walks = Detail::walkChamber(m_columns->columnsOf(chamber, buffer), inputs);
         const LibOrvid::Index index(chamber);
         for (std::size_t i = 0; i < populations.size(); ++i) {
             const double dilution = m_data->populationDilution(index, populations[i]).value_or(1.0);

@@ -16,6 +16,8 @@ void DotCloud::clear()
     m_series_starts.clear();
     m_recipe.clear();
     m_buffers.clear();
+    m_values_generations.clear();
+    m_tagged = false;
     ++m_points_generation;
     ++m_series_generation;
 }
@@ -107,6 +109,39 @@ bool DotCloud::holds(const Chambers& chambers, const std::vector<double>& recipe
         }
     }
     return true;
+}
+
+bool DotCloud::holdsValuesOf(const Chambers& chambers, const std::vector<double>& recipe) const
+{
+    if (m_starts.empty() || !m_tagged || recipe != m_recipe || chambers.size() != m_values_generations.size()) {
+        return false;
+    }
+    for (std::size_t c = 0; c < chambers.size(); ++c) {
+        VEXOR_EXPECTS(chambers[c] != nullptr);
+        if (chambers[c]->valuesGeneration() != m_values_generations[c] ||
+            chambers[c]->droplets().size() != m_starts[c + 1] - m_starts[c]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DotCloud::retag(const Chambers& chambers)
+{
+    VEXOR_EXPECTS(chambers.size() == m_buffers.size());
+    std::vector<std::size_t> changed;
+    for (std::size_t c = 0; c < chambers.size(); ++c) {
+        if (m_buffers[c].lock() != chambers[c]) {
+            changed.push_back(c);
+        }
+    }
+    resultsInPositionOrder(changed.size(), [&](std::size_t i) {
+        const std::size_t c = changed[i];
+        m_chamber_zones[c].clear();
+        tagZones(c, *chambers[c]);
+        return true;
+    });
+    m_buffers.assign(chambers.begin(), chambers.end());
 }
 
 } // namespace Vostra::LibOrvidQt

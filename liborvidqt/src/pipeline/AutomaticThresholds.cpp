@@ -214,12 +214,16 @@ std::map<std::size_t, std::size_t> computeAutomaticThresholds(const Data::Drople
         offsets.push_back(offsets.back() + buffers->droplets(chamber).size());
     }
     std::vector<std::vector<double>> values(channels.size(), std::vector<double>(offsets.back()));
+    // One pass over each chamber's droplets for all channels.
     DropletPipeline::forEachPositionInParallel(buffers->size(), [&](std::size_t chamber) {
         const auto& droplets = buffers->droplets(chamber);
-        for (std::size_t position = 0; position < channels.size(); ++position) {
-            double* next = values[position].data() + offsets[chamber];
-            for (const auto& droplet : droplets) {
-                *next++ = static_cast<double>(LibUtils::valueAt(droplet.fluorescence, channels[position]));
+        std::vector<double*> next;
+        for (auto& list : values) {
+            next.push_back(list.data() + offsets[chamber]);
+        }
+        for (const auto& droplet : droplets) {
+            for (std::size_t position = 0; position < channels.size(); ++position) {
+                *next[position]++ = static_cast<double>(LibUtils::valueAt(droplet.fluorescence, channels[position]));
             }
         }
     });

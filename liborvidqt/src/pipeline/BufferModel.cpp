@@ -7,13 +7,25 @@
 #include <gsl/narrow>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace Vostra::LibOrvidQt::DropletPipeline {
 
+namespace {
+
+std::uint64_t newBufferValuesGeneration()
+{
+    static std::atomic<std::uint64_t> drawn{0};
+    return ++drawn;
+}
+
+} // namespace
+
 SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t position,
                                      std::vector<LibOrvid::DropletWithZones> storage)
-    : m_input(&input), m_position(position), m_droplets(std::move(storage))
+    : m_input(&input), m_position(position), m_values_generation(newBufferValuesGeneration()),
+      m_droplets(std::move(storage))
 {
     const CompensationModel& compensation = input.input();
     const FilterModel& filter = compensation.input();
@@ -32,15 +44,17 @@ SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t pos
 SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t position,
                                      const SimpleModelBuffer& compensated,
                                      std::vector<LibOrvid::DropletWithZones> storage)
-    : m_input(&input), m_position(position), m_droplets(std::move(storage))
+    : m_input(&input), m_position(position), m_values_generation(compensated.m_values_generation),
+      m_droplets(std::move(storage))
 {
     VEXOR_EXPECTS(compensated.m_input == &input);
     m_droplets.clear();
     const ZoneClassifier classifier = input.classifier();
     for (const auto& earlier : compensated.m_droplets) {
-        LibOrvid::Droplet droplet{earlier.position, earlier.fluorescence};
-        auto zones = classifier(droplet);
-        m_droplets.emplace_back(std::move(droplet), std::move(zones));
+        auto& droplet = m_droplets.emplace_back();
+        droplet.position = earlier.position;
+        droplet.fluorescence = earlier.fluorescence;
+        droplet.zones = classifier(earlier);
     }
 }
 

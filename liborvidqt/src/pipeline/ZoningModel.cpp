@@ -61,6 +61,17 @@ LibOrvid::ZoneList ZoneClassifier::operator()(const LibOrvid::Droplet& droplet) 
     return containing;
 }
 
+LibOrvid::ZoneList ZoneClassifier::operator()(const LibOrvid::DropletWithZones& droplet) const
+{
+    if (m_by_code) {
+        return {zoneCode(droplet.fluorescence)};
+    }
+    if (m_zones.empty()) {
+        return {};
+    }
+    return (*this)(LibOrvid::Droplet{droplet.position, droplet.fluorescence});
+}
+
 ZoningModel::ZoningModel(CompensationModel& input, LibOrvid::Index chamber)
     : TransformationModel(input), m_chamber(std::move(chamber))
 {

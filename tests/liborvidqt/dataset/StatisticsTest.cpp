@@ -4,11 +4,14 @@
 #include "liborvidqt/dataset/PooledPopulationStatistics.h"
 #include "liborvidqt/dataset/Separability.h"
 
+#include <QPolygonF>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace Vostra;
@@ -271,3 +274,134 @@ TEST_F(StatisticsTest, PooledCountsCanFallShortOfTheDropletsWithSpecificNegative
 }
 
 } // namespace
+
+namespace {
+
+// Every field of every cell, folded byte by byte (FNV-1a), chambers and populations in order.
+struct StatisticsDigest {
+    void add(const void* data, std::size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            value = (value ^ bytes[i]) * 0x100000001b3ULL;
+        }
+    }
+    void add(const LibOrvidQt::Data::PopulationStatistics& cell)
+    {
+        add(&cell.positives, sizeof cell.positives);
+        add(&cell.negatives, sizeof cell.negatives);
+        for (const double field : {cell.concentration, cell.concentration_lower_bound, cell.concentration_upper_bound,
+                                   cell.relative_uncertainty, cell.stock_concentration,
+                                   cell.stock_lower_bound, cell.stock_upper_bound,
+                                   cell.stock_relative_uncertainty, cell.separability_score}) {
+            add(&field, sizeof field);
+        }
+    }
+    std::uint64_t value = 0xcbf29ce484222325ULL;
+};
+
+struct RecordedStatisticsCase {
+    const char* name;
+    std::function<ExperimentContent()> content;
+    std::uint64_t positives;
+    std::uint64_t digest;
+};
+
+// Three channels with spillover from channel 0 into 1, an exclusion in chamber 1 and an empty
+// chamber at the end.
+Experiment spilledExperiment(std::vector<std::vector<LibUtils::Polygon>>* exclusions)
+{
+    TestSupport::ExperimentBuilder builder;
+    builder.channels({0, 1, 2})
+        .chambers(3)
+        .dropletsPerChamber(2500)
+        .clusters(1, {1500, 9000, 400, 0.4})
+        .spillover(0, 1, 0.3)
+        .positiveOnlyIn(2, {2})
+        .exclusion(1, TestSupport::squarePolygon(5, 5, 30, 30))
+        .seed(7);
+    auto experiment = builder.build();
+    *exclusions = builder.exclusionPolygons();
+    experiment.addChamber(TestSupport::ChamberBuilder({0, 1, 2}).ids(L"C1", L"A4").position(3).droplets(std::vector<LibOrvid::Droplet>{}).build());
+    exclusions->emplace_back();
+    return experiment;
+}
+
+std::vector<RecordedStatisticsCase> recordedStatisticsCases()
+{
+    std::vector<RecordedStatisticsCase> cases;
+    cases.push_back({"thresholds: single, double, specific negatives, no zones, overlapping zones",
+                     [] {
+                         std::vector<std::vector<LibUtils::Polygon>> exclusions;
+                         auto experiment = spilledExperiment(&exclusions);
+                         setThresholds(experiment, {4500, 5000, 4400});
+                         addPopulation(experiment, {1, 3, 5, 7});
+                         addPopulation(experiment, {2, 3, 6, 7}, {0, 4});
+                         addPopulation(experiment, {3, 7});
+                         addPopulation(experiment, {});
+                         addPopulation(experiment, {4, 5, 6, 7, 5});
+                         setDilution(experiment, 0, 4.0);
+                         return ExperimentContent(std::move(experiment), {L"", LibOrvid::Compensation(3)},
+                                                  std::move(exclusions));
+                     },
+                     5082, 0xb415faed53e41b29ULL});
+    cases.push_back({"thresholds with a compensation in force",
+                     [] {
+                         std::vector<std::vector<LibUtils::Polygon>> exclusions;
+                         auto experiment = spilledExperiment(&exclusions);
+                         setThresholds(experiment, {4500, 3000, 4400});
+                         addPopulation(experiment, {2, 3, 6, 7});
+                         addPopulation(experiment, {1, 3, 5, 7}, {0});
+                         return ExperimentContent(
+                             std::move(experiment),
+                             {L"spill", LibOrvid::Compensation({1, 0, 0, 0.3, 1, 0, 0, 0, 1, 50, 0, 0})},
+                             std::move(exclusions));
+                     },
+                     3578, 0xba9b833c35fbb746ULL});
+    cases.push_back({"overlapping polygons, droplets in none, several or one zone",
+                     [] {
+                         std::vector<std::vector<LibUtils::Polygon>> exclusions;
+                         auto experiment = spilledExperiment(&exclusions);
+                         LibOrvidQt::Zoning::Polygons zoning({0, 1, 2}, experiment.chamberCount(), true);
+                         zoning.addZone(0, 1, QPolygonF({{0, 0}, {6000, 0}, {6000, 6000}, {0, 6000}}));
+                         zoning.addZone(0, 1, QPolygonF({{3000, 3000}, {12000, 3000}, {12000, 12000}, {3000, 12000}}));
+                         zoning.addZone(0, 2, QPolygonF({{5000, 0}, {12000, 0}, {12000, 12000}, {5000, 12000}}));
+                         experiment.resetZoning(zoning);
+                         addPopulation(experiment, {0, 1});
+                         addPopulation(experiment, {1}, {0});
+                         addPopulation(experiment, {2});
+                         return ExperimentContent(std::move(experiment), {L"", LibOrvid::Compensation(3)},
+                                                  std::move(exclusions));
+                     },
+                     7930, 0x41676e792b9f63b8ULL});
+    return cases;
+}
+
+} // namespace
+
+// Recorded before the statistics were computed the way they are now: the same counts and the
+// same doubles to the last bit, whatever the number of workers.
+TEST(RecordedStatistics, TableOfExperimentsGivesTheRecordedCellsWithOneOrEightWorkers)
+{
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
+    for (const int workers : {1, 8}) {
+        QThreadPool::globalInstance()->setMaxThreadCount(workers);
+        for (const auto& c : recordedStatisticsCases()) {
+            ExperimentDataSet dataSet;
+            dataSet.setExperiment(c.content());
+            StatisticsDigest digest;
+            std::uint64_t positives = 0;
+            for (std::size_t chamber = 0; chamber < dataSet.chamberCount(); ++chamber) {
+                for (std::size_t p = 0; p < dataSet.populationCount(); ++p) {
+                    const auto cell = dataSet.populationStatistics(LibOrvid::Index(chamber), Index(p));
+                    positives += cell.positives;
+                    digest.add(cell);
+                }
+            }
+            EXPECT_EQ(positives, c.positives) << c.name << ", " << workers << " workers";
+            EXPECT_EQ(digest.value, c.digest) << c.name << ", " << workers << " workers: 0x" << std::hex
+                                              << digest.value;
+        }
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
+}

@@ -107,9 +107,54 @@ TEST(DotCloud, PointsAreKeptUntilABufferOrTheRecipeChanges)
     EXPECT_EQ(cloud.size(), 100u);
     EXPECT_FALSE(placeCloud(cloud, sharedChambers(*dataSet, {0, 2}), {1, 0}));
 
+    const auto kept = cloud.pointsGeneration();
     dataSet->pipelines().setZoning(dataSet->experiment().zoning());
-    EXPECT_TRUE(placeCloud(cloud, sharedChambers(*dataSet, {0, 2}), {1, 0})) << "new buffers";
-    EXPECT_NE(cloud.pointsGeneration(), generation);
+    EXPECT_FALSE(placeCloud(cloud, sharedChambers(*dataSet, {0, 2}), {1, 0})) << "rezoned buffers, the same values";
+    EXPECT_EQ(cloud.pointsGeneration(), kept);
+    dataSet->pipelines().setCompensation({L"", LibOrvid::Compensation({1, 0, 0, 0.2, 1, 0, 0, 0, 1, 0, 0, 0})});
+    EXPECT_TRUE(placeCloud(cloud, sharedChambers(*dataSet, {0, 2}), {1, 0})) << "new values";
+    EXPECT_NE(cloud.pointsGeneration(), kept);
+}
+
+// After a zoning change the kept points are classified by the zones of the new buffers: the
+// series are those the new buffers' chamber series give, and differ from the earlier ones.
+TEST(DotCloud, RezonedBuffersKeepThePointsAndGiveTheSeriesOfTheirNewZones)
+{
+    const auto dataSet = cloudDataSet(3, 400);
+    const ChannelPair channels{0, 1};
+    const std::vector<std::size_t> positions{2, 0};
+    DotCloud cloud;
+    ASSERT_TRUE(placeCloud(cloud, sharedChambers(*dataSet, positions), channels));
+    const auto classes = DotClassTable::for2d(*dataSet, FourColors, 0, 1, {}, false);
+    const auto classify = [&] {
+        cloud.classifyByZones(9, [&classes](const LibOrvid::ZoneList& zones) { return classes.classOf(zones); });
+    };
+    const auto allSeries = [&] {
+        std::vector<QVector<QPointF>> series;
+        for (std::size_t k = 0; k < 9; ++k) {
+            series.push_back(cloudSeries(cloud, k));
+        }
+        return series;
+    };
+    classify();
+    const auto before = allSeries();
+    const auto generation = cloud.pointsGeneration();
+
+    const auto moved = TestSupport::uniformThresholdZoning({0, 1, 2}, 3, true, 8000);
+    dataSet->pipelines().setZoning(moved);
+    const auto chambers = sharedChambers(*dataSet, positions);
+    EXPECT_FALSE(placeCloud(cloud, chambers, channels));
+    EXPECT_EQ(cloud.pointsGeneration(), generation);
+    classify();
+    std::vector<DotSeries> parts;
+    for (const auto& chamber : chambers) {
+        parts.push_back(chamberDotSeries(*chamber, channels, classes, 9));
+    }
+    const auto expected = concatenated(parts, 9);
+    for (std::size_t k = 0; k < 9; ++k) {
+        EXPECT_EQ(cloudSeries(cloud, k), expected[k]) << "class " << k;
+    }
+    EXPECT_NE(allSeries(), before) << "the zones moved";
 }
 
 TEST(DotCloud, AFailingChamberLeavesNoPoints)

@@ -181,9 +181,15 @@ TEST(DotLayer, RecolouringReusesThePointsAndTheirPixels)
     EXPECT_EQ(plot.dotLayer().pixelMappingCount(), mappings + 1) << "a zoom maps the points again";
     EXPECT_EQ(plot.dotCloud().pointsGeneration(), points);
 
+    const auto zoned = plot.dotCloud().seriesGeneration();
     dataSet->pipelines().setZoning(dataSet->experiment().zoning());
     plot.redraw();
-    EXPECT_NE(plot.dotCloud().pointsGeneration(), points) << "new buffers, new points";
+    EXPECT_EQ(plot.dotCloud().pointsGeneration(), points) << "rezoned buffers, the same values: the points stand";
+    EXPECT_NE(plot.dotCloud().seriesGeneration(), zoned) << "sorted by the new zones";
+
+    dataSet->pipelines().setCompensation({L"", LibOrvid::Compensation({1, 0, 0, 0.2, 1, 0, 0, 0, 1, 0, 0, 0})});
+    plot.redraw();
+    EXPECT_NE(plot.dotCloud().pointsGeneration(), points) << "new values, new points";
 }
 
 } // namespace

@@ -69,8 +69,13 @@ using PublishedStatistics = std::shared_ptr<const PopulationStatisticsTable>;
 // it whole; `table` may be called from any thread at any time. Every other member runs on the
 // thread that edits the data set.
 //
-// Every chamber is computed in one walk over its processed droplets for all populations at
-// once; chambers run in parallel on Qt's global thread pool.
+// Every chamber's processed droplets are read once into columns (values per channel, zone
+// lists), which are kept while the chamber's buffer stands and walked for every population;
+// chambers run in parallel on Qt's global thread pool.
+namespace Detail {
+class ChamberColumnCache;
+}
+
 class PopulationStatisticsComputer : public QObject {
     Q_OBJECT
 public:
@@ -119,6 +124,7 @@ private:
 
     const DropletData* m_data;
     std::shared_ptr<const PopulationStatisticsTable> m_published;
+    std::unique_ptr<Detail::ChamberColumnCache> m_columns;
 };
 
 } // namespace Vostra::LibOrvidQt::Data

@@ -141,6 +141,11 @@ private:
         if (holds(chambers, recipe)) {
             return false;
         }
+        if (tagged && holdsValuesOf(chambers, recipe)) {
+            // Rezoned buffers: the points stand, only the zones are noted anew.
+            retag(chambers);
+            return false;
+        }
         clear();
         m_starts.reserve(chambers.size() + 1);
         std::size_t total = 0;
@@ -170,8 +175,18 @@ private:
         }
         m_recipe = recipe;
         m_buffers.assign(chambers.begin(), chambers.end());
+        m_values_generations.clear();
+        for (const auto& chamber : chambers) {
+            m_values_generations.push_back(chamber->valuesGeneration());
+        }
+        m_tagged = tagged;
         return true;
     }
+    // Whether the kept points are those of the chambers' droplets and values (whatever their
+    // zones) with the recipe, noted with their zones.
+    bool holdsValuesOf(const Chambers& chambers, const std::vector<double>& recipe) const;
+    // Notes the zones of the chambers whose buffers are not the kept ones; keeps the buffers.
+    void retag(const Chambers& chambers);
 
     std::vector<QPointF> m_points;
     // Chamber c's points are [m_starts[c], m_starts[c + 1]).
@@ -185,6 +200,8 @@ private:
     std::vector<double> m_recipe;
     // Weak: the cloud must not keep a replaced buffer's droplets alive.
     std::vector<std::weak_ptr<const Buffer>> m_buffers;
+    std::vector<std::uint64_t> m_values_generations;
+    bool m_tagged = false;
     std::uint64_t m_points_generation = 0;
     std::uint64_t m_series_generation = 0;
 };

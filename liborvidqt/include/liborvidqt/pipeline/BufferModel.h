@@ -32,6 +32,10 @@ public:
     const ZoningModel& input() const { return *m_input; }
     // The chamber's position when the buffer was built.
     std::uint64_t position() const { return m_position; }
+    // Names the buffer's droplet positions and values: a buffer rezoned from another keeps
+    // its number, every other build draws a new one. Two buffers of one number hold the same
+    // droplets with the same values (their zones may differ).
+    std::uint64_t valuesGeneration() const { return m_values_generation; }
     const std::vector<LibOrvid::DropletWithZones>& droplets() const { return m_droplets; }
 
 private:
@@ -39,6 +43,7 @@ private:
 
     const ZoningModel* m_input;
     std::uint64_t m_position;
+    std::uint64_t m_values_generation;
     std::vector<LibOrvid::DropletWithZones> m_droplets;
 };
 

@@ -25,6 +25,8 @@ public:
     // The zones that contain the compensated droplet, in zone order. std::out_of_range
     // "invalid map<K, T> key" when the droplet lacks a channel of the thresholds.
     LibOrvid::ZoneList operator()(const LibOrvid::Droplet& droplet) const;
+    // The same for a processed droplet's position and values (its own zones are not read).
+    LibOrvid::ZoneList operator()(const LibOrvid::DropletWithZones& droplet) const;
 
 private:
     std::uint64_t zoneCode(const LibOrvid::FluorescenceMap& values) const;
