@@ -96,9 +96,18 @@ PopulationWalkResult walkPopulation(const PopulationWalkInput& input, const Cham
     for (const auto& zones : chamber.zones->lists()) {
         classOfList.push_back(walkedClassOfZones(population, positives, negatives, zones));
     }
-    const WalkedChannels channels(*chamber.values, input.channels);
     const auto& tags = chamber.zones->tags();
     const std::size_t count = tags.size();
+    std::vector<std::uint8_t> classes(count);
+    for (std::size_t d = 0; d < count; ++d) {
+        classes[d] = classOfList[tags[d]];
+    }
+    if (chamber.walks) {
+        if (auto kept = chamber.walks->find(input.channels, classes)) {
+            return *kept;
+        }
+    }
+    const WalkedChannels channels(*chamber.values, input.channels);
     const std::size_t width = channels.width();
 
     std::uint64_t positiveCount = 0;
@@ -106,7 +115,7 @@ PopulationWalkResult walkPopulation(const PopulationWalkInput& input, const Cham
     std::vector<double> positiveSum(width, 0.0);
     std::vector<double> negativeSum(width, 0.0);
     for (std::size_t d = 0; d < count; ++d) {
-        const auto kind = classOfList[tags[d]];
+        const auto kind = classes[d];
         if (kind == ignored) {
             continue;
         }
@@ -126,7 +135,7 @@ PopulationWalkResult walkPopulation(const PopulationWalkInput& input, const Cham
     double negativeSpreadSum = 0.0;
     double negativeDistanceSum = 0.0;
     for (std::size_t d = 0; d < count; ++d) {
-        const auto kind = classOfList[tags[d]];
+        const auto kind = classes[d];
         if (kind == positive) {
             positiveSpreadSum += channels.distance(d, separability.positive_centroid);
         } else if (kind == negative) {
@@ -143,6 +152,10 @@ PopulationWalkResult walkPopulation(const PopulationWalkInput& input, const Cham
     separability.negative_spread = negativeSpreadSum / nq;
     separability.score = separabilityScoreOf(positiveCount, negativeCount, separability.positive_spread,
                                              separability.negative_spread, negativeDistanceSum / nq);
+    if (chamber.walks) {
+        chamber.walks->keep(std::make_shared<const KeptPopulationWalks::Walk>(
+            KeptPopulationWalks::Walk{input.channels, std::move(classes), result}));
+    }
     return result;
 }
 
@@ -225,6 +238,32 @@ ChamberZoneTags::ChamberZoneTags(const std::vector<LibOrvid::DropletWithZones>& 
     }
 }
 
+boost::optional<PopulationWalkResult> KeptPopulationWalks::find(const ChannelSet& channels,
+                                                                const std::vector<std::uint8_t>& classes)
+{
+    std::vector<std::shared_ptr<const Walk>> walks;
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        walks = m_walks;
+    }
+    for (const auto& walk : walks) {
+        if (walk->channels == channels && walk->classes == classes) {
+            return walk->result;
+        }
+    }
+    return boost::none;
+}
+
+void KeptPopulationWalks::keep(std::shared_ptr<const Walk> walk)
+{
+    constexpr std::size_t keptWalkLimit = 16;
+    const std::lock_guard<std::mutex> guard(m_lock);
+    if (m_walks.size() == keptWalkLimit) {
+        m_walks.erase(m_walks.begin());
+    }
+    m_walks.push_back(std::move(walk));
+}
+
 ChamberColumns ChamberColumnCache::columnsOf(std::size_t position,
                                              const std::shared_ptr<const DropletPipeline::SimpleModelBuffer>& buffer)
 {
@@ -238,7 +277,7 @@ ChamberColumns ChamberColumnCache::columnsOf(std::size_t position,
     }
     const bool sameBuffer = kept.buffer.lock() == buffer;
     const bool sameValues = kept.columns.values && kept.valuesGeneration == buffer->valuesGeneration();
-    if (sameBuffer && sameValues && kept.columns.zones) {
+    if (sameBuffer && sameValues && kept.columns.zones && kept.columns.walks) {
         return kept.columns;
     }
     Entry fresh;
@@ -246,6 +285,8 @@ ChamberColumns ChamberColumnCache::columnsOf(std::size_t position,
     fresh.buffer = buffer;
     fresh.columns.values = sameValues ? kept.columns.values
                                       : std::make_shared<const ChamberValueColumns>(buffer->droplets());
+    fresh.columns.walks = sameValues && kept.columns.walks ? kept.columns.walks
+                                                           : std::make_shared<KeptPopulationWalks>();
     fresh.columns.zones = sameBuffer && kept.columns.zones ? kept.columns.zones
                                                            : std::make_shared<const ChamberZoneTags>(buffer->droplets());
     const std::lock_guard<std::mutex> guard(m_lock);
@@ -282,7 +323,7 @@ std::vector<PopulationWalkResult> walkChamber(const std::vector<LibOrvid::Drople
                                               const std::vector<PopulationWalkInput>& populations)
 {
     const ChamberColumns chamber{std::make_shared<const ChamberValueColumns>(droplets),
-                                 std::make_shared<const ChamberZoneTags>(droplets)};
+                                 std::make_shared<const ChamberZoneTags>(droplets), nullptr};
     return walkChamber(chamber, populations);
 }
 

@@ -8,6 +8,8 @@
 
 #include "liborvid/analysis/DataModelDroplet.h"
 
+#include <boost/optional.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -58,15 +60,36 @@ private:
     std::vector<LibOrvid::ZoneList> m_lists;
 };
 
-// What the walk reads of one chamber.
+// The walks of populations over one chamber's values, kept with what each was computed of (the
+// channels and every droplet's class), so that a population whose droplets keep their classes
+// (a threshold moved in a channel it does not split on) is not walked again. Up to 16 walks,
+// the oldest dropped first; any thread may use it.
+class KeptPopulationWalks {
+public:
+    struct Walk {
+        ChannelSet channels;
+        std::vector<std::uint8_t> classes;
+        PopulationWalkResult result;
+    };
+    // The kept result of a walk over these channels and classes.
+    boost::optional<PopulationWalkResult> find(const ChannelSet& channels, const std::vector<std::uint8_t>& classes);
+    void keep(std::shared_ptr<const Walk> walk);
+
+private:
+    std::mutex m_lock;
+    std::vector<std::shared_ptr<const Walk>> m_walks;
+};
+
+// What the walk reads of one chamber, and where it keeps its walks (none: nothing kept).
 struct ChamberColumns {
     std::shared_ptr<const ChamberValueColumns> values;
     std::shared_ptr<const ChamberZoneTags> zones;
+    std::shared_ptr<KeptPopulationWalks> walks;
 };
 
-// The columns of every chamber, kept while they match the chamber's buffer: the values while
-// the buffer's values generation stands (a rezoned buffer keeps them), the zone tags while the
-// buffer itself does. Any thread may ask for any chamber; each chamber's columns are made by
+// The columns of every chamber, kept while they match the chamber's buffer: the values and the
+// walks over them while the buffer's values generation stands (a rezoned buffer keeps them),
+// the zone tags while the buffer itself does. Any thread may ask for any chamber; each chamber's columns are made by
 // the caller that finds them missing or stale.
 class ChamberColumnCache {
 public:

@@ -405,3 +405,56 @@ TEST(RecordedStatistics, TableOfExperimentsGivesTheRecordedCellsWithOneOrEightWo
     }
     QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
 }
+
+namespace {
+
+// The spilled experiment with thresholds `thresholds` and populations that split on channel 0,
+// on channel 1, on both, and on channel 2 with specific negatives.
+ExperimentContent thresholdedContent(const std::vector<std::size_t>& thresholds)
+{
+    std::vector<std::vector<LibUtils::Polygon>> exclusions;
+    auto experiment = spilledExperiment(&exclusions);
+    setThresholds(experiment, thresholds);
+    addPopulation(experiment, {1, 3, 5, 7});
+    addPopulation(experiment, {2, 3, 6, 7});
+    addPopulation(experiment, {3, 7});
+    addPopulation(experiment, {4, 5, 6, 7}, {0, 1});
+    return ExperimentContent(std::move(experiment), {L"", LibOrvid::Compensation(3)}, std::move(exclusions));
+}
+
+StatisticsDigest digestOf(const ExperimentDataSet& dataSet)
+{
+    StatisticsDigest digest;
+    for (std::size_t chamber = 0; chamber < dataSet.chamberCount(); ++chamber) {
+        for (std::size_t p = 0; p < dataSet.populationCount(); ++p) {
+            digest.add(dataSet.populationStatistics(LibOrvid::Index(chamber), Index(p)));
+        }
+    }
+    return digest;
+}
+
+} // namespace
+
+// Applied threshold moves, one channel at a time and back, give after each step the cells of a
+// data set that computes the same zoning afresh: what is kept from earlier walks never stands
+// for a population whose droplets moved.
+TEST(RecordedStatistics, AppliedThresholdMovesGiveTheCellsOfAFreshComputation)
+{
+    ExperimentDataSet edited;
+    edited.setExperiment(thresholdedContent({4500, 5000, 4400}));
+    const std::vector<std::vector<std::size_t>> steps = {
+        {4500, 3000, 4400}, {6000, 3000, 4400}, {6000, 3000, 9000}, {4500, 5000, 4400}, {4500, 5000, 4400}};
+    for (const auto& thresholds : steps) {
+        auto& temporary = boost::get<LibOrvidQt::Zoning::PosNegThreshold>(edited.experiment().temporaryZoning());
+        for (std::size_t channel = 0; channel < thresholds.size(); ++channel) {
+            temporary.setChannelThreshold(channel, thresholds[channel]);
+        }
+        edited.applyTemporaryZoning();
+        ExperimentDataSet fresh;
+        fresh.setExperiment(thresholdedContent(thresholds));
+        EXPECT_EQ(digestOf(edited).value, digestOf(fresh).value)
+            << thresholds[0] << ", " << thresholds[1] << ", " << thresholds[2];
+        EXPECT_EQ(edited.populationStatistics(LibOrvid::Index(0), Index(1)).positives,
+                  fresh.populationStatistics(LibOrvid::Index(0), Index(1)).positives);
+    }
+}
