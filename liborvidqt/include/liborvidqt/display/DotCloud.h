@@ -146,7 +146,10 @@ private:
             retag(chambers);
             return false;
         }
+        // The points' memory is kept at its size, so that as many new points are not zeroed first.
+        std::vector<QPointF> points = std::move(m_points);
         clear();
+        m_points = std::move(points);
         m_starts.reserve(chambers.size() + 1);
         std::size_t total = 0;
         for (const auto& chamber : chambers) {
