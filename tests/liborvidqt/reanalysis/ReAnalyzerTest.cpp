@@ -184,6 +184,51 @@ TEST_F(ChamberReAnalysis, onlyTheChambersOwnImagesAreUsedAndDisplayImagesBecomeG
     EXPECT_EQ(boost::get<LibOrvidQt::Zoning::PosNegThreshold>(preview.zoning()).thresholdsOfChamber(0).at(0), 777u);
 }
 
+// The channel images are read side by side: a damaged one among good ones is one error that
+// names it, and of two damaged ones the error names the first in archive order, even when
+// the other one fails sooner (a bad header fails before a full-size image is decoded). A
+// TIFF of floating-point samples is no reader's image and does not decode.
+TEST_F(ChamberReAnalysis, aDamagedChannelImageIsOneErrorNamingTheFirstInArchiveOrder)
+{
+    const auto generated = ChamberGen::generateChamber(m_spec);
+    const auto tifOf = [](const cv::Mat& image) {
+        std::vector<unsigned char> encoded;
+        cv::imencode(".tif", image, encoded);
+        return QByteArray(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size()));
+    };
+    const auto tif = [&](std::size_t channel) { return tifOf(generated.images[channel]); };
+    cv::Mat floats;
+    generated.images[0].convertTo(floats, CV_32F, 1.0 / 65535.0);
+    const QByteArray floating = tifOf(floats);
+    const QByteArray garbage("not an image");
+    const std::string entry = "CHIP\\A1_S1\\CHIP_A1_S1_";
+    struct Case {
+        QByteArray first;
+        QByteArray second;
+        std::string failure;
+    };
+    const std::vector<Case> cases{
+        {garbage, tif(1), "Unreadable image header: " + entry + "1.tif"},
+        {tif(0), floating, "Unable to decode image " + entry + "2.tif"},
+        {floating, garbage, "Unable to decode image " + entry + "1.tif"},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        ZvxArchiveBuilder builder = TestSupport::Zvx::generatedChamberArchive(m_spec, 0);
+        ChamberEntries entries;
+        entries.sampleId = "S1";
+        entries.channels = {0, 1};
+        builder.addChamber(entries);
+        builder.add(QString::fromStdString(entry + "1.tif"), cases[c].first)
+            .add(QString::fromStdString(entry + "2.tif"), cases[c].second);
+        open(writeArchive(builder, QStringLiteral("damaged%1.zvx").arg(c)));
+        ReAnalyzer analyzer(&m_data_set, 0, nullptr);
+        analyzer.setConfig(ChamberGen::configFor(m_spec));
+        Events events(analyzer);
+        run(analyzer);
+        EXPECT_THAT(events.names, ::testing::ElementsAre("error " + cases[c].failure)) << c;
+    }
+}
+
 // Every archive that cannot give the chamber's images ends the start with one error signal.
 TEST_F(ChamberReAnalysis, anUnusableArchiveIsOneErrorSignalAndNothingElse)
 {

@@ -28,6 +28,10 @@ public:
     // The first image of a channel stays. Throws std::runtime_error when the path names no
     // channel from 1 to 9.
     void addChannelImage(const std::filesystem::path& path, LibImageProcessing::Image image);
+    // addChannelImage with the working image and its independent copy made by the caller (a
+    // reader that decodes channels side by side makes the copies there too).
+    void addChannelImages(const std::filesystem::path& path, LibImageProcessing::Image working,
+                          LibImageProcessing::Image raw);
 
     // Throw std::out_of_range for a channel that is not present.
     LibImageProcessing::Image& image(std::size_t channel);
@@ -49,11 +53,6 @@ public:
     ImageMap images;
     // An independent copy of each image that later steps measure on.
     ImageMap rawImages;
-
-private:
-    // addChannelImage with the working image and its independent copy made by the caller.
-    void addChannelImages(const std::filesystem::path& path, LibImageProcessing::Image working,
-                          LibImageProcessing::Image raw);
 };
 
 } // namespace Vostra::LibOrvid::Analysis

@@ -4,7 +4,11 @@
 #include "liborvidqt/io/zvx/ZvxArchiveReaders.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
 
+#include "imageprocessing/Parallel.h"
+
 #include <QSet>
+
+#include <exception>
 
 namespace Vostra::LibOrvidQt::IO {
 
@@ -67,11 +71,33 @@ ChamberArchiveImages readChamberArchiveImages(ZvxArchive& archive, const std::ws
         return images;
     }
     const QString inFolder = folder + separator;
+    std::vector<QString> entries;
     for (const auto& name : archive.entryNames()) {
         if (name.startsWith(inFolder) && name.indexOf(separator, inFolder.size()) < 0 &&
             name.endsWith(QStringLiteral(".tif"))) {
-            readArchivedChannelImage(archive, images.channels, name, form.fluorophoreCount, form.isVersionOne);
+            entries.push_back(name);
         }
+    }
+    // The channel images inflate, each through a zip handle of its own, and decode, and their
+    // working copies are made, side by side; they are added in archive order, and the failure
+    // met first in that order, of reading an image or of naming its channel, is the one thrown.
+    std::vector<LibImageProcessing::Image> decoded(entries.size());
+    std::vector<LibImageProcessing::Image> copies(entries.size());
+    std::vector<std::exception_ptr> failures(entries.size());
+    LibImageProcessing::parallelFor(entries.size(), [&](std::size_t i) {
+        try {
+            decoded[i] = decodeArchivedChannelImage(archive.readBytesOnOwnHandle(entries[i]), entries[i]);
+            copies[i] = decoded[i];
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (failures[i]) {
+            std::rethrow_exception(failures[i]);
+        }
+        addArchivedChannelImage(images.channels, entries[i], std::move(copies[i]), std::move(decoded[i]),
+                                form.fluorophoreCount, form.isVersionOne);
     }
     images.displayImages = readChamberPngImages(archive, QString::fromStdWString(chipId),
                                                 folder.mid(folder.indexOf(separator) + 1),

@@ -36,8 +36,9 @@ struct ZvxArchive::Impl {
 
     explicit Impl(const QString& archivePath) : path(archivePath), zip(archivePath) {}
 
-    // Opens `file` on the entry; its declared size. The refusals of readBytes.
-    std::int64_t openEntry(QuaZipFile& file, const QString& name)
+    // Opens `file`, a file of `handle` (the archive's own zip or another one on its file), on
+    // the entry; its declared size. The refusals of readBytes. Reads only the index.
+    std::int64_t openEntry(QuaZip& handle, QuaZipFile& file, const QString& name) const
     {
         const auto found = places.constFind(name);
         if (found == places.constEnd()) {
@@ -47,7 +48,7 @@ struct ZvxArchive::Impl {
             refuse(QStringLiteral("Archive entry too large: ") + name);
         }
         auto place = found->position;
-        if (!zip.goToFirstFile() || unzGoToFilePos64(zip.getUnzFile(), &place) != UNZ_OK) {
+        if (!handle.goToFirstFile() || unzGoToFilePos64(handle.getUnzFile(), &place) != UNZ_OK) {
             refuse(QStringLiteral("Unable to read archive entry ") + name);
         }
         if (!file.open(QIODevice::ReadOnly)) {
@@ -123,7 +124,7 @@ std::int64_t ZvxArchive::declaredSize(const QString& name) const
 QByteArray ZvxArchive::readPrefix(const QString& name, int length)
 {
     QuaZipFile file(&m_impl->zip);
-    const auto declared = m_impl->openEntry(file, name);
+    const auto declared = m_impl->openEntry(m_impl->zip, file, name);
     QByteArray bytes(static_cast<int>(std::min<std::int64_t>(length, declared)), Qt::Uninitialized);
     qint64 total = 0;
     while (total < bytes.size()) {
@@ -140,10 +141,11 @@ QByteArray ZvxArchive::readPrefix(const QString& name, int length)
     return bytes;
 }
 
-QByteArray ZvxArchive::readBytes(const QString& name)
+namespace {
+
+// The bytes of the entry `file` is open on, whose directory declares `declaredSize`.
+QByteArray inflateOpenedZvxEntry(QuaZipFile& file, std::int64_t declaredSize, const QString& name)
 {
-    QuaZipFile file(&m_impl->zip);
-    const auto declaredSize = m_impl->openEntry(file, name);
     // The entry inflates straight into its buffer, never more than the declared size: one
     // byte beyond it refuses the entry without inflating further.
     const auto limit = static_cast<qint64>(declaredSize);
@@ -168,6 +170,36 @@ QByteArray ZvxArchive::readBytes(const QString& name)
     if (file.getZipError() != UNZ_OK) {
         refuse(QStringLiteral("Unable to read archive entry ") + name);
     }
+    return bytes;
+}
+
+} // namespace
+
+QByteArray ZvxArchive::readBytes(const QString& name)
+{
+    QuaZipFile file(&m_impl->zip);
+    const auto declaredSize = m_impl->openEntry(m_impl->zip, file, name);
+    return inflateOpenedZvxEntry(file, declaredSize, name);
+}
+
+QByteArray ZvxArchive::readBytesOnOwnHandle(const QString& name) const
+{
+    // Found in the index first, so that an entry the archive lacks is refused as readBytes
+    // refuses it, without opening anything.
+    if (!hasEntry(name)) {
+        refuse(QStringLiteral("Missing archive entry ") + name);
+    }
+    QuaZip handle(m_impl->path);
+    if (!handle.open(QuaZip::mdUnzip)) {
+        refuse(QStringLiteral("Unable to read archive entry ") + name);
+    }
+    QByteArray bytes;
+    {
+        QuaZipFile file(&handle);
+        const auto declaredSize = m_impl->openEntry(handle, file, name);
+        bytes = inflateOpenedZvxEntry(file, declaredSize, name);
+    }
+    handle.close();
     return bytes;
 }
 

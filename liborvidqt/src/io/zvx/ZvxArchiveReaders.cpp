@@ -10,6 +10,7 @@
 #include "libutils/RuntimeError.h"
 
 #include "imageprocessing/Image.h"
+#include "imageprocessing/ImageDecoding.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -73,20 +74,35 @@ std::wstring channelImageName(const QString& entryName, std::size_t fluorophoreC
     return entryName.toStdWString();
 }
 
-void readArchivedChannelImage(ZvxArchive& archive, LibOrvid::Analysis::ChipAllChannels& chip, const QString& entryName,
-                              std::size_t fluorophoreCount, bool isVersionOne)
+LibImageProcessing::Image decodeArchivedChannelImage(const QByteArray& bytes, const QString& entryName)
 {
-    const QByteArray bytes = archive.readBytes(entryName);
     refuseOversizedImage(bytes, entryName, maximumArchiveImageSide);
-    auto image = LibImageProcessing::Image::fromEncodedData(std::vector<char>(bytes.begin(), bytes.end()));
-    if (image.mat().empty()) {
+    try {
+        // Decoded from the inflated bytes where they lie, grey TIFFs in bands side by side.
+        return LibImageProcessing::decodeChannelImage(
+            LibImageProcessing::EncodedBytes{bytes.constData(), static_cast<std::size_t>(bytes.size())});
+    } catch (const LibUtils::RuntimeError&) {
         throw LibUtils::RuntimeError((QStringLiteral("Unable to decode image ") + entryName).toStdWString());
     }
+}
+
+void addArchivedChannelImage(LibOrvid::Analysis::ChipAllChannels& chip, const QString& entryName,
+                             LibImageProcessing::Image working, LibImageProcessing::Image raw,
+                             std::size_t fluorophoreCount, bool isVersionOne)
+{
     // Stored with "/" between the folders, so that the file name the analysis reads the chamber
     // name from is the entry's last component on every system.
     const auto name = channelImageName(entryName, fluorophoreCount, isVersionOne);
-    chip.addChannelImage(QString::fromStdWString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdWString(),
-                         std::move(image));
+    chip.addChannelImages(QString::fromStdWString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdWString(),
+                          std::move(working), std::move(raw));
+}
+
+void readArchivedChannelImage(ZvxArchive& archive, LibOrvid::Analysis::ChipAllChannels& chip, const QString& entryName,
+                              std::size_t fluorophoreCount, bool isVersionOne)
+{
+    auto raw = decodeArchivedChannelImage(archive.readBytes(entryName), entryName);
+    auto working = raw;
+    addArchivedChannelImage(chip, entryName, std::move(working), std::move(raw), fluorophoreCount, isVersionOne);
 }
 
 } // namespace Vostra::LibOrvidQt::IO

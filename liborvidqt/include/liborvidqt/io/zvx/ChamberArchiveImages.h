@@ -40,7 +40,9 @@ struct ChamberArchiveImages {
 // <archive>" without one), then, in the chamber's folder (direct entries only, so never under
 // "Raw_Images"), every ".tif" as a channel image and the ".png" display images of the
 // channels. Extensions are case-sensitive. A chamber without a folder gives no images; a
-// channel image that does not decode or is too large raises the reader's error.
+// channel image that does not decode or is too large raises the reader's error, the first
+// such image in archive order when there are several (the channel images are inflated and
+// decoded side by side, on the analysis' worker pool).
 ChamberArchiveImages readChamberArchiveImages(ZvxArchive& archive, const std::wstring& chipId,
                                               const std::wstring& label, const std::wstring& comment,
                                               const std::vector<std::size_t>& channelIds);

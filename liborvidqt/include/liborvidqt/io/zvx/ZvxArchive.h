@@ -42,6 +42,11 @@ public:
     // The entry's bytes; RuntimeError naming the entry when the archive lacks it, when it is
     // over the size limit or does not inflate.
     QByteArray readBytes(const QString& name);
+    // readBytes through a zip handle of its own on the archive's file, with the same bounds and
+    // refusals: unlike every other read, several may run at once, on any threads, so that
+    // entries inflate side by side. A file replaced or gone since the archive was opened is
+    // "Unable to read archive entry <name>" or the refusal of what it now holds.
+    QByteArray readBytesOnOwnHandle(const QString& name) const;
     // At most the first `length` bytes of the entry, inflating no further (a header read
     // before the whole entry); the errors of readBytes.
     QByteArray readPrefix(const QString& name, int length);

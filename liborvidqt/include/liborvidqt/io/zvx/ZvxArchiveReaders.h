@@ -43,9 +43,20 @@ boost::optional<LibElectronicRecords::RegulatoryData> readArchiveRegulatoryData(
 // the digit before ".tif" (1, 2, 3) becomes the current channel's (1, 3, 5).
 std::wstring channelImageName(const QString& entryName, std::size_t fluorophoreCount, bool isVersionOne);
 
-// Decodes the entry (its dimensions checked from its header first) and adds it to `chip`
-// under channelImageName, with "/" as the folder separator. RuntimeError naming the entry for an image that is too large or does
-// not decode.
+// The channel image in an entry's bytes, its dimensions checked from its header first: 8- or
+// 16-bit grey levels (colour becomes grey) scaled by 1/65535. RuntimeError naming the entry for
+// an image that is too large or does not decode, or whose samples are signed or floating-point.
+// Thread-safe.
+LibImageProcessing::Image decodeArchivedChannelImage(const QByteArray& bytes, const QString& entryName);
+
+// Adds the image decoded from the entry and an independent copy of it (the working image) to
+// `chip` under channelImageName, with "/" as the folder separator; the errors of
+// ChipAllChannels::addChannelImage.
+void addArchivedChannelImage(LibOrvid::Analysis::ChipAllChannels& chip, const QString& entryName,
+                             LibImageProcessing::Image working, LibImageProcessing::Image raw,
+                             std::size_t fluorophoreCount, bool isVersionOne);
+
+// Reads, decodes and adds the entry: the two functions above.
 void readArchivedChannelImage(ZvxArchive& archive, LibOrvid::Analysis::ChipAllChannels& chip, const QString& entryName,
                               std::size_t fluorophoreCount, bool isVersionOne);
 
