@@ -11,6 +11,7 @@
 #include "visualization/dotplots/PlotSettingsWidget.h"
 
 #include <qwt_plot.h>
+#include <qwt_scale_widget.h>
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +129,26 @@ TEST(PlotSettingsPopUp, EveryPlotsPopUpClosesOnEscapeItsCloseBarAndAClickOutside
             window.clickProbe();
             EXPECT_EQ(probed.size(), before + 1);
         }
+    }
+}
+
+TEST(PlotTeardown, AShownPlotGoesWithThePointerOverItsAxis)
+{
+    const auto session = TestSupport::ServiceSession::research();
+    const auto dataSet = TestSupport::dataSetWithDropletCounts({0, 1, 2}, {12, 8});
+    for (const auto& kind : plotKinds()) {
+        SCOPED_TRACE(kind.name);
+        auto window = std::make_unique<PlotWindow>([&](QWidget* parent) { return kind.make(dataSet.get(), parent); });
+        auto* plot = window->window.findChild<QwtPlot*>();
+        ASSERT_NE(plot, nullptr);
+        // The pointer rests on the left axis, as when the user closes the window from there.
+        QWidget* axis = plot->axisWidget(QwtPlot::yLeft);
+        const QPoint onAxis = axis->mapTo(&window->window, axis->rect().center());
+        QTest::mouseMove(window->window.windowHandle(), onAxis);
+        QCoreApplication::processEvents();
+        // The plot goes while shown, as when its page is rebuilt, and then its window.
+        delete plot;
+        window.reset();
     }
 }
 

@@ -79,7 +79,13 @@ HistogramPlot::HistogramPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::
     connect(m_settings_button, &QPushButton::clicked, this, [this] { openSettings(); });
 }
 
-HistogramPlot::~HistogramPlot() = default;
+// The editor goes before the plot is taken apart, as in the dot plots: deleting the plot's
+// child widgets may send it a leave event that the editor would answer from items already gone.
+HistogramPlot::~HistogramPlot()
+{
+    delete m_editor;
+    m_editor = nullptr;
+}
 
 QString HistogramPlot::plotKind() const
 {

@@ -43,6 +43,15 @@ ZoningDotPlot::ZoningDotPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, QWidg
 
 }
 
+// The editor watches the plot's events and answers them from the plot's items. It goes before
+// the plot is taken apart: deleting the plot's child widgets sends the plot a leave event when
+// the pointer is over one of them, and by then the items are gone.
+ZoningDotPlot::~ZoningDotPlot()
+{
+    delete m_editor;
+    m_editor = nullptr;
+}
+
 QList<ZoningEditor::PlotItemAbstract*> ZoningDotPlot::selectedItems() const
 {
     return m_editor->selectedItems();

@@ -31,6 +31,7 @@ class ZoningDotPlot : public AbstractDotplot
 
 public:
     ZoningDotPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, QWidget* parent);
+    ~ZoningDotPlot() override;
 
     // The plot's settings pop-up.
     virtual void openSettings() = 0;
