@@ -2,7 +2,7 @@
 
 #include "liborvid/analysis/ChannelImageChecks.h"
 
-#include "imageprocessing/Parallel.h"
+#include "imageprocessing/ImagesSideBySide.h"
 
 #include <cctype>
 #include <exception>
@@ -61,23 +61,11 @@ ChipAllChannels::ChipAllChannels(const std::vector<std::filesystem::path>& files
     // The files are read and decoded, and their working copies made, side by side; then they
     // are added in their order: the failure met first in that order, of reading a file or of
     // naming its channel, is the one thrown.
-    std::vector<LibImageProcessing::Image> read(files.size());
-    std::vector<LibImageProcessing::Image> copies(files.size());
-    std::vector<std::exception_ptr> failures(files.size());
-    LibImageProcessing::parallelFor(files.size(), [&](std::size_t i) {
-        try {
-            read[i] = readChannelImage(files[i]);
-            copies[i] = read[i];
-        } catch (...) {
-            failures[i] = std::current_exception();
-        }
-    });
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (failures[i]) {
-            std::rethrow_exception(failures[i]);
-        }
-        addChannelImages(files[i], std::move(copies[i]), std::move(read[i]));
-    }
+    LibImageProcessing::readImagesSideBySide(
+        files.size(), [&files](std::size_t i) { return readChannelImage(files[i]); },
+        [this, &files](std::size_t i, LibImageProcessing::Image working, LibImageProcessing::Image raw) {
+            addChannelImages(files[i], std::move(working), std::move(raw));
+        });
 }
 
 void ChipAllChannels::addChannelImage(const std::filesystem::path& path, LibImageProcessing::Image image)

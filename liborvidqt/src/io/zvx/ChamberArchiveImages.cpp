@@ -4,7 +4,7 @@
 #include "liborvidqt/io/zvx/ZvxArchiveReaders.h"
 #include "liborvidqt/io/zvx/ZvxForms.h"
 
-#include "imageprocessing/Parallel.h"
+#include "imageprocessing/ImagesSideBySide.h"
 
 #include <QSet>
 
@@ -81,24 +81,15 @@ ChamberArchiveImages readChamberArchiveImages(ZvxArchive& archive, const std::ws
     // The channel images inflate, each through a zip handle of its own, and decode, and their
     // working copies are made, side by side; they are added in archive order, and the failure
     // met first in that order, of reading an image or of naming its channel, is the one thrown.
-    std::vector<LibImageProcessing::Image> decoded(entries.size());
-    std::vector<LibImageProcessing::Image> copies(entries.size());
-    std::vector<std::exception_ptr> failures(entries.size());
-    LibImageProcessing::parallelFor(entries.size(), [&](std::size_t i) {
-        try {
-            decoded[i] = decodeArchivedChannelImage(archive.readBytesOnOwnHandle(entries[i]), entries[i]);
-            copies[i] = decoded[i];
-        } catch (...) {
-            failures[i] = std::current_exception();
-        }
-    });
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (failures[i]) {
-            std::rethrow_exception(failures[i]);
-        }
-        addArchivedChannelImage(images.channels, entries[i], std::move(copies[i]), std::move(decoded[i]),
-                                form.fluorophoreCount, form.isVersionOne);
-    }
+    LibImageProcessing::readImagesSideBySide(
+        entries.size(),
+        [&archive, &entries](std::size_t i) {
+            return decodeArchivedChannelImage(archive.readBytesOnOwnHandle(entries[i]), entries[i]);
+        },
+        [&](std::size_t i, LibImageProcessing::Image working, LibImageProcessing::Image raw) {
+            addArchivedChannelImage(images.channels, entries[i], std::move(working), std::move(raw),
+                                    form.fluorophoreCount, form.isVersionOne);
+        });
     images.displayImages = readChamberPngImages(archive, QString::fromStdWString(chipId),
                                                 folder.mid(folder.indexOf(separator) + 1),
                                                 chamberImageNumbers(channelIds, form));
