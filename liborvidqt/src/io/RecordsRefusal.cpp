@@ -3,6 +3,8 @@
 #include "libutils/BoundedJson.h"
 #include "libutils/TextConversion.h"
 
+#include <QString>
+
 #include <exception>
 
 namespace Vostra::LibOrvidQt::IO {
@@ -15,7 +17,9 @@ std::wstring recordsRefusalCause(const std::wstring& text, const LibElectronicRe
     try {
         LibUtils::parseBoundedJson(LibUtils::wideToUtf8(text));
     } catch (const std::exception& parseError) {
-        return LibUtils::utf8ToWide(parseError.what());
+        // The parser's message quotes the bytes it stopped at, which need not be whole UTF-8
+        // characters: a strict conversion would throw from here.
+        return QString::fromUtf8(parseError.what()).toStdWString();
     }
     return L"unreadable electronic records";
 }
