@@ -4,9 +4,8 @@
 
 #include "liborvid/analysis/Poisson.h"
 #include "liborvidqt/dataset/DropletData.h"
+#include "liborvidqt/pipeline/CallerSharedLoop.h"
 #include "libutils/Contract.h"
-
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <gsl/narrow>
 
@@ -132,7 +131,7 @@ void PopulationStatisticsComputer::computeCells(PopulationStatisticsTable& table
     if (chambers.size() == 1) {
         compute(chambers.front());
     } else {
-        QtConcurrent::blockingMap(chambers, compute);
+        forEachPositionSharedWithPool(chambers.size(), [&](std::size_t at) { compute(chambers[at]); });
     }
     table.m_source = buffers;
 }

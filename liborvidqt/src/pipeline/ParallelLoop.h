@@ -2,12 +2,12 @@
 // Parallel loops over positions: on Qt's global thread pool, the data model's worker pool, or,
 // for work that itself runs OpenCV's parallel loops, on OpenCV's own workers.
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "liborvidqt/pipeline/CallerSharedLoop.h"
+
 #include <opencv2/core/utility.hpp>
 
 #include <cstddef>
 #include <exception>
-#include <numeric>
 #include <vector>
 
 namespace Vostra::LibOrvidQt::DropletPipeline {
@@ -41,13 +41,11 @@ template <class Task, class Loop> void runEveryPosition(std::size_t count, const
 
 } // namespace Detail
 
-// One task per position on Qt's global thread pool; waits for all.
+// Every position on the calling thread and helpers on Qt's global thread pool; waits for all.
 template <class Task> void forEachPositionInParallel(std::size_t count, const Task& task)
 {
     Detail::runEveryPosition(count, task, [](std::size_t positions, const auto& guarded) {
-        std::vector<std::size_t> list(positions);
-        std::iota(list.begin(), list.end(), std::size_t{0});
-        QtConcurrent::blockingMap(list, guarded);
+        forEachPositionSharedWithPool(positions, guarded);
     });
 }
 

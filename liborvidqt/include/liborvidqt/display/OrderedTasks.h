@@ -3,20 +3,19 @@
 // pool, the pool the droplet pipeline uses, with the results handed back in position order:
 // the plots build their point series of every chamber this way and then wait for them.
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "liborvidqt/pipeline/CallerSharedLoop.h"
 
 #include <boost/optional.hpp>
 
 #include <cstddef>
 #include <exception>
-#include <numeric>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Vostra::LibOrvidQt {
 
-// Runs task(position) for every position below `count`, one task each on Qt's global thread
+// Runs task(position) for every position below `count`, on helpers on Qt's global thread
 // pool, the calling thread taking its share, and returns once all have ended: result i is
 // that of position i. When tasks throw, the exception of the first failing position is
 // rethrown here, after every task has ended. A single position runs on the calling thread.
@@ -37,9 +36,7 @@ auto resultsInPositionOrder(std::size_t count, const Task& task)
     if (count == 1) {
         guarded(0);
     } else if (count > 1) {
-        std::vector<std::size_t> positions(count);
-        std::iota(positions.begin(), positions.end(), std::size_t{0});
-        QtConcurrent::blockingMap(positions, guarded);
+        forEachPositionSharedWithPool(count, guarded);
     }
     for (const auto& failure : failures) {
         if (failure) {

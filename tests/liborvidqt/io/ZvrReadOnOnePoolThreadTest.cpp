@@ -1,0 +1,43 @@
+// The application opens an experiment file in a task of Qt's global pool; on a machine with
+// one core that pool has one thread, which the reading of the chambers must not wait for.
+#include "ZvrTestSupport.h"
+
+#include "datamodelsupport/ExperimentBuilder.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+using namespace Vostra::LibOrvidQt;
+
+TEST(ZvrReadOnOnePoolThread, AFileOfSeveralChambersOpensInATaskOfAPoolOfOneThread)
+{
+    const Data::Experiment written = Vostra::TestSupport::ExperimentBuilder().chambers(4).dropletsPerChamber(50).build();
+    ZvrFolder folder;
+    const QString path = folder.write(QStringLiteral("four.zvr"), zvrBytes(written, {}, {}));
+
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QFuture<std::size_t> opened = QtConcurrent::run([path] {
+        const auto read = IO::ZvrFileReadWrite::readWithChecksum(path);
+        return read.content.experiment.chamberCount();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!opened.isFinished() && std::chrono::steady_clock::now() < deadline) {
+        QThread::msleep(5);
+    }
+    pool->setMaxThreadCount(threads);
+    if (!opened.isFinished()) {
+        ADD_FAILURE() << "the open waits for the thread it runs on";
+        std::_Exit(1);
+    }
+    EXPECT_EQ(opened.result(), 4U);
+}
+
+} // namespace
