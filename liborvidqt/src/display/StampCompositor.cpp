@@ -51,6 +51,46 @@ StampPixels stampPixelsOf(const StampedSeries& series)
     return pixels;
 }
 
+// Spare cells past a band's own, at least as many as a stamp is wide, a power of two.
+constexpr std::size_t spareCells = 64;
+
+// A band's cells for the counting of one series (see BandBuffers).
+struct CountingCells {
+    std::uint32_t* cells = nullptr;
+    // The band's first anchor row, as an unsigned number (it may lie above the raster).
+    std::uint32_t firstRow = 0;
+    std::uint32_t rows = 0;
+    std::uint32_t width = 0;
+};
+
+// Counts the copies of points [first, end) of the series, one chunk, at the pixels of the
+// band's anchor rows; every pixel that gets its first copy is written to counted[n], n
+// counting them. Returns the new n; counted must have room for one more pixel than it gets.
+template <bool ordered>
+std::size_t countChunk(const StampedSeries& one, std::size_t first, std::size_t end, std::uint16_t chunk,
+                       const CountingCells& band, PackedPixel* counted, std::size_t n)
+{
+    const PackedPixel* const pixels = one.pixels;
+    const std::uint32_t* const order = one.order;
+    std::uint32_t* const cells = band.cells;
+    const std::size_t spare = static_cast<std::size_t>(band.rows) * band.width;
+    for (std::size_t i = first; i < end; ++i) {
+        // A point outside the raster has row 65535, below every band.
+        const auto pixel = static_cast<std::uint32_t>(pixels[ordered ? order[i] : i]);
+        const std::uint32_t row = (pixel >> 16) - band.firstRow;
+        const std::uint32_t x = pixel & 0xffffu;
+        const std::uint32_t inBand = row < band.rows ? 1u : 0u;
+        const std::size_t at = inBand != 0 ? static_cast<std::size_t>(row) * band.width + x : spare + (x & (spareCells - 1));
+        const std::uint32_t cell = cells[at];
+        const std::uint32_t count = cell >> 16;
+        const std::uint32_t fresh = (cell & 0xffffu) != chunk ? 1u : 0u;
+        counted[n] = static_cast<PackedPixel>(pixel);
+        n += fresh & (count == 0 ? 1u : 0u) & inBand;
+        cells[at] = chunk | ((count + (fresh & (count != 0xffffu ? 1u : 0u))) << 16);
+    }
+    return n;
+}
+
 struct ChangedRows {
     int left = std::numeric_limits<int>::max();
     int top = std::numeric_limits<int>::max();
@@ -59,6 +99,17 @@ struct ChangedRows {
 };
 
 } // namespace
+
+std::uint16_t StampCompositor::BandBuffers::nextChunk()
+{
+    if (chunk == std::numeric_limits<std::uint16_t>::max()) {
+        for (std::uint32_t& cell : cells) {
+            cell &= 0xffff0000u;
+        }
+        chunk = 0;
+    }
+    return ++chunk;
+}
 
 QRect StampCompositor::composite(QImage& raster, const std::vector<StampedSeries>& series)
 {
@@ -70,14 +121,9 @@ QRect StampCompositor::composite(QImage& raster, const std::vector<StampedSeries
         return {};
     }
     std::vector<StampPixels> stamps;
-    std::vector<std::uint32_t> firstChunks;
-    std::uint64_t chunks = 0;
     for (const auto& one : series) {
         stamps.push_back(stampPixelsOf(one));
-        firstChunks.push_back(static_cast<std::uint32_t>(chunks));
-        chunks += (one.count + chunkSize - 1) / chunkSize;
     }
-    VEXOR_EXPECTS(chunks < std::numeric_limits<std::uint32_t>::max() / 2);
     // The anchor rows whose stamps reach into rows [top, end): (top - reach below, end - reach above).
     int reachAbove = 0;
     int reachBelow = 1;
@@ -92,12 +138,6 @@ QRect StampCompositor::composite(QImage& raster, const std::vector<StampedSeries
     if (m_bands.size() < bands) {
         m_bands.resize(bands);
     }
-    if (static_cast<std::uint64_t>(m_next_chunk) + chunks >= std::numeric_limits<std::uint32_t>::max()) {
-        for (auto& band : m_bands) {
-            std::fill(band.cells.begin(), band.cells.end(), Cell{});
-        }
-        m_next_chunk = 1;
-    }
     // A band counts in the cells of the anchor rows that reach it only.
     const auto anchorRowsOf = [&](std::size_t band) {
         const int bandTop = static_cast<int>(static_cast<std::size_t>(height) * band / bands);
@@ -106,15 +146,13 @@ QRect StampCompositor::composite(QImage& raster, const std::vector<StampedSeries
     };
     for (std::size_t b = 0; b < bands; ++b) {
         const auto [first, end] = anchorRowsOf(b);
-        const std::size_t cells = static_cast<std::size_t>(end - first) * static_cast<std::size_t>(width);
-        // Marks left by another layout are older chunks: they never equal a new one.
+        const std::size_t cells = static_cast<std::size_t>(end - first) * static_cast<std::size_t>(width) + spareCells;
+        // Marks left by another layout are the band's older chunks: they never equal a new one.
         if (m_bands[b].cells.size() < cells) {
             m_bands[b].cells.resize(cells);
         }
         m_bands[b].rowStarts.resize(static_cast<std::size_t>(height) + 1);
     }
-    const std::uint32_t base = m_next_chunk;
-    m_next_chunk += static_cast<std::uint32_t>(chunks);
     uchar* const bits = raster.bits();
     const auto stride = static_cast<std::size_t>(raster.bytesPerLine());
 
@@ -125,9 +163,13 @@ QRect StampCompositor::composite(QImage& raster, const std::vector<StampedSeries
         const int bandTop = static_cast<int>(static_cast<std::size_t>(height) * band / bands);
         const int bandEnd = static_cast<int>(static_cast<std::size_t>(height) * (band + 1) / bands);
         BandBuffers& buffers = m_bands[band];
-        const int firstAnchorRow = anchorRowsOf(band).first;
-        Cell* const cells = buffers.cells.data();
-        const auto cellOf = [cells, firstAnchorRow, width](int x, int y) -> Cell& {
+        const auto [firstAnchorRow, endAnchorRow] = anchorRowsOf(band);
+        const CountingCells counting{buffers.cells.data(), static_cast<std::uint32_t>(firstAnchorRow),
+                                     static_cast<std::uint32_t>(endAnchorRow - firstAnchorRow),
+                                     static_cast<std::uint32_t>(width)};
+        const std::size_t anchorCells = static_cast<std::size_t>(counting.rows) * counting.width;
+        std::uint32_t* const cells = buffers.cells.data();
+        const auto cellOf = [cells, firstAnchorRow = firstAnchorRow, width](int x, int y) -> std::uint32_t& {
             return cells[static_cast<std::size_t>(y - firstAnchorRow) * static_cast<std::size_t>(width)
                          + static_cast<std::size_t>(x)];
         };
@@ -142,47 +184,36 @@ QRect StampCompositor::composite(QImage& raster, const std::vector<StampedSeries
                 continue;
             }
             const int above = stamp.offset.y();
-            counted.clear();
+            // Every pixel is counted first once at most, and one more is written past the last.
+            const std::size_t room = std::min(one.count, anchorCells) + 1;
+            if (counted.size() < room) {
+                counted.resize(room);
+            }
+            std::size_t n = 0;
             for (std::size_t first = 0; first < one.count; first += chunkSize) {
-                const std::uint32_t chunk = base + firstChunks[s] + static_cast<std::uint32_t>(first / chunkSize);
                 const std::size_t end = std::min(one.count, first + chunkSize);
-                for (std::size_t i = first; i < end; ++i) {
-                    const PackedPixel pixel = one.pixels[one.order != nullptr ? one.order[i] : i];
-                    if (pixel < 0) {
-                        continue;
-                    }
-                    const int top = (pixel >> 16) + above;
-                    if (top >= bandEnd || top + stamp.height <= bandTop) {
-                        continue;
-                    }
-                    Cell& cell = cellOf(pixel & 0xffff, pixel >> 16);
-                    if (cell.mark == chunk) {
-                        continue;
-                    }
-                    cell.mark = chunk;
-                    if (cell.count++ == 0) {
-                        counted.push_back(pixel);
-                    }
-                }
+                const std::uint16_t chunk = buffers.nextChunk();
+                n = one.order != nullptr ? countChunk<true>(one, first, end, chunk, counting, counted.data(), n)
+                                         : countChunk<false>(one, first, end, chunk, counting, counted.data(), n);
             }
             // The counted pixels by row, for a composition that walks the raster in order.
             std::fill(rowStarts.begin(), rowStarts.end(), 0u);
-            for (const PackedPixel pixel : counted) {
-                ++rowStarts[static_cast<std::size_t>(pixel >> 16) + 1];
+            for (std::size_t i = 0; i < n; ++i) {
+                ++rowStarts[static_cast<std::size_t>(counted[i] >> 16) + 1];
             }
             for (std::size_t y = 1; y < rowStarts.size(); ++y) {
                 rowStarts[y] += rowStarts[y - 1];
             }
-            byRow.resize(counted.size());
-            for (const PackedPixel pixel : counted) {
-                byRow[rowStarts[static_cast<std::size_t>(pixel >> 16)]++] = pixel;
+            byRow.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                byRow[rowStarts[static_cast<std::size_t>(counted[i] >> 16)]++] = counted[i];
             }
             for (const PackedPixel pixel : byRow) {
                 const int y = pixel >> 16;
                 const int x = pixel & 0xffff;
-                Cell& cell = cellOf(x, y);
-                const std::uint32_t copies = cell.count;
-                cell.count = 0;
+                std::uint32_t& cell = cellOf(x, y);
+                const std::uint32_t copies = cell >> 16;
+                cell &= 0xffffu;
                 const int top = y + above;
                 const int rowFrom = std::max(top, bandTop);
                 const int rowTo = std::min(top + stamp.height, bandEnd);

@@ -147,4 +147,25 @@ TEST(StampCompositor, ThePictureDoesNotDependOnTheNumberOfBands)
     EXPECT_EQ(small.pixel(0, 0), 0u);
 }
 
+// A compositor numbers the chunks it counts in 16 bits: once they wrap around, a pixel that
+// an old chunk counted must count again.
+TEST(StampCompositor, ChunkNumbersWrappingAroundForgetTheOldMarks)
+{
+    const QImage stamp = compositorStamp(QColor(229, 38, 32), 250);
+    const std::vector<PackedPixel> early{packedPixel(2, 2)};
+    const std::vector<PackedPixel> filler{packedPixel(6, 6)};
+    QImage raster(10, 10, QImage::Format_ARGB32_Premultiplied);
+    StampCompositor compositor;
+    const auto pictureOf = [&](const std::vector<PackedPixel>& pixels) {
+        raster.fill(Qt::transparent);
+        compositor.composite(raster, {{pixels.data(), nullptr, pixels.size(), stamp, QPoint(-1, -1)}});
+        return raster;
+    };
+    const QImage expected = pictureOf(early); // chunk 1
+    for (int call = 2; call <= 65535; ++call) {
+        pictureOf(filler); // one chunk each
+    }
+    EXPECT_EQ(pictureOf(early), expected) << "chunk 1 once more";
+}
+
 } // namespace

@@ -43,22 +43,25 @@ public:
     QRect composite(QImage& raster, const std::vector<StampedSeries>& series);
 
 private:
-    struct Cell {
-        // The chunk that last counted at the pixel (chunk numbers grow across calls, so the
-        // marks are never cleared but on wrap-around).
-        std::uint32_t mark = 0;
-        // Copies counted at the pixel for the series being composited.
-        std::uint32_t count = 0;
-    };
     // What one band of rows works in, kept from call to call.
     struct BandBuffers {
-        std::vector<Cell> cells;
+        // A cell per pixel of the band's anchor rows, then spareCells more that the points
+        // outside the band count in, so that the counting loop takes no branch on a point:
+        // the chunk that last counted at the pixel in the low 16 bits (by the band's own chunk
+        // numbers, never 0, cleared only when they wrap around), and in the high 16 bits the
+        // copies counted at it for the series being composited, held at 65535 (more copies
+        // than 256 change no pixel: every channel moves one way and stops within 256). Four
+        // bytes, so that a band's cells stay in its core's own cache.
+        std::vector<std::uint32_t> cells;
+        // The number of the band's last chunk.
+        std::uint16_t chunk = 0;
         std::vector<PackedPixel> counted;
         std::vector<PackedPixel> byRow;
         std::vector<std::uint32_t> rowStarts;
+        // The number of the band's next chunk; on wrap-around all marks are cleared first.
+        std::uint16_t nextChunk();
     };
     std::vector<BandBuffers> m_bands;
-    std::uint32_t m_next_chunk = 1;
 };
 
 } // namespace Vostra::LibOrvidQt
