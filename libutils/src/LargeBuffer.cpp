@@ -80,6 +80,8 @@ public:
         }
         if (mapping.start && mapping.length < length) {
             mapping = grown(mapping, length);
+        } else if (mapping.start && mapping.length > length) {
+            mapping = trimmed(mapping, length);
         }
         if (!mapping.start) {
             mapping = {mapHugePageBuffer(length), length};
@@ -177,6 +179,14 @@ private:
         }
         madvise(moved, length, MADV_HUGEPAGE);
         return {moved, length};
+    }
+
+    // The mapping cut to `length` (both whole huge pages): the pages beyond it, which the
+    // request would hold unused while it lives, go back to the system.
+    static Mapping trimmed(const Mapping& mapping, std::size_t length)
+    {
+        munmap(static_cast<char*>(mapping.start) + length, mapping.length - length);
+        return {mapping.start, length};
     }
 
     // Keeps the mapping; returns the kept ones that no longer fit within the limit, the

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -37,6 +40,14 @@ std::vector<void*> keptBuffers(const std::vector<std::pair<std::size_t, unsigned
     return addresses;
 }
 
+// Whether every page of [start, start + bytes) is mapped: mincore refuses an unmapped page.
+bool isMapped(void* start, std::size_t bytes)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    return mincore(start, bytes, resident.data()) == 0;
+}
+
 TEST(LargeBufferReuse, releasedBuffersAreKeptOnlyWhileAReuseLivesAndGoBackWithTheLastOne)
 {
     releaseLargeBuffer(filled(8 * MiB, 1), 8 * MiB);
@@ -67,11 +78,34 @@ TEST(LargeBufferReuse, aRequestTakesTheSmallestKeptBufferThatHoldsItWithItsConte
     // Not cleared: a reused buffer holds what its last user wrote.
     EXPECT_EQ(static_cast<unsigned char*>(taken)[6 * MiB - 1], 9);
     EXPECT_EQ(keptLargeBufferBytes(), 16 * MiB);
-    // The whole mapping goes back, whatever size was asked for.
+    // Cut to what was asked for: the rest of the mapping went back to the system.
+    EXPECT_TRUE(isMapped(taken, 6 * MiB));
+    EXPECT_FALSE(isMapped(static_cast<unsigned char*>(taken) + 6 * MiB, 2 * MiB));
     releaseLargeBuffer(taken, 6 * MiB);
-    EXPECT_EQ(keptLargeBufferBytes(), 24 * MiB);
+    EXPECT_EQ(keptLargeBufferBytes(), 22 * MiB);
     EXPECT_EQ(allocateLargeBuffer(12 * MiB), large);
     releaseLargeBuffer(large, 12 * MiB);
+}
+
+TEST(LargeBufferReuse, aReusedBufferIsCutToTheWholeHugePagesOfItsRequest)
+{
+    const LargeBufferReuse reuse;
+    auto* const kept = static_cast<unsigned char*>(keptBuffers({{30 * MiB, 6}}).front());
+
+    // 26 MiB and a byte need fourteen huge pages: 28 MiB of the 30 stay.
+    auto* taken = static_cast<unsigned char*>(allocateLargeBuffer(26 * MiB + 1));
+    ASSERT_EQ(taken, kept);
+    EXPECT_EQ(keptLargeBufferBytes(), 0u);
+    EXPECT_EQ(taken[26 * MiB], 6);
+    EXPECT_TRUE(isMapped(taken, 28 * MiB));
+    EXPECT_FALSE(isMapped(taken + 28 * MiB, 2 * MiB));
+    releaseLargeBuffer(taken, 26 * MiB + 1);
+    EXPECT_EQ(keptLargeBufferBytes(), 28 * MiB);
+    // A request of exactly the kept length takes it whole.
+    taken = static_cast<unsigned char*>(allocateLargeBuffer(28 * MiB));
+    EXPECT_EQ(taken, kept);
+    EXPECT_TRUE(isMapped(taken, 28 * MiB));
+    releaseLargeBuffer(taken, 28 * MiB);
 }
 
 TEST(LargeBufferReuse, aLargerRequestGrowsTheLargestKeptBufferKeepingItsPages)

@@ -29,8 +29,9 @@ void adviseHugePages(void* buffer, std::size_t bytes) noexcept;
 
 // Keeps released large buffers for reuse while it lives (scopes may nest and overlap across
 // threads; reuse lasts until the last one ends). At most kLargeBufferReuseBytes are kept; a
-// request takes the smallest kept mapping that holds it, or else grows the largest one, whose
-// pages are kept, so that the memory in use stays close to the peak of the live buffers.
+// request takes the smallest kept mapping that holds it, cut to the request's whole huge pages
+// (the rest goes back to the system), or else grows the largest one, whose pages are kept, so
+// that the memory in use stays close to the peak of the live buffers.
 class LargeBufferReuse {
 public:
     LargeBufferReuse() noexcept;
