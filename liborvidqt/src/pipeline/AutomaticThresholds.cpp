@@ -13,6 +13,7 @@
 #include <gsl/narrow>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -59,8 +60,10 @@ std::size_t clusteredThreshold(const LibOrvid::Analysis::KMeans1d& clusters)
 
 // kMeansThreshold of every value list, the attempts of all clusterings sharing OpenCV's
 // workers: each attempt runs on its task's thread, and no second pool competes with OpenCV's
-// for the cores. With one worker the clusterings run whole, one after the other, which spares
-// each attempt's own buffers.
+// for the cores. The lists are prepared side by side, and the attempt that ends a list's
+// clustering takes its threshold at once, while the other lists' attempts go on. With one
+// worker the clusterings run whole, one after the other, which spares each attempt's own
+// buffers.
 std::vector<std::size_t> kMeansThresholds(const std::vector<const std::vector<double>*>& valueLists)
 {
     if (cv::getNumThreads() <= 1) {
@@ -71,24 +74,36 @@ std::vector<std::size_t> kMeansThresholds(const std::vector<const std::vector<do
         }
         return result;
     }
-    std::vector<boost::optional<std::size_t>> thresholds(valueLists.size());
-    std::vector<std::unique_ptr<LibOrvid::Analysis::KMeans1dAttempts>> clusterings(valueLists.size());
-    std::vector<std::pair<std::size_t, std::size_t>> attempts; // (list, attempt)
-    for (std::size_t list = 0; list < valueLists.size(); ++list) {
+    const std::size_t lists = valueLists.size();
+    std::vector<boost::optional<std::size_t>> thresholds(lists);
+    std::vector<std::unique_ptr<LibOrvid::Analysis::KMeans1dAttempts>> clusterings(lists);
+    DropletPipeline::forEachPositionOnOpenCvWorkers(lists, [&](std::size_t list) {
         thresholds[list] = thresholdWithoutClustering(*valueLists[list]);
         if (!thresholds[list]) {
             clusterings[list] = std::make_unique<LibOrvid::Analysis::KMeans1dAttempts>(*valueLists[list], 2, 5, 5.0);
+        }
+    });
+    std::vector<std::pair<std::size_t, std::size_t>> attempts; // (list, attempt)
+    const auto attemptsLeft = std::make_unique<std::atomic<std::size_t>[]>(lists);
+    for (std::size_t list = 0; list < lists; ++list) {
+        if (clusterings[list]) {
+            attemptsLeft[list] = clusterings[list]->attemptCount();
             for (std::size_t attempt = 0; attempt < clusterings[list]->attemptCount(); ++attempt) {
                 attempts.emplace_back(list, attempt);
             }
         }
     }
     DropletPipeline::forEachPositionOnOpenCvWorkers(attempts.size(), [&](std::size_t position) {
-        clusterings[attempts[position].first]->run(attempts[position].second);
+        const auto [list, attempt] = attempts[position];
+        clusterings[list]->run(attempt);
+        if (--attemptsLeft[list] == 0) {
+            thresholds[list] = clusteredThreshold(clusterings[list]->result());
+            clusterings[list].reset();
+        }
     });
-    std::vector<std::size_t> result(valueLists.size());
-    for (std::size_t list = 0; list < valueLists.size(); ++list) {
-        result[list] = thresholds[list] ? *thresholds[list] : clusteredThreshold(clusterings[list]->result());
+    std::vector<std::size_t> result;
+    for (const auto& threshold : thresholds) {
+        result.push_back(*threshold);
     }
     return result;
 }

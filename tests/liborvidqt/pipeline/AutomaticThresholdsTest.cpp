@@ -228,6 +228,10 @@ std::vector<ThresholdCase> thresholdCases()
     add("one group only", profiledExperiment({{1500, 1500, 0, 0, 600}}, 2, 3000, 3), {{0, 1518}});
     add("all values equal", profiledExperiment({{700, 700, 0, 0, 0}}, 2, 500, 4), {{0, 701}});
 
+    // A channel without groups beside channels that k-means splits.
+    add("one channel all equal among others", profiledExperiment({clear, {700, 700, 0, 0, 0}, clear}, 2, 2000, 9),
+        {{0, 5256}, {1, 701}, {2, 5255}});
+
     auto three = TestSupport::experimentWithChambers({0}, 0);
     three.addChamber(std::move(*chamberOf({droplet(0, 0, {100}), droplet(1, 0, {5000}), droplet(2, 0, {5100})}, {0})));
     add("three values", std::move(three), {{0, 2550}});
