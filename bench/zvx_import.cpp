@@ -66,12 +66,18 @@ QString buildArchive(const QTemporaryDir& dir)
     return path;
 }
 
-void importArchive(benchmark::State& state)
+// The archive both benchmarks read, built at its first use.
+const QString& benchArchive()
 {
     static QTemporaryDir dir;
     static const QString path = buildArchive(dir);
+    return path;
+}
+
+void importArchive(benchmark::State& state)
+{
     for (auto _ : state) {
-        auto content = Vostra::LibOrvidQt::IO::importZvxArchive(path);
+        auto content = Vostra::LibOrvidQt::IO::importZvxArchive(benchArchive());
         benchmark::DoNotOptimize(content.experiment.chamberCount());
     }
     Vostra::BenchSupport::reportPeakMemory(state);
@@ -79,9 +85,7 @@ void importArchive(benchmark::State& state)
 
 void importThresholds(benchmark::State& state)
 {
-    static QTemporaryDir dir;
-    static const QString path = buildArchive(dir);
-    auto content = Vostra::LibOrvidQt::IO::importZvxArchive(path);
+    auto content = Vostra::LibOrvidQt::IO::importZvxArchive(benchArchive());
     const auto channels = content.experiment.channelIds();
     for (auto _ : state) {
         content.experiment.computeThresholds(content.compensation.compensation, channels);
@@ -133,23 +137,21 @@ int freshProcesses(const char* self, int processes)
 
 } // namespace
 
-BENCHMARK(importArchive)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+// One run a repetition, five repetitions: minimum and median of the wall time, with the CPU
+// time of all threads.
+void timedFiveTimes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
 
-BENCHMARK(importThresholds)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+BENCHMARK(importArchive)->Apply(timedFiveTimes);
+BENCHMARK(importThresholds)->Apply(timedFiveTimes);
 
 int main(int argc, char** argv)
 {
