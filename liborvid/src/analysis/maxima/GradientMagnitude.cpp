@@ -53,25 +53,26 @@ public:
     }
 };
 
-// Four lines side by side. The operations on it are those on each of its numbers alone (no
-// operation is fused or reordered), so that four lines are filtered at once with the very
+// Eight lines side by side. The operations on it are those on each of its numbers alone (no
+// operation is fused or reordered), so that eight lines are filtered at once with the very
 // results of one line at a time.
-using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
-constexpr std::size_t LanesPerVector = 4;
+using Lanes = double __attribute__((vector_size(8 * sizeof(double))));
+constexpr std::size_t LanesPerVector = 8;
 
 // A block of lines filtered together: BlockLines lines of n >= 4 samples, sample i of line
-// k at [i * BlockVectors + k / 4][k % 4].
-constexpr std::size_t BlockVectors = 4;
+// k at [i * BlockVectors + k / 8][k % 8].
+constexpr std::size_t BlockVectors = 2;
 constexpr std::size_t BlockLines = BlockVectors * LanesPerVector;
 
 // Filters the block `x` into `out`. Every sample is computed with the operations and in the
 // order of ITK's recursive separable filter: the causal pass is stored, and each anticausal
 // value is added to it as soon as the backward pass reaches it (the last four kept in
 // registers), as ITK adds its two passes sample by sample.
-// Built for AVX as well where the processor has it: twice the numbers per instruction, the
-// same operations (no fused multiply-add).
-__attribute__((target_clones("avx", "default"))) void filterBlock(const RecursiveCoefficients& c, const Lanes* x,
-                                                                  Lanes* out, std::size_t n)
+// Built for AVX and AVX-512 as well where the processor has them: two or four times the
+// numbers per instruction, the same operations. Multiplications and additions are never
+// contracted into fused multiply-adds, which round once instead of twice.
+__attribute__((target_clones("avx512f", "avx", "default"), optimize("fp-contract=off"))) void
+filterBlock(const RecursiveCoefficients& c, const Lanes* x, Lanes* out, std::size_t n)
 {
     constexpr std::size_t L = BlockVectors;
     for (std::size_t k = 0; k < L; ++k) {
@@ -205,7 +206,9 @@ void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayo
             for (std::size_t j = 0; j < BlockVectors; ++j) {
                 const std::size_t* at = line + j * LanesPerVector;
                 vectors[j] = Lanes{static_cast<double>(sample[at[0]]), static_cast<double>(sample[at[1]]),
-                                   static_cast<double>(sample[at[2]]), static_cast<double>(sample[at[3]])};
+                                   static_cast<double>(sample[at[2]]), static_cast<double>(sample[at[3]]),
+                                   static_cast<double>(sample[at[4]]), static_cast<double>(sample[at[5]]),
+                                   static_cast<double>(sample[at[6]]), static_cast<double>(sample[at[7]])};
             }
         }
         filterBlock(c, in, out, n);

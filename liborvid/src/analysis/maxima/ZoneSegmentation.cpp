@@ -1,6 +1,7 @@
 #include "liborvid/analysis/maxima/ZoneSegmentation.h"
 
 #include "imageprocessing/LargeBuffer.h"
+#include "imageprocessing/Parallel.h"
 #include "liborvid/analysis/maxima/BasinFlooding.h"
 #include "liborvid/analysis/maxima/GradientMagnitude.h"
 #include "liborvid/analysis/maxima/GreyMedian.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <limits>
 #include <string>
 #include <utility>
@@ -116,18 +116,20 @@ void checkSegmentable(const Image& image, double sigma)
 Labels zoneLabels(const GreyLevels& inverted, std::size_t width, std::size_t height, std::size_t medianRadius,
                   double sigma, bool fullyConnected)
 {
-    // The two gradient images depend on the inverted image only: they are computed while
-    // the markers and the first watershed are. (The future waits for them when it goes.)
-    std::future<std::pair<GreyLevels, GreyLevels>> gradients =
-        std::async(std::launch::async, [&inverted, width, height, sigma] {
-            GreyLevels first = gradientMagnitude(inverted, width, height, sigma);
-            GreyLevels second = gradientMagnitude(first, width, height, sigma);
-            return std::make_pair(std::move(first), std::move(second));
-        });
+    // The two gradient images depend on the inverted image only: they are computed on the
+    // pool beside the markers and the first watershed, or after them on the calling thread
+    // when no worker is free (on one core), instead of on a thread of their own that shares
+    // the core with the flood. (The task waits for them when it goes.)
+    GreyLevels gradient1;
+    GreyLevels gradient2;
+    LibImageProcessing::BesideTask gradients([&] {
+        gradient1 = gradientMagnitude(inverted, width, height, sigma);
+        gradient2 = gradientMagnitude(gradient1, width, height, sigma);
+    });
 
     ZoneFlooding flooding(width, height, fullyConnected);
     flooding.markBasinsAndLines(inverted, medianRadius);
-    const auto [gradient1, gradient2] = gradients.get();
+    gradients.wait();
     return flooding.floodZonesAndBackground(gradient1, gradient2);
 }
 
