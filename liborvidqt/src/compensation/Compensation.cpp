@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include <emmintrin.h>
 
@@ -91,6 +92,54 @@ inline std::pair<Fluorescence_t, Fluorescence_t> pairOf(const double* pairs, con
     double both[2];
     _mm_storeu_pd(both, sums);
     return {toFluorescence(both[0]), toFluorescence(both[1])};
+}
+
+// toFluorescence of both lanes, as doubles, when both are below 2^31 (where the conversion to
+// 32-bit integers truncates them); false otherwise.
+inline bool roundedPair(__m128d sums, __m128d& rounded)
+{
+    const __m128d half = _mm_set1_pd(0.5);
+    if (_mm_movemask_pd(_mm_cmplt_pd(sums, _mm_set1_pd(2147483648.0))) != 3) {
+        return false;
+    }
+    const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(sums));
+    const __m128d up = _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(sums, truncated), half), _mm_set1_pd(1.0));
+    // Below 0.5 (and undefined): 0.
+    rounded = _mm_and_pd(_mm_cmpge_pd(sums, half), _mm_add_pd(truncated, up));
+    return true;
+}
+
+// The pair of values as doubles, both at most 2^53 (contract).
+inline void writePair(std::pair<Fluorescence_t, Fluorescence_t> pair, QPointF& out)
+{
+    constexpr Fluorescence_t exact = Fluorescence_t{1} << 53;
+    VEXOR_EXPECTS(pair.first <= exact && pair.second <= exact);
+    out = QPointF(static_cast<double>(pair.first), static_cast<double>(pair.second));
+}
+
+// applyToTable for rows of `channels` values, a number the compiler knows: the sums of pairOf,
+// rounded in both lanes at once but where a value reaches 2^31.
+template <std::size_t channels>
+void applyToRowsOf(const double* pairs, const double* translation, const std::uint16_t* rows, std::size_t count,
+                   std::size_t xRow, std::size_t yRow, QPointF* out)
+{
+    const __m128d first = _mm_set_pd(translation[yRow], translation[xRow]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t* const row = rows + i * channels;
+        __m128d sums = first;
+        for (std::size_t column = 0; column < channels; ++column) {
+            const __m128d centred = _mm_set1_pd(static_cast<double>(row[column]) - translation[column]);
+            sums = _mm_add_pd(sums, _mm_mul_pd(_mm_loadu_pd(pairs + 2 * column), centred));
+        }
+        __m128d rounded;
+        if (roundedPair(sums, rounded)) {
+            _mm_storeu_pd(reinterpret_cast<double*>(out + i), rounded);
+        } else {
+            double both[2];
+            _mm_storeu_pd(both, sums);
+            writePair({toFluorescence(both[0]), toFluorescence(both[1])}, out[i]);
+        }
+    }
 }
 
 // The inverse's entries of rows x and y, column after column.
@@ -264,14 +313,22 @@ void ChannelPairCompensation::applyToTable(const std::uint16_t* rows, std::size_
                                            std::size_t yRow, QPointF* out) const
 {
     VEXOR_EXPECTS(xRow < m_channels && yRow < m_channels);
-    constexpr Fluorescence_t exact = Fluorescence_t{1} << 53;
+    static_assert(sizeof(QPointF) == 2 * sizeof(double), "a point is its two coordinates");
     boost::container::small_vector<double, 16> pairs;
     pairRowsOf(m_inverse, m_channels, xRow, yRow, pairs);
+    const double* const translation = m_translation.data();
+    using Rows = void (*)(const double*, const double*, const std::uint16_t*, std::size_t, std::size_t, std::size_t,
+                          QPointF*);
+    static constexpr Rows ofCount[] = {nullptr,          applyToRowsOf<1>, applyToRowsOf<2>, applyToRowsOf<3>,
+                                       applyToRowsOf<4>, applyToRowsOf<5>, applyToRowsOf<6>, applyToRowsOf<7>,
+                                       applyToRowsOf<8>};
+    if (m_channels < std::size(ofCount)) {
+        ofCount[m_channels](pairs.data(), translation, rows, count, xRow, yRow, out);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [x, y] = pairOf(pairs.data(), m_translation.data(), xRow, yRow,
-                                   ValueRow{rows + i * m_channels, rows + (i + 1) * m_channels});
-        VEXOR_EXPECTS(x <= exact && y <= exact);
-        out[i] = QPointF(static_cast<double>(x), static_cast<double>(y));
+        writePair(pairOf(pairs.data(), translation, xRow, yRow, ValueRow{rows + i * m_channels, rows + (i + 1) * m_channels}),
+                  out[i]);
     }
 }
 

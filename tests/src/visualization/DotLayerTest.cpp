@@ -2,6 +2,7 @@
 #include "visualization/dotplots/DotLayer.h"
 #include "visualization/dotplots/Dotplot1d.h"
 #include "visualization/dotplots/Dotplot2d.h"
+#include "visualization/dotplots/PartedPointSeries.h"
 
 #include "datamodelsupport/DataSets.h"
 #include "datamodelsupport/ExperimentBuilder.h"
@@ -13,6 +14,8 @@
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_map.h>
+#include <qwt_transform.h>
 
 #include <QApplication>
 
@@ -20,6 +23,7 @@
 
 #include <iostream>
 #include <memory>
+#include <random>
 
 namespace Vostra::Gui::Visualization::Dotplots {
 namespace {
@@ -138,6 +142,99 @@ TEST(DotLayer, OneDPlotsDrawQwtsPicture)
     plot.setSelection(dotLayerChambers(10));
     ASSERT_GE(plot.nbOfRenderedCurves(), 2);
     expectQwtsPicture(plot, "1d_shuffled");
+}
+
+// A series' bounding rectangle is Qwt's over the same samples: parts of one to five points (the
+// tail of an odd count), the extremes first, last or inside, no point at all.
+TEST(DotLayer, SeriesBoundingRectanglesAreQwtsOverTheSamePoints)
+{
+    const std::vector<std::vector<QPointF>> partsOfCases[] = {
+        {{QPointF(3, 4)}},
+        {{QPointF(-7, 2), QPointF(5, -1)}},
+        {{QPointF(1, 1), QPointF(2, 9), QPointF(-4, 3)}, {}, {QPointF(8, -6)}},
+        {{QPointF(0, 0), QPointF(1, 1), QPointF(2, 2), QPointF(3, 3), QPointF(-9, 12)}},
+        {{QPointF(10, 10), QPointF(1, 20), QPointF(2, 2), QPointF(30, 3)}, {QPointF(5, 5), QPointF(6, -50)}},
+        {{}},
+    };
+    for (const auto& parts : partsOfCases) {
+        std::vector<LibOrvidQt::PointSpan> spans;
+        QVector<QPointF> all;
+        for (const auto& part : parts) {
+            spans.push_back({part.data(), part.size()});
+            all += QVector<QPointF>(part.begin(), part.end());
+        }
+        const QRectF expected = QwtPointSeriesData(all).boundingRect();
+        EXPECT_EQ(PartedPointSeries(spans).boundingRect(), expected) << all.size() << " points";
+    }
+}
+
+QwtScaleMap dotLayerScaleMap(double s1, double s2, double p1, double p2, QwtTransform* transform = nullptr)
+{
+    QwtScaleMap map;
+    map.setTransformation(transform);
+    map.setScaleInterval(s1, s2);
+    map.setPaintInterval(p1, p2);
+    return map;
+}
+
+// The points' pixels are those of Qwt's point mapping, qRound of each map's transform, to the
+// pixel: points around the raster's edges and half-pixel positions, a raster that does not start
+// at the canvas's corner, an inverted and a logarithmic map, an empty scale interval.
+TEST(DotLayer, PixelsAreQwtsRoundedTransforms)
+{
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<double> values(-600.0, 10600.0);
+    std::vector<QPointF> points;
+    for (int i = 0; i < 120000; ++i) {
+        points.emplace_back(std::round(values(engine)), i % 3 == 0 ? values(engine) : std::round(values(engine)));
+    }
+    // Exactly on and around the half pixels of a 700-pixel map of [0, 10000].
+    for (int k = -3; k < 704; ++k) {
+        for (const double shift : {-1e-9, 0.0, 1e-9}) {
+            const double s = (k + 0.5 + shift) * 10000.0 / 700.0;
+            points.emplace_back(s, s);
+        }
+    }
+    struct Case {
+        const char* what;
+        QwtScaleMap x;
+        QwtScaleMap y;
+        QRect bounds;
+    };
+    const std::vector<Case> cases{
+        {"linear, y inverted", dotLayerScaleMap(0, 10000, 0, 700), dotLayerScaleMap(0, 10000, 600, 0), QRect(0, 0, 700, 600)},
+        {"raster inside the canvas", dotLayerScaleMap(0, 10000, 0, 700), dotLayerScaleMap(0, 10000, 600, 0),
+         QRect(37, 12, 600, 500)},
+        {"raster above the canvas", dotLayerScaleMap(0, 10000, 0, 700), dotLayerScaleMap(0, 10000, 600, 0),
+         QRect(-20, -3, 700, 600)},
+        {"zoomed, fractional paint interval", dotLayerScaleMap(2500.5, 3100.25, 0.5, 699.5),
+         dotLayerScaleMap(9000, 8000, 3.25, 590), QRect(0, 0, 700, 600)},
+        {"logarithmic x", dotLayerScaleMap(1, 10000, 0, 700, new QwtLogTransform()), dotLayerScaleMap(0, 10000, 600, 0),
+         QRect(0, 0, 700, 600)},
+        {"empty x interval", dotLayerScaleMap(5000, 5000, 0, 700), dotLayerScaleMap(0, 10000, 600, 0), QRect(0, 0, 700, 600)},
+    };
+    for (const auto& c : cases) {
+        std::vector<LibOrvidQt::PackedPixel> pixels;
+        mapDotPixels({{points.data(), points.size() / 2}, {points.data() + points.size() / 2, points.size() - points.size() / 2}},
+                     c.x, c.y, c.bounds, pixels);
+        ASSERT_EQ(pixels.size(), points.size()) << c.what;
+        std::size_t inside = 0;
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const int column = qRound(c.x.transform(points[i].x())) - c.bounds.left();
+            const int row = qRound(c.y.transform(points[i].y())) - c.bounds.top();
+            const bool in = column >= 0 && column < c.bounds.width() && row >= 0 && row < c.bounds.height();
+            inside += in ? 1 : 0;
+            const auto expected = in ? LibOrvidQt::packedPixel(column, row) : LibOrvidQt::outsideRaster;
+            if (pixels[i] != expected && wrong++ < 3) {
+                ADD_FAILURE() << c.what << ": point (" << points[i].x() << ", " << points[i].y() << ") at " << pixels[i]
+                              << " instead of " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << c.what;
+        EXPECT_GT(inside, 500u) << c.what << ": points inside";
+        EXPECT_LT(inside, points.size()) << c.what << ": some outside";
+    }
 }
 
 // A recolouring redraw classifies the kept points again and maps none; a replot that changes

@@ -8,6 +8,7 @@
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
+#include <qwt_series_data.h>
 #include <qwt_symbol.h>
 
 #include <QApplication>
@@ -291,16 +292,20 @@ TEST(CompensationDotplot, TheDarkCloudIsEveryDropletThroughTheMatrix)
             }
             plot.setSelection(selection);
             std::size_t i = 0;
+            QVector<QPointF> all;
             for (const auto& chamber : selection) {
                 for (const auto& droplet : buffers->droplets(static_cast<std::size_t>(chamber.chamberNumber()))) {
                     const QPointF expected(static_cast<double>(dense.applyToChannel(droplet.fluorescence, x)),
                                            static_cast<double>(dense.applyToChannel(droplet.fluorescence, y)));
                     ASSERT_LT(i, plot.curve(1)->dataSize()) << name;
                     ASSERT_EQ(plot.curve(1)->sample(i), expected) << name << ", channels " << x << " " << y << ", point " << i;
+                    all.append(expected);
                     ++i;
                 }
             }
             EXPECT_EQ(plot.curve(1)->dataSize(), i) << name;
+            EXPECT_EQ(plot.curve(1)->boundingRect(), QwtPointSeriesData(all).boundingRect())
+                << name << ": the default view is made from it";
         }
     }
 }

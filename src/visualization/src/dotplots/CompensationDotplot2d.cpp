@@ -2,6 +2,8 @@
 
 #include "visualization/dotplots/PartedPointSeries.h"
 
+#include "PointExtent.h"
+
 #include "liborvidqt/compensation/ChannelPairCompensation.h"
 #include "libutils/Contract.h"
 #include "zoningeditor/PlotNavigator.h"
@@ -61,7 +63,9 @@ void CompensationDotplot2d::extractDataForCurves(const std::vector<LibOrvid::Ind
         }
         const LibOrvid::ChannelPairCompensation pair(*m_compensation, m_x_channel, m_y_channel);
         m_values.table(shown);
-        const auto fill = [this, &pair](std::size_t c, const Buffer& chamber, QPointF* out) {
+        // Each chamber's extent is taken while its points are still in the cache.
+        std::vector<PointExtent> extents(shown.size());
+        const auto fill = [this, &pair, &extents](std::size_t c, const Buffer& chamber, QPointF* out) {
             const auto& channels = m_values.channels(c);
             const auto rowOf = [&channels](std::size_t channel) {
                 return static_cast<std::size_t>(std::find(channels.begin(), channels.end(), channel) - channels.begin());
@@ -74,8 +78,17 @@ void CompensationDotplot2d::extractDataForCurves(const std::vector<LibOrvid::Ind
             } else {
                 LibOrvidQt::writeChamberCompensatedPoints(chamber, pair, out);
             }
+            extents[c] = PointExtent::of(chamber.droplets().size(), [out](std::size_t i) -> const QPointF& { return out[i]; });
         };
-        computed = m_compensated.placePoints(shown, recipe, dropletCount, fill) || computed;
+        const bool compensated = m_compensated.placePoints(shown, recipe, dropletCount, fill);
+        computed = compensated || computed;
+        if (compensated) {
+            PointExtent all;
+            for (const auto& extent : extents) {
+                all.add(extent);
+            }
+            m_bounds[1] = {&m_compensated, m_compensated.pointsGeneration(), all.rect()};
+        }
     }
     if (computed) {
         m_computed_chambers += chambers.size();

@@ -13,7 +13,12 @@
 #include <QPainter>
 #include <QThreadPool>
 
+#include <boost/optional.hpp>
+
 #include <algorithm>
+#include <cmath>
+
+#include <emmintrin.h>
 
 namespace Vostra::Gui::Visualization::Dotplots {
 
@@ -26,16 +31,81 @@ std::size_t dotLayerPartCount(std::size_t items, std::size_t least)
     return std::max<std::size_t>(1, std::min(threads, items / least));
 }
 
+// A scale map without transformation as QwtScaleMap computes it: p1 + (s - s1) * factor.
+struct LinearScale {
+    double p1 = 0;
+    double s1 = 0;
+    double factor = 1;
+};
+
+// The map's linear factors when it has no transformation and they give its own results on
+// the samples (which the points of the first part add to), otherwise nothing.
+boost::optional<LinearScale> linearScaleOf(const QwtScaleMap& map, std::vector<double> samples)
+{
+    if (map.transformation() != nullptr) {
+        return boost::none;
+    }
+    LinearScale scale{map.p1(), map.s1(), 1.0};
+    if (map.s1() != map.s2()) {
+        scale.factor = (map.p2() - map.p1()) / (map.s2() - map.s1());
+    }
+    samples.insert(samples.end(), {map.s1(), map.s2(), (map.s1() + map.s2()) / 2, map.s1() * 0.7 + map.s2() * 0.3,
+                                   -1.0, 0.0, 1.0, 65535.0});
+    for (const double s : samples) {
+        const double own = scale.p1 + (s - scale.s1) * scale.factor;
+        if (!(own == map.transform(s) || (std::isnan(own) && std::isnan(map.transform(s))))) {
+            return boost::none;
+        }
+    }
+    return scale;
+}
+
+// Points [first, end) mapped as Qwt does (qRound of the scale maps' transform), both
+// coordinates at once in the two lanes of an SSE2 register: qRound(v) is floor(v + 0.5), and
+// a pixel inside a raster that starts at (left, top) >= 0 has v + 0.5 >= 0, where the
+// conversion's truncation is that floor.
+void mapPointsLinearly(const QPointF* points, std::size_t first, std::size_t end, const LinearScale& x,
+                       const LinearScale& y, const QRect& bounds, LibOrvidQt::PackedPixel* out)
+{
+    const __m128d p1 = _mm_set_pd(y.p1, x.p1);
+    const __m128d s1 = _mm_set_pd(y.s1, x.s1);
+    const __m128d factor = _mm_set_pd(y.factor, x.factor);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d low = _mm_set_pd(bounds.top(), bounds.left());
+    const __m128d high = _mm_set_pd(static_cast<double>(bounds.top()) + bounds.height(),
+                                    static_cast<double>(bounds.left()) + bounds.width());
+    const int left = bounds.left();
+    const int top = bounds.top();
+    for (std::size_t i = first; i < end; ++i) {
+        const __m128d point = _mm_loadu_pd(reinterpret_cast<const double*>(points + i));
+        const __m128d shifted = _mm_add_pd(_mm_add_pd(p1, _mm_mul_pd(_mm_sub_pd(point, s1), factor)), half);
+        const int inside = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(shifted, low), _mm_cmplt_pd(shifted, high)));
+        const __m128i whole = _mm_cvttpd_epi32(shifted);
+        const int column = _mm_cvtsi128_si32(whole) - left;
+        const int row = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1)) - top;
+        out[i] = inside == 3 ? LibOrvidQt::packedPixel(column, row) : LibOrvidQt::outsideRaster;
+    }
+}
+
 } // namespace
 
 void mapDotPixels(const std::vector<LibOrvidQt::PointSpan>& spans, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
                   const QRect& bounds, std::vector<LibOrvidQt::PackedPixel>& out)
 {
     std::size_t count = 0;
+    std::vector<double> xSamples;
+    std::vector<double> ySamples;
     for (const auto& span : spans) {
         count += span.size;
+        for (std::size_t i = 0; i < std::min<std::size_t>(span.size, 8); ++i) {
+            xSamples.push_back(span.points[i].x());
+            ySamples.push_back(span.points[i].y());
+        }
     }
     out.resize(count);
+    const auto xLinear = linearScaleOf(xMap, std::move(xSamples));
+    const auto yLinear = linearScaleOf(yMap, std::move(ySamples));
+    const bool linear = xLinear && yLinear && bounds.left() >= 0 && bounds.top() >= 0;
     const int left = bounds.left();
     const int top = bounds.top();
     const int width = bounds.width();
@@ -47,11 +117,26 @@ void mapDotPixels(const std::vector<LibOrvidQt::PointSpan>& spans, const QwtScal
         const std::size_t size = span.size;
         const std::size_t parts = dotLayerPartCount(size, 50000);
         LibOrvidQt::resultsInPositionOrder(parts, [&](std::size_t part) {
-            for (std::size_t i = size * part / parts; i < size * (part + 1) / parts; ++i) {
-                const int x = qRound(xMap.transform(points[i].x())) - left;
-                const int y = qRound(yMap.transform(points[i].y())) - top;
-                pixels[i] = x >= 0 && x < width && y >= 0 && y < height ? LibOrvidQt::packedPixel(x, y)
-                                                                        : LibOrvidQt::outsideRaster;
+            const std::size_t from = size * part / parts;
+            const std::size_t end = size * (part + 1) / parts;
+            if (linear) {
+                mapPointsLinearly(points, from, end, *xLinear, *yLinear, bounds, pixels);
+                return true;
+            }
+            // Everything the loop reads in locals: the stores to the pixels could alias it.
+            const QwtScaleMap x = xMap;
+            const QwtScaleMap y = yMap;
+            const int l = left;
+            const int t = top;
+            const int w = width;
+            const int h = height;
+            const QPointF* const in = points;
+            LibOrvidQt::PackedPixel* const into = pixels;
+            for (std::size_t i = from; i < end; ++i) {
+                const int column = qRound(x.transform(in[i].x())) - l;
+                const int row = qRound(y.transform(in[i].y())) - t;
+                into[i] = column >= 0 && column < w && row >= 0 && row < h ? LibOrvidQt::packedPixel(column, row)
+                                                                            : LibOrvidQt::outsideRaster;
             }
             return true;
         });
@@ -91,12 +176,10 @@ QRectF DotCloudSeries::boundingRect() const
     }
     const std::size_t parts = dotLayerPartCount(m_size, 50000);
     const auto extents = LibOrvidQt::resultsInPositionOrder(parts, [this, parts](std::size_t part) {
-        PointExtent extent;
-        const QPointF* points = m_cloud->points();
-        for (std::size_t i = m_size * part / parts; i < m_size * (part + 1) / parts; ++i) {
-            extent.add(points[m_order[i]]);
-        }
-        return extent;
+        const QPointF* const points = m_cloud->points();
+        const std::uint32_t* const order = m_order + m_size * part / parts;
+        return PointExtent::of(m_size * (part + 1) / parts - m_size * part / parts,
+                               [points, order](std::size_t i) -> const QPointF& { return points[order[i]]; });
     });
     PointExtent all;
     for (const auto& extent : extents) {

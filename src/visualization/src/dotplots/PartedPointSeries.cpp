@@ -13,11 +13,8 @@ namespace {
 
 PointExtent extentOf(const LibOrvidQt::PointSpan& span)
 {
-    PointExtent extent;
-    for (std::size_t i = 0; i < span.size; ++i) {
-        extent.add(span.points[i]);
-    }
-    return extent;
+    const QPointF* const points = span.points;
+    return PointExtent::of(span.size, [points](std::size_t i) -> const QPointF& { return points[i]; });
 }
 
 } // namespace

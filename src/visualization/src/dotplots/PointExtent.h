@@ -6,6 +6,9 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cstddef>
+
+#include <emmintrin.h>
 
 namespace Vostra::Gui::Visualization::Dotplots {
 
@@ -38,6 +41,40 @@ struct PointExtent {
         right = std::max(right, other.right);
         top = std::min(top, other.top);
         bottom = std::max(bottom, other.bottom);
+    }
+
+    // The extent of pointAt(i) (a QPointF reference) for i below count: both coordinates at
+    // once in the two lanes of SSE2 registers, two points a step, so that the smallest and
+    // largest of one point need not wait for the last point's.
+    template <class PointAt> static PointExtent of(std::size_t count, const PointAt& pointAt)
+    {
+        if (count == 0) {
+            return {};
+        }
+        const auto load = [&pointAt](std::size_t i) {
+            const QPointF& p = pointAt(i);
+            return _mm_loadu_pd(reinterpret_cast<const double*>(&p));
+        };
+        __m128d low[2] = {load(0), load(0)};
+        __m128d high[2] = {low[0], low[0]};
+        std::size_t i = 1;
+        for (; i + 1 < count; i += 2) {
+            for (std::size_t lane = 0; lane < 2; ++lane) {
+                const __m128d p = load(i + lane);
+                low[lane] = _mm_min_pd(p, low[lane]);
+                high[lane] = _mm_max_pd(p, high[lane]);
+            }
+        }
+        if (i < count) {
+            const __m128d p = load(i);
+            low[0] = _mm_min_pd(p, low[0]);
+            high[0] = _mm_max_pd(p, high[0]);
+        }
+        double lowest[2];
+        double highest[2];
+        _mm_storeu_pd(lowest, _mm_min_pd(low[1], low[0]));
+        _mm_storeu_pd(highest, _mm_max_pd(high[1], high[0]));
+        return {true, lowest[0], highest[0], lowest[1], highest[1]};
     }
 
     // Qwt's invalid rectangle when there is no point.
