@@ -215,7 +215,8 @@ TEST(DotLayer, PixelsAreQwtsRoundedTransforms)
     };
     for (const auto& c : cases) {
         std::vector<LibOrvidQt::PackedPixel> pixels;
-        mapDotPixels({{points.data(), points.size() / 2}, {points.data() + points.size() / 2, points.size() - points.size() / 2}},
+        // Spans of other sizes than the parts the mapping is shared out in.
+        mapDotPixels({{points.data(), 1000}, {points.data() + 1000, 37}, {points.data() + 1037, points.size() - 1037}},
                      c.x, c.y, c.bounds, pixels);
         ASSERT_EQ(pixels.size(), points.size()) << c.what;
         std::size_t inside = 0;

@@ -106,42 +106,46 @@ void mapDotPixels(const std::vector<LibOrvidQt::PointSpan>& spans, const QwtScal
     const auto xLinear = linearScaleOf(xMap, std::move(xSamples));
     const auto yLinear = linearScaleOf(yMap, std::move(ySamples));
     const bool linear = xLinear && yLinear && bounds.left() >= 0 && bounds.top() >= 0;
-    const int left = bounds.left();
-    const int top = bounds.top();
-    const int width = bounds.width();
-    const int height = bounds.height();
+    // Points [from, end) of a span into pixels[from, end).
+    const auto mapRange = [&](const QPointF* points, std::size_t from, std::size_t end, LibOrvidQt::PackedPixel* pixels) {
+        if (linear) {
+            mapPointsLinearly(points, from, end, *xLinear, *yLinear, bounds, pixels);
+            return;
+        }
+        // Everything the loop reads in locals: the stores to the pixels could alias it.
+        const QwtScaleMap x = xMap;
+        const QwtScaleMap y = yMap;
+        const int left = bounds.left();
+        const int top = bounds.top();
+        const int width = bounds.width();
+        const int height = bounds.height();
+        for (std::size_t i = from; i < end; ++i) {
+            const int column = qRound(x.transform(points[i].x())) - left;
+            const int row = qRound(y.transform(points[i].y())) - top;
+            pixels[i] = column >= 0 && column < width && row >= 0 && row < height ? LibOrvidQt::packedPixel(column, row)
+                                                                                  : LibOrvidQt::outsideRaster;
+        }
+    };
+    // The parts cut the spans taken as one sequence, so that many small spans are shared out too.
+    std::vector<std::size_t> starts;
     std::size_t first = 0;
     for (const auto& span : spans) {
-        const QPointF* points = span.points;
-        LibOrvidQt::PackedPixel* pixels = out.data() + first;
-        const std::size_t size = span.size;
-        const std::size_t parts = dotLayerPartCount(size, 50000);
-        LibOrvidQt::resultsInPositionOrder(parts, [&](std::size_t part) {
-            const std::size_t from = size * part / parts;
-            const std::size_t end = size * (part + 1) / parts;
-            if (linear) {
-                mapPointsLinearly(points, from, end, *xLinear, *yLinear, bounds, pixels);
-                return true;
-            }
-            // Everything the loop reads in locals: the stores to the pixels could alias it.
-            const QwtScaleMap x = xMap;
-            const QwtScaleMap y = yMap;
-            const int l = left;
-            const int t = top;
-            const int w = width;
-            const int h = height;
-            const QPointF* const in = points;
-            LibOrvidQt::PackedPixel* const into = pixels;
-            for (std::size_t i = from; i < end; ++i) {
-                const int column = qRound(x.transform(in[i].x())) - l;
-                const int row = qRound(y.transform(in[i].y())) - t;
-                into[i] = column >= 0 && column < w && row >= 0 && row < h ? LibOrvidQt::packedPixel(column, row)
-                                                                            : LibOrvidQt::outsideRaster;
-            }
-            return true;
-        });
-        first += size;
+        starts.push_back(first);
+        first += span.size;
     }
+    const std::size_t parts = dotLayerPartCount(count, 50000);
+    LibOrvidQt::resultsInPositionOrder(parts, [&](std::size_t part) {
+        const std::size_t from = count * part / parts;
+        const std::size_t end = count * (part + 1) / parts;
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            const std::size_t spanFrom = std::max(from, starts[k]);
+            const std::size_t spanEnd = std::min(end, starts[k] + spans[k].size);
+            if (spanFrom < spanEnd) {
+                mapRange(spans[k].points, spanFrom - starts[k], spanEnd - starts[k], out.data() + starts[k]);
+            }
+        }
+        return true;
+    });
 }
 
 QImage symbolStampOf(const QwtSymbol& symbol, const QPainter& painter)
