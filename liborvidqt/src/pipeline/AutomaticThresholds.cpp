@@ -9,7 +9,6 @@
 #include "libutils/MapAccess.h"
 #include "pipeline/ParallelLoop.h"
 
-#include <boost/container/flat_map.hpp>
 #include <gsl/narrow>
 
 #include <algorithm>
@@ -158,49 +157,70 @@ compensatedFluorescenceValues(const Data::Experiment& experiment,
         return exclusionPolygons.empty() ? noPolygons : exclusionPolygons[chamber];
     };
 
-    // First how many kept droplets of each chamber carry each channel, so that every chamber
-    // then writes its values straight to their place in the result.
-    using Counts = boost::container::flat_map<std::size_t, std::size_t>;
-    std::vector<Counts> counts(chambers.size());
-    DropletPipeline::forEachPositionInParallel(chambers.size(), [&](std::size_t chamber) {
-        for (const auto& droplet : chambers[chamber]->droplets()) {
-            if (!AreaFilterModel::isExcluded(droplet, chamberChannels, polygonsOf(chamber))) {
-                for (const auto& entry : droplet.fluorescence) {
-                    ++counts[chamber][entry.first];
-                }
-            }
-        }
-    });
-    Counts totals;
-    for (const auto channel : channels) {
-        totals[channel];
-    }
-    // Where each chamber's values of a channel begin.
-    std::vector<Counts> offsets(chambers.size());
-    for (std::size_t chamber = 0; chamber < chambers.size(); ++chamber) {
-        for (const auto& [channel, count] : counts[chamber]) {
-            offsets[chamber][channel] = totals[channel];
-            totals[channel] += count;
-        }
+    // One pass over the droplets: every chamber writes the values of the droplets it keeps from
+    // where its droplets begin in lists as long as all droplets together, and the gaps that
+    // excluded droplets leave are closed afterwards. A kept droplet carries exactly the
+    // experiment's channels, which the compensation keeps in their order.
+    std::vector<std::size_t> starts{0};
+    for (const auto& chamber : chambers) {
+        starts.push_back(starts.back() + chamber->droplets().size());
     }
     std::map<std::size_t, std::vector<double>> result;
-    for (const auto& [channel, total] : totals) {
-        result[channel].resize(total);
+    for (const auto channel : channels) {
+        result[channel];
     }
-
-    DropletPipeline::forEachPositionInParallel(chambers.size(), [&](std::size_t chamber) {
-        boost::container::flat_map<std::size_t, double*> next;
-        for (const auto& [channel, offset] : offsets[chamber]) {
-            next[channel] = result.at(channel).data() + offset;
+    std::vector<std::vector<double>*> lists; // the experiment's channels' lists, in channel order
+    if (starts.back() > 0) {
+        for (const auto channel : chamberChannels) {
+            lists.push_back(&result[channel]);
         }
+    }
+    // Side by side: each list is megabytes of fresh memory to clear.
+    DropletPipeline::forEachPositionInParallel(lists.size(),
+                                               [&](std::size_t list) { lists[list]->resize(starts.back()); });
+
+    std::vector<std::size_t> keptCounts(chambers.size());
+    DropletPipeline::forEachPositionInParallel(chambers.size(), [&](std::size_t chamber) {
+        std::vector<double*> next;
+        for (auto* list : lists) {
+            next.push_back(list->data() + starts[chamber]);
+        }
+        std::size_t kept = 0;
         for (const auto& droplet : chambers[chamber]->droplets()) {
             if (!AreaFilterModel::isExcluded(droplet, chamberChannels, polygonsOf(chamber))) {
-                for (const auto& [channel, value] : compensation.apply(droplet.fluorescence)) {
-                    *next.at(channel)++ = static_cast<double>(value);
+                std::size_t position = 0;
+                for (const auto& entry : compensation.apply(droplet.fluorescence)) {
+                    next[position++][kept] = static_cast<double>(entry.second);
                 }
+                ++kept;
             }
         }
+        keptCounts[chamber] = kept;
     });
+
+    // Each chamber's values move down to where the kept values before them end.
+    std::size_t end = 0;
+    for (std::size_t chamber = 0; chamber < chambers.size(); ++chamber) {
+        if (end != starts[chamber]) {
+            for (auto* list : lists) {
+                const auto from = list->begin() + static_cast<std::ptrdiff_t>(starts[chamber]);
+                std::copy(from, from + static_cast<std::ptrdiff_t>(keptCounts[chamber]),
+                          list->begin() + static_cast<std::ptrdiff_t>(end));
+            }
+        }
+        end += keptCounts[chamber];
+    }
+    for (auto* list : lists) {
+        list->resize(end);
+    }
+    if (end == 0) {
+        // Without a kept droplet only the listed channels have lists.
+        for (const auto channel : chamberChannels) {
+            if (std::find(channels.begin(), channels.end(), channel) == channels.end()) {
+                result.erase(channel);
+            }
+        }
+    }
     return result;
 }
 
@@ -228,7 +248,10 @@ std::map<std::size_t, std::size_t> computeAutomaticThresholds(const Data::Drople
     for (std::size_t chamber = 0; chamber < buffers->size(); ++chamber) {
         offsets.push_back(offsets.back() + buffers->droplets(chamber).size());
     }
-    std::vector<std::vector<double>> values(channels.size(), std::vector<double>(offsets.back()));
+    std::vector<std::vector<double>> values(channels.size());
+    // Side by side: each list is megabytes of fresh memory to clear.
+    DropletPipeline::forEachPositionInParallel(values.size(),
+                                               [&](std::size_t list) { values[list].resize(offsets.back()); });
     // One pass over each chamber's droplets for all channels.
     DropletPipeline::forEachPositionInParallel(buffers->size(), [&](std::size_t chamber) {
         const auto& droplets = buffers->droplets(chamber);

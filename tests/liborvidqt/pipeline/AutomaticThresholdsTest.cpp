@@ -117,6 +117,12 @@ TEST(AutomaticThresholds, ExperimentThresholdsUseKeptDropletsAfterCompensation)
     EXPECT_EQ(thresholds.at(1), 2001u);
     EXPECT_EQ(thresholds.count(2), 0u);
 
+    // Nothing kept: the listed channels alone have lists, empty ones.
+    const std::vector<std::vector<LibUtils::Polygon>> everything(2, {squarePolygon(-1, -1, 20, 20)});
+    const auto none = compensatedFluorescenceValues(experiment, everything, spillover, {0, 1});
+    EXPECT_EQ(none, (std::map<std::size_t, std::vector<double>>{{0, {}}, {1, {}}}));
+    EXPECT_EQ(computeAutomaticThresholds(experiment, everything, spillover, {0}).at(0), 0u);
+
     // Without the exclusion the artefact forms the high cluster alone.
     const auto unfiltered = computeAutomaticThresholds(experiment, {}, spillover, {0});
     EXPECT_EQ(unfiltered.at(0), 452050u); // (5100 + 899000) / 2, the artefact compensated to 899000
