@@ -165,6 +165,34 @@ struct BlockMemory {
 };
 using BlockMemories = WorkerMemories<BlockMemory>;
 
+// Filters the BlockLines columns from `first` on, which lie side by side in every row: each
+// row's stretch of them is read and written in one go, numbers in the order of the lines.
+template <typename T, typename Store>
+void filterAdjacentColumns(const RecursiveCoefficients& c, const T* source, const LineLayout& layout,
+                           std::size_t first, Lanes* in, Lanes* out, const Store& store)
+{
+    constexpr std::size_t fetchAhead = 16;
+    const std::size_t n = layout.samples;
+    for (std::size_t i = 0; i < n; ++i) {
+        const T* row = source + i * layout.sampleStride + first;
+        if (i + fetchAhead < n) {
+            __builtin_prefetch(row + fetchAhead * layout.sampleStride);
+        }
+        double* values = &in[i * BlockVectors][0];
+        for (std::size_t k = 0; k < BlockLines; ++k) {
+            values[k] = static_cast<double>(row[k]);
+        }
+    }
+    filterBlock(c, in, out, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = i * layout.sampleStride + first;
+        const double* values = &out[i * BlockVectors][0];
+        for (std::size_t k = 0; k < BlockLines; ++k) {
+            store(at + k, values[k]);
+        }
+    }
+}
+
 // Filters every line of `source` (row-major), a block of lines at a time on the worker
 // pool, and hands each filtered value to `store`(pixel index, value). The last block is
 // filled up with copies of its last line, filtered and dropped. The block's samples are read
@@ -196,6 +224,12 @@ void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayo
         // the processor to fetch ahead by itself.
         constexpr std::size_t fetchAhead = 16;
         const bool fetch = layout.sampleStride > 1;
+        // A whole block of columns needs no table of its lines.
+        if (layout.lineStride == 1 && lines == BlockLines) {
+            filterAdjacentColumns(c, source, layout, first, in, out, store);
+            memories.give(std::move(memory));
+            return;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             const T* sample = source + i * layout.sampleStride;
             if (fetch && i + fetchAhead < n) {
