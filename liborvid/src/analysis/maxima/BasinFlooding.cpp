@@ -182,6 +182,7 @@ struct PartMemory {
     MarkerFlooding flooding;
     Labels labels;
     Grey grey;
+    std::vector<std::uint8_t> own; // 1 for the pixels of the part's basins, in the order of its box
 };
 
 // `count` labels, in memory of its own once it has to grow (returned to the system when
@@ -216,25 +217,33 @@ void floodPart(const BasinFloodingInput& in, const FloodParts& parts, std::size_
                std::uint32_t* labels)
 {
     const Box& box = parts.box(part);
-    resizeLabels(memory.labels, box.width() * box.height());
+    const std::size_t count = box.width() * box.height();
+    resizeLabels(memory.labels, count);
     std::uint32_t* flooded = memory.labels.data();
-    parts.forEachPixel(part, in.basins, in.width, [&](std::size_t i, std::size_t pixel, bool own) {
-        flooded[i] = own ? labels[pixel] : in.background;
+    // Which pixels are the part's own is looked up once, for all three passes.
+    memory.own.resize(count);
+    std::uint8_t* own = memory.own.data();
+    parts.forEachPixel(part, in.basins, in.width, [&](std::size_t i, std::size_t pixel, bool isOwn) {
+        own[i] = isOwn ? 1 : 0;
+        flooded[i] = isOwn ? labels[pixel] : in.background;
     });
     const FloodingOptions options{in.fullyConnected, false};
     memory.flooding.flood({greyOf(in.zoneGrey, in.width, box, memory.grey), flooded, box.width(), box.height()},
                           options, flooded);
     // Of the background, the lines (and the other basins) stay markers.
-    parts.forEachPixel(part, in.basins, in.width, [&](std::size_t i, std::size_t, bool own) {
-        flooded[i] = own && flooded[i] == in.background ? 0 : flooded[i];
-    });
+    for (std::size_t i = 0; i < count; ++i) {
+        flooded[i] = own[i] != 0 && flooded[i] == in.background ? 0 : flooded[i];
+    }
     memory.flooding.flood({greyOf(in.backgroundGrey, in.width, box, memory.grey), flooded, box.width(), box.height()},
                           options, flooded);
-    parts.forEachPixel(part, in.basins, in.width, [&](std::size_t i, std::size_t pixel, bool own) {
-        if (own) {
-            labels[pixel] = flooded[i];
+    for (std::size_t y = box.top, i = 0; y <= box.bottom; ++y) {
+        std::uint32_t* row = labels + y * in.width;
+        for (std::size_t x = box.left; x <= box.right; ++x, ++i) {
+            if (own[i] != 0) {
+                row[x] = flooded[i];
+            }
         }
-    });
+    }
 }
 
 } // namespace
