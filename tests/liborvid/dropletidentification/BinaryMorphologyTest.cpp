@@ -51,7 +51,23 @@ TEST_P(BinaryMorphologyMatchesElliptic, ErosionAndDilationGiveTheSamePixels)
             << "erosion, seed " << seed;
         EXPECT_EQ(differingPixels(Steps::dilateBinary(map, radius), Vostra::LibImageProcessing::dilate(map, radius)), 0)
             << "dilation, seed " << seed;
+        // Written over the map's own pixels: the same pixels as into new ones.
+        Image own = map;
+        const uchar* const pixels = own.mat().data;
+        const Image over = Steps::erodeBinaryOver(std::move(own), radius);
+        EXPECT_EQ(over.mat().data, pixels);
+        EXPECT_EQ(differingPixels(over, Vostra::LibImageProcessing::erode(map, radius)), 0) << "over, seed " << seed;
     }
+}
+
+TEST(BinaryMorphology, ErosionOverAMapThatOthersHoldLeavesTheirPixels)
+{
+    const Image map = binaryMap(50, 40, 0.9, 5);
+    const Image copy = map;
+    const Image eroded = Steps::erodeBinaryOver(Image(map.mat()), 3);
+    EXPECT_NE(eroded.mat().data, map.mat().data);
+    EXPECT_EQ(differingPixels(map, copy), 0);
+    EXPECT_EQ(differingPixels(eroded, Vostra::LibImageProcessing::erode(copy, 3)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

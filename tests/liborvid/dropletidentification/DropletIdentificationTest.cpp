@@ -431,10 +431,23 @@ TEST(DropletIdentification, BoundaryAndArtefactMapsEqualTheEllipticMorphology)
     const double d = config.m_drop_diameter / config.m_resolution;
     const double k = std::ceil(3.0 * d / 5.0 * 0.5);
     const auto erosion = Vostra::LibUtils::roundToSize(config.m_boundary_erosion_drop_nb * d + k + 1.0);
-    const Image expectedBoundary = Vostra::LibImageProcessing::erode(step.maps->presence, erosion);
-    EXPECT_EQ(cv::norm(step.maps->boundary.mat(), expectedBoundary.mat(), cv::NORM_INF), 0.0);
-    EXPECT_GT(cv::countNonZero(step.maps->boundary.mat()), 0);
-    EXPECT_LT(cv::countNonZero(step.maps->boundary.mat()), cv::countNonZero(step.maps->presence.mat()));
+    const Image presence = step.presenceMap(Image());
+    const Image expectedBoundary = Vostra::LibImageProcessing::erode(presence, erosion);
+    // The check keeps one bit a pixel: where the boundary map is below one half.
+    const auto& outside = step.maps->outsideBoundary;
+    ASSERT_EQ(outside.width(), expectedBoundary.width());
+    ASSERT_EQ(outside.height(), expectedBoundary.height());
+    int differing = 0;
+    int allowed = 0;
+    for (std::size_t y = 0; y < outside.height(); ++y) {
+        for (std::size_t x = 0; x < outside.width(); ++x) {
+            differing += outside(x, y) != (expectedBoundary.at({x, y}) < 0.5) ? 1 : 0;
+            allowed += outside(x, y) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(allowed, 0);
+    EXPECT_LT(allowed, cv::countNonZero(presence.mat()));
 
     Image artefacts = Image::filled(chamber.size, 0.0);
     for (const auto& droplet : step.droplets) {

@@ -119,15 +119,16 @@ void columnEnvelope(const std::vector<Distance>& f, std::vector<int>& apex, std:
 static_assert(sizeof(Distance) == sizeof(float), "the row terms share the result's buffer");
 
 // 1 where a marked pixel lies under the element centred there; `inside` gives the value
-// written at such pixels (the other pixels get the opposite).
-LibImageProcessing::Image reach(const LibImageProcessing::Image& image, std::size_t radius, bool markOnes, float inside)
+// written at such pixels (the other pixels get the opposite). The result is written into
+// `result`, the map's size and type, which may hold the map's own pixels: each row of the map
+// is read to its left end before its terms overwrite it from the right.
+LibImageProcessing::Image reach(const cv::Mat& map, std::size_t radius, bool markOnes, float inside, cv::Mat result)
 {
-    const cv::Mat& map = image.mat();
     VEXOR_EXPECTS(map.type() == CV_32F);
+    VEXOR_EXPECTS(result.type() == CV_32F && result.size() == map.size());
     VEXOR_EXPECTS(radius <= static_cast<std::size_t>(std::numeric_limits<int>::max() - 1) / 2);
     const int width = map.cols;
     const int height = map.rows;
-    cv::Mat result(height, width, CV_32F);
     if (map.empty()) {
         return LibImageProcessing::Image(result);
     }
@@ -183,12 +184,21 @@ LibImageProcessing::Image reach(const LibImageProcessing::Image& image, std::siz
 LibImageProcessing::Image erodeBinary(const LibImageProcessing::Image& map, std::size_t radius)
 {
     // A pixel survives unless a 0 lies under the element.
-    return reach(map, radius, false, 0.0F);
+    return reach(map.mat(), radius, false, 0.0F, cv::Mat(map.mat().size(), CV_32F));
+}
+
+LibImageProcessing::Image erodeBinaryOver(LibImageProcessing::Image map, std::size_t radius)
+{
+    cv::Mat pixels = map.mat();
+    map = LibImageProcessing::Image();
+    const bool alone = pixels.u != nullptr && pixels.u->refcount == 1 && pixels.type() == CV_32F;
+    cv::Mat result = alone ? pixels : cv::Mat(pixels.size(), CV_32F);
+    return reach(pixels, radius, false, 0.0F, result);
 }
 
 LibImageProcessing::Image dilateBinary(const LibImageProcessing::Image& map, std::size_t radius)
 {
-    return reach(map, radius, true, 1.0F);
+    return reach(map.mat(), radius, true, 1.0F, cv::Mat(map.mat().size(), CV_32F));
 }
 
 } // namespace Vostra::LibOrvid::Analysis::Steps

@@ -113,9 +113,6 @@ void DropletIdentification::computeClassicMaps(const ChamberLocatorResult& chamb
                                                const std::function<RegularityResponses()>& responses)
 {
     prepareMaps(chamberPosition, cropOrigin, chip);
-    // The presence map only served the boundary map: its chamber-sized pixels go before the
-    // measures take theirs.
-    maps->presence = Image();
     measureProfiles(chip);
     computeCoalescence(chip);
     computeOil(chip);

@@ -36,7 +36,7 @@ using LibUtils::SizePoint;
 constexpr std::size_t largestArtefact = 50000;
 
 // Droplets are checked side by side in runs of this many.
-constexpr std::size_t dropletRun = 256;
+constexpr std::size_t checkedDropletRun = 256;
 
 void reject(Droplet& droplet, DropletStatus status)
 {
@@ -101,6 +101,7 @@ Image zerosOfSize(const SizePoint& size)
     return Image::filled(size, 0.0);
 }
 
+
 } // namespace
 
 const LibImageProcessing::Image& workingImage(const ChipAllChannels& chip, std::size_t channel)
@@ -162,9 +163,6 @@ DropletContainer_t DropletIdentificationBase::identify(const ChipAllChannels& ch
     measureFluorescence(chip);
     // Not inside a parallel loop: the classic maps wait there for their task beside.
     prepare();
-    // The presence map only served the boundary map; its chamber-sized pixels go before the
-    // checks (the classic variant lets it go sooner).
-    maps->presence = Image();
     runSharedChecks();
     for (std::size_t i = 0; i < droplets.size(); ++i) {
         if (passedMask[i] != 0) {
@@ -205,7 +203,7 @@ void DropletIdentificationBase::runSharedChecks()
     // checked side by side, each droplet's checks in their fixed order.
     passedMask.assign(droplets.size(), 0);
     std::vector<char> saturated(droplets.size(), 0);
-    LibImageProcessing::parallelForEach(droplets.size(), dropletRun, [&](std::size_t i) {
+    LibImageProcessing::parallelForEach(droplets.size(), checkedDropletRun, [&](std::size_t i) {
         if (!isCandidate(droplets[i]) || checkMask(i)) {
             return;
         }
@@ -355,32 +353,45 @@ void DropletIdentificationBase::computeDensityMaps(const ChipAllChannels& chip, 
     m.atCentre.localDensity = valuesAtCentres(fullSize, droplets, isCandidate);
 
     if (!config.m_remove_zephral_boundary && !config.m_remove_pillars_boundary) {
-        m.presence = Image::filled(reducedTimesFive, 1.0);
-        m.boundary = Image::filled(reducedTimesFive, 1.0);
+        m.outsideBoundary = PixelBits(reducedTimesFive.x(), reducedTimesFive.y());
     } else {
         computeBoundaryMap(std::move(fullSize));
     }
 }
 
+double DropletIdentificationBase::presenceBlurSigma() const
+{
+    return dropletDiameter() / static_cast<double>(centreMapReduction) * 0.5;
+}
+
+Image DropletIdentificationBase::presenceMap(Image spare) const
+{
+    const DropletMaps& m = *maps;
+    VEXOR_EXPECTS(m.centres.width() > 0 && m.centres.height() > 0);
+    const double sigma = presenceBlurSigma();
+    const double k = std::ceil(3.0 * sigma);
+    const Image blurred = LibImageProcessing::gaussianBlur(m.centres, LibUtils::roundToSize(2.0 * k + 1.0), sigma);
+    Image presence = LibImageProcessing::resize(blurred, static_cast<double>(centreMapReduction), std::move(spare));
+    cv::threshold(presence.mat(), presence.mat(), 0.001, 1.0, cv::THRESH_BINARY);
+    return presence;
+}
+
 void DropletIdentificationBase::computeBoundaryMap(Image spare)
 {
     DropletMaps& m = *maps;
-    VEXOR_EXPECTS(m.centres.width() > 0 && m.centres.height() > 0);
-    const double d = dropletDiameter();
-    const double sigma = d / static_cast<double>(centreMapReduction) * 0.5;
-    const double k = std::ceil(3.0 * sigma);
-    const Image blurred = LibImageProcessing::gaussianBlur(m.centres, LibUtils::roundToSize(2.0 * k + 1.0), sigma);
-    m.presence = LibImageProcessing::resize(blurred, static_cast<double>(centreMapReduction), std::move(spare));
-    cv::threshold(m.presence.mat(), m.presence.mat(), 0.001, 1.0, cv::THRESH_BINARY);
-    m.boundary = erodeBinary(m.presence, LibUtils::roundToSize(config.m_boundary_erosion_drop_nb * d + k + 1.0));
-    if (config.m_remove_zephral_boundary && config.m_remove_pillars_boundary) {
-        return;
+    const double k = std::ceil(3.0 * presenceBlurSigma());
+    // The presence map serves the erosion only, which is written over its pixels.
+    Image boundary = erodeBinaryOver(presenceMap(std::move(spare)),
+                                     LibUtils::roundToSize(config.m_boundary_erosion_drop_nb * dropletDiameter() + k + 1.0));
+    if (!config.m_remove_zephral_boundary || !config.m_remove_pillars_boundary) {
+        VEXOR_EXPECTS(m.pillarDiscs.size() == boundary.size());
+        if (config.m_remove_pillars_boundary) {
+            m.pillarDiscs = LibImageProcessing::invert(m.pillarDiscs);
+        }
+        boundary = LibImageProcessing::threshold(boundary + m.pillarDiscs, 0.5);
     }
-    VEXOR_EXPECTS(m.pillarDiscs.size() == m.boundary.size());
-    if (config.m_remove_pillars_boundary) {
-        m.pillarDiscs = LibImageProcessing::invert(m.pillarDiscs);
-    }
-    m.boundary = LibImageProcessing::threshold(m.boundary + m.pillarDiscs, 0.5);
+    // The checks ask of each droplet pixel whether the map is below one half.
+    m.outsideBoundary = PixelBits::below(boundary.mat(), 0.5F);
 }
 
 bool DropletIdentificationBase::checkMask(std::size_t i)
@@ -434,11 +445,11 @@ void DropletIdentificationBase::checkMaxDensity(std::size_t i)
 void DropletIdentificationBase::checkBoundary(std::size_t i)
 {
     Droplet& droplet = droplets[i];
-    const Image& boundary = maps->boundary;
+    const PixelBits& outside = maps->outsideBoundary;
     // A pixel beyond the map (which can be up to two pixels smaller than the chamber) lies
     // at the chamber's edge, so it counts as outside the allowed region.
     const bool touches = std::any_of(droplet.pixels.begin(), droplet.pixels.end(), [&](const SizePoint& q) {
-        return q.x() >= boundary.width() || q.y() >= boundary.height() || boundary.at(q) < 0.5;
+        return q.x() >= outside.width() || q.y() >= outside.height() || outside(q.x(), q.y());
     });
     if (touches) {
         reject(droplet, DropletStatus::OnBoundary);

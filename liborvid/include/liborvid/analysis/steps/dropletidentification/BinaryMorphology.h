@@ -13,6 +13,8 @@ namespace Vostra::LibOrvid::Analysis::Steps {
 
 // 1 where every pixel under the element is 1; the map must hold only 0 and 1.
 LibImageProcessing::Image erodeBinary(const LibImageProcessing::Image& map, std::size_t radius);
+// The same, written over the map's own pixels when nothing else holds them (else into new ones).
+LibImageProcessing::Image erodeBinaryOver(LibImageProcessing::Image map, std::size_t radius);
 // 1 where some pixel under the element is 1; the map must hold only 0 and 1.
 LibImageProcessing::Image dilateBinary(const LibImageProcessing::Image& map, std::size_t radius);
 

@@ -43,6 +43,11 @@ public:
     void prepareMaps(const ChamberLocatorResult& chamberPosition, const LibUtils::SizePoint& cropOrigin,
                      const ChipAllChannels& chip);
 
+    // 1 where droplets are present: the map of the candidates' centres blurred to a droplet's
+    // scale and brought to full size (prepareMaps has made that map), written into the pixels
+    // of `spare` where they fit.
+    LibImageProcessing::Image presenceMap(LibImageProcessing::Image spare) const;
+
     // The checks of the droplet with this index in `droplets`.
     // True when the droplet's centre lies outside the chamber mask (it then gets status 2).
     bool checkMask(std::size_t droplet);
@@ -92,6 +97,8 @@ private:
     void computeDensityMaps(const ChipAllChannels& chip, const LibUtils::SizePoint& reducedTimesFive);
     // The presence map is written into the pixels of `spare` where they fit.
     void computeBoundaryMap(LibImageProcessing::Image spare);
+    // The sigma of the blur that spreads the centres into the presence map.
+    double presenceBlurSigma() const;
 
     // Per droplet, 1 when it took part in the checks and passed the mask check.
     std::vector<char> passedMask;

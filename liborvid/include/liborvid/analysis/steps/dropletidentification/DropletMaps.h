@@ -8,6 +8,7 @@
 #include "liborvid/analysis/Config.h"
 #include "liborvid/analysis/Droplet.h"
 #include "liborvid/analysis/steps/dropletidentification/CentrePixels.h"
+#include "liborvid/analysis/steps/dropletidentification/PixelBits.h"
 #include "libutils/Point.h"
 
 #include <optional>
@@ -47,8 +48,9 @@ struct DropletMaps {
     LibImageProcessing::Image pillarDiscs;         // 1 inside every pillar disc
     LibImageProcessing::Image centres;             // /5: 1 at the centre of every droplet candidate
     LibImageProcessing::Image density;             // relative droplet density; kept when the focus reads it
-    LibImageProcessing::Image presence;            // 1 where droplets are present
-    LibImageProcessing::Image boundary;            // 1 where a droplet may lie, 0 near the array edge or pillars
+    // Set near the array edge or pillars, where no droplet may lie: where the boundary map (1
+    // where a droplet may lie, 0 elsewhere) is below one half.
+    PixelBits outsideBoundary;
     LibImageProcessing::Image artefacts;           // 1 on and around objects rejected by the shape test
     LibImageProcessing::Image postAnalysisDensity; // relative density of the valid droplets after all checks
     LibImageProcessing::Image chamberMask;         // the located chamber mask, cropped
