@@ -113,6 +113,9 @@ public:
                 Plateau plateau;
                 plateau.first = static_cast<PixelIndex>(start);
                 bool goesOn = false; // into the band above or below
+                // Whether a darker neighbour was met, taken without a branch: which neighbours
+                // are darker follows no pattern the processor could predict.
+                bool darker = false;
                 queue.assign(1, static_cast<PixelIndex>(start));
                 reached[start - base] = 1;
                 for (std::size_t head = 0; head < queue.size(); ++head) {
@@ -120,9 +123,8 @@ public:
                     for (std::size_t k = 0; k < neighbourCount; ++k) {
                         const std::size_t next = static_cast<std::size_t>(pixel + neighbours[k]);
                         const std::uint8_t neighbour = levels[next];
-                        if (neighbour < level) {
-                            plateau.minimum = false;
-                        } else if (neighbour == level) {
+                        darker |= neighbour < level;
+                        if (neighbour == level) {
                             const std::uint8_t mark = reached[next - base];
                             if (mark == 0) {
                                 reached[next - base] = 1;
@@ -132,6 +134,7 @@ public:
                         }
                     }
                 }
+                plateau.minimum = !darker;
                 if (!plateau.minimum && !goesOn) {
                     continue;
                 }
