@@ -303,6 +303,7 @@ void ExperimentDataSet::connectZonings()
 
 std::size_t ExperimentDataSet::applyTemporaryZoningQuietly()
 {
+    VEXOR_EXPECTS(holdsWriteLock());
     m_pipelines->disableUpdates();
     std::vector<std::size_t> undefined;
     if (const auto* polygons = boost::get<Zoning::Polygons>(&m_experiment->temporaryZoning())) {
@@ -365,19 +366,27 @@ void ExperimentDataSet::emitZoningApplied(std::size_t removedPopulations)
 
 void ExperimentDataSet::applyTemporaryZoning()
 {
-    emitZoningApplied(applyTemporaryZoningQuietly());
+    std::size_t removed = 0;
+    {
+        WriteLock locker(*this);
+        removed = applyTemporaryZoningQuietly();
+    }
+    emitZoningApplied(removed);
 }
 
 void ExperimentDataSet::resetZoning(Zoning::Zoning zoning)
 {
     disconnectZonings();
     std::size_t removed = 0;
-    for (std::size_t p = populationCount(); p-- > 0;) {
-        removePopulationQuietly(Population::Index(p));
-        ++removed;
+    {
+        WriteLock locker(*this);
+        for (std::size_t p = populationCount(); p-- > 0;) {
+            removePopulationQuietly(Population::Index(p));
+            ++removed;
+        }
+        m_experiment->resetZoning(std::move(zoning));
+        removed += applyTemporaryZoningQuietly();
     }
-    m_experiment->resetZoning(std::move(zoning));
-    removed += applyTemporaryZoningQuietly();
     emitZoningApplied(removed);
     connectZonings();
 }
@@ -386,14 +395,19 @@ void ExperimentDataSet::setThresholdsAndReconnect(const LibOrvid::Compensation& 
                                                   const std::vector<std::size_t>& channels)
 {
     disconnectZonings();
-    if (m_pipelines->updatesEnabled() && m_pipelines->chamberCount() == m_experiment->chamberCount() &&
-        compensation == m_pipelines->compensation().compensation) {
-        // The pipelines hold the kept droplets compensated with this very matrix.
-        m_experiment->setAutomaticThresholds(channels, computeAutomaticThresholds(*m_pipelines, channels));
-    } else {
-        m_experiment->computeThresholds(compensation, channels, exclusionPolygonLists());
+    std::size_t removed = 0;
+    {
+        WriteLock locker(*this);
+        if (m_pipelines->updatesEnabled() && m_pipelines->chamberCount() == m_experiment->chamberCount() &&
+            compensation == m_pipelines->compensation().compensation) {
+            // The pipelines hold the kept droplets compensated with this very matrix.
+            m_experiment->setAutomaticThresholds(channels, computeAutomaticThresholds(*m_pipelines, channels));
+        } else {
+            m_experiment->computeThresholds(compensation, channels, exclusionPolygonLists());
+        }
+        removed = applyTemporaryZoningQuietly();
     }
-    applyTemporaryZoning();
+    emitZoningApplied(removed);
     connectZonings();
 }
 
@@ -674,8 +688,10 @@ void ExperimentDataSet::setPlotSets(boost::optional<std::vector<HistogramPage>> 
     if (!histogramSets && !dotplot1DSets && !dotplot2DSets) {
         return;
     }
-    m_experiment->updatePlotSets(std::move(histogramSets), std::move(dotplot1DSets), std::move(dotplot2DSets));
-    emit experimentNameChanged(displayedExperimentName());
+    editTable([&] {
+        m_experiment->updatePlotSets(std::move(histogramSets), std::move(dotplot1DSets), std::move(dotplot2DSets));
+        return true;
+    });
 }
 
 void ExperimentDataSet::setModified(bool modified)

@@ -163,27 +163,17 @@ TEST_F(DataSetTest, SelectionIsStoredAndTurnedIntoChambers)
     EXPECT_EQ(numbers, (std::vector<std::uint64_t>{0, 1, 2}));
 }
 
-// The details a user edits by hand are written under the write lock like every other edit:
-// each setter waits for a reader that holds the read lock (a background save writing the
-// file), and changes the experiment only after it.
-TEST_F(DataSetTest, HandEditedDetailsWaitForAReaderHoldingTheReadLock)
+// An edit of the data set and how to tell that it reached the experiment.
+struct LockedEdit {
+    const char* name;
+    std::function<void()> apply;
+    std::function<bool()> applied;
+};
+
+// Each edit, made while another thread holds the read lock (a background save writing the
+// file), waits for that reader and changes the experiment only after it.
+void expectEachWaitsForAReaderHoldingTheReadLock(ExperimentDataSet& dataSet, const std::vector<LockedEdit>& edits)
 {
-    dataSet.setExperiment(contentOf(experimentOf({{droplet({1, 1})}})));
-    struct Edit {
-        const char* name;
-        std::function<void()> apply;
-        std::function<bool()> applied;
-    };
-    const std::vector<Edit> edits{
-        {"comment", [this] { dataSet.setComment(QStringLiteral("Diluted twice")); },
-         [this] { return dataSet.experiment().comment() == L"Diluted twice"; }},
-        {"fluorophore", [this] { dataSet.setFluorophoreId(0, QStringLiteral("FAM")); },
-         [this] { return dataSet.experiment().channels().at(0).fluorophoreId == L"FAM"; }},
-        {"target", [this] { dataSet.setTargetId(1, QStringLiteral("EGFR")); },
-         [this] { return dataSet.experiment().channels().at(1).targetId == L"EGFR"; }},
-        {"compensation name", [this] { dataSet.setCompensationName(L"spill.zvm"); },
-         [this] { return dataSet.compensation().name == L"spill.zvm"; }},
-    };
     for (const auto& edit : edits) {
         std::atomic<bool> readerHolds{false};
         std::atomic<bool> readerReleased{false};
@@ -206,6 +196,69 @@ TEST_F(DataSetTest, HandEditedDetailsWaitForAReaderHoldingTheReadLock)
         EXPECT_TRUE(edit.applied()) << edit.name;
         EXPECT_TRUE(dataSet.isModified()) << edit.name;
     }
+}
+
+// The details a user edits by hand are written under the write lock like every other edit.
+TEST_F(DataSetTest, HandEditedDetailsWaitForAReaderHoldingTheReadLock)
+{
+    dataSet.setExperiment(contentOf(experimentOf({{droplet({1, 1})}})));
+    expectEachWaitsForAReaderHoldingTheReadLock(
+        dataSet, {
+                     {"comment", [this] { dataSet.setComment(QStringLiteral("Diluted twice")); },
+                      [this] { return dataSet.experiment().comment() == L"Diluted twice"; }},
+                     {"fluorophore", [this] { dataSet.setFluorophoreId(0, QStringLiteral("FAM")); },
+                      [this] { return dataSet.experiment().channels().at(0).fluorophoreId == L"FAM"; }},
+                     {"target", [this] { dataSet.setTargetId(1, QStringLiteral("EGFR")); },
+                      [this] { return dataSet.experiment().channels().at(1).targetId == L"EGFR"; }},
+                     {"compensation name", [this] { dataSet.setCompensationName(L"spill.zvm"); },
+                      [this] { return dataSet.compensation().name == L"spill.zvm"; }},
+                 });
+}
+
+// The zoning panel's edits (Apply, Auto, the switch to polygons) and the plot pages a screen
+// stores write the experiment under the write lock as well. Each edit is told by what it
+// leaves: a threshold of 4000 applied, the computed thresholds in force, polygon zoning without
+// populations, one stored 2-D page.
+TEST_F(DataSetTest, ZoningEditsAndStoredPlotPagesWaitForAReaderHoldingTheReadLock)
+{
+    auto experiment = experimentOf({{droplet({1, 1}), droplet({5, 1}), droplet({5, 5})}});
+    setThresholds(experiment, {2, 2});
+    addPopulation(experiment, {1, 3});
+    dataSet.setExperiment(contentOf(std::move(experiment)));
+    const auto appliedThreshold = [this](std::size_t value) {
+        const auto* thresholds = boost::get<LibOrvidQt::Zoning::PosNegThreshold>(&dataSet.experiment().zoning());
+        return thresholds != nullptr && thresholds->thresholdsOfChamber(0).at(0) == value;
+    };
+    const auto page = LibOrvidQt::Data::makeDefaultPlotSets({0, 1}).dotplot2DSets().front();
+    expectEachWaitsForAReaderHoldingTheReadLock(
+        dataSet,
+        {
+            {"apply",
+             [this] {
+                 boost::get<LibOrvidQt::Zoning::PosNegThreshold>(dataSet.experiment().temporaryZoning()).setThreshold(0, 0, 4000);
+                 dataSet.setModified(false);
+                 dataSet.applyTemporaryZoning();
+             },
+             [&] { return appliedThreshold(4000); }},
+            {"automatic thresholds",
+             [this] {
+                 dataSet.setModified(false);
+                 dataSet.setThresholdsAndReconnect(dataSet.compensation().compensation, dataSet.channelIds());
+             },
+             [&] { return !appliedThreshold(4000); }},
+            {"polygon zoning",
+             [this] {
+                 dataSet.setModified(false);
+                 dataSet.resetZoning(LibOrvidQt::Zoning::Polygons({0, 1}, 1, true));
+             },
+             [this] { return LibOrvidQt::Zoning::isPolygons(dataSet.experiment().zoning()) && dataSet.populationCount() == 0; }},
+            {"plot pages",
+             [&] {
+                 dataSet.setModified(false);
+                 dataSet.setPlotSets(boost::none, boost::none, std::vector<LibOrvidQt::Data::Dotplot2DPage>{page});
+             },
+             [this] { return dataSet.plotSets().dotplot2DSets().size() == 1; }},
+        });
 }
 
 } // namespace

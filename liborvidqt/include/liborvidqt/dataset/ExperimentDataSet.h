@@ -20,8 +20,9 @@
 
 namespace Vostra::LibOrvidQt::Data {
 
-// Lock: setExperiment, addExperiment, loadAnalysis, setCompensation, setExlusionPolygons and
-// removeCurrentSelection take it, as writers (DropletData::WriteLock); they release it before
+// Lock: setExperiment, addExperiment, loadAnalysis, setCompensation, setExlusionPolygons,
+// removeCurrentSelection, applyTemporaryZoning, resetZoning, setThresholdsAndReconnect and
+// setPlotSets take it, as writers (DropletData::WriteLock); they release it before
 // they emit, so that receivers may try the read lock. So do save and saveAs, from their audit
 // entry to the committed file, and every change of the electronic records: addAuditTrailEntry
 // from any thread and each edit that records its own entry, the table's edits (editTable)
@@ -140,7 +141,8 @@ private:
     void runInstallCheck() const;
     void disconnectZonings();
     void markModified();
-    // Without signals; returns how many populations lost their last zone and went.
+    // Without signals, under the write lock (contract); returns how many populations lost
+    // their last zone and went.
     std::size_t applyTemporaryZoningQuietly();
     void emitZoningApplied(std::size_t removedPopulations);
     // Without signals; the statistics follow.
