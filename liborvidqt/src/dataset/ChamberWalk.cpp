@@ -3,10 +3,8 @@
 #include "libutils/Contract.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
-#include <map>
 
 namespace Vostra::LibOrvidQt::Data::Detail {
 
@@ -210,34 +208,6 @@ const double* ChamberValueColumns::column(std::size_t channel) const
     return m_complete[k] ? m_values.data() + k * m_size : nullptr;
 }
 
-ChamberZoneTags::ChamberZoneTags(const std::vector<LibOrvid::DropletWithZones>& droplets)
-{
-    m_tags.reserve(droplets.size());
-    std::map<LibOrvid::ZoneList, std::uint32_t> positions;
-    const auto tagOf = [&](const LibOrvid::ZoneList& zones) {
-        const auto [entry, added] = positions.emplace(zones, static_cast<std::uint32_t>(m_lists.size()));
-        if (added) {
-            m_lists.push_back(zones);
-        }
-        return entry->second;
-    };
-    // Single-zone lists of small ids (every threshold zoning's) found at once.
-    std::array<std::int64_t, 256> single;
-    single.fill(-1);
-    for (const auto& droplet : droplets) {
-        const auto& zones = droplet.zones;
-        if (zones.size() == 1 && zones.front() < single.size()) {
-            auto& known = single[static_cast<std::size_t>(zones.front())];
-            if (known < 0) {
-                known = static_cast<std::int64_t>(tagOf(zones));
-            }
-            m_tags.push_back(static_cast<std::uint32_t>(known));
-        } else {
-            m_tags.push_back(tagOf(zones));
-        }
-    }
-}
-
 boost::optional<PopulationWalkResult> KeptPopulationWalks::find(const ChannelSet& channels,
                                                                 const std::vector<std::uint8_t>& classes)
 {
@@ -277,7 +247,7 @@ ChamberColumns ChamberColumnCache::columnsOf(std::size_t position,
     }
     const bool sameBuffer = kept.buffer.lock() == buffer;
     const bool sameValues = kept.columns.values && kept.valuesGeneration == buffer->valuesGeneration();
-    if (sameBuffer && sameValues && kept.columns.zones && kept.columns.walks) {
+    if (sameBuffer && sameValues && kept.columns.walks) {
         return kept.columns;
     }
     Entry fresh;
@@ -287,8 +257,7 @@ ChamberColumns ChamberColumnCache::columnsOf(std::size_t position,
                                       : std::make_shared<const ChamberValueColumns>(buffer->droplets());
     fresh.columns.walks = sameValues && kept.columns.walks ? kept.columns.walks
                                                            : std::make_shared<KeptPopulationWalks>();
-    fresh.columns.zones = sameBuffer && kept.columns.zones ? kept.columns.zones
-                                                           : std::make_shared<const ChamberZoneTags>(buffer->droplets());
+    fresh.columns.zones = buffer->sharedZoneTags();
     const std::lock_guard<std::mutex> guard(m_lock);
     if (position >= m_entries.size()) {
         m_entries.resize(position + 1);
@@ -323,7 +292,7 @@ std::vector<PopulationWalkResult> walkChamber(const std::vector<LibOrvid::Drople
                                               const std::vector<PopulationWalkInput>& populations)
 {
     const ChamberColumns chamber{std::make_shared<const ChamberValueColumns>(droplets),
-                                 std::make_shared<const ChamberZoneTags>(droplets), nullptr};
+                                 std::make_shared<const DropletPipeline::ZoneTags>(droplets), nullptr};
     return walkChamber(chamber, populations);
 }
 

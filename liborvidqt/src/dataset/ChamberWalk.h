@@ -46,20 +46,6 @@ private:
     std::vector<bool> m_complete;
 };
 
-// Each droplet's zone list as its position among the chamber's distinct lists, so that a
-// population classifies every distinct list once instead of every droplet.
-class ChamberZoneTags {
-public:
-    explicit ChamberZoneTags(const std::vector<LibOrvid::DropletWithZones>& droplets);
-
-    const std::vector<std::uint32_t>& tags() const { return m_tags; }
-    const std::vector<LibOrvid::ZoneList>& lists() const { return m_lists; }
-
-private:
-    std::vector<std::uint32_t> m_tags;
-    std::vector<LibOrvid::ZoneList> m_lists;
-};
-
 // The walks of populations over one chamber's values, kept with what each was computed of (the
 // channels and every droplet's class), so that a population whose droplets keep their classes
 // (a threshold moved in a channel it does not split on) is not walked again. Up to 16 walks,
@@ -83,13 +69,13 @@ private:
 // What the walk reads of one chamber, and where it keeps its walks (none: nothing kept).
 struct ChamberColumns {
     std::shared_ptr<const ChamberValueColumns> values;
-    std::shared_ptr<const ChamberZoneTags> zones;
+    std::shared_ptr<const DropletPipeline::ZoneTags> zones;
     std::shared_ptr<KeptPopulationWalks> walks;
 };
 
 // The columns of every chamber, kept while they match the chamber's buffer: the values and the
-// walks over them while the buffer's values generation stands (a rezoned buffer keeps them),
-// the zone tags while the buffer itself does. Any thread may ask for any chamber; each chamber's columns are made by
+// walks over them while the buffer's values generation stands (a rezoned buffer keeps them);
+// the zone tags are the buffer's own. Any thread may ask for any chamber; each chamber's columns are made by
 // the caller that finds them missing or stale.
 class ChamberColumnCache {
 public:

@@ -1,5 +1,6 @@
 #include "liborvidqt/display/DotCloud.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Vostra::LibOrvidQt {
@@ -68,34 +69,12 @@ void DotCloud::layOutSeries(std::size_t seriesCount, const std::vector<std::vect
 
 void DotCloud::tagZones(std::size_t c, const Buffer& chamber)
 {
-    auto& distinct = m_chamber_zones[c];
-    std::uint16_t* tags = m_tags.data() + m_starts[c];
-    // Single-zone lists of small codes (every threshold zoning's) found at once.
-    std::array<std::int32_t, 256> single;
-    single.fill(-1);
-    const auto tagOf = [&distinct](const LibOrvid::ZoneList& zones) {
-        std::size_t found = 0;
-        while (found < distinct.size() && !(distinct[found] == zones)) {
-            ++found;
-        }
-        if (found == distinct.size()) {
-            VEXOR_EXPECTS(distinct.size() < 65536);
-            distinct.push_back(zones);
-        }
-        return static_cast<std::uint16_t>(found);
-    };
-    for (const auto& droplet : chamber.droplets()) {
-        const auto& zones = droplet.zones;
-        if (zones.size() == 1 && zones.front() < single.size()) {
-            auto& known = single[static_cast<std::size_t>(zones.front())];
-            if (known < 0) {
-                known = tagOf(zones);
-            }
-            *tags++ = static_cast<std::uint16_t>(known);
-        } else {
-            *tags++ = tagOf(zones);
-        }
-    }
+    // The buffer noted its droplets' zone lists as it zoned them.
+    const auto& zoneTags = chamber.zoneTags();
+    VEXOR_EXPECTS(zoneTags.tags().size() == m_starts[c + 1] - m_starts[c] && zoneTags.lists().size() <= 65536);
+    m_chamber_zones[c] = zoneTags.lists();
+    std::transform(zoneTags.tags().begin(), zoneTags.tags().end(), m_tags.begin() + static_cast<std::ptrdiff_t>(m_starts[c]),
+                   [](std::uint32_t tag) { return static_cast<std::uint16_t>(tag); });
 }
 
 bool DotCloud::holds(const Chambers& chambers, const std::vector<double>& recipe) const

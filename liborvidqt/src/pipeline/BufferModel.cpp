@@ -34,28 +34,41 @@ SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t pos
     const Compensator compensator = compensation.compensator();
     const ZoneClassifier classifier = input.classifier();
     const auto [first, last] = filter.range();
+    ZoneTagger tagger(m_droplets.capacity());
     for (auto raw = first; raw != last; ++raw) {
         LibOrvid::Droplet compensated{raw->position, compensator(raw->fluorescence)};
         auto zones = classifier(compensated);
+        tagger.add(zones);
         m_droplets.emplace_back(std::move(compensated), std::move(zones));
     }
+    m_zone_tags = std::make_shared<const ZoneTags>(tagger.finish());
 }
 
 SimpleModelBuffer::SimpleModelBuffer(const ZoningModel& input, std::uint64_t position,
-                                     const SimpleModelBuffer& compensated,
-                                     std::vector<LibOrvid::DropletWithZones> storage)
+                                     const SimpleModelBuffer& compensated, ReleasedStorage storage)
     : m_input(&input), m_position(position), m_values_generation(compensated.m_values_generation),
-      m_droplets(std::move(storage))
+      m_droplets(std::move(storage.droplets))
 {
     VEXOR_EXPECTS(compensated.m_input == &input);
-    m_droplets.clear();
     const ZoneClassifier classifier = input.classifier();
-    for (const auto& earlier : compensated.m_droplets) {
-        auto& droplet = m_droplets.emplace_back();
-        droplet.position = earlier.position;
-        droplet.fluorescence = earlier.fluorescence;
-        droplet.zones = classifier(earlier);
+    ZoneTagger tagger(compensated.m_droplets.size());
+    if (storage.valuesGeneration == m_values_generation && m_droplets.size() == compensated.m_droplets.size()) {
+        // The storage holds these very droplets and values already: only the zones are written.
+        for (auto& droplet : m_droplets) {
+            droplet.zones = classifier(droplet);
+            tagger.add(droplet.zones);
+        }
+    } else {
+        m_droplets.clear();
+        for (const auto& earlier : compensated.m_droplets) {
+            auto& droplet = m_droplets.emplace_back();
+            droplet.position = earlier.position;
+            droplet.fluorescence = earlier.fluorescence;
+            droplet.zones = classifier(earlier);
+            tagger.add(droplet.zones);
+        }
     }
+    m_zone_tags = std::make_shared<const ZoneTags>(tagger.finish());
 }
 
 std::size_t AggregatorModel::add(std::shared_ptr<const SimpleModelBuffer> buffer)
@@ -196,8 +209,8 @@ std::shared_ptr<const SimpleModelBuffer> BufferModel::rezone(const ZoningModel& 
                                                              const SimpleModelBuffer& compensated) const
 {
     const auto count = compensated.droplets().size();
-    auto storage = m_recycler->take(count);
-    storage.reserve(count);
+    auto storage = m_recycler->takeHolding(compensated.valuesGeneration(), count);
+    storage.droplets.reserve(count);
     return recycled(std::make_unique<SimpleModelBuffer>(input, position, compensated, std::move(storage)));
 }
 
@@ -207,7 +220,7 @@ std::shared_ptr<const SimpleModelBuffer> BufferModel::recycled(std::unique_ptr<S
     return std::shared_ptr<SimpleModelBuffer>(
         buffer.release(), [recycler = std::weak_ptr<BufferRecycler>(m_recycler)](SimpleModelBuffer* released) {
             if (const auto keeper = recycler.lock()) {
-                keeper->give(std::move(released->m_droplets));
+                keeper->give({std::move(released->m_droplets), released->m_values_generation});
             }
             delete released;
         });

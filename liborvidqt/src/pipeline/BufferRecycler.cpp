@@ -7,16 +7,16 @@ namespace Vostra::LibOrvidQt::DropletPipeline {
 
 namespace {
 
-bool smaller(const DropletStorage& a, const DropletStorage& b)
+bool smaller(const ReleasedStorage& a, const ReleasedStorage& b)
 {
-    return a.capacity() < b.capacity();
+    return a.droplets.capacity() < b.droplets.capacity();
 }
 
 } // namespace
 
 void BufferRecycler::setLimit(std::size_t limit)
 {
-    std::vector<DropletStorage> dropped;
+    std::vector<ReleasedStorage> dropped;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_limit = limit;
@@ -32,27 +32,52 @@ void BufferRecycler::setLimit(std::size_t limit)
     // The memory goes back outside the lock.
 }
 
-DropletStorage BufferRecycler::take(std::size_t count)
+std::vector<ReleasedStorage>::iterator BufferRecycler::roomiest(std::size_t count)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_kept.empty()) {
-        return {};
-    }
     auto chosen = std::max_element(m_kept.begin(), m_kept.end(), smaller);
     for (auto kept = m_kept.begin(); kept != m_kept.end(); ++kept) {
-        if (kept->capacity() >= count && kept->capacity() < chosen->capacity()) {
+        if (kept->droplets.capacity() >= count && kept->droplets.capacity() < chosen->droplets.capacity()) {
             chosen = kept;
         }
     }
-    DropletStorage storage = std::move(*chosen);
-    m_kept.erase(chosen);
+    return chosen;
+}
+
+DropletStorage BufferRecycler::take(std::size_t count)
+{
+    DropletStorage storage;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_kept.empty()) {
+            return storage;
+        }
+        const auto chosen = roomiest(count);
+        storage = std::move(chosen->droplets);
+        m_kept.erase(chosen);
+    }
+    storage.clear();
     return storage;
 }
 
-void BufferRecycler::give(DropletStorage storage)
+ReleasedStorage BufferRecycler::takeHolding(std::uint64_t valuesGeneration, std::size_t count)
 {
-    storage.clear();
-    if (storage.capacity() == 0) {
+    if (valuesGeneration != 0) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = std::find_if(m_kept.begin(), m_kept.end(), [valuesGeneration](const ReleasedStorage& kept) {
+            return kept.valuesGeneration == valuesGeneration;
+        });
+        if (found != m_kept.end()) {
+            ReleasedStorage storage = std::move(*found);
+            m_kept.erase(found);
+            return storage;
+        }
+    }
+    return {take(count), 0};
+}
+
+void BufferRecycler::give(ReleasedStorage storage)
+{
+    if (storage.droplets.capacity() == 0) {
         return;
     }
     const std::lock_guard<std::mutex> lock(m_mutex);

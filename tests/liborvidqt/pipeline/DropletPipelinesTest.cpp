@@ -384,3 +384,79 @@ TEST(DropletPipelines, ZoningChangeAfterPendingExclusionEditsBuffersWhatTheChain
         }
     }
 }
+
+// Rezoning alternately between two zonings writes the zones into the memory of released
+// buffers of the same values ("high", "high again"); a matrix change of the same droplet count
+// draws new values, and the old values' memory then taken must be written whole. A reader
+// holding an older list keeps its droplets and zones through all of it. Every buffer's zone
+// tags, noted while it was zoned, give each droplet's zone list.
+TEST(DropletPipelines, RezoningIntoReleasedMemoryOfTheSameValuesGivesWhatTheChainsYield)
+{
+    TestSupport::ExperimentBuilder builder;
+    builder.chambers(3).dropletsPerChamber(400).channels({0, 2, 4}).spillover(0, 2, 0.2).seed(5);
+    const auto chambers = builder.buildChambers();
+    DropletPipelines pipelines;
+    builder.fill(pipelines, chambers);
+    LibOrvidQt::Zoning::PosNegThreshold low({0, 2, 4}, 3, true);
+    LibOrvidQt::Zoning::PosNegThreshold high({0, 2, 4}, 3, true);
+    for (const std::size_t channel : {0, 2, 4}) {
+        low.setChannelThreshold(channel, 1500);
+        high.setChannelThreshold(channel, 4000);
+    }
+    LibOrvidQt::Zoning::Polygons overlapping({0, 2, 4}, 3, true);
+    overlapping.addZone(0, 2, QPolygonF(QRectF(0, 0, 3000, 3000)));
+    overlapping.addZone(0, 2, QPolygonF(QRectF(1000, 1000, 9000, 9000)));
+    pipelines.setZoning(low);
+    const auto heldLow = pipelines.buffers();
+    const std::vector<LibOrvid::DropletWithZones> heldDroplets = heldLow->droplets(2);
+
+    const auto expectWhatTheChainsYield = [&](const std::string& step) {
+        const auto buffers = pipelines.buffers();
+        std::set<LibOrvid::ZoneList> zoneLists;
+        for (std::size_t chamber = 0; chamber < chambers.size(); ++chamber) {
+            const auto [first, last] = pipelines.bufferModel().input(chamber).range();
+            const auto& buffered = buffers->droplets(chamber);
+            const auto& tags = buffers->buffer(chamber).zoneTags();
+            ASSERT_EQ(tags.tags().size(), buffered.size()) << step;
+            std::size_t i = 0;
+            for (auto position = first; position != last; ++position, ++i) {
+                const LibOrvid::DropletWithZones walked = *position;
+                ASSERT_LT(i, buffered.size()) << step;
+                EXPECT_EQ(buffered[i].position, walked.position) << step;
+                EXPECT_EQ(buffered[i].fluorescence, walked.fluorescence) << step;
+                EXPECT_EQ(buffered[i].zones, walked.zones) << step;
+                ASSERT_LT(tags.tags()[i], tags.lists().size()) << step;
+                EXPECT_EQ(tags.lists()[tags.tags()[i]], walked.zones) << step;
+                zoneLists.insert(walked.zones);
+            }
+            EXPECT_EQ(i, buffered.size()) << step;
+            // Each distinct list once.
+            EXPECT_EQ(std::set<LibOrvid::ZoneList>(tags.lists().begin(), tags.lists().end()).size(), tags.lists().size())
+                << step;
+        }
+        EXPECT_GT(zoneLists.size(), 2u) << step;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"high", [&] { pipelines.setZoning(high); }},
+        {"low again", [&] { pipelines.setZoning(low); }},
+        {"high again", [&] { pipelines.setZoning(high); }},
+        {"new matrix", [&] {
+             pipelines.setCompensation({L"spill", LibOrvid::Compensation({1, 0.2, 0, 0, 1, 0, 0, 0, 1, 300, 0, 0})});
+         }},
+        {"low after the matrix", [&] { pipelines.setZoning(low); }},
+        {"high after the matrix", [&] { pipelines.setZoning(high); }},
+        {"low once more", [&] { pipelines.setZoning(low); }},
+        // Droplets in both squares have a list of two zones, those outside none.
+        {"overlapping polygons", [&] { pipelines.setZoning(overlapping); }},
+        {"overlapping polygons again", [&] { pipelines.setZoning(overlapping); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        expectWhatTheChainsYield(name);
+    }
+    ASSERT_EQ(heldLow->droplets(2).size(), heldDroplets.size());
+    for (std::size_t i = 0; i < heldDroplets.size(); ++i) {
+        EXPECT_EQ(heldLow->droplets(2)[i].fluorescence, heldDroplets[i].fluorescence);
+        EXPECT_EQ(heldLow->droplets(2)[i].zones, heldDroplets[i].zones);
+    }
+}

@@ -7,6 +7,7 @@
 // keeps its buffers alive however the pipeline moves on. The memory of a buffer that nobody
 // holds any more is reused by a later one.
 
+#include "liborvidqt/pipeline/ZoneTags.h"
 #include "liborvidqt/pipeline/ZoningModel.h"
 
 #include <cstddef>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace Vostra::LibOrvidQt::DropletPipeline {
+
+struct ReleasedStorage;
 
 // The processed droplets of one chamber, in the order of its raw droplet list.
 class SimpleModelBuffer : private etl::utils::noncopyable {
@@ -25,9 +28,11 @@ public:
     SimpleModelBuffer(const ZoningModel& input, std::uint64_t position,
                       std::vector<LibOrvid::DropletWithZones> storage);
     // The droplets of `compensated`, an earlier buffer of the same chain, with the zones the
-    // input gives them now: only the zoning stage walks again.
+    // input gives them now: only the zoning stage walks again. A storage left by a buffer of
+    // compensated's values generation keeps its droplets and gets only the zones; any other
+    // is emptied first.
     SimpleModelBuffer(const ZoningModel& input, std::uint64_t position, const SimpleModelBuffer& compensated,
-                      std::vector<LibOrvid::DropletWithZones> storage);
+                      ReleasedStorage storage);
 
     const ZoningModel& input() const { return *m_input; }
     // The chamber's position when the buffer was built.
@@ -37,6 +42,10 @@ public:
     // droplets with the same values (their zones may differ).
     std::uint64_t valuesGeneration() const { return m_values_generation; }
     const std::vector<LibOrvid::DropletWithZones>& droplets() const { return m_droplets; }
+    // The droplets' zone lists as tags, noted as the droplets were zoned; shared, so that a
+    // reader may keep them without the buffer.
+    const ZoneTags& zoneTags() const { return *m_zone_tags; }
+    const std::shared_ptr<const ZoneTags>& sharedZoneTags() const { return m_zone_tags; }
 
 private:
     friend class BufferModel;
@@ -45,6 +54,7 @@ private:
     std::uint64_t m_position;
     std::uint64_t m_values_generation;
     std::vector<LibOrvid::DropletWithZones> m_droplets;
+    std::shared_ptr<const ZoneTags> m_zone_tags;
 };
 
 // The chamber buffers in chamber order: entry i belongs to the chamber at position i.
