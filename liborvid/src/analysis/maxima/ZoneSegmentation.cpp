@@ -152,9 +152,13 @@ std::vector<Feature> segmentZones(Image image, std::size_t medianRadius, double 
     checkSegmentable(image, sigma);
     const std::size_t width = image.width();
     const std::size_t height = image.height();
-    const GreyLevels inverted = invertedGreyImage(image);
-    image = Image();
-    const Labels labels = zoneLabels(inverted, width, height, medianRadius, sigma, fullyConnected);
+    Labels labels;
+    {
+        // The inverted image goes before the zones' pixel lists are built beside the labels.
+        const GreyLevels inverted = invertedGreyImage(image);
+        image = Image();
+        labels = zoneLabels(inverted, width, height, medianRadius, sigma, fullyConnected);
+    }
     return featuresFromLabels(labels.data(), width, height);
 }
 
