@@ -132,17 +132,17 @@ TEST(LargeBufferReuse, atMostTheLimitIsKeptAndTheSmallestGoFirst)
     for (int i = 0; i < 4; ++i) {
         buffers.push_back(filled(size, 1));
     }
-    void* smaller = filled(8 * MiB, 2);
-    releaseLargeBuffer(smaller, 8 * MiB);
+    void* smaller = filled(6 * MiB, 2);
+    releaseLargeBuffer(smaller, 6 * MiB);
     for (void* buffer : buffers) {
         releaseLargeBuffer(buffer, size);
     }
     EXPECT_EQ(keptLargeBufferBytes(), kLargeBufferReuseBytes);
-    // The smallest went back to the system: a small request takes one of the others.
-    void* taken = allocateLargeBuffer(8 * MiB);
+    // The smallest went back to the system: a request it would have held takes one of the others.
+    void* taken = allocateLargeBuffer(6 * MiB);
     EXPECT_NE(taken, smaller);
     EXPECT_EQ(keptLargeBufferBytes(), kLargeBufferReuseBytes - size);
-    releaseLargeBuffer(taken, 8 * MiB);
+    releaseLargeBuffer(taken, 6 * MiB);
 }
 
 } // namespace

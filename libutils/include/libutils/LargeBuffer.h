@@ -40,8 +40,11 @@ public:
     LargeBufferReuse& operator=(const LargeBufferReuse&) = delete;
 };
 
-// The most memory kept for reuse at once.
-constexpr std::size_t kLargeBufferReuseBytes = std::size_t{64} << 20;
+// The most memory kept for reuse at once: a chamber image's buffer and a little more. What is
+// kept lies idle until asked for, also while a step fills the heap with a chamber's pixel
+// lists; twice that had an analysis hold some 25 MB more at its peak for about a fifth less
+// memory touched afresh.
+constexpr std::size_t kLargeBufferReuseBytes = std::size_t{32} << 20;
 
 // The bytes of the mappings kept for reuse now (for tests and measurements).
 std::size_t keptLargeBufferBytes() noexcept;
