@@ -13,6 +13,7 @@ void DotCloud::clear()
     m_classes.clear();
     m_tags.clear();
     m_chamber_zones.clear();
+    m_list_sizes.clear();
     m_order.clear();
     m_series_starts.clear();
     m_recipe.clear();
@@ -35,11 +36,11 @@ const std::uint32_t* DotCloud::seriesOrder(std::size_t k) const
     return m_order.data() + m_series_starts[k];
 }
 
-void DotCloud::layOutSeries(std::size_t seriesCount, const std::vector<std::vector<std::uint32_t>>& counts)
+std::vector<std::uint32_t> DotCloud::laySeriesStarts(std::size_t seriesCount,
+                                                     const std::vector<std::vector<std::uint32_t>>& counts)
 {
     const std::size_t chambers = chamberCount();
     m_series_starts.assign(seriesCount + 1, 0);
-    // Where each chamber's points of each series begin in the order.
     std::vector<std::uint32_t> at(chambers * seriesCount);
     std::size_t next = 0;
     for (std::size_t k = 0; k < seriesCount; ++k) {
@@ -50,21 +51,8 @@ void DotCloud::layOutSeries(std::size_t seriesCount, const std::vector<std::vect
         }
     }
     m_series_starts[seriesCount] = next;
-    m_order.resize(m_points.size());
-    resultsInPositionOrder(chambers, [&](std::size_t c) {
-        std::array<std::uint32_t, 256> positions{};
-        std::copy(at.begin() + static_cast<std::ptrdiff_t>(c * seriesCount),
-                  at.begin() + static_cast<std::ptrdiff_t>((c + 1) * seriesCount), positions.begin());
-        const std::uint8_t* const classes = m_classes.data();
-        std::uint32_t* const order = m_order.data();
-        const auto first = static_cast<std::uint32_t>(m_starts[c]);
-        const auto end = static_cast<std::uint32_t>(m_starts[c + 1]);
-        for (std::uint32_t i = first; i < end; ++i) {
-            order[positions[classes[i]]++] = i;
-        }
-        return true;
-    });
-    ++m_series_generation;
+    VEXOR_EXPECTS(next == m_points.size());
+    return at;
 }
 
 void DotCloud::tagZones(std::size_t c, const Buffer& chamber)
@@ -73,8 +61,13 @@ void DotCloud::tagZones(std::size_t c, const Buffer& chamber)
     const auto& zoneTags = chamber.zoneTags();
     VEXOR_EXPECTS(zoneTags.tags().size() == m_starts[c + 1] - m_starts[c] && zoneTags.lists().size() <= 65536);
     m_chamber_zones[c] = zoneTags.lists();
+    auto& sizes = m_list_sizes[c];
+    sizes.assign(zoneTags.lists().size(), 0);
     std::transform(zoneTags.tags().begin(), zoneTags.tags().end(), m_tags.begin() + static_cast<std::ptrdiff_t>(m_starts[c]),
-                   [](std::uint32_t tag) { return static_cast<std::uint16_t>(tag); });
+                   [&sizes](std::uint32_t tag) {
+                       ++sizes[tag];
+                       return static_cast<std::uint16_t>(tag);
+                   });
 }
 
 bool DotCloud::holds(const Chambers& chambers, const std::vector<double>& recipe) const

@@ -14,6 +14,8 @@
 
 #include <QPointF>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,32 +66,26 @@ public:
     }
 
     // classify by the droplets' zones (points placed by placeDropletPoints): a droplet goes to
-    // series classOfZones(its zone list), evaluated once per distinct list of each chamber.
+    // series classOfZones(its zone list), evaluated once per distinct list of each chamber. The
+    // series' sizes follow from the number of droplets of each list, so the droplets are walked
+    // once, to lay the series out.
     template <class ClassOfZones> void classifyByZones(std::size_t seriesCount, const ClassOfZones& classOfZones)
     {
         VEXOR_EXPECTS(m_tags.size() == m_points.size() && seriesCount <= 256);
-        m_classes.resize(m_points.size());
-        classifyInto(seriesCount, [&](std::size_t c, std::uint8_t* classes, std::uint32_t* perSeries) {
-            std::vector<std::uint8_t> ofList;
-            ofList.reserve(m_chamber_zones[c].size());
-            for (const auto& zones : m_chamber_zones[c]) {
-                const std::size_t k = classOfZones(zones);
+        const std::size_t chambers = chamberCount();
+        std::vector<std::vector<std::uint8_t>> ofList(chambers);
+        std::vector<std::vector<std::uint32_t>> counts(chambers, std::vector<std::uint32_t>(seriesCount, 0));
+        for (std::size_t c = 0; c < chambers; ++c) {
+            for (std::size_t list = 0; list < m_chamber_zones[c].size(); ++list) {
+                const std::size_t k = classOfZones(m_chamber_zones[c][list]);
                 VEXOR_EXPECTS(k < seriesCount);
-                ofList.push_back(static_cast<std::uint8_t>(k));
+                ofList[c].push_back(static_cast<std::uint8_t>(k));
+                counts[c][k] += m_list_sizes[c][list];
             }
-            const std::uint8_t* const table = ofList.data();
-            const std::uint16_t* const tags = m_tags.data() + m_starts[c];
-            const std::size_t count = m_starts[c + 1] - m_starts[c];
-            // Four counts per series, so that neighbours of one class do not wait on each other.
-            std::vector<std::uint32_t> quarters(4 * 256, 0);
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint8_t k = table[tags[i]];
-                classes[i] = k;
-                ++quarters[(i & 3u) * 256 + k];
-            }
-            for (std::size_t k = 0; k < seriesCount; ++k) {
-                perSeries[k] = quarters[k] + quarters[256 + k] + quarters[512 + k] + quarters[768 + k];
-            }
+        }
+        const std::uint16_t* const tags = m_tags.data();
+        layOutSeries(seriesCount, counts, [&ofList, tags](std::size_t c) {
+            return [table = ofList[c].data(), tags](std::size_t i) { return table[tags[i]]; };
         });
     }
 
@@ -126,10 +122,38 @@ private:
             classes(c, m_classes.data() + m_starts[c], perSeries.data());
             return perSeries;
         });
-        layOutSeries(seriesCount, counts);
+        const std::uint8_t* const written = m_classes.data();
+        layOutSeries(seriesCount, counts,
+                     [written](std::size_t) { return [written](std::size_t i) { return written[i]; }; });
     }
-    // Fills the order from the classes: series by series, chambers in order within a series.
-    void layOutSeries(std::size_t seriesCount, const std::vector<std::vector<std::uint32_t>>& counts);
+    // Fills the order, series by series, chambers in order within a series: counts[c][k]
+    // points of chamber c are of series k, and classesOf(c)(i) is the series of point i (an
+    // index into points()) of chamber c. One task per chamber.
+    template <class ClassesOf>
+    void layOutSeries(std::size_t seriesCount, const std::vector<std::vector<std::uint32_t>>& counts,
+                      const ClassesOf& classesOf)
+    {
+        const std::vector<std::uint32_t> at = laySeriesStarts(seriesCount, counts);
+        m_order.resize(m_points.size());
+        resultsInPositionOrder(chamberCount(), [&](std::size_t c) {
+            std::array<std::uint32_t, 256> positions{};
+            std::copy(at.begin() + static_cast<std::ptrdiff_t>(c * seriesCount),
+                      at.begin() + static_cast<std::ptrdiff_t>((c + 1) * seriesCount), positions.begin());
+            const auto classOf = classesOf(c);
+            std::uint32_t* const order = m_order.data();
+            const auto first = static_cast<std::uint32_t>(m_starts[c]);
+            const auto end = static_cast<std::uint32_t>(m_starts[c + 1]);
+            for (std::uint32_t i = first; i < end; ++i) {
+                order[positions[classOf(i)]++] = i;
+            }
+            return true;
+        });
+        ++m_series_generation;
+    }
+    // Lays out the series' starts from the counts; returns where each chamber's points of each
+    // series begin in the order (chamber c's of series k at c * seriesCount + k).
+    std::vector<std::uint32_t> laySeriesStarts(std::size_t seriesCount,
+                                               const std::vector<std::vector<std::uint32_t>>& counts);
 
     // Notes the zone lists of the chamber's droplets (points from m_starts[c] on).
     void tagZones(std::size_t c, const Buffer& chamber);
@@ -163,6 +187,7 @@ private:
         if (tagged) {
             m_tags.resize(total);
             m_chamber_zones.resize(chambers.size());
+            m_list_sizes.resize(chambers.size());
         }
         try {
             resultsInPositionOrder(chambers.size(), [&](std::size_t c) {
@@ -198,6 +223,8 @@ private:
     // Per droplet, its zone list's position in its chamber's list of distinct zone lists.
     std::vector<std::uint16_t> m_tags;
     std::vector<std::vector<LibOrvid::ZoneList>> m_chamber_zones;
+    // Per chamber, the number of its droplets of each of its distinct zone lists.
+    std::vector<std::vector<std::uint32_t>> m_list_sizes;
     std::vector<std::uint32_t> m_order;
     std::vector<std::size_t> m_series_starts;
     std::vector<double> m_recipe;
