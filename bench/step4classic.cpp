@@ -90,7 +90,7 @@ struct Presence {
         Steps::DropletIdentification step(log, p.config, quality, std::move(features));
         step.checkShapes(p.chip.images.at(p.config.m_reference_channel).size());
         step.prepareMaps(p.located, p.origin, p.chip);
-        map = step.maps->presence;
+        map = step.presenceMap(LibImageProcessing::Image());
         const double d = p.config.m_drop_diameter / p.config.m_resolution;
         const double k = std::ceil(3.0 * d / 5.0 * 0.5);
         radius = LibUtils::roundToSize(p.config.m_boundary_erosion_drop_nb * d + k + 1.0);
