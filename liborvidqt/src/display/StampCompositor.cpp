@@ -196,6 +196,12 @@ QRect StampCompositor::composite(QImage& raster, const std::vector<StampedSeries
                 n = one.order != nullptr ? countChunk<true>(one, first, end, chunk, counting, counted.data(), n)
                                          : countChunk<false>(one, first, end, chunk, counting, counted.data(), n);
             }
+            // The spare cells counted points of other bands only. Their counts go now: a later
+            // layout may make them cells of its anchor rows, where a count left over would hide
+            // a pixel's first copy.
+            for (std::size_t k = 0; k < spareCells; ++k) {
+                cells[anchorCells + k] &= 0xffffu;
+            }
             // The counted pixels by row, for a composition that walks the raster in order.
             std::fill(rowStarts.begin(), rowStarts.end(), 0u);
             for (std::size_t i = 0; i < n; ++i) {

@@ -147,6 +147,31 @@ TEST(StampCompositor, ThePictureDoesNotDependOnTheNumberOfBands)
     EXPECT_EQ(small.pixel(0, 0), 0u);
 }
 
+// The cells in which a band counts the points of other bands lie past its own rows: a taller
+// raster makes them cells of those rows, and a kept compositor must then draw as a fresh one.
+TEST(StampCompositor, AKeptCompositorDrawsATallerRasterAsAFreshOne)
+{
+    const int width = 64;
+    const QImage stamp = compositorStamp(QColor(43, 75, 155), 200);
+    const auto shortPixels = crowdedPixels(3, width, 100, 20000);
+    const auto tallPixels = crowdedPixels(4, width, 200, 20000);
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    const auto composite = [&](StampCompositor& compositor, int height, const std::vector<PackedPixel>& pixels) {
+        QImage raster(width, height, QImage::Format_ARGB32_Premultiplied);
+        raster.fill(Qt::transparent);
+        compositor.composite(raster, {{pixels.data(), nullptr, pixels.size(), stamp, QPoint(-1, -1)}});
+        return raster;
+    };
+    StampCompositor kept;
+    composite(kept, 100, shortPixels);
+    const QImage afterShort = composite(kept, 200, tallPixels);
+    StampCompositor fresh;
+    const QImage expected = composite(fresh, 200, tallPixels);
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    EXPECT_EQ(afterShort, expected);
+}
+
 // A compositor numbers the chunks it counts in 16 bits: once they wrap around, a pixel that
 // an old chunk counted must count again.
 TEST(StampCompositor, ChunkNumbersWrappingAroundForgetTheOldMarks)
