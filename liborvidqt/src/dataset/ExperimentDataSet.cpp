@@ -367,10 +367,8 @@ void ExperimentDataSet::emitZoningApplied(std::size_t removedPopulations)
 void ExperimentDataSet::applyTemporaryZoning()
 {
     std::size_t removed = 0;
-    {
-        WriteLock locker(*this);
-        removed = applyTemporaryZoningQuietly();
-    }
+    // The current zoning takes the temporary one's values: its change notice waits as well.
+    editZonings([this, &removed] { removed = applyTemporaryZoningQuietly(); });
     emitZoningApplied(removed);
 }
 
@@ -411,36 +409,68 @@ void ExperimentDataSet::setThresholdsAndReconnect(const LibOrvid::Compensation& 
     connectZonings();
 }
 
+void ExperimentDataSet::editZonings(const std::function<void()>& edit)
+{
+    if (holdsWriteLock()) {
+        // Part of a writer's edit on this thread: the zonings' notices go as they come.
+        edit();
+        return;
+    }
+    disconnectZonings();
+    try {
+        WriteLock locker(*this);
+        edit();
+    } catch (...) {
+        connectZonings();
+        throw;
+    }
+    connectZonings();
+}
+
+void ExperimentDataSet::changeTemporaryThreshold(const ThresholdChange& change)
+{
+    editZonings([this, &change] { Zoning::applyThresholdChange(m_experiment->temporaryZoning(), change); });
+}
+
 void ExperimentDataSet::addPolygonZone(std::size_t xChannel, std::size_t yChannel, const QPolygonF& polygon)
 {
-    auto* temporary = boost::get<Zoning::Polygons>(&m_experiment->temporaryZoning());
-    VEXOR_EXPECTS(temporary != nullptr);
-    auto& current = boost::get<Zoning::Polygons>(m_experiment->zoning());
-    // The new zone is in force at once; the temporary zoning's other changes (a removed zone
-    // among them) stay pending, so that the current zoning never holds an undefined zone. Both
-    // zonings hold as many entries (undefined ones leave both at an apply): the zone gets the
-    // same id in each.
-    const std::size_t added = temporary->addZone(xChannel, yChannel, polygon);
-    const std::size_t inForce = current.addZone(xChannel, yChannel, polygon);
-    VEXOR_ENSURES(inForce == added);
-    m_pipelines->setZoning(current);
-    m_models->resetModels(false);
+    editZonings([&] {
+        auto* temporary = boost::get<Zoning::Polygons>(&m_experiment->temporaryZoning());
+        VEXOR_EXPECTS(temporary != nullptr);
+        auto& current = boost::get<Zoning::Polygons>(m_experiment->zoning());
+        // The new zone is in force at once; the temporary zoning's other changes (a removed
+        // zone among them) stay pending, so that the current zoning never holds an undefined
+        // zone. Both zonings hold as many entries (undefined ones leave both at an apply): the
+        // zone gets the same id in each.
+        const std::size_t added = temporary->addZone(xChannel, yChannel, polygon);
+        const std::size_t inForce = current.addZone(xChannel, yChannel, polygon);
+        VEXOR_ENSURES(inForce == added);
+        m_pipelines->setZoning(current);
+        m_models->resetModels(false);
+    });
 }
 
 // --- populations ---
 
 Population::Index ExperimentDataSet::addPopulation()
 {
-    m_models->beginAddPopulation();
-    const auto added = m_experiment->addPopulation();
-    {
-        const QSignalBlocker quietStatistics(m_statistics_computer);
-        m_statistics_computer->addPopulation();
-    }
-    m_models->endAddPopulation();
-    m_statistics_computer->announce(added);
-    markModified();
-    emit populationsChanged();
+    Population::Index added(0);
+    writeThenAnnounce(
+        [this, &added] {
+            m_models->beginAddPopulation();
+            added = m_experiment->addPopulation();
+            {
+                const QSignalBlocker quietStatistics(m_statistics_computer);
+                m_statistics_computer->addPopulation();
+            }
+            m_models->endAddPopulation();
+            m_experiment->setModified();
+        },
+        [this, &added] {
+            m_statistics_computer->announce(added);
+            emit experimentNameChanged(displayedExperimentName());
+            emit populationsChanged();
+        });
     return added;
 }
 
@@ -456,17 +486,27 @@ void ExperimentDataSet::removePopulationQuietly(Population::Index population)
 
 void ExperimentDataSet::removePopulation(Population::Index population)
 {
-    removePopulationQuietly(population);
-    emit experimentNameChanged(displayedExperimentName());
-    emit populationsChanged();
+    writeThenAnnounce([this, population] { removePopulationQuietly(population); },
+                      [this] {
+                          emit experimentNameChanged(displayedExperimentName());
+                          emit populationsChanged();
+                      });
 }
 
 void ExperimentDataSet::onPopulationUpdated(Population::Index population_index)
 {
-    m_statistics_computer->recomputePopulation(population_index);
-    markModified();
-    populationModel()->onPopulationUpdated(population_index);
-    emit populationsChanged();
+    writeThenAnnounce(
+        [this, population_index] {
+            const QSignalBlocker quietStatistics(m_statistics_computer);
+            m_statistics_computer->recomputePopulation(population_index);
+            m_experiment->setModified();
+        },
+        [this, population_index] {
+            m_statistics_computer->announce(population_index);
+            emit experimentNameChanged(displayedExperimentName());
+            populationModel()->onPopulationUpdated(population_index);
+            emit populationsChanged();
+        });
 }
 
 // --- chambers, poolings, compensation, records ---
@@ -716,6 +756,19 @@ void ExperimentDataSet::addAuditTrailEntry(const std::wstring& text)
 {
     WriteLock locker(*this);
     m_experiment->addAuditTrailEntry(text);
+}
+
+void ExperimentDataSet::writeThenAnnounce(const std::function<void()>& edit, const std::function<void()>& announce)
+{
+    if (holdsWriteLock()) {
+        edit();
+        return;
+    }
+    {
+        WriteLock locker(*this);
+        edit();
+    }
+    announce();
 }
 
 void ExperimentDataSet::editTable(const std::function<bool()>& edit)

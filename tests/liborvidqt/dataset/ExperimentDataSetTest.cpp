@@ -24,7 +24,8 @@ struct DataSetTest : ::testing::Test {
     ExperimentDataSet dataSet;
 };
 
-// Connects to every signal a receiver that notes its name and whether the read lock was free.
+// Connects to every signal a receiver that notes its name and whether the read lock was free;
+// disconnects when it goes.
 struct SignalLog {
     explicit SignalLog(ExperimentDataSet& dataSet)
     {
@@ -38,15 +39,24 @@ struct SignalLog {
                 lockFree = lockFree && free;
             };
         };
-        QObject::connect(&dataSet, &ExperimentDataSet::experimentNameChanged, note("experimentNameChanged"));
-        QObject::connect(&dataSet, &ExperimentDataSet::signatureChanged, note("signatureChanged"));
-        QObject::connect(&dataSet, &ExperimentDataSet::compensationApplied, note("compensationApplied"));
-        QObject::connect(&dataSet, &ExperimentDataSet::populationsChanged, note("populationsChanged"));
-        QObject::connect(&dataSet, &ExperimentDataSet::axisUpdated, note("axisUpdated"));
-        QObject::connect(&dataSet, &ExperimentDataSet::zoningModified, note("zoningModified"));
-        QObject::connect(&dataSet, &ExperimentDataSet::zoningApplied, note("zoningApplied"));
-        QObject::connect(&dataSet, &ExperimentDataSet::clearSelection, note("clearSelection"));
+        connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::experimentNameChanged, note("experimentNameChanged")));
+        connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::signatureChanged, note("signatureChanged")));
+        connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::compensationApplied, note("compensationApplied")));
+        connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::populationsChanged, note("populationsChanged")));
+        connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::axisUpdated, note("axisUpdated")));
+        connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::zoningModified, note("zoningModified")));
+        connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::zoningApplied, note("zoningApplied")));
+        connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::clearSelection, note("clearSelection")));
     }
+    ~SignalLog()
+    {
+        for (const auto& connection : connections) {
+            QObject::disconnect(connection);
+        }
+    }
+    SignalLog(const SignalLog&) = delete;
+    SignalLog& operator=(const SignalLog&) = delete;
+    std::vector<QMetaObject::Connection> connections;
     std::vector<std::string> names;
     bool lockFree = true;
 };
@@ -168,10 +178,13 @@ struct LockedEdit {
     const char* name;
     std::function<void()> apply;
     std::function<bool()> applied;
+    // A typed threshold and a drawn zone leave the modified flag alone.
+    bool marksModified = true;
 };
 
 // Each edit, made while another thread holds the read lock (a background save writing the
-// file), waits for that reader and changes the experiment only after it.
+// file), waits for that reader, changes the experiment only after it and signals with the
+// lock released.
 void expectEachWaitsForAReaderHoldingTheReadLock(ExperimentDataSet& dataSet, const std::vector<LockedEdit>& edits)
 {
     for (const auto& edit : edits) {
@@ -189,12 +202,18 @@ void expectEachWaitsForAReaderHoldingTheReadLock(ExperimentDataSet& dataSet, con
         while (!readerHolds) {
             std::this_thread::yield();
         }
-        edit.apply();
+        {
+            SignalLog log(dataSet);
+            edit.apply();
+            EXPECT_TRUE(log.lockFree) << edit.name;
+        }
         EXPECT_TRUE(readerReleased) << edit.name;
         reader.join();
         EXPECT_FALSE(changedWhileRead) << edit.name;
         EXPECT_TRUE(edit.applied()) << edit.name;
-        EXPECT_TRUE(dataSet.isModified()) << edit.name;
+        if (edit.marksModified) {
+            EXPECT_TRUE(dataSet.isModified()) << edit.name;
+        }
     }
 }
 
@@ -215,20 +234,24 @@ TEST_F(DataSetTest, HandEditedDetailsWaitForAReaderHoldingTheReadLock)
                  });
 }
 
-// The zoning panel's edits (Apply, Auto, the switch to polygons) and the plot pages a screen
-// stores write the experiment under the write lock as well. Each edit is told by what it
-// leaves: a threshold of 4000 applied, the computed thresholds in force, polygon zoning without
-// populations, one stored 2-D page.
-TEST_F(DataSetTest, ZoningEditsAndStoredPlotPagesWaitForAReaderHoldingTheReadLock)
+// The zoning panel's edits (Apply, Auto, a typed threshold, the switch to polygons), the
+// population edits, a drawn polygon zone and the plot pages a screen stores write the
+// experiment under the write lock as well. Each edit is told by what it leaves: a threshold of
+// 4000 applied, the computed thresholds in force, a typed 3000 pending, a second population
+// that covers every droplet once updated and goes again, polygon zoning without populations,
+// one drawn zone, one stored 2-D page.
+TEST_F(DataSetTest, ZoningAndPopulationEditsAndStoredPlotPagesWaitForAReaderHoldingTheReadLock)
 {
     auto experiment = experimentOf({{droplet({1, 1}), droplet({5, 1}), droplet({5, 5})}});
     setThresholds(experiment, {2, 2});
     addPopulation(experiment, {1, 3});
     dataSet.setExperiment(contentOf(std::move(experiment)));
-    const auto appliedThreshold = [this](std::size_t value) {
-        const auto* thresholds = boost::get<LibOrvidQt::Zoning::PosNegThreshold>(&dataSet.experiment().zoning());
+    const auto thresholdIn = [](const LibOrvidQt::Zoning::Zoning& zoning, std::size_t value) {
+        const auto* thresholds = boost::get<LibOrvidQt::Zoning::PosNegThreshold>(&zoning);
         return thresholds != nullptr && thresholds->thresholdsOfChamber(0).at(0) == value;
     };
+    const auto appliedThreshold = [&](std::size_t value) { return thresholdIn(dataSet.experiment().zoning(), value); };
+    const LibOrvidQt::Population::Index second(1);
     const auto page = LibOrvidQt::Data::makeDefaultPlotSets({0, 1}).dotplot2DSets().front();
     expectEachWaitsForAReaderHoldingTheReadLock(
         dataSet,
@@ -246,12 +269,45 @@ TEST_F(DataSetTest, ZoningEditsAndStoredPlotPagesWaitForAReaderHoldingTheReadLoc
                  dataSet.setThresholdsAndReconnect(dataSet.compensation().compensation, dataSet.channelIds());
              },
              [&] { return !appliedThreshold(4000); }},
+            {"typed threshold",
+             [this] {
+                 dataSet.setModified(false);
+                 dataSet.changeTemporaryThreshold(LibOrvidQt::ThresholdChange(0, LibOrvid::Index(0), 3000));
+             },
+             [&] { return thresholdIn(dataSet.experiment().temporaryZoning(), 3000) && !appliedThreshold(3000); },
+             false},
+            {"added population",
+             [this] {
+                 dataSet.setModified(false);
+                 dataSet.addPopulation();
+             },
+             [this] { return dataSet.populationCount() == 2; }},
+            {"updated population",
+             [&] {
+                 dataSet.setModified(false);
+                 dataSet.experiment().population(second).zones = {0, 1, 2, 3};
+                 dataSet.onPopulationUpdated(second);
+             },
+             [&] { return dataSet.populationStatistics(LibOrvid::Index(0), second).positives == 3; }},
+            {"removed population",
+             [&] {
+                 dataSet.setModified(false);
+                 dataSet.removePopulation(second);
+             },
+             [this] { return dataSet.populationCount() == 1; }},
             {"polygon zoning",
              [this] {
                  dataSet.setModified(false);
                  dataSet.resetZoning(LibOrvidQt::Zoning::Polygons({0, 1}, 1, true));
              },
              [this] { return LibOrvidQt::Zoning::isPolygons(dataSet.experiment().zoning()) && dataSet.populationCount() == 0; }},
+            {"drawn polygon zone",
+             [this] {
+                 dataSet.setModified(false);
+                 dataSet.addPolygonZone(0, 1, QPolygonF({{0, 0}, {6, 0}, {6, 6}}));
+             },
+             [this] { return boost::get<LibOrvidQt::Zoning::Polygons>(dataSet.experiment().zoning()).zoneIds().size() == 1; },
+             false},
             {"plot pages",
              [&] {
                  dataSet.setModified(false);

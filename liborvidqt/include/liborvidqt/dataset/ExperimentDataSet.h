@@ -21,9 +21,10 @@
 namespace Vostra::LibOrvidQt::Data {
 
 // Lock: setExperiment, addExperiment, loadAnalysis, setCompensation, setExlusionPolygons,
-// removeCurrentSelection, applyTemporaryZoning, resetZoning, setThresholdsAndReconnect and
-// setPlotSets take it, as writers (DropletData::WriteLock); they release it before
-// they emit, so that receivers may try the read lock. So do save and saveAs, from their audit
+// removeCurrentSelection, applyTemporaryZoning, resetZoning, setThresholdsAndReconnect,
+// changeTemporaryThreshold, addPolygonZone, addPopulation, removePopulation,
+// onPopulationUpdated and setPlotSets take it, as writers (DropletData::WriteLock); they
+// release it before they emit, so that receivers may try the read lock. So do save and saveAs, from their audit
 // entry to the committed file, and every change of the electronic records: addAuditTrailEntry
 // from any thread and each edit that records its own entry, the table's edits (editTable)
 // included, so that entries follow each other in the order of their edits. Readers elsewhere
@@ -64,6 +65,9 @@ public:
 
     // --- zoning and populations ---
     void setThresholdsAndReconnect(const LibOrvid::Compensation& compensation, const std::vector<std::size_t>& channels);
+    // A threshold typed for the temporary zoning (nothing under polygon zoning); announced by
+    // one zoningModified.
+    void changeTemporaryThreshold(const ThresholdChange& change);
     // The temporary zoning must be polygon zoning (contract); boost::bad_get when the current
     // one is not.
     void addPolygonZone(std::size_t xChannel, std::size_t yChannel, const QPolygonF& polygon);
@@ -141,6 +145,13 @@ private:
     void runInstallCheck() const;
     void disconnectZonings();
     void markModified();
+    // `edit` under the write lock, then `announce` once it is released. Set off on the thread
+    // of a writer of this data set that holds the lock, `edit` runs under that writer's lock
+    // and the announcing is left to it.
+    void writeThenAnnounce(const std::function<void()>& edit, const std::function<void()>& announce);
+    // An edit of the zonings under the write lock: their change notices wait for the lock's
+    // release and go out as one zoningModified (also when `edit` throws).
+    void editZonings(const std::function<void()>& edit);
     // Without signals, under the write lock (contract); returns how many populations lost
     // their last zone and went.
     std::size_t applyTemporaryZoningQuietly();

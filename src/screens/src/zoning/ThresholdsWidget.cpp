@@ -232,7 +232,7 @@ void ThresholdsWidget::onThresholdEditorValueUpdated(std::size_t channel_id, std
         refreshEditors(m_selection);
         return;
     }
-    auto& temporary = m_data_set->experiment().temporaryZoning();
+    const auto& temporary = m_data_set->experiment().temporaryZoning();
     const LibOrvidQt::ThresholdChange change(channel_id, editedChamber(), value);
     if (Zoning::isPosNegThreshold(temporary) && !holdsKey(temporary, LibOrvidQt::ThresholdKey{change.channel, change.chamber})) {
         refreshEditors(m_selection);
@@ -244,7 +244,7 @@ void ThresholdsWidget::onThresholdEditorValueUpdated(std::size_t channel_id, std
         refreshEditors(m_selection);
         return;
     }
-    Zoning::applyThresholdChange(temporary, change);
+    m_data_set->changeTemporaryThreshold(change);
 }
 
 // --- actions ---
