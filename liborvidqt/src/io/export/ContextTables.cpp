@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <optional>
 
 namespace Vostra::LibOrvidQt::IO::Impl {
 namespace {
@@ -263,13 +264,14 @@ void Exporter::writeResults()
     const auto populations = resultPopulations(*m_data_set);
     const auto statistics = m_data_set->statistics();
     Rows rows;
-    boost::optional<PoolingIndex> previousPooling;
+    // The pooling of the chamber before; none before the first chamber or after one not pooled.
+    std::optional<PoolingIndex> previousPooling;
     for (const auto number : experiment.chamberIndexesByPosition()) {
         const auto pooling = experiment.poolingGroupOf(LibOrvid::Index(number));
-        if (pooling && pooling != previousPooling) {
+        if (pooling && previousPooling != *pooling) {
             rows.push_back(poolingResultRow(*m_data_set, *pooling, populations));
         }
-        previousPooling = pooling;
+        previousPooling = pooling ? std::optional<PoolingIndex>(*pooling) : std::nullopt;
         rows.push_back(chamberResultRow(*m_data_set, *statistics, number, populations));
     }
     writeTable(resultsTable, resultColumnNames(populations), rows);
