@@ -16,46 +16,17 @@ set(VEXOR_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources in one batch of a unity 
 # Sources (paths below the source root) whose file-local names clash with those of another
 # source of their target, or that a using-directive of another source makes ambiguous.
 set(VEXOR_UNITY_ALONE
-  libutils/src/LargeBuffer.cpp
   liborvid/src/analysis/steps/dropletidentification/DropletIdentification.cpp
-  liborvidqt/src/experimentmvc/ZoneModel.cpp
-  liborvidqt/src/io/zvr/PngStream.cpp
-  liborvidqt/zoningeditor/src/PlotItemEditor.cpp
-  liborvidqt/zoningeditor/src/PlotItemThreshold.cpp
-  liborvidqt/zoningeditor/src/PlotItemZone.cpp
-  tools/chambergen/src/DropletPacking.cpp
-  tools/shellgallery/IoMenuGallery.cpp
   src/visualization/src/dotplots3d/Dotplot3d.cpp
-  src/screens/src/dotplots/Dotplot2dWidget.cpp
-  src/screens/src/dotplots/HistogramPlotsWidget.cpp
-  src/screens/src/explore/DotplotTripletHolder.cpp
   src/screens/src/export/ReportPanel.cpp
-  src/screens/src/experiment/ViewResultsTableWithHeader.cpp
-  src/screens/src/zoning/ZoningWidget.cpp
-  src/screens/src/header/ScanningParametersWidget.cpp
-  tests/liborvid/maxima/GreyMedianTest.cpp
-  tests/liborvid/maxima/RegionalMinimaTest.cpp
-  tests/liborvidqt/data/ExperimentTest.cpp
-  tests/liborvidqt/display/IndexSeriesTest.cpp
-  tests/liborvidqt/pipeline/DropletPipelinesTest.cpp
-  tests/liborvidqt/zoning/PosNegThresholdTest.cpp
-  tests/liborvidqt/zoning/ZoneShapeProjectionsTest.cpp
-  tests/liborvidqt/export/ExportTablesTest.cpp
-  tests/liborvidqt/export/ExportZoningTest.cpp
-  tests/liborvidqt/io/RegisteredSaveTest.cpp
-  tests/liborvidqt/zoningeditor/StateMachineTest.cpp
   tests/libpdfgenerator/PdfTableTest.cpp
   tests/src/gui/experimentmvc/ViewResultsTableTest.cpp
   tests/src/screens/dotplots/Dotplot2dWidgetTest.cpp
   tests/src/screens/dotplots/DotplotHoldersTest.cpp
   tests/src/screens/dotplots/DotplotPagesTest.cpp
-  tests/liborvidqt/reanalysis/ReAnalyzerTest.cpp
-  tools/shellgallery/SharedWidgetsGallery.cpp
   tests/src/gui/experimentmvc/EditionViewTest.cpp
   tests/src/screens/dotplots/HistogramPlotsWidgetTest.cpp
-  tests/src/screens/explore/ExploreWidgetTest.cpp
-  tests/src/screens/results/ViewResultsGraphsTest.cpp
-  tests/src/screens/qc/ReAnalysisTest.cpp)
+  tests/src/screens/results/ViewResultsGraphsTest.cpp)
 list(TRANSFORM VEXOR_UNITY_ALONE PREPEND "${CMAKE_SOURCE_DIR}/")
 
 # Every target defined below `dir`, into `out`.

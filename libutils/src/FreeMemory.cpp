@@ -23,14 +23,14 @@ namespace {
 // to it: a read-write part that grows and the rest reserved without access.
 constexpr std::uintptr_t arenaHeapBytes = std::uintptr_t{64} << 20;
 
-struct Mapping {
+struct ListedMapping {
     std::uintptr_t start = 0;
     std::uintptr_t end = 0;
     std::string permissions;
     std::string name;
 };
 
-bool readMapping(const std::string& line, Mapping& mapping)
+bool readMapping(const std::string& line, ListedMapping& mapping)
 {
     std::istringstream fields(line);
     std::string range;
@@ -57,10 +57,10 @@ void adviseHugePagesForTheHeap() noexcept
 {
     try {
         std::ifstream maps("/proc/self/maps");
-        Mapping previous;
+        ListedMapping previous;
         std::uintptr_t arenaStart = 0;
         for (std::string line; std::getline(maps, line);) {
-            Mapping mapping;
+            ListedMapping mapping;
             if (!readMapping(line, mapping)) {
                 continue;
             }

@@ -27,16 +27,6 @@ namespace {
 
 using namespace Testing;
 
-// A4 portrait in points, with the report's margins.
-constexpr double pageWidth = 595.0;
-constexpr double pageHeight = 842.0;
-constexpr double left = 40.0;
-constexpr double right = 30.0;
-constexpr double bottom = 72.0;
-constexpr double top = 72.0;
-constexpr double printableWidth = pageWidth - left - right;
-constexpr double printableHeight = pageHeight - top - bottom;
-
 class PdfDocumentTest : public ::testing::Test {
 protected:
     std::wstring pathOf(const QString& name) const { return folder.filePath(name).toStdWString(); }

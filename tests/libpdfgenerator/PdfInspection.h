@@ -1,6 +1,7 @@
 #pragma once
 // Reads back the documents the generator writes with poppler's and qpdf's tools: page texts,
-// document information, fonts, and where each page's content stream draws texts and pictures.
+// document information, fonts, and where each page's content stream draws texts and pictures;
+// and the page the tests lay their documents out on.
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,16 @@
 #include <vector>
 
 namespace Vostra::LibPdfGenerator::Testing {
+
+// A4 portrait in points, with the report's margins.
+constexpr double pageWidth = 595.0;
+constexpr double pageHeight = 842.0;
+constexpr double left = 40.0;
+constexpr double right = 30.0;
+constexpr double bottom = 72.0;
+constexpr double top = 72.0;
+constexpr double printableWidth = pageWidth - left - right;
+constexpr double printableHeight = pageHeight - top - bottom;
 
 // Standard output of a tool; an empty optional-like failure is reported through `ok`.
 struct ToolOutput {

@@ -16,11 +16,6 @@ namespace {
 
 using namespace Testing;
 
-constexpr double pageHeight = 842.0;
-constexpr double left = 40.0;
-constexpr double right = 30.0;
-constexpr double margin = 72.0;
-
 PdfTableCell cell(const std::wstring& text, std::optional<PdfRgbColor> background = std::nullopt,
                   PdfAlignment alignment = PdfAlignment::Left)
 {
@@ -44,7 +39,7 @@ protected:
     {
         const QString marker = writePng(folder.path(), "marker.png", 10, 10, QImage::Format_RGB32);
         {
-            PdfDocument pdf(file("table.pdf").toStdWString(), left, right, margin, margin, L"", L"", 4, 0);
+            PdfDocument pdf(file("table.pdf").toStdWString(), left, right, bottom, top, L"", L"", 4, 0);
             pdf.addImage(marker.toStdWString(), 10.0, 10.0, false, PdfAlignment::Left);
             const int rows = static_cast<int>(table.rows.size());
             PdfTableArrayModelPoDoFoAdapter<N> adapter(std::move(table),
@@ -116,8 +111,8 @@ TEST_F(PdfTableTest, ALongTableGoesOnOverNewPagesInsideTheMargins)
         EXPECT_EQ(lines[row].trimmed(), QString("Row %1").arg(row));
     }
     for (const TextOrigin& origin : content.texts) {
-        EXPECT_GE(origin.y, margin);
-        EXPECT_LE(origin.y, pageHeight - margin);
+        EXPECT_GE(origin.y, bottom);
+        EXPECT_LE(origin.y, pageHeight - top);
     }
 }
 
@@ -173,7 +168,7 @@ TEST_F(PdfTableTest, TheAdapterAnswersFromItsTable)
 
 TEST_F(PdfTableTest, ACellAlignmentOutsideTheEnumerationIsRefused)
 {
-    PdfDocument pdf(file("bad.pdf").toStdWString(), left, right, margin, margin, L"", L"", 4, 0);
+    PdfDocument pdf(file("bad.pdf").toStdWString(), left, right, bottom, top, L"", L"", 4, 0);
     PdfTableArrayModelPoDoFoAdapter<1> adapter(tableOf<1>({{cell(L"x", std::nullopt, static_cast<PdfAlignment>(3))}}),
                                                [&pdf](const std::optional<PdfFont>& style) { return pdf.getFont(style); });
     try {

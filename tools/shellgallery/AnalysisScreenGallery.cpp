@@ -27,19 +27,6 @@
 
 namespace Vostra::ShellGallery {
 
-namespace {
-
-void settle(int milliseconds)
-{
-    QElapsedTimer shown;
-    shown.start();
-    while (shown.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
-} // namespace
-
 void addAnalysisScreen(Gallery& gallery)
 {
     QTranslator catalogue;

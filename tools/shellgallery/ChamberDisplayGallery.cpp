@@ -69,17 +69,6 @@ void autoContrast(Gui::ChamberDisplay& panel)
     }
 }
 
-// The middle of the first chamber's droplets, in image pixels.
-QPointF dropletsCentre(const LibOrvidQt::Data::ExperimentDataSet& dataSet)
-{
-    const auto& droplets = dataSet.experiment().chamber(Index(0)).droplets();
-    QRectF bounds;
-    for (const auto& droplet : droplets) {
-        bounds |= QRectF(QPointF(droplet.position.x(), droplet.position.y()), QSizeF(1, 1));
-    }
-    return bounds.center();
-}
-
 void addChamberDisplayOnDemo(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dataSet)
 {
     Gui::ChamberDisplay panel(&dataSet);
@@ -142,6 +131,16 @@ void addTripletOnDemo(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dat
 }
 
 } // namespace
+
+QPointF dropletsCentre(const LibOrvidQt::Data::ExperimentDataSet& dataSet)
+{
+    const auto& droplets = dataSet.experiment().chamber(Index(0)).droplets();
+    QRectF bounds;
+    for (const auto& droplet : droplets) {
+        bounds |= QRectF(QPointF(droplet.position.x(), droplet.position.y()), QSizeF(1, 1));
+    }
+    return bounds.center();
+}
 
 // The demonstration experiment with thresholds between its clusters and a population of
 // demoPopulationZones; false, with the reason written, when there is none to read.

@@ -30,16 +30,6 @@ namespace Vostra::ShellGallery {
 
 namespace {
 
-class AnsweringDialogs : public Gui::FileDialogs {
-public:
-    explicit AnsweringDialogs(QString answer) : m_answer(std::move(answer)) {}
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_answer; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_answer; }
-
-private:
-    QString m_answer;
-};
-
 const LibOrvid::CompensationWithName identity{L"", LibOrvid::Compensation(3)};
 
 // Four chambers of the chip in channels 0, 1 and 2.

@@ -19,16 +19,6 @@ namespace Vostra::ShellGallery {
 
 namespace {
 
-class AnsweringDialogs : public Gui::FileDialogs {
-public:
-    explicit AnsweringDialogs(QString answer) : m_answer(std::move(answer)) {}
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_answer; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_answer; }
-
-private:
-    QString m_answer;
-};
-
 void loadExperiment(LibOrvidQt::Data::ExperimentDataSet& dataSet, std::vector<std::size_t> channels,
                     std::size_t chambers)
 {

@@ -28,15 +28,6 @@ namespace {
 
 using Gui::Populations::ZoneSelector;
 
-void settle(int milliseconds)
-{
-    QElapsedTimer shown;
-    shown.start();
-    while (shown.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
 // A click in the middle of a table cell, as the user makes it.
 void clickCell(QTableView* table, int row, int column)
 {

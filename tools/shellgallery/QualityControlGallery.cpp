@@ -47,16 +47,6 @@ void clickButton(QWidget& widget, const QString& text)
     }
 }
 
-// The middle of the first chamber's droplets, in image pixels.
-QPointF dropletsCentre(const LibOrvidQt::Data::ExperimentDataSet& dataSet)
-{
-    QRectF bounds;
-    for (const auto& droplet : dataSet.experiment().chamber(Index(0)).droplets()) {
-        bounds |= QRectF(QPointF(droplet.position.x(), droplet.position.y()), QSizeF(1, 1));
-    }
-    return bounds.center();
-}
-
 void addScreenForm(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dataSet, QSize size, const QString& name)
 {
     Gui::QCChamberWidget view(&dataSet, new QPushButton(QStringLiteral("Re-Analyze")), false, false);
@@ -112,7 +102,7 @@ template <class Condition> void waitFor(Condition done)
     }
 }
 
-void settle()
+void finishBackgroundWork()
 {
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
@@ -156,7 +146,7 @@ void addReAnalysis(Gallery& gallery)
             dialog.findChild<QWidget*>(QStringLiteral("FullReAnalyzeDialogProgressWidget"))->findChild<QProgressBar*>();
         waitFor([&] { return overall->value() > 0; });
         gallery.save(&dialog, QStringLiteral("reanalysis_page4_overall_progress"));
-        settle();
+        finishBackgroundWork();
     }
     // The archive gone: the page that asks for its replacement.
     const QString moved = folder.filePath(QStringLiteral("moved.zvx"));
@@ -166,7 +156,7 @@ void addReAnalysis(Gallery& gallery)
     dialog.show();
     clickButton(dialog, QStringLiteral("Analyze"));
     gallery.save(&dialog, QStringLiteral("reanalysis_page1_missing_files"));
-    settle();
+    finishBackgroundWork();
 }
 
 } // namespace

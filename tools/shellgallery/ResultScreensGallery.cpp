@@ -32,15 +32,6 @@ using LibOrvidQt::Data::HistogramPage;
 using LibOrvidQt::Data::PlotBounds;
 using LibOrvidQt::ExperimentMvc::SortedIndex;
 
-void settle(int milliseconds)
-{
-    QElapsedTimer shown;
-    shown.start();
-    while (shown.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
 // Twelve chambers in channels 0, 2 and 4 split at 4000, and one population of the droplets
 // positive in each channel.
 void loadTwelveChambers(LibOrvidQt::Data::ExperimentDataSet& dataSet)

@@ -33,6 +33,15 @@ QWidget* whitePage()
     return page;
 }
 
+void settle(int milliseconds)
+{
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
 namespace {
 
 QPixmap disc(const QColor& color)
@@ -97,7 +106,7 @@ void addTabWidgets(Gallery& gallery)
 namespace {
 
 // A generated experiment of twelve chambers, modified.
-void loadTwelveChambers(LibOrvidQt::Data::ExperimentDataSet& dataSet)
+void loadTwelvePlainChambers(LibOrvidQt::Data::ExperimentDataSet& dataSet)
 {
     auto experiment = TestSupport::experimentWithChambers({0, 2, 4}, 12);
     LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
@@ -110,7 +119,7 @@ void loadTwelveChambers(LibOrvidQt::Data::ExperimentDataSet& dataSet)
 void addLeftMenu(Gallery& gallery)
 {
     LibOrvidQt::Data::ExperimentDataSet dataSet;
-    loadTwelveChambers(dataSet);
+    loadTwelvePlainChambers(dataSet);
     Gui::LeftMenu menu(QString(), &dataSet, nullptr, QAbstractItemView::ExtendedSelection);
     emit dataSet.compensationApplied(true);
     emit dataSet.signatureChanged(true);
@@ -130,7 +139,7 @@ void addScreen(Gallery& gallery)
         return;
     }
     LibOrvidQt::Data::ExperimentDataSet dataSet;
-    loadTwelveChambers(dataSet);
+    loadTwelvePlainChambers(dataSet);
     QWidget screen;
     screen.setAutoFillBackground(true);
     screen.setPalette(QPalette(Qt::white));

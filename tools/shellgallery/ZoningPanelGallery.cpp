@@ -24,7 +24,7 @@ namespace {
 
 using LibOrvidQt::Data::ExperimentDataSet;
 
-void load(ExperimentDataSet& dataSet)
+void loadWithPopulations(ExperimentDataSet& dataSet)
 {
     auto experiment = TestSupport::ExperimentBuilder().channels({0, 2, 4}).chambers(3).dropletsPerChamber(400).build();
     LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
@@ -46,7 +46,7 @@ void load(ExperimentDataSet& dataSet)
 struct Page {
     Page()
     {
-        load(dataSet);
+        loadWithPopulations(dataSet);
         holder.reset(whitePage());
         auto* layout = new QHBoxLayout(holder.get());
         panel = new Gui::ZoningWidget(&dataSet, LibOrvidQt::FourColors, holder.get());

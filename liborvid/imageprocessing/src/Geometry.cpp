@@ -15,7 +15,7 @@ namespace Vostra::LibImageProcessing {
 namespace {
 
 // Rows per band of the copies made side by side.
-constexpr std::size_t kBandRows = 32;
+constexpr std::size_t kCopyBandRows = 32;
 
 } // namespace
 
@@ -52,7 +52,7 @@ Image rotate90(const Image& a)
         // [W - 1 - end, W - 1 - begin) of the columns 1 to W - 1, turned.
         const cv::Mat columns = a.mat().colRange(1, width);
         const int turnedRows = width - 1;
-        parallelForBands(static_cast<std::size_t>(turnedRows), kBandRows, [&](std::size_t first, std::size_t last) {
+        parallelForBands(static_cast<std::size_t>(turnedRows), kCopyBandRows, [&](std::size_t first, std::size_t last) {
             const int begin = static_cast<int>(first);
             const int end = static_cast<int>(last);
             cv::Mat turned = result.rowRange(1 + begin, 1 + end);
@@ -98,7 +98,7 @@ Image pad(const Image& a, std::size_t top, std::size_t bottom, std::size_t left,
     // Bands of rows side by side, each row as OpenCV's constant border writes it.
     result.create(source.rows + t + b, source.cols + l + r, source.type());
     const cv::Scalar border(value);
-    parallelForBands(static_cast<std::size_t>(result.rows), kBandRows, [&](std::size_t begin, std::size_t end) {
+    parallelForBands(static_cast<std::size_t>(result.rows), kCopyBandRows, [&](std::size_t begin, std::size_t end) {
         for (int y = static_cast<int>(begin); y < static_cast<int>(end); ++y) {
             cv::Mat row = result.row(y);
             if (y < t || y >= t + source.rows) {

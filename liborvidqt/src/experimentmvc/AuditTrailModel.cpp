@@ -11,7 +11,7 @@ namespace Vostra::LibOrvidQt {
 
 namespace {
 
-constexpr int columns = 3;
+constexpr int auditColumns = 3;
 
 const std::vector<LibElectronicRecords::AuditTrailEntry>* entriesOf(const Data::RegulatoryDataHolder* holder)
 {
@@ -41,13 +41,13 @@ int AuditTrailModel::rowCount(const QModelIndex& parent) const
 
 int AuditTrailModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : columns;
+    return parent.isValid() ? 0 : auditColumns;
 }
 
 QVariant AuditTrailModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= rowCount() || index.column() < 0
-        || index.column() >= columns) {
+        || index.column() >= auditColumns) {
         return {};
     }
     const auto& entry = entriesOf(m_holder)->at(static_cast<std::size_t>(index.row()));

@@ -8,7 +8,7 @@ namespace Vostra::LibOrvidQt {
 
 namespace {
 
-constexpr int columns = 3;
+constexpr int populationColumns = 3;
 constexpr int colorColumn = 0;
 constexpr int nameColumn = 1;
 constexpr int selectionColumn = 2;
@@ -28,12 +28,12 @@ int PopulationModel::rowCount(const QModelIndex& parent) const
 
 int PopulationModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : columns;
+    return parent.isValid() ? 0 : populationColumns;
 }
 
 QVariant PopulationModel::data(const QModelIndex& index, int role) const
 {
-    if (index.row() < 0 || index.row() >= rowCount() || index.column() < 0 || index.column() >= columns) {
+    if (index.row() < 0 || index.row() >= rowCount() || index.column() < 0 || index.column() >= populationColumns) {
         return {};
     }
     const Population::Index population{static_cast<std::size_t>(index.row())};
@@ -62,7 +62,7 @@ Qt::ItemFlags PopulationModel::flags(const QModelIndex& index) const
 
 bool PopulationModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (index.row() < 0 || index.row() >= rowCount() || index.column() < 0 || index.column() >= columns) {
+    if (index.row() < 0 || index.row() >= rowCount() || index.column() < 0 || index.column() >= populationColumns) {
         return false;
     }
     if (index.column() != selectionColumn || role != Qt::CheckStateRole) {
@@ -151,7 +151,7 @@ void PopulationModel::refreshRow(Population::Index population)
 {
     const auto row = gsl::narrow<int>(population.position);
     if (row < rowCount()) {
-        emit dataChanged(index(row, 0), index(row, columns - 1));
+        emit dataChanged(index(row, 0), index(row, populationColumns - 1));
     }
 }
 

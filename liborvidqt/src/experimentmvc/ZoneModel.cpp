@@ -11,10 +11,10 @@ namespace Vostra::LibOrvidQt {
 
 namespace {
 
-constexpr int columns = 4;
+constexpr int zoneColumns = 4;
 constexpr int centred = Qt::AlignCenter;
 
-bool contains(const LibOrvid::ZoneContainer_t& zones, std::size_t zone)
+bool holdsZone(const LibOrvid::ZoneContainer_t& zones, std::size_t zone)
 {
     return std::find(zones.begin(), zones.end(), zone) != zones.end();
 }
@@ -37,7 +37,7 @@ int ZoneModel::rowCount(const QModelIndex& parent) const
 
 int ZoneModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : columns;
+    return parent.isValid() ? 0 : zoneColumns;
 }
 
 const LibOrvid::ZoneContainer_t* ZoneModel::listOf(int column) const
@@ -61,7 +61,7 @@ LibOrvid::ZoneContainer_t* ZoneModel::listOf(int column)
 
 QVariant ZoneModel::data(const QModelIndex& index, int role) const
 {
-    if (index.row() < 0 || index.row() >= rowCount() || index.column() < 0 || index.column() >= columns) {
+    if (index.row() < 0 || index.row() >= rowCount() || index.column() < 0 || index.column() >= zoneColumns) {
         return {};
     }
     const auto zone = static_cast<std::size_t>(index.row());
@@ -70,7 +70,7 @@ QVariant ZoneModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::CheckStateRole) {
         if (const auto* list = listOf(index.column())) {
-            return contains(*list, zone) ? Qt::Checked : Qt::Unchecked;
+            return holdsZone(*list, zone) ? Qt::Checked : Qt::Unchecked;
         }
         return {};
     }
@@ -111,7 +111,7 @@ Qt::ItemFlags ZoneModel::flags(const QModelIndex& index) const
 bool ZoneModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::CheckStateRole || index.row() < 0 || index.row() >= rowCount() || index.column() < 0
-        || index.column() >= columns || listOf(index.column()) == nullptr) {
+        || index.column() >= zoneColumns || listOf(index.column()) == nullptr) {
         return false;
     }
     auto& list = *listOf(index.column());
@@ -175,7 +175,7 @@ void ZoneModel::refresh()
     // Every check box of the table; a view repaints all of it.
     const auto rows = rowCount();
     if (rows > 0) {
-        emit dataChanged(index(0, 0), index(rows - 1, columns - 1), {Qt::CheckStateRole});
+        emit dataChanged(index(0, 0), index(rows - 1, zoneColumns - 1), {Qt::CheckStateRole});
     }
 }
 

@@ -19,9 +19,9 @@ namespace Vostra::ZoningEditor {
 namespace {
 
 using State = StateMachine::State;
-using Handler = bool (PlotItemEditor::*)(QEvent*);
+using EventHandler = bool (PlotItemEditor::*)(QEvent*);
 
-QwtPlot* checkedPlot(QwtPlot* plot)
+QwtPlot* editorParent(QwtPlot* plot)
 {
     VEXOR_EXPECTS(plot != nullptr);
     return plot;
@@ -57,7 +57,7 @@ struct PlotItemEditor::EventTable
     struct Entry
     {
         QEvent::Type type;
-        Handler handler;
+        EventHandler handler;
     };
     static constexpr std::array<Entry, 4> entries{{
         {QEvent::MouseMove, &PlotItemEditor::onMouseMove},
@@ -66,7 +66,7 @@ struct PlotItemEditor::EventTable
         {QEvent::Leave, &PlotItemEditor::onLeave},
     }};
 
-    static Handler handlerOf(QEvent::Type type) noexcept
+    static EventHandler handlerOf(QEvent::Type type) noexcept
     {
         const auto found = std::find_if(entries.begin(), entries.end(),
                                         [type](const Entry& entry) { return entry.type == type; });
@@ -74,7 +74,7 @@ struct PlotItemEditor::EventTable
     }
 };
 
-PlotItemEditor::PlotItemEditor(QwtPlot* plot) : QObject(checkedPlot(plot)), m_plot(plot)
+PlotItemEditor::PlotItemEditor(QwtPlot* plot) : QObject(editorParent(plot)), m_plot(plot)
 {
     qRegisterMetaType<QList<PlotItemAbstract*>>();
     plot->setAttribute(Qt::WA_MouseTracking, true);
@@ -96,7 +96,7 @@ bool PlotItemEditor::eventFilter(QObject* watched, QEvent* event)
     if (event == nullptr) {
         return false;
     }
-    const Handler handler = EventTable::handlerOf(event->type());
+    const EventHandler handler = EventTable::handlerOf(event->type());
     if (handler == nullptr) {
         return QObject::eventFilter(watched, event);
     }

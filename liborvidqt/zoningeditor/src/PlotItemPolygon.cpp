@@ -15,7 +15,6 @@ namespace Vostra::ZoningEditor {
 
 namespace {
 
-constexpr double hitPixels = 10;
 constexpr double grabPixels = 20;
 constexpr int selectedFillAlpha = 60;
 

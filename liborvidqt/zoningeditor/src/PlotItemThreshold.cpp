@@ -8,12 +8,6 @@
 
 namespace Vostra::ZoningEditor {
 
-namespace {
-
-constexpr double hitPixels = 10;
-
-} // namespace
-
 PlotItemThreshold::PlotItemThreshold(QwtPlot* plot, double value, const QColor& colour, Qt::Orientation orientation,
                                      bool locked)
     : PlotItemAbstract(plot, locked), m_orientation(orientation), m_colour(colour), m_value(value),

@@ -14,7 +14,6 @@ namespace Vostra::ZoningEditor {
 
 namespace {
 
-constexpr double hitPixels = 10;
 // Zones of different ids can share an outline (threshold zones of a channel the plot does not
 // show): a selected zone lies above the others, so that it is always seen.
 constexpr double zoneZ = -10;

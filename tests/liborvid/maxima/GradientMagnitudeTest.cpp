@@ -82,10 +82,7 @@ std::vector<std::uint8_t> discs(std::size_t width, std::size_t height, std::mt19
     return grey;
 }
 
-struct Shape {
-    std::size_t width;
-    std::size_t height;
-};
+using Vostra::TestSupport::ImageShape;
 
 } // namespace
 
@@ -95,10 +92,10 @@ struct Shape {
 // the gradient of a gradient image.
 TEST(GradientMagnitude, GivesItkRecursiveGaussianGradientPixelForPixel)
 {
-    const Shape shapes[] = {{4, 4}, {4, 19}, {23, 4}, {5, 5}, {16, 16}, {17, 9}, {33, 47}, {301, 203}};
+    const ImageShape shapes[] = {{4, 4}, {4, 19}, {23, 4}, {5, 5}, {16, 16}, {17, 9}, {33, 47}, {301, 203}};
     const double sigmas[] = {0.25, 0.7, 1.5, 4.0};
     std::mt19937 random(11);
-    for (const Shape& shape : shapes) {
+    for (const ImageShape& shape : shapes) {
         std::vector<std::vector<std::uint8_t>> images;
         for (const int levels : {2, 4, 256}) {
             std::uniform_int_distribution<int> level(0, levels - 1);
@@ -150,7 +147,7 @@ TEST(GradientMagnitude, SoftEdgesGiveUnsaturatedValues)
 
 TEST(GradientMagnitude, ImagesOfFewerThanFourPixelsAlongAnAxisAreRefused)
 {
-    for (const Shape shape : {Shape{3, 10}, Shape{10, 3}, Shape{1, 1}}) {
+    for (const ImageShape shape : {ImageShape{3, 10}, ImageShape{10, 3}, ImageShape{1, 1}}) {
         std::vector<std::uint8_t> grey(shape.width * shape.height, 9);
         EXPECT_THROW(gradient(grey, shape.width, shape.height, 0.25), Vostra::LibUtils::RuntimeError)
             << shape.width << " x " << shape.height;

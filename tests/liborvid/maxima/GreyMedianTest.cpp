@@ -32,10 +32,7 @@ std::vector<std::uint8_t> itkMedian(const std::vector<std::uint8_t>& grey, std::
     return pixelsOf(filter->GetOutput());
 }
 
-struct Shape {
-    std::size_t width;
-    std::size_t height;
-};
+using Vostra::TestSupport::ImageShape;
 
 } // namespace
 
@@ -44,10 +41,10 @@ struct Shape {
 // be configured with in practice.
 TEST(GreyMedian, GivesItkMedianPixelForPixel)
 {
-    const Shape shapes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 5}, {16, 9}, {64, 48}, {97, 61}, {301, 203}};
+    const ImageShape shapes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 5}, {16, 9}, {64, 48}, {97, 61}, {301, 203}};
     const int levelCounts[] = {2, 3, 17, 256};
     std::mt19937 random(7);
-    for (const Shape& shape : shapes) {
+    for (const ImageShape& shape : shapes) {
         for (const int levels : levelCounts) {
             std::uniform_int_distribution<int> level(0, levels - 1);
             std::vector<std::uint8_t> grey(shape.width * shape.height);

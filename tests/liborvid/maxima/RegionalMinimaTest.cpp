@@ -50,10 +50,7 @@ Labelled ownMinima(const std::vector<std::uint8_t>& grey, std::size_t width, std
     return result;
 }
 
-struct Shape {
-    std::size_t width;
-    std::size_t height;
-};
+using Vostra::TestSupport::ImageShape;
 
 } // namespace
 
@@ -62,9 +59,9 @@ struct Shape {
 // labels and count as ITK's pair of filters.
 TEST(RegionalMinima, GiveItkMinimaLabelledByItsConnectedComponents)
 {
-    const Shape shapes[] = {{1, 1}, {1, 12}, {12, 1}, {2, 3}, {7, 7}, {31, 17}, {64, 64}, {257, 190}};
+    const ImageShape shapes[] = {{1, 1}, {1, 12}, {12, 1}, {2, 3}, {7, 7}, {31, 17}, {64, 64}, {257, 190}};
     std::mt19937 random(23);
-    for (const Shape& shape : shapes) {
+    for (const ImageShape& shape : shapes) {
         for (const int levels : {2, 3, 6, 256}) {
             std::uniform_int_distribution<int> level(0, levels - 1);
             std::vector<std::uint8_t> grey(shape.width * shape.height);

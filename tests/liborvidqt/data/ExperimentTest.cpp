@@ -20,7 +20,7 @@ using Vostra::TestSupport::ChamberBuilder;
 using Vostra::TestSupport::experimentWithChambers;
 using Vostra::TestSupport::ServiceSession;
 
-const std::vector<std::size_t> sixChannels{0, 1, 2, 3, 4, 5};
+const std::vector<std::size_t> channelsZeroToFive{0, 1, 2, 3, 4, 5};
 
 std::vector<std::vector<std::uint64_t>> poolingNumbers(const Experiment& experiment)
 {
@@ -66,12 +66,12 @@ protected:
 
 TEST_F(ResearchExperiment, ChannelNamesAndColours)
 {
-    const Experiment experiment = experimentWithChambers(sixChannels, 0);
+    const Experiment experiment = experimentWithChambers(channelsZeroToFive, 0);
     EXPECT_EQ(experiment.channelName(2), "Green");
     EXPECT_EQ(experiment.channelColor(2), QColor(0x18, 0x88, 0x18));
     EXPECT_EQ(experiment.channelName(7), "Channel_7");
     EXPECT_EQ(experiment.channelColor(7), QColor(Qt::black));
-    EXPECT_EQ(experiment.channelIds(), sixChannels);
+    EXPECT_EQ(experiment.channelIds(), channelsZeroToFive);
     EXPECT_TRUE(experiment.hasSameChannels(std::map<std::size_t, int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}));
     EXPECT_FALSE(experiment.hasSameChannels(std::map<std::size_t, int>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {6, 0}}));
     EXPECT_FALSE(experiment.hasSameChannels(std::map<std::size_t, int>{{0, 0}}));

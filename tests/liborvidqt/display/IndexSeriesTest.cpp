@@ -23,7 +23,7 @@ using namespace Vostra::LibOrvidQt;
 using Data::ExperimentDataSet;
 
 // Chambers of the given droplet counts over channels 0 and 1.
-std::unique_ptr<ExperimentDataSet> dataSetWithChambers(const std::vector<std::size_t>& counts)
+std::unique_ptr<ExperimentDataSet> twoChannelDataSet(const std::vector<std::size_t>& counts)
 {
     return TestSupport::dataSetWithDropletCounts({0, 1}, counts);
 }
@@ -56,7 +56,7 @@ TEST(IndexSeries, ShuffledIndexesAreAReproduciblePermutationAndOtherOrdersAreNat
 
 TEST(IndexSeries, PointsCarryTheChannelValueAgainstTheChambersIndexRange)
 {
-    const auto dataSet = dataSetWithChambers({10, 7});
+    const auto dataSet = twoChannelDataSet({10, 7});
     const auto buffers = dataSet->pipelines().buffers();
     const auto classes = DotClassTable::for1d(*dataSet, EightColors, 1, {}, false);
     const auto spatial = allPoints(chamberIndexSeries(buffers->buffer(1), 1, 10, Spatial, classes, 9));
@@ -162,7 +162,7 @@ TEST(FluorescenceHistogram, TheFirstOfEqualLargestBinsIsTheLargest)
 
 TEST(FluorescenceHistogram, ChambersCountTheirDropletsValueInTheChannel)
 {
-    const auto dataSet = dataSetWithChambers({3, 2});
+    const auto dataSet = twoChannelDataSet({3, 2});
     const auto buffers = dataSet->pipelines().buffers();
     FluorescenceHistogram histogram;
     histogram.addChamber(buffers->buffer(0), 0);

@@ -16,7 +16,7 @@ using nlohmann::json;
 
 // The column of that name in a converted header: Calc keeps the space that follows each
 // separator at the start of a text, which a number does not keep.
-std::size_t columnOf(const json& header, const std::string& name)
+std::size_t convertedColumnOf(const json& header, const std::string& name)
 {
     for (std::size_t column = 0; column < header.size(); ++column) {
         const auto& text = header[column].value("v", json());
@@ -65,10 +65,10 @@ TEST(ExportSpreadsheet, LibreOfficeReadsEveryCsvRowWithNumbersAsNumbersAndNoForm
         }
     }
     const auto& experiment = workbooks.at("Exp1_Experiment_Details.xlsx").at("sheets").at(0).at("rows");
-    EXPECT_EQ(experiment.at(1).at(columnOf(experiment.at(0), "Scan_Focus")).at("t"), "number");
-    EXPECT_EQ(experiment.at(1).at(columnOf(experiment.at(0), "Scan_LED1_ExcitationTime")).at("t"), "number");
+    EXPECT_EQ(experiment.at(1).at(convertedColumnOf(experiment.at(0), "Scan_Focus")).at("t"), "number");
+    EXPECT_EQ(experiment.at(1).at(convertedColumnOf(experiment.at(0), "Scan_LED1_ExcitationTime")).at("t"), "number");
     const auto& results = workbooks.at("Exp1_Results.xlsx").at("sheets").at(0).at("rows");
-    EXPECT_EQ(results.at(1).at(columnOf(results.at(0), "Blue_Channel_Concentration")).at("t"), "number");
+    EXPECT_EQ(results.at(1).at(convertedColumnOf(results.at(0), "Blue_Channel_Concentration")).at("t"), "number");
 }
 
 } // namespace

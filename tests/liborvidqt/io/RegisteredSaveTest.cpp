@@ -37,7 +37,7 @@ constexpr auto lateReply = 6000ms;
 
 const std::wstring recordUid = L"record-7";
 
-QByteArray readAll(const QString& path)
+QByteArray registeredFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -116,7 +116,7 @@ TEST_F(RegisteredSave, ARegistrationAppliedWithoutAReplyInTimeKeepsTheNewFile)
         standIn.restoreRegularReply(Endpoint::UpdateChecksum);
 
         EXPECT_TRUE(result) << (result ? "" : Vostra::LibUtils::wideToUtf8(result.error()));
-        EXPECT_TRUE(readAll(target()) == content);
+        EXPECT_TRUE(registeredFileBytes(target()) == content);
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
         EXPECT_EQ(standIn.registeredChecksum("record-7"), checksumOnDisk());
         // The load-side check of the file on disk.
@@ -130,7 +130,7 @@ TEST_F(RegisteredSave, ARegistrationAppliedWithoutAReplyInTimeKeepsTheNewFile)
 // and is the registered one still.
 TEST_F(RegisteredSave, ARegistrationNotAppliedPutsThePreviousFileBackRegistered)
 {
-    const QByteArray previous = readAll(target());
+    const QByteArray previous = registeredFileBytes(target());
     const std::string previousChecksum = checksumOnDisk();
     standIn.delayReply(Endpoint::UpdateChecksum, lateReply);
     // Only the new checksum's registration is late: the previous one's goes through.
@@ -143,7 +143,7 @@ TEST_F(RegisteredSave, ARegistrationNotAppliedPutsThePreviousFileBackRegistered)
     regular.join();
 
     ASSERT_FALSE(result);
-    EXPECT_TRUE(readAll(target()) == previous);
+    EXPECT_TRUE(registeredFileBytes(target()) == previous);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
     EXPECT_EQ(standIn.registeredChecksum("record-7"), previousChecksum);
     EXPECT_TRUE(client->checkThatChecksumIsValid(recordUid, Vostra::LibUtils::utf8ToWide(checksumOnDisk())).get());
@@ -158,7 +158,7 @@ TEST_F(RegisteredSave, ARegistrationNotAppliedPutsThePreviousFileBackRegistered)
 // record and both checksums.
 TEST_F(RegisteredSave, AServiceGoneAfterTheRegistrationLeavesThePreviousFileAndAnUnknownState)
 {
-    const QByteArray previous = readAll(target());
+    const QByteArray previous = registeredFileBytes(target());
     const std::string previousChecksum = checksumOnDisk();
     standIn.stopAfterApplying(Endpoint::UpdateChecksum);
     const QByteArray content("new content");
@@ -168,7 +168,7 @@ TEST_F(RegisteredSave, AServiceGoneAfterTheRegistrationLeavesThePreviousFileAndA
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().find(L"the registration state is unknown"), std::wstring::npos)
         << Vostra::LibUtils::wideToUtf8(result.error());
-    EXPECT_TRUE(readAll(target()) == previous);
+    EXPECT_TRUE(registeredFileBytes(target()) == previous);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("run.zvr")});
     const std::string newChecksum = QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex().toStdString();
     EXPECT_EQ(standIn.registeredChecksum("record-7"), newChecksum) << "the service did apply it";

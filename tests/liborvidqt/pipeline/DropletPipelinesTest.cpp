@@ -47,7 +47,7 @@ struct ThreeChambers {
 };
 
 // Thresholds of 0 put every droplet in zone 7, higher ones than every value in zone 0.
-LibOrvidQt::Zoning::PosNegThreshold uniformThresholds(std::size_t value)
+LibOrvidQt::Zoning::PosNegThreshold thresholdsOfThreeChambers(std::size_t value)
 {
     LibOrvidQt::Zoning::PosNegThreshold thresholds({0, 1, 2}, 3, true);
     for (const std::size_t channel : {0, 1, 2}) {
@@ -137,13 +137,13 @@ TEST(DropletPipelines, RebuildsReuseTheMemoryOfBuffersNobodyHoldsAndNeverOfHeldO
     const std::vector<LibOrvid::DropletWithZones> heldDroplets = held->droplets(1);
     const auto heldMemory = memoryOf(held);
 
-    fixture.pipelines.setZoning(uniformThresholds(0));
+    fixture.pipelines.setZoning(thresholdsOfThreeChambers(0));
     const auto first = memoryOf(fixture.pipelines.buffers());
     // Built while the first list is still published.
-    fixture.pipelines.setZoning(uniformThresholds(1000));
+    fixture.pipelines.setZoning(thresholdsOfThreeChambers(1000));
     const auto second = memoryOf(fixture.pipelines.buffers());
     // The first list was released once the second was published.
-    fixture.pipelines.setZoning(uniformThresholds(0));
+    fixture.pipelines.setZoning(thresholdsOfThreeChambers(0));
     const auto third = fixture.pipelines.buffers();
 
     EXPECT_EQ(memoryOf(third), first);

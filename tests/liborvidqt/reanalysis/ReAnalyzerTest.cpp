@@ -30,8 +30,8 @@ using TestSupport::Zvx::ZvxArchiveBuilder;
 namespace {
 
 // Records the analyzer's signals in the order they arrive.
-struct Events {
-    explicit Events(ReAnalyzer& analyzer)
+struct ReAnalyzerEvents {
+    explicit ReAnalyzerEvents(ReAnalyzer& analyzer)
     {
         QObject::connect(&analyzer, &ReAnalyzer::starting, [this] { names.push_back("starting"); });
         QObject::connect(&analyzer, &ReAnalyzer::newStep, [this](double percentage, const QString& message) {
@@ -100,7 +100,7 @@ TEST_F(ChamberReAnalysis, aRunRelaysTheSixStepsAndBuildsAOneChamberPreview)
     config.m_drop_diameter = diameter;
     ASSERT_NE(loaded.config().m_drop_diameter, diameter);
     analyzer.setConfig(config);
-    Events events(analyzer);
+    ReAnalyzerEvents events(analyzer);
     run(analyzer);
     EXPECT_THAT(events.names,
                 ::testing::ElementsAre("starting", step(1, "Find chamber position"), step(2, "Image pre-treatment"),
@@ -170,7 +170,7 @@ TEST_F(ChamberReAnalysis, onlyTheChambersOwnImagesAreUsedAndDisplayImagesBecomeG
 
     ReAnalyzer analyzer(&m_data_set, 1, nullptr);
     analyzer.setConfig(ChamberGen::configFor(m_spec));
-    Events events(analyzer);
+    ReAnalyzerEvents events(analyzer);
     run(analyzer);
     ASSERT_EQ(events.names.back(), "done");
     ASSERT_EQ(analyzer.images().size(), 2u);
@@ -223,7 +223,7 @@ TEST_F(ChamberReAnalysis, aDamagedChannelImageIsOneErrorNamingTheFirstInArchiveO
         open(writeArchive(builder, QStringLiteral("damaged%1.zvx").arg(c)));
         ReAnalyzer analyzer(&m_data_set, 0, nullptr);
         analyzer.setConfig(ChamberGen::configFor(m_spec));
-        Events events(analyzer);
+        ReAnalyzerEvents events(analyzer);
         run(analyzer);
         EXPECT_THAT(events.names, ::testing::ElementsAre("error " + cases[c].failure)) << c;
     }
@@ -268,7 +268,7 @@ TEST_F(ChamberReAnalysis, anUnusableArchiveIsOneErrorSignalAndNothingElse)
         current = c.source;
         ReAnalyzer analyzer(&m_data_set, 0, nullptr);
         analyzer.setConfig(ChamberGen::configFor(m_spec));
-        Events events(analyzer);
+        ReAnalyzerEvents events(analyzer);
         EXPECT_EQ(analyzer.start(), c.started) << c.source.toStdString();
         EXPECT_EQ(events.names.empty(), c.started) << "a refused start has said why at once";
         settle();
@@ -305,7 +305,7 @@ TEST_F(ChamberReAnalysis, aStartDuringAReadDropsThatRead)
     openGenerated(1);
     ReAnalyzer analyzer(&m_data_set, 0, nullptr);
     analyzer.setConfig(ChamberGen::configFor(m_spec));
-    Events events(analyzer);
+    ReAnalyzerEvents events(analyzer);
     ASSERT_TRUE(analyzer.start());
     ASSERT_TRUE(analyzer.start());
     settle();
@@ -331,7 +331,7 @@ TEST_F(ChamberReAnalysis, anAnalysisThatFailsIsRelayedWithoutDone)
     for (const auto& config : {otherChannels, missingReference}) {
         ReAnalyzer analyzer(&m_data_set, 0, nullptr);
         analyzer.setConfig(config);
-        Events events(analyzer);
+        ReAnalyzerEvents events(analyzer);
         run(analyzer);
         ASSERT_FALSE(events.names.empty());
         EXPECT_EQ(events.names.back(), "error Unable to perform analysis, try a new configuration file.");
@@ -362,7 +362,7 @@ TEST_F(ChamberReAnalysis, anExperimentFileWithAnUnusableConfigurationRefusesWith
     ASSERT_EQ(m_data_set.config(), config);
 
     ReAnalyzer analyzer(&m_data_set, 0, nullptr);
-    Events events(analyzer);
+    ReAnalyzerEvents events(analyzer);
     EXPECT_FALSE(analyzer.start());
     settle();
     EXPECT_THAT(events.names, ::testing::ElementsAre(

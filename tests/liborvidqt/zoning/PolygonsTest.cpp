@@ -1,5 +1,7 @@
 #include "liborvidqt/zoning/Polygons.h"
 
+#include "ZoningTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,20 +10,12 @@ namespace {
 
 using namespace Vostra::LibOrvidQt::Zoning;
 using Vostra::LibOrvid::Droplet;
+using ZoningTests::SignalCounter;
+using ZoningTests::verticesOf;
 
 QPolygonF square(double left, double bottom, double side)
 {
     return QPolygonF({{left, bottom}, {left + side, bottom}, {left + side, bottom + side}, {left, bottom + side}});
-}
-
-// The polygon as its vertex list, for readable failures.
-std::vector<std::pair<double, double>> verticesOf(const QPolygonF& polygon)
-{
-    std::vector<std::pair<double, double>> vertices;
-    for (const QPointF& vertex : polygon) {
-        vertices.emplace_back(vertex.x(), vertex.y());
-    }
-    return vertices;
 }
 
 Droplet dropletAt(std::size_t xChannel, std::uint64_t x, std::size_t yChannel, std::uint64_t y)
@@ -29,10 +23,6 @@ Droplet dropletAt(std::size_t xChannel, std::uint64_t x, std::size_t yChannel, s
     return Droplet{{0, 0}, {{xChannel, x}, {yChannel, y}}};
 }
 
-struct SignalCounter {
-    int count = 0;
-    std::function<void()> callback() { return [this] { ++count; }; }
-};
 
 TEST(ChannelPairs, SameAndReversedPairs)
 {

@@ -1,5 +1,7 @@
 #include "liborvidqt/zoning/PosNegThreshold.h"
 
+#include "ZoningTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,6 +10,7 @@ namespace {
 
 using namespace Vostra::LibOrvidQt::Zoning;
 using Vostra::LibOrvid::Droplet;
+using ZoningTests::SignalCounter;
 
 Droplet dropletWith(Vostra::LibOrvid::FluorescenceMap values)
 {
@@ -33,10 +36,6 @@ std::vector<std::size_t> thresholdsOfChannel(const PosNegThreshold& zoning, std:
     return values;
 }
 
-struct SignalCounter {
-    int count = 0;
-    std::function<void()> callback() { return [this] { ++count; }; }
-};
 
 TEST(PosNegThreshold, ChannelsAscendOnceEachWithZeroThresholds)
 {

@@ -3,6 +3,8 @@
 #include "liborvidqt/zoning/Polygons.h"
 #include "liborvidqt/zoning/PosNegThreshold.h"
 
+#include "ZoningTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -11,16 +13,8 @@ namespace {
 
 using namespace Vostra::LibOrvidQt::Zoning;
 
-using Vertices = std::vector<std::pair<double, double>>;
-
-Vertices verticesOf(const QPolygonF& polygon)
-{
-    Vertices vertices;
-    for (const QPointF& vertex : polygon) {
-        vertices.emplace_back(vertex.x(), vertex.y());
-    }
-    return vertices;
-}
+using ZoningTests::Vertices;
+using ZoningTests::verticesOf;
 
 // The closed ring of a rectangle, starting at (left, bottom).
 Vertices ring(double left, double bottom, double right, double top)

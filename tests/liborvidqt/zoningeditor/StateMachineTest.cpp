@@ -60,7 +60,7 @@ struct Transition
     const char* handler;
 };
 
-const Transition table[] = {
+const Transition transitionTable[] = {
     {State::Idle, State::Pressed, "toPressed"},     {State::Idle, State::Selected, "toSelected"},
     {State::Idle, State::Idle, "toOther"},          {State::Pressed, State::Selected, "toSelected"},
     {State::Pressed, State::Idle, "toIdle"},        {State::Pressed, State::Pressed, "toOther"},
@@ -87,7 +87,7 @@ TEST(StateMachineTest, StartsIdleAndNotHovered)
 TEST(StateMachineTest, EveryPairOfTheTableReachesItsHandlerWhichSeesTheTarget)
 {
     for (const bool accept : {true, false}) {
-        for (const Transition& t : table) {
+        for (const Transition& t : transitionTable) {
             SCOPED_TRACE(label(t) + (accept ? " accepted" : " refused"));
             RecordingMachine machine;
             machine.reach(t.from);

@@ -8,13 +8,11 @@ namespace Vostra::ChamberGen {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 // The centres of a hexagonal lattice of spacing `a`, turned by a random angle, that cover the chamber.
 std::vector<cv::Point2d> latticeSites(const cv::Rect& chamber, double a, std::mt19937_64& random)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const double angle = unit(random) * pi / 3;
+    const double angle = unit(random) * M_PI / 3;
     const cv::Point2d origin(chamber.x + chamber.width * 0.5 + unit(random) * a,
                              chamber.y + chamber.height * 0.5 + unit(random) * a);
     const double rowPitch = a * std::sqrt(3.0) / 2;

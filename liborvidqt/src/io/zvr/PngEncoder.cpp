@@ -24,7 +24,6 @@ constexpr std::size_t deflateBlockBytes = std::size_t{1} << 17;
 // Data chunks of about a megabyte: few chunks for the reader to walk.
 constexpr std::size_t dataChunkBytes = std::size_t{1} << 20;
 
-constexpr char pngSignature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
 enum FilterType : std::uint8_t { filterNone = 0, filterUp = 2 };
 
 void appendBigEndian(QByteArray& bytes, std::uint32_t value)

@@ -12,12 +12,9 @@
 
 namespace Vostra::LibOrvidQt::IO {
 
-using namespace Zvr;
-
 namespace {
 
-constexpr char pngSignature[] = "\x89PNG\r\n\x1a\n";
-constexpr qint64 signatureBytes = 8;
+constexpr qint64 signatureBytes = sizeof pngSignature;
 // Length and type before a chunk's data, its CRC after.
 constexpr qint64 chunkHeadBytes = 8;
 constexpr qint64 chunkCrcBytes = 4;
@@ -75,7 +72,7 @@ bool chunksAreIntact(const QByteArray& file)
 
 Data::ChamberImage readPng(QDataStream& stream)
 {
-    auto* device = dynamic_cast<MemoryDevice*>(stream.device());
+    auto* device = dynamic_cast<Zvr::MemoryDevice*>(stream.device());
     VEXOR_EXPECTS(device != nullptr);
     const qint64 start = device->pos();
     const qint64 left = device->size() - start;

@@ -13,6 +13,9 @@
 
 namespace Vostra::LibOrvidQt::IO {
 
+// The eight bytes every PNG file starts with.
+constexpr char pngSignature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+
 // Signature, header chunk and end chunk.
 constexpr std::uint64_t pngMinimumBytes = 8 + 25 + 12;
 

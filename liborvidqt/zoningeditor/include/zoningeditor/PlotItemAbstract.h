@@ -56,6 +56,9 @@ protected:
     // Plot units of `pixels` on the axis's canvas map.
     double pixelsInUnits(int axis, double pixels) const;
 
+    // How near, in pixels, the pointer comes to an item's outline to hit it.
+    static constexpr double hitPixels = 10;
+
 private:
     bool m_locked;
     QwtPlot* m_plot;

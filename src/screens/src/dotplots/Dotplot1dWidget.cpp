@@ -5,6 +5,7 @@
 
 #include "screens/dotplots/DotplotPages.h"
 #include "screens/plotexport/PlotExporter.h"
+#include "screens/plotexport/PlotImageFiles.h"
 #include "screens/zoning/ZoningWidget.h"
 
 #include "visualization/dotplots/GuardedWork.h"
@@ -40,11 +41,7 @@ using Visualization::Dotplots::guarded;
 
 namespace {
 
-const QColor defaultPopulationColor(QStringLiteral("#f78c3e"));
-
-// The images of the export: 150 x 100 mm at 150 dots per inch.
-const QSizeF imageSize(150, 100);
-constexpr int imageResolution = 150;
+const QColor histogramPopulationColor(QStringLiteral("#f78c3e"));
 
 // The axis entry that carries the droplet-index range of a 1-D plot.
 constexpr std::size_t xEntry = std::numeric_limits<std::size_t>::max();
@@ -334,7 +331,7 @@ void Dotplot1dWidget::colourByPopulation(boost::optional<LibOrvidQt::Population:
     if (population && population->position >= m_data_set->populationCount()) {
         population = boost::none;
     }
-    const QColor colour = population ? m_data_set->population(*population).color : defaultPopulationColor;
+    const QColor colour = population ? m_data_set->population(*population).color : histogramPopulationColor;
     m_export_plot->setColor(colour);
     for (const auto& [cell, shown] : plots()) {
         shown->setColor(colour);
@@ -415,7 +412,7 @@ QString Dotplot1dWidget::writeImages(const QList<LibOrvid::Index>& chambers, con
         drawn->forceRedraw();
         bool written = isValidFileName(name) && !drawn->isDirty() && (!QFileInfo::exists(path) || QFile::remove(path));
         if (written) {
-            renderer->renderDocument(drawn, path, imageSize, imageResolution);
+            renderer->renderDocument(drawn, path, PlotImageFiles::imageSize, PlotImageFiles::imageResolution);
             const QFileInfo image(path);
             written = image.exists() && image.size() > 0;
         }

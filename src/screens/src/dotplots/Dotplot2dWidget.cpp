@@ -5,6 +5,7 @@
 
 #include "screens/dotplots/DotplotPages.h"
 #include "screens/plotexport/PlotExporter.h"
+#include "screens/plotexport/PlotImageFiles.h"
 #include "screens/populations/PopulationAttributesPopup.h"
 #include "screens/populations/PopulationTexts.h"
 #include "screens/zoning/ZoningWidget.h"
@@ -41,11 +42,7 @@ using Cell = LibOrvidQt::Data::PlotPosition;
 namespace {
 
 const QColor defaultPopulationColor(QStringLiteral("#f78c3e"));
-const QColor newPopulationColor(179, 124, 78, 255);
-
-// The images of the export: 150 x 100 mm at 150 dots per inch.
-const QSizeF imageSize(150, 100);
-constexpr int imageResolution = 150;
+const QColor newPlotPopulationColor(179, 124, 78, 255);
 
 struct PlotCell {
     Cell cell;
@@ -263,7 +260,7 @@ void Dotplot2dWidget::onNewPolygonCreated()
         return;
     }
     Populations::PopulationAttributesPopup popup(&m_data_set->experiment().populations(), this);
-    popup.setPopulation(tr("New Population"), newPopulationColor, boost::none);
+    popup.setPopulation(tr("New Population"), newPlotPopulationColor, boost::none);
     if (popup.exec() != QDialog::Accepted) {
         return;
     }
@@ -387,7 +384,7 @@ bool Dotplot2dWidget::exportEntry(QwtPlotRenderer* renderer, const Dotplot2d& sh
     if (QFileInfo::exists(path) && !QFile::remove(path)) {
         return false;
     }
-    renderer->renderDocument(plot, path, imageSize, imageResolution);
+    renderer->renderDocument(plot, path, PlotImageFiles::imageSize, PlotImageFiles::imageResolution);
     const QFileInfo image(path);
     return image.exists() && image.size() > 0;
 }

@@ -34,7 +34,7 @@ using Visualization::Dotplots::HistogramPlot;
 namespace {
 
 // The axis entry that carries the fluorescence range of a histogram.
-constexpr std::size_t xEntry = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t histogramXEntry = std::numeric_limits<std::size_t>::max();
 
 // The narrowest a histogram becomes: its left axis and room for three labels of the bottom one.
 constexpr int histogramLeastWidth = 280;
@@ -45,7 +45,7 @@ constexpr double fullScale = 65535.0;
 constexpr double newPageScale = 65000.0;
 
 // Gives every entry without bounds 0 to 65535 on both axes; whether any entry was completed.
-bool completeMissingBounds(std::vector<HistogramPage>& pages)
+bool completeMissingHistogramBounds(std::vector<HistogramPage>& pages)
 {
     bool completed = false;
     for (auto& page : pages) {
@@ -61,7 +61,7 @@ bool completeMissingBounds(std::vector<HistogramPage>& pages)
 
 // [counts, fluorescence]: the channel's parameter (title, fluorophore) over the entry's y
 // bounds, and the fluorescence entry over its x bounds; without bounds the channel's own.
-QList<AxisParameter> entryAxes(const HistogramPlotSet& entry, const AxisParameter& channel)
+QList<AxisParameter> histogramAxes(const HistogramPlotSet& entry, const AxisParameter& channel)
 {
     AxisParameter counts = channel;
     if (!entry.bounds) {
@@ -70,7 +70,7 @@ QList<AxisParameter> entryAxes(const HistogramPlotSet& entry, const AxisParamete
     counts.minimum = axisEnd(entry.bounds->y_min);
     counts.maximum = axisEnd(entry.bounds->y_max);
     AxisParameter fluorescence;
-    fluorescence.channel_id = xEntry;
+    fluorescence.channel_id = histogramXEntry;
     fluorescence.minimum = axisEnd(entry.bounds->x_min);
     fluorescence.maximum = axisEnd(entry.bounds->x_max);
     return {counts, fluorescence};
@@ -82,7 +82,7 @@ PlotBounds viewOf(const HistogramPlot& plot)
     return PlotBounds(view.xMin, view.xMax, view.yMin, view.yMax);
 }
 
-HistogramPlotSet entryOf(HistogramPlot& plot)
+HistogramPlotSet histogramSetOf(HistogramPlot& plot)
 {
     HistogramPlotSet entry;
     entry.bounds = viewOf(plot);
@@ -182,7 +182,7 @@ void HistogramPlotsWidget::loadNewPlotSets(PlotSets_t sets)
         } else if (m_pages.empty()) {
             m_pages.push_back(pageOfPlotChannels());
         }
-        if (completeMissingBounds(m_pages)) {
+        if (completeMissingHistogramBounds(m_pages)) {
             // Completing bounds is no change of the user's: an experiment just opened stays
             // unmodified.
             const bool wasModified = m_data_set->isModified();
@@ -217,7 +217,7 @@ void HistogramPlotsWidget::displayPlotSet(int index)
         if (shown->isAxisScaleLinear() != set.scale_linear) {
             shown->setYAxisScaleLinearOrLog(set.scale_linear);
         }
-        shown->updateAxis(entryAxes(set, *channel));
+        shown->updateAxis(histogramAxes(set, *channel));
         setCellHidden(cell, false);
     }
     m_shown = position;
@@ -229,7 +229,7 @@ void HistogramPlotsWidget::storeCurrentPlotSet()
     if (page < 1 || page > pageCount()) {
         return;
     }
-    keepPlotStateInPage(m_pages, static_cast<std::size_t>(page - 1), entryOf);
+    keepPlotStateInPage(m_pages, static_cast<std::size_t>(page - 1), histogramSetOf);
     storePagesInExperiment();
 }
 
@@ -302,7 +302,7 @@ void HistogramPlotsWidget::handleNewPlotSet()
         if (m_pages.empty()) {
             // The navigation showed one page before any was loaded: it is the histograms'.
             m_pages.push_back(pageOfPlotChannels());
-            keepPlotStateInPage(m_pages, 0, entryOf);
+            keepPlotStateInPage(m_pages, 0, histogramSetOf);
         }
         if (!auditPageChange(L"new plot page added", zoningWidget()->currentPlotPage(), pageCount() + 1)) {
             return;
@@ -330,7 +330,7 @@ void HistogramPlotsWidget::handleSetToDisplay(int set_index, int previous_index)
     guarded(this, [&] {
         const auto previous = pagePosition(previous_index, m_pages.size());
         const auto next = pagePosition(set_index, m_pages.size());
-        keepPlotStateInPage(m_pages, previous, entryOf);
+        keepPlotStateInPage(m_pages, previous, histogramSetOf);
         displayPlotSet(gsl::narrow<int>(next));
         storeCurrentPlotSet();
     });

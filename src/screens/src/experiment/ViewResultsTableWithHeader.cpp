@@ -9,7 +9,7 @@ namespace Vostra::Gui {
 
 namespace {
 
-constexpr int panelHeight = 150;
+constexpr int resultsPanelHeight = 150;
 
 } // namespace
 
@@ -24,7 +24,7 @@ ViewResultsTableWithHeader::ViewResultsTableWithHeader(LibOrvidQt::Data::Experim
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QWidget* header = createExperimentHeader(true, QStringLiteral("gray"));
-    layout->addWidget(createHeaderPanel(m_table->createToolsWidget(), header, panelHeight));
+    layout->addWidget(createHeaderPanel(m_table->createToolsWidget(), header, resultsPanelHeight));
     layout->addWidget(m_table);
 
     connect(m_table, &ExperimentMvc::AbstractTreeView::currentSelectionChanged, m_dataSet,

@@ -17,9 +17,9 @@ namespace {
 using Visualization::Dotplots::Dotplot2dWithZones;
 using Visualization::Dotplots::guarded;
 
-constexpr int plotWidth = 500;
+constexpr int tripletPlotWidth = 500;
 
-bool holdsChannel(const QList<LibOrvidQt::AxisParameter>& parameters, std::size_t channel)
+bool axesHoldChannel(const QList<LibOrvidQt::AxisParameter>& parameters, std::size_t channel)
 {
     return std::any_of(parameters.begin(), parameters.end(),
                        [channel](const LibOrvidQt::AxisParameter& parameter) { return parameter.channel_id == channel; });
@@ -55,7 +55,7 @@ Dotplot2dWithZones* DotplotTripletHolder::createPlot(LibOrvidQt::Data::Experimen
                                                     std::size_t x_channel, std::size_t y_channel)
 {
     auto* plot = new Dotplot2dWithZones(data_set, x_channel, y_channel, nullptr);
-    plot->setFixedWidth(plotWidth);
+    plot->setFixedWidth(tripletPlotWidth);
     connect(plot, &Dotplot2dWithZones::zoneChanged, this, &DotplotTripletHolder::zonesChanged);
     return plot;
 }
@@ -142,7 +142,7 @@ void DotplotTripletHolder::processNewChannelConfiguration(QList<LibOrvidQt::Axis
         const auto pairs = tripletChannelPairs(current, channels);
         for (std::size_t i = 0; i < all.size() && i < pairs.size(); ++i) {
             all[i]->setChannels(pairs[i].x(), pairs[i].y());
-            all[i]->setVisible(holdsChannel(parameters, pairs[i].x()) && holdsChannel(parameters, pairs[i].y()));
+            all[i]->setVisible(axesHoldChannel(parameters, pairs[i].x()) && axesHoldChannel(parameters, pairs[i].y()));
             all[i]->updateAxis(parameters);
         }
     });

@@ -21,7 +21,7 @@ namespace Vostra::Gui {
 namespace {
 
 constexpr int reportTab = 1;
-constexpr const char* selectionSlot = "setChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>&)";
+constexpr const char* exportSelectionSlot = "setChamberSelection(const QList<LibOrvidQt::ExperimentMvc::SortedIndex>&)";
 
 } // namespace
 
@@ -75,7 +75,7 @@ void ExportTabs::applyChamberSelection(const QList<LibOrvidQt::ExperimentMvc::So
 void ExportTabs::forwardChamberSelection(std::size_t /*index*/)
 {
     QWidget* page = m_tabs->currentWidget();
-    if (page != nullptr && LibOrvidGui::hasSlot(page, selectionSlot)) {
+    if (page != nullptr && LibOrvidGui::hasSlot(page, exportSelectionSlot)) {
         QMetaObject::invokeMethod(page, "setChamberSelection", Qt::DirectConnection,
                                   Q_ARG(QList<LibOrvidQt::ExperimentMvc::SortedIndex>, m_dataSet->currentSelection()));
     }

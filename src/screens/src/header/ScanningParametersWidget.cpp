@@ -16,7 +16,7 @@ namespace Vostra::Gui {
 
 namespace {
 
-constexpr int ballSize = 14;
+constexpr int channelBallSize = 14;
 constexpr int contentStretch = 32;
 constexpr int gridToLinesSpacing = 30;
 constexpr int lineSpacing = 10;
@@ -73,7 +73,8 @@ void ScanningParametersWidget::buildChannelRows()
     m_grid->addWidget(new QLabel(tr("Exposure times:")), 0, 0, 1, 2);
     for (const auto& channel : m_data_set->experiment().channels()) {
         const int row = LibUtils::narrow<int>(channel.first) + 1;
-        m_grid->addWidget(new ColoredBallWidget(QColor(QString::fromStdWString(channel.second.color)), ballSize), row, 0);
+        m_grid->addWidget(new ColoredBallWidget(QColor(QString::fromStdWString(channel.second.color)), channelBallSize),
+                          row, 0);
         auto* exposure = new QLabel;
         m_grid->addWidget(exposure, row, 1);
         m_exposure_labels[channel.first] = exposure;

@@ -26,9 +26,6 @@ namespace Vostra::Gui::PlotImageFiles {
 
 namespace {
 
-// 150 x 100 mm at 150 dots per inch.
-const QSizeF imageSize(150, 100);
-constexpr double imageResolution = 150;
 constexpr double millimetresPerInch = 25.4;
 
 // The plot as QwtPlotRenderer::renderDocument draws it, on an opaque image: the images have

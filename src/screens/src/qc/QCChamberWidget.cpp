@@ -26,7 +26,7 @@ namespace Vostra::Gui {
 
 namespace {
 
-using ChamberView = Visualization::ChamberWidgets::ChamberWithAnnotationsWidget;
+using AnnotatedChamberView = Visualization::ChamberWidgets::ChamberWithAnnotationsWidget;
 
 const QString legendCheckBoxStyleSheet =
     QStringLiteral("QCheckBox::indicator{width: 20px; height: 20px;}"
@@ -40,7 +40,7 @@ const QString legendCheckBoxStyleSheet =
                    "QCheckBox::indicator:checked:disabled{image: url(:/images/Global_Check_disable.png);}"
                    "QCheckBox::indicator:indeterminate:hover{image: url(:/images/Global_Check_disable.png);}");
 
-QPushButton* smallButton(const QString& text, const QString& toolTip, QWidget* parent)
+QPushButton* smallQcButton(const QString& text, const QString& toolTip, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setToolTip(toolTip);
@@ -68,7 +68,7 @@ QLabel* legendIcon(const QString& path, QWidget* parent)
 
 QCChamberWidget::QCChamberWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, QWidget* bottom_widget, bool preview,
                                  bool small_flags, QWidget* parent)
-    : QWidget(parent), m_data_set(data_set), m_chamber_view(new ChamberView(data_set, preview, this)),
+    : QWidget(parent), m_data_set(data_set), m_chamber_view(new AnnotatedChamberView(data_set, preview, this)),
       m_quality_flags(new QualityFlagsWidget(data_set, this))
 {
     setObjectName(QStringLiteral("QCChamberWidget"));
@@ -79,7 +79,7 @@ QCChamberWidget::QCChamberWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, 
 
     connect(m_data_set, &LibOrvidQt::Data::ExperimentDataSet::experimentLoadedOrAdded, this,
             &QCChamberWidget::rebuildChannelSelector);
-    connect(m_chamber_view, &ChamberView::exclusionChanged, this, &QCChamberWidget::exclusionChanged);
+    connect(m_chamber_view, &AnnotatedChamberView::exclusionChanged, this, &QCChamberWidget::exclusionChanged);
 
     auto* column = createVBoxLayout(10, 20, nullptr);
     column->addWidget(createChannelBox());
@@ -106,7 +106,7 @@ LibOrvidGui::ChannelSelectionWidget* QCChamberWidget::createChannelSelector()
 {
     auto* selector = new LibOrvidGui::ChannelSelectionWidget(LibOrvidGui::channelEntries(m_data_set), this);
     connect(selector, &LibOrvidGui::ChannelSelectionWidget::channelChanged, m_chamber_view,
-            &ChamberView::onChannelChanged);
+            &AnnotatedChamberView::onChannelChanged);
     return selector;
 }
 
@@ -134,23 +134,23 @@ QWidget* QCChamberWidget::createContrastButtons(bool preview)
     if (preview) {
         buttons->hideManualAdjustment();
     }
-    connect(m_chamber_view, &ChamberView::contrastStateForCurrentChannel, buttons,
+    connect(m_chamber_view, &AnnotatedChamberView::contrastStateForCurrentChannel, buttons,
             &Buttons::setContrastStateForCurrentChannel);
-    connect(buttons, &Buttons::resetCurrentImage, m_chamber_view, &ChamberView::resetCurrentImage);
-    connect(buttons, &Buttons::autoAdjust, m_chamber_view, &ChamberView::autoAdjust);
-    connect(buttons, &Buttons::lessContrast, m_chamber_view, &ChamberView::lessContrast);
-    connect(buttons, &Buttons::moreContrast, m_chamber_view, &ChamberView::moreContrast);
-    connect(buttons, &Buttons::lessBrightness, m_chamber_view, &ChamberView::lessBrightness);
-    connect(buttons, &Buttons::moreBrightness, m_chamber_view, &ChamberView::moreBrightness);
+    connect(buttons, &Buttons::resetCurrentImage, m_chamber_view, &AnnotatedChamberView::resetCurrentImage);
+    connect(buttons, &Buttons::autoAdjust, m_chamber_view, &AnnotatedChamberView::autoAdjust);
+    connect(buttons, &Buttons::lessContrast, m_chamber_view, &AnnotatedChamberView::lessContrast);
+    connect(buttons, &Buttons::moreContrast, m_chamber_view, &AnnotatedChamberView::moreContrast);
+    connect(buttons, &Buttons::lessBrightness, m_chamber_view, &AnnotatedChamberView::lessBrightness);
+    connect(buttons, &Buttons::moreBrightness, m_chamber_view, &AnnotatedChamberView::moreBrightness);
     return buttons;
 }
 
 QWidget* QCChamberWidget::createExclusionBox()
 {
     auto* content = createVBoxLayout(0, 4, nullptr);
-    m_exclude_button = smallButton(tr("Exclude"), tr("Exclude selected droplets from analysis"), this);
-    auto* cancel = smallButton(tr("Cancel"), tr("Cancels the latest modification"), this);
-    m_restore_button = smallButton(tr("Restore"), tr("Re-integate excluded droplets into the analysis"), this);
+    m_exclude_button = smallQcButton(tr("Exclude"), tr("Exclude selected droplets from analysis"), this);
+    auto* cancel = smallQcButton(tr("Cancel"), tr("Cancels the latest modification"), this);
+    m_restore_button = smallQcButton(tr("Restore"), tr("Re-integate excluded droplets into the analysis"), this);
     auto* row = createHBoxLayout(0, 4, nullptr);
     row->addWidget(m_exclude_button);
     row->addWidget(cancel);
@@ -162,9 +162,9 @@ QWidget* QCChamberWidget::createExclusionBox()
     box->setToolTip(tr("Right-click to select droplets"));
 
     // The view acts only with a chamber shown, and then announces the change itself.
-    connect(m_exclude_button, &QPushButton::clicked, m_chamber_view, &ChamberView::onApplyExclusions);
-    connect(cancel, &QPushButton::clicked, m_chamber_view, &ChamberView::onResetExclusions);
-    connect(m_restore_button, &QPushButton::clicked, m_chamber_view, &ChamberView::onClearExclusions);
+    connect(m_exclude_button, &QPushButton::clicked, m_chamber_view, &AnnotatedChamberView::onApplyExclusions);
+    connect(cancel, &QPushButton::clicked, m_chamber_view, &AnnotatedChamberView::onResetExclusions);
+    connect(m_restore_button, &QPushButton::clicked, m_chamber_view, &AnnotatedChamberView::onClearExclusions);
     return box;
 }
 
@@ -194,10 +194,11 @@ QWidget* QCChamberWidget::createLegend()
             box->setChecked(state > 0);
         }
     });
-    connect(artefacts, &QCheckBox::stateChanged, m_chamber_view, &ChamberView::toggleArtefactDisplay);
-    connect(analysed, &QCheckBox::stateChanged, m_chamber_view, &ChamberView::toggleAnalyzedDropletDisplay);
-    connect(positives, &QCheckBox::stateChanged, m_chamber_view, &ChamberView::togglePositiveDropletDisplay);
-    connect(populations, &PopulationCombo::populationSelectionChanged, m_chamber_view, &ChamberView::displayPopulation);
+    connect(artefacts, &QCheckBox::stateChanged, m_chamber_view, &AnnotatedChamberView::toggleArtefactDisplay);
+    connect(analysed, &QCheckBox::stateChanged, m_chamber_view, &AnnotatedChamberView::toggleAnalyzedDropletDisplay);
+    connect(positives, &QCheckBox::stateChanged, m_chamber_view, &AnnotatedChamberView::togglePositiveDropletDisplay);
+    connect(populations, &PopulationCombo::populationSelectionChanged, m_chamber_view,
+            &AnnotatedChamberView::displayPopulation);
     // The chooser filled itself on the first population before the connection.
     if (m_data_set->populationCount() > 0) {
         m_chamber_view->displayPopulation(LibOrvidQt::Population::Index(0));

@@ -29,7 +29,7 @@ namespace {
 using LibOrvidQt::Data::ExperimentDataSet;
 namespace Zoning = LibOrvidQt::Zoning;
 
-const QString comboStyleSheet = QStringLiteral(
+const QString zoningComboStyleSheet = QStringLiteral(
     "QComboBox{border: 1px solid #395A83; background: white; height: 1.6em;}"
     "QComboBox:hover{background: #e6e6e6; border: 1px solid #395A83;}"
     "QComboBox::drop-down:button, QComboBox::drop-down{border: none; background: white;}"
@@ -42,7 +42,7 @@ const QString comboStyleSheet = QStringLiteral(
 const QString labelStyleSheet =
     QStringLiteral("QLabel{color: #395A83; font-size: 10pt; qproperty-alignment: AlignCenter;}");
 
-QGroupBox* centredGroupBox(const QString& title, QWidget* parent)
+QGroupBox* centredZoningGroupBox(const QString& title, QWidget* parent)
 {
     auto* box = new QGroupBox(title, parent);
     box->setAlignment(Qt::AlignCenter);
@@ -65,7 +65,7 @@ ZoningWidget::ZoningWidget(ExperimentDataSet* data_set, LibOrvidQt::ColorMode in
     m_stack->addWidget(m_polygons);
     m_stack->setCurrentIndex(0);
     layOut();
-    setStyleSheet(comboStyleSheet + StyleSheetRegistry::instance().highResolutionStyleSheet() + labelStyleSheet);
+    setStyleSheet(zoningComboStyleSheet + StyleSheetRegistry::instance().highResolutionStyleSheet() + labelStyleSheet);
 
     connect(m_navigation, &PlotNavigationWidget::setToDisplayChanged, this, &ZoningWidget::setToDisplayChanged);
     connect(m_navigation, &PlotNavigationWidget::addSet, this, &ZoningWidget::addSet);
@@ -84,13 +84,13 @@ ZoningWidget::ZoningWidget(ExperimentDataSet* data_set, LibOrvidQt::ColorMode in
 
 void ZoningWidget::layOut()
 {
-    auto* navigationBox = centredGroupBox(tr("Plots Navigation"), this);
+    auto* navigationBox = centredZoningGroupBox(tr("Plots Navigation"), this);
     auto* navigationRow = new QHBoxLayout(navigationBox);
     navigationRow->addStretch();
     navigationRow->addWidget(m_navigation);
     navigationRow->addStretch();
 
-    auto* strategyBox = centredGroupBox(tr("Zoning strategy"), this);
+    auto* strategyBox = centredZoningGroupBox(tr("Zoning strategy"), this);
     auto* strategyColumn = new QVBoxLayout(strategyBox);
     strategyColumn->setContentsMargins(10, 10, 10, 10);
     strategyColumn->addStretch();

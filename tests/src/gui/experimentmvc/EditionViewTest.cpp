@@ -27,7 +27,12 @@ namespace {
 using ExperimentMvc::EditionView;
 using LibOrvid::Index;
 using LibOrvidQt::ExperimentMvc::SortedIndex;
-using TestSupport::answerNextPopUp;
+using Vostra::TestSupport::answerNextPopUp;
+using Vostra::TestSupport::answerNextPopUps;
+using Vostra::TestSupport::ChamberBuilder;
+using Vostra::TestSupport::dataSetOf;
+using Vostra::TestSupport::experimentWithChambers;
+using Vostra::TestSupport::ServiceSession;
 
 // What a test changes in the chambers of experimentWithChambers({0, 2}, count) (chip "C1",
 // chambers "A<n + 1>" with samples "S<n + 1>" at rows n), before loading it.
@@ -43,7 +48,7 @@ struct ChamberChange {
 std::unique_ptr<LibOrvidQt::Data::ExperimentDataSet> dataSetWith(std::size_t count,
                                                                  const std::vector<ChamberChange>& changes = {})
 {
-    auto experiment = TestSupport::experimentWithChambers({0, 2}, count);
+    auto experiment = experimentWithChambers({0, 2}, count);
     for (const auto& change : changes) {
         auto& chamber = experiment.chamber(Index(change.chamber));
         auto sample = chamber.channelSamples().at(2);
@@ -59,7 +64,7 @@ std::unique_ptr<LibOrvidQt::Data::ExperimentDataSet> dataSetWith(std::size_t cou
         }
     }
     experiment.setModified(false);
-    return TestSupport::dataSetOf(std::move(experiment));
+    return dataSetOf(std::move(experiment));
 }
 
 // The view with its tools over a data set, shown, in regulated mode with every permission.
@@ -105,7 +110,7 @@ protected:
         return names;
     }
 
-    TestSupport::ServiceSession session = TestSupport::ServiceSession::regulated();
+    ServiceSession session = ServiceSession::regulated();
     std::unique_ptr<LibOrvidQt::Data::ExperimentDataSet> dataSet;
     std::unique_ptr<EditionView> view;
     std::unique_ptr<QWidget> tools;
@@ -140,7 +145,7 @@ TEST_F(EditionViewTest, TheToolsAreSixButtonsWhoseAddButtonStaysOffInRegulatedMo
 
 TEST(EditionViewResearchTest, AddsChambersInResearchMode)
 {
-    const auto session = TestSupport::ServiceSession::research();
+    const auto session = ServiceSession::research();
     const auto dataSet = dataSetWith(2);
     EditionView view(dataSet.get());
     const std::unique_ptr<QWidget> tools(view.createToolsWidget());
@@ -262,7 +267,7 @@ TEST_F(EditionViewTest, ARefusedEntryOrATakenIdentityLeavesNoPooling)
     show(dataSetWith(3, {{1, 4.0, L"", L"", false}}));
     select({SortedIndex(0), SortedIndex(1)});
     QString error;
-    TestSupport::answerNextPopUps({QStringLiteral("Proceed"), QStringLiteral("OK")}, &error);
+    answerNextPopUps({QStringLiteral("Proceed"), QStringLiteral("OK")}, &error);
     // The buttons are off without the permission; the slot is what they would call.
     QMetaObject::invokeMethod(view.get(), "onClickedPoolChambers");
     EXPECT_TRUE(error.contains(QStringLiteral("could not be copied"))) << error.toStdString();
@@ -271,16 +276,16 @@ TEST_F(EditionViewTest, ARefusedEntryOrATakenIdentityLeavesNoPooling)
 
     // Chambers merged from two runs: "C1-A1_x" and "C1-A1_y" cannot both become "C1-A1_x".
     session.loginWithAllPermissions(L"admin");
-    auto experiment = TestSupport::experimentWithChambers({0, 2}, 0);
+    auto experiment = experimentWithChambers({0, 2}, 0);
     for (const wchar_t* context : {L"x", L"y"}) {
-        experiment.addChamber(TestSupport::ChamberBuilder({0, 2}).ids(L"C1", L"A1").sample(L"S1").context(context).build());
+        experiment.addChamber(ChamberBuilder({0, 2}).ids(L"C1", L"A1").sample(L"S1").context(context).build());
     }
     experiment.setModified(false);
-    show(TestSupport::dataSetOf(std::move(experiment)));
+    show(dataSetOf(std::move(experiment)));
     select({SortedIndex(0), SortedIndex(1)});
     const std::size_t before = dataSet->experiment().auditTrail().size();
     error.clear();
-    TestSupport::answerNextPopUps({QStringLiteral("Proceed"), QStringLiteral("OK")}, &error);
+    answerNextPopUps({QStringLiteral("Proceed"), QStringLiteral("OK")}, &error);
     button("EditViewPoolChambers")->click();
     EXPECT_TRUE(error.contains(QStringLiteral("C1-A1_y"))) << error.toStdString();
     EXPECT_EQ(dataSet->experiment().poolingCount(), 0u);

@@ -19,6 +19,9 @@ namespace Vostra::Gui {
 namespace {
 
 using ExperimentMvc::ViewResultsTable;
+using Vostra::TestSupport::ServiceSession;
+using Vostra::TestSupport::tableContent;
+using Vostra::TestSupport::tableDataSet;
 
 std::vector<int> shownColumns(const QTreeView& view)
 {
@@ -58,8 +61,8 @@ TEST(ViewResultsTable, CollapsedEachPopulationShowsItsFirstThreeColumnsAfterTheL
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.regulated ? "regulated" : "research");
-        auto session = row.regulated ? TestSupport::ServiceSession::regulated() : TestSupport::ServiceSession::research();
-        auto dataSet = TestSupport::tableDataSet();
+        auto session = row.regulated ? ServiceSession::regulated() : ServiceSession::research();
+        auto dataSet = tableDataSet();
         ViewResultsTable results(dataSet.get());
         ASSERT_EQ(results.model()->columnCount(), row.columns);
         EXPECT_EQ(shownColumns(results), row.shown);
@@ -71,8 +74,8 @@ TEST(ViewResultsTable, CollapsedEachPopulationShowsItsFirstThreeColumnsAfterTheL
 
 TEST(ViewResultsTable, TheExpandButtonShowsEveryColumnAndTheStateOutlivesModelChanges)
 {
-    auto session = TestSupport::ServiceSession::research();
-    auto dataSet = TestSupport::tableDataSet();
+    auto session = ServiceSession::research();
+    auto dataSet = tableDataSet();
     ViewResultsTable results(dataSet.get());
     std::unique_ptr<QWidget> tools(results.createToolsWidget());
     auto* button = tools->findChild<QPushButton*>("ExpandViewResultsColumsButton");
@@ -85,7 +88,7 @@ TEST(ViewResultsTable, TheExpandButtonShowsEveryColumnAndTheStateOutlivesModelCh
     button->click();
     EXPECT_EQ(shownColumns(results), columnRange(0, 18));
     EXPECT_TRUE(results.property("isExpanded").toBool());
-    dataSet->setExperiment(TestSupport::tableContent());
+    dataSet->setExperiment(tableContent());
     EXPECT_EQ(shownColumns(results), columnRange(0, 18)) << "a reset keeps everything shown";
     dataSet->addPopulation();
     EXPECT_EQ(shownColumns(results), columnRange(0, 26)) << "and so do added columns";
@@ -101,8 +104,8 @@ TEST(ViewResultsTable, TheExpandButtonShowsEveryColumnAndTheStateOutlivesModelCh
 
 TEST(ViewResultsTable, AHeaderClickSortsTheSharedTableOnceAndKeepsTheFoldedColumns)
 {
-    auto session = TestSupport::ServiceSession::research();
-    auto dataSet = TestSupport::tableDataSet();
+    auto session = ServiceSession::research();
+    auto dataSet = tableDataSet();
     const auto names = [&] {
         QStringList list;
         for (int row = 0; row < dataSet->resultsFilterModel()->rowCount(); ++row) {

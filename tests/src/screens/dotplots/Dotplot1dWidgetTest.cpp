@@ -8,6 +8,7 @@
 
 #include "RecolouringSteps.h"
 
+#include "datamodelsupport/Dotplot2dPages.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "guitestsupport/ModalWatcher.h"
@@ -40,11 +41,11 @@ using LibOrvidQt::Data::PlotBounds;
 using LibOrvidQt::Data::PlotPosition;
 using Visualization::Dotplots::Dotplot1d;
 
-const PlotPosition topLeft{0U, 0U};
-const PlotPosition topRight{0U, 1U};
-const PlotPosition bottomLeft{1U, 0U};
+using TestSupport::Dotplot2dPages::bottomLeft;
+using TestSupport::Dotplot2dPages::topLeft;
+using TestSupport::Dotplot2dPages::topRight;
 
-Dotplot1DPage page(std::size_t a, std::size_t b, std::size_t c, boost::optional<PlotBounds> bounds = boost::none)
+Dotplot1DPage page1d(std::size_t a, std::size_t b, std::size_t c, boost::optional<PlotBounds> bounds = boost::none)
 {
     Dotplot1DPage result;
     for (const auto& [cell, channel] : {std::make_pair(topLeft, a), {topRight, b}, {bottomLeft, c}}) {
@@ -112,7 +113,7 @@ protected:
 TEST_F(Dotplot1dWidgetTest, WithSixChannelsEveryNewPageShowsTheChannelsTheFirstPageLeavesFromZero)
 {
     open({0, 1, 2, 3, 4, 5});
-    screen->loadNewPlotSets({page(0, 1, 2)});
+    screen->loadNewPlotSets({page1d(0, 1, 2)});
     click("add_page_btn");
     ASSERT_EQ(screen->pageCount(), 2);
     EXPECT_EQ(pageEntries(), std::vector<std::wstring>{
@@ -138,7 +139,7 @@ TEST_F(Dotplot1dWidgetTest, WithSixChannelsEveryNewPageShowsTheChannelsTheFirstP
 TEST_F(Dotplot1dWidgetTest, WithThreeChannelsANewPageCopiesThePlotsChannelsAndZoom)
 {
     open({0, 2, 4});
-    screen->loadNewPlotSets({page(4, 0, 2, PlotBounds(0, 300, 500, 9000))});
+    screen->loadNewPlotSets({page1d(4, 0, 2, PlotBounds(0, 300, 500, 9000))});
     const auto before = screen->plot(topLeft)->navigator()->axesBounds();
     click("add_page_btn");
     ASSERT_EQ(screen->pageCount(), 2);
@@ -155,7 +156,7 @@ TEST_F(Dotplot1dWidgetTest, SetsWithoutBoundsTakeTheFullDropletIndexAndTheChanne
 {
     open({0, 2, 4});
     const auto axes = dataSet.axisParameters();
-    screen->loadNewPlotSets({page(0, 2, 4), page(2, 4, 0, PlotBounds(1, 2, 3, 4))});
+    screen->loadNewPlotSets({page1d(0, 2, 4), page1d(2, 4, 0, PlotBounds(1, 2, 3, 4))});
     const auto stored = dataSet.plotSets().dotplot1DSets();
     ASSERT_EQ(stored.size(), 2u);
     for (const auto& [cell, entry] : stored[0]) {
@@ -168,14 +169,14 @@ TEST_F(Dotplot1dWidgetTest, SetsWithoutBoundsTakeTheFullDropletIndexAndTheChanne
 
     // Sets that all have bounds are not stored again.
     dataSet.setPlotSets(boost::none, std::vector<Dotplot1DPage>{}, boost::none);
-    screen->loadNewPlotSets({page(0, 2, 4, PlotBounds(0, 10, 0, 10))});
+    screen->loadNewPlotSets({page1d(0, 2, 4, PlotBounds(0, 10, 0, 10))});
     EXPECT_TRUE(dataSet.plotSets().dotplot1DSets().empty());
 }
 
 TEST_F(Dotplot1dWidgetTest, ARemovedPageIsAuditedAndLeavesTheStoredListAtOnce)
 {
     open({0, 1, 2, 3, 4, 5});
-    screen->loadNewPlotSets({page(0, 1, 2, PlotBounds(0, 10, 0, 10)), page(3, 4, 5, PlotBounds(0, 10, 0, 10))});
+    screen->loadNewPlotSets({page1d(0, 1, 2, PlotBounds(0, 10, 0, 10)), page1d(3, 4, 5, PlotBounds(0, 10, 0, 10))});
     click("next_page_btn");
     ASSERT_EQ(navigationPage(), 2);
     ASSERT_EQ(dataSet.plotSets().dotplot1DSets().size(), 2u);
@@ -191,7 +192,7 @@ TEST_F(Dotplot1dWidgetTest, ARemovedPageIsAuditedAndLeavesTheStoredListAtOnce)
 TEST_F(Dotplot1dWidgetTest, ARefusedAuditEntryIsShownAndChangesNoPage)
 {
     open({0, 2, 4}, false);
-    screen->loadNewPlotSets({page(0, 2, 4)});
+    screen->loadNewPlotSets({page1d(0, 2, 4)});
     QString shown;
     TestSupport::whenModalOpens([&](QWidget* modal) {
         for (auto* label : modal->findChildren<QLabel*>()) {
@@ -209,7 +210,8 @@ TEST_F(Dotplot1dWidgetTest, ARefusedAuditEntryIsShownAndChangesNoPage)
 TEST_F(Dotplot1dWidgetTest, SteppingBackAndForthKeepsEachPageAsTheUserLeftIt)
 {
     open({0, 1, 2, 3, 4, 5});
-    screen->loadNewPlotSets({page(0, 1, 2, PlotBounds(0, 400, 0, 20000)), page(3, 4, 5, PlotBounds(0, 400, 0, 20000))});
+    screen->loadNewPlotSets(
+        {page1d(0, 1, 2, PlotBounds(0, 400, 0, 20000)), page1d(3, 4, 5, PlotBounds(0, 400, 0, 20000))});
     click("next_page_btn");
     screen->plot(topLeft)->navigator()->setCurrentBounds({10, 200, 700, 9000});
     screen->plot(topLeft)->setAxisScale(QwtPlot::yLeft, 700, 9000);
@@ -231,7 +233,7 @@ TEST_F(Dotplot1dWidgetTest, SteppingBackAndForthKeepsEachPageAsTheUserLeftIt)
 TEST_F(Dotplot1dWidgetTest, AnEntryOfAMissingChannelHidesItsPlotAndAnEmptyListKeepsThePages)
 {
     open({0, 2, 4});
-    screen->loadNewPlotSets({page(0, 3, 4)});
+    screen->loadNewPlotSets({page1d(0, 3, 4)});
     EXPECT_TRUE(screen->isCellHidden(topRight));
     EXPECT_FALSE(screen->plot(topRight)->isVisible());
     EXPECT_FALSE(screen->pages()[0].at(topRight).bounds);
@@ -283,7 +285,7 @@ protected:
 TEST_F(Dotplot1dExportTest, BothWritersDrawOneImagePerChannelAndTheTopLeftPlotReturnsToItsPage)
 {
     open({0, 1, 2, 3, 4, 5});
-    screen->loadNewPlotSets({page(4, 1, 2, PlotBounds(0, 300, 100, 12000))});
+    screen->loadNewPlotSets({page1d(4, 1, 2, PlotBounds(0, 300, 100, 12000))});
     const auto shownBefore = screen->plot(topLeft)->navigator()->axesBounds();
     const QString chamberFolder =
         screen->writeChamberImages(nullptr, {Index(0)}, directory.path() + "/", QStringLiteral("Test_C1-A1"));
@@ -311,7 +313,7 @@ TEST_F(Dotplot1dExportTest, BothWritersDrawOneImagePerChannelAndTheTopLeftPlotRe
 TEST_F(Dotplot1dExportTest, ABadPrefixThrowsTheImageErrorAndTheShownPageComesBack)
 {
     open({0, 2, 4});
-    screen->loadNewPlotSets({page(2, 4, 0, PlotBounds(0, 300, 100, 12000))});
+    screen->loadNewPlotSets({page1d(2, 4, 0, PlotBounds(0, 300, 100, 12000))});
     for (const bool allChambers : {false, true}) {
         try {
             if (allChambers) {

@@ -1,5 +1,7 @@
 #include "screens/dotplots/DotplotPages.h"
 
+#include "datamodelsupport/Dotplot2dPages.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,9 +21,9 @@ using LibOrvidQt::Data::PlotPosition;
 
 using Pairs = std::vector<PlotPosition>;
 
-const PlotPosition topLeft{0U, 0U};
-const PlotPosition topRight{0U, 1U};
-const PlotPosition bottomLeft{1U, 0U};
+using TestSupport::Dotplot2dPages::bottomLeft;
+using TestSupport::Dotplot2dPages::topLeft;
+using TestSupport::Dotplot2dPages::topRight;
 
 // Channel 0 spans 10..1000, channel 2 spans 0..65535, channel 4 spans 5..300.
 QList<AxisParameter> threeChannelAxes()

@@ -7,6 +7,7 @@
 #include "screens/widgets/PlotNavigationWidget.h"
 #include "screens/zoning/ZoningWidget.h"
 
+#include "datamodelsupport/Dotplot2dPages.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "guitestsupport/HeldWriteLock.h"
@@ -38,9 +39,9 @@ using LibOrvidQt::Data::PlotBounds;
 using LibOrvidQt::Data::PlotPosition;
 using Visualization::Dotplots::HistogramPlot;
 
-const PlotPosition topLeft{0U, 0U};
-const PlotPosition topRight{0U, 1U};
-const PlotPosition bottomLeft{1U, 0U};
+using TestSupport::Dotplot2dPages::bottomLeft;
+using TestSupport::Dotplot2dPages::topLeft;
+using TestSupport::Dotplot2dPages::topRight;
 
 HistogramPage page(std::size_t a, std::size_t b, std::size_t c, boost::optional<PlotBounds> bounds = boost::none)
 {

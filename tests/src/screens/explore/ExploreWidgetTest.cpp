@@ -42,7 +42,7 @@ using TestSupport::leftClick;
 using TestSupport::rightClick;
 using Visualization::Dotplots::Dotplot2dWithZonesAndPolygon;
 
-QPushButton* buttonWithText(QWidget& widget, const QString& text)
+QPushButton* exploreButton(QWidget& widget, const QString& text)
 {
     for (auto* button : widget.findChildren<QPushButton*>()) {
         if (button->text() == text) {
@@ -234,10 +234,10 @@ TEST_F(ExploreScreen, WithoutTheRightToAnalyseOnlyExclusionIsDisabled)
     dataSet.setExperiment(ChamberViewTests::experiment(3));
     screen->checkPermissions();
     for (const char* text : {"Exclude", "Restore", "Exclude displayed population"}) {
-        ASSERT_NE(buttonWithText(display(), QString::fromLatin1(text)), nullptr) << text;
-        EXPECT_FALSE(buttonWithText(display(), QString::fromLatin1(text))->isEnabled()) << text;
+        ASSERT_NE(exploreButton(display(), QString::fromLatin1(text)), nullptr) << text;
+        EXPECT_FALSE(exploreButton(display(), QString::fromLatin1(text))->isEnabled()) << text;
     }
-    EXPECT_TRUE(buttonWithText(display(), QStringLiteral("Cancel"))->isEnabled());
+    EXPECT_TRUE(exploreButton(display(), QStringLiteral("Cancel"))->isEnabled());
     EXPECT_TRUE(display().populationCombo()->isEnabled());
     EXPECT_TRUE(plot().isEnabled());
     screen->setChamberSelection({SortedIndex(0)});
@@ -247,7 +247,7 @@ TEST_F(ExploreScreen, WithoutTheRightToAnalyseOnlyExclusionIsDisabled)
     session.loginWithAllPermissions(L"admin");
     dataSet.setExperiment(ChamberViewTests::experiment(3));
     screen->checkPermissions();
-    EXPECT_TRUE(buttonWithText(display(), QStringLiteral("Exclude"))->isEnabled());
+    EXPECT_TRUE(exploreButton(display(), QStringLiteral("Exclude"))->isEnabled());
 }
 
 TEST_F(ExploreScreen, AnExclusionRedrawsThePlotsAndTheListAndIsAnnounced)
@@ -260,7 +260,7 @@ TEST_F(ExploreScreen, AnExclusionRedrawsThePlotsAndTheListAndIsAnnounced)
 
     choosePopulation();                           // a right click excludes a revealed droplet
     ChamberViewTests::clickAt(image(), {10, 10}); // droplet 0
-    buttonWithText(display(), QStringLiteral("Exclude"))->click();
+    exploreButton(display(), QStringLiteral("Exclude"))->click();
     ASSERT_EQ(dataSet.exclusionPolygons(0).size(), 1u);
     EXPECT_EQ(changed.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(plottedPoints(plot()), std::size_t(4), 5000);

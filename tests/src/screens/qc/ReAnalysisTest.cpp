@@ -59,7 +59,7 @@ using LibOrvidQt::ExperimentMvc::SortedIndex;
 using TestSupport::labelTextsOfPopUpDuring;
 using TestSupport::waitUntil;
 
-QPushButton* buttonWithText(QWidget& widget, const QString& text)
+QPushButton* shownButtonWithText(QWidget& widget, const QString& text)
 {
     for (auto* button : widget.findChildren<QPushButton*>()) {
         if (button->text() == text && button->isVisible()) {
@@ -171,7 +171,7 @@ protected:
     // "Analyze" on page 0, then until the dialog leaves the progress page.
     void analyze(ReAnalyzeDialog& dialog)
     {
-        buttonWithText(dialog, QStringLiteral("Analyze"))->click();
+        shownButtonWithText(dialog, QStringLiteral("Analyze"))->click();
         ASSERT_TRUE(waitUntil([&] { return dialog.currentPage() != ReAnalyzeDialog::ChamberProgressPage; }, 60000));
     }
 
@@ -232,7 +232,7 @@ TEST_F(ReAnalysis, APreviewShowsTheChamberReadOnlyAfterSixStepsAndCancelChangesN
     ASSERT_EQ(preview.qualityFlags()->boxes().size(), 3);
     EXPECT_EQ(preview.qualityFlags()->boxes().front()->flagSide(), 20);
 
-    buttonWithText(dialog, QStringLiteral("Cancel"))->click();
+    shownButtonWithText(dialog, QStringLiteral("Cancel"))->click();
     EXPECT_EQ(rejects, 1);
     EXPECT_EQ(dataSet.experiment().auditTrail().size(), trail);
     EXPECT_EQ(dataSet.isModified(), modified);
@@ -255,7 +255,7 @@ TEST_F(ReAnalysis, AConfigurationFieldThatNamesNoReadableYamlFileIsRefused)
         int forbids = 0;
         QObject::connect(&dialog, &ReAnalyzeDialog::forbidClosing, [&] { ++forbids; });
         const QStringList texts =
-            labelTextsOfPopUpDuring([&] { buttonWithText(dialog, QStringLiteral("Analyze"))->click(); });
+            labelTextsOfPopUpDuring([&] { shownButtonWithText(dialog, QStringLiteral("Analyze"))->click(); });
         EXPECT_TRUE(texts.contains(QStringLiteral("Unable to parse file explanation"))) << c.path.toStdString();
         EXPECT_EQ(dialog.currentPage(), ReAnalyzeDialog::ConfigurationPage);
         EXPECT_EQ(forbids, 0) << "nothing started";
@@ -295,7 +295,7 @@ TEST_F(ReAnalysis, AnUnusableCurrentConfigurationShowsTheRunnersErrorAndRejects)
         ++rejects;
     });
     const QStringList texts =
-        labelTextsOfPopUpDuring([&] { buttonWithText(dialog, QStringLiteral("Analyze"))->click(); }, 5000);
+        labelTextsOfPopUpDuring([&] { shownButtonWithText(dialog, QStringLiteral("Analyze"))->click(); }, 5000);
     EXPECT_FALSE(texts.isEmpty());
     EXPECT_EQ(rejects, 1);
     EXPECT_FALSE(taskbarProgress().isVisible());
@@ -317,7 +317,7 @@ TEST_F(ReAnalysis, MissingArchivesAreListedAndReplacedOnlyWhenEveryChamberIsFoun
 
     ReAnalyzeDialog dialog(&dataSet, 0, nullptr);
     dialog.show();
-    buttonWithText(dialog, QStringLiteral("Analyze"))->click();
+    shownButtonWithText(dialog, QStringLiteral("Analyze"))->click();
     ASSERT_EQ(dialog.currentPage(), ReAnalyzeDialog::MissingFilesPage);
     auto* missing = dialog.findChild<MissingFilesWidget*>(QStringLiteral("MissingZvxFilesWidget"));
     ASSERT_NE(missing, nullptr);
@@ -326,7 +326,7 @@ TEST_F(ReAnalysis, MissingArchivesAreListedAndReplacedOnlyWhenEveryChamberIsFoun
     const auto answer = [&](const QString& path) {
         auto* field = missing->findChild<LibOrvidGui::FileSelector*>()->findChild<QLineEdit*>();
         field->setText(path);
-        return labelTextsOfPopUpDuring([&] { buttonWithText(dialog, QStringLiteral("Ok"))->click(); });
+        return labelTextsOfPopUpDuring([&] { shownButtonWithText(dialog, QStringLiteral("Ok"))->click(); });
     };
     for (const QString& invalid : {QString(), text, dir.filePath(QStringLiteral("absent.zvx")), dir.path()}) {
         EXPECT_TRUE(answer(invalid).contains(
@@ -341,7 +341,7 @@ TEST_F(ReAnalysis, MissingArchivesAreListedAndReplacedOnlyWhenEveryChamberIsFoun
 
     auto* field = missing->findChild<LibOrvidGui::FileSelector*>()->findChild<QLineEdit*>();
     field->setText(complete);
-    buttonWithText(dialog, QStringLiteral("Ok"))->click();
+    shownButtonWithText(dialog, QStringLiteral("Ok"))->click();
     QStringList replaced{archive, complete};
     replaced.sort();
     EXPECT_EQ(dataSet.experiment().sources(), replaced);
@@ -375,15 +375,15 @@ TEST_F(ReAnalysis, TheQcScreenListsOneChamberAndGatesItsButtons)
     // Research mode grants both rights; a regulated user without them gets neither button.
     screen.checkPermissions();
     EXPECT_TRUE(screen.reAnalyzeButton()->isEnabled());
-    EXPECT_TRUE(buttonWithText(screen, QStringLiteral("Exclude"))->isEnabled());
+    EXPECT_TRUE(shownButtonWithText(screen, QStringLiteral("Exclude"))->isEnabled());
     auto regulated = TestSupport::ServiceSession::regulated();
     regulated.loginWithoutPermissions(L"reader");
     dataSet.setExperiment(LibOrvidQt::IO::importZvxArchive(archive));
     screen.checkPermissions();
     EXPECT_FALSE(screen.reAnalyzeButton()->isEnabled());
-    EXPECT_FALSE(buttonWithText(screen, QStringLiteral("Exclude"))->isEnabled());
-    EXPECT_FALSE(buttonWithText(screen, QStringLiteral("Restore"))->isEnabled());
-    EXPECT_TRUE(buttonWithText(screen, QStringLiteral("Cancel"))->isEnabled());
+    EXPECT_FALSE(shownButtonWithText(screen, QStringLiteral("Exclude"))->isEnabled());
+    EXPECT_FALSE(shownButtonWithText(screen, QStringLiteral("Restore"))->isEnabled());
+    EXPECT_TRUE(shownButtonWithText(screen, QStringLiteral("Cancel"))->isEnabled());
 }
 
 TEST_F(ReAnalysis, ExcludingAndReAnalysingEachFollowTheirOwnRight)
@@ -402,8 +402,8 @@ TEST_F(ReAnalysis, ExcludingAndReAnalysingEachFollowTheirOwnRight)
         SCOPED_TRACE(static_cast<int>(c.held));
         const UserWithRights user({c.held});
         screen.checkPermissions();
-        EXPECT_EQ(buttonWithText(screen, QStringLiteral("Exclude"))->isEnabled(), c.excludes);
-        EXPECT_EQ(buttonWithText(screen, QStringLiteral("Restore"))->isEnabled(), c.excludes);
+        EXPECT_EQ(shownButtonWithText(screen, QStringLiteral("Exclude"))->isEnabled(), c.excludes);
+        EXPECT_EQ(shownButtonWithText(screen, QStringLiteral("Restore"))->isEnabled(), c.excludes);
         EXPECT_EQ(screen.reAnalyzeButton()->isEnabled(), c.reAnalyses);
     }
 }
@@ -431,7 +431,7 @@ TEST_F(ReAnalysis, CancelOnEveryPageThatAllowsItLeavesTheExperimentAsItWas)
             analyze(dialog);
         }
         ASSERT_EQ(dialog.currentPage(), page);
-        buttonWithText(dialog, QStringLiteral("Cancel"))->click();
+        shownButtonWithText(dialog, QStringLiteral("Cancel"))->click();
         EXPECT_EQ(rejects, 1);
         EXPECT_TRUE(dataSet.isCompensationApplied());
         EXPECT_EQ(dataSet.compensation().name, L"matrix");
@@ -477,7 +477,7 @@ TEST_F(ReAnalysis, ARunnerErrorOnEitherProgressPageShowsItsMessageAndChangesNoth
         breakArchive();
         const QString button = onApply ? QStringLiteral("Apply") : QStringLiteral("Analyze");
         const QStringList texts =
-            labelTextsOfPopUpDuring([&] { buttonWithText(dialog, button)->click(); }, 60000);
+            labelTextsOfPopUpDuring([&] { shownButtonWithText(dialog, button)->click(); }, 60000);
         EXPECT_TRUE(texts.contains(QStringLiteral("Unable to find experiment form in ") + path))
             << texts.join('|').toStdString();
         EXPECT_EQ(rejects, 1);
@@ -530,7 +530,7 @@ TEST_F(ReAnalysis, ANetworkModelReAnalysesOneChamberAtATimeEvenWithParallelCheck
             QObject::connect(full, &LibOrvidQt::FullReAnalyzer::analyserStarting, [&] { ++chambersStarted; });
             analyze(*dialog);
             ASSERT_EQ(dialog->currentPage(), ReAnalyzeDialog::PreviewPage);
-            buttonWithText(*dialog, QStringLiteral("Apply"))->click();
+            shownButtonWithText(*dialog, QStringLiteral("Apply"))->click();
             ASSERT_EQ(dialog->currentPage(), ReAnalyzeDialog::OverallProgressPage);
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(popUp, &escape);
@@ -538,7 +538,7 @@ TEST_F(ReAnalysis, ANetworkModelReAnalysesOneChamberAtATimeEvenWithParallelCheck
             closedOnPageFour = !popUp->isVisible();
         },
         5000);
-    buttonWithText(screen, QStringLiteral("Re-Analyze"))->click();
+    shownButtonWithText(screen, QStringLiteral("Re-Analyze"))->click();
     ASSERT_TRUE(waitUntil([&] { return installer.installs == 1; }, 120000));
     EXPECT_TRUE(parallelChecked);
     EXPECT_EQ(atOnce, 1u);
@@ -568,9 +568,9 @@ TEST_F(ReAnalysis, ClosingThePopUpSortsTheTablesAgain)
     TestSupport::whenModalOpens([&](QWidget* modal) {
         first.setPosition(2);
         second.setPosition(1);
-        buttonWithText(*modal, QStringLiteral("Cancel"))->click();
+        shownButtonWithText(*modal, QStringLiteral("Cancel"))->click();
     });
-    buttonWithText(screen, QStringLiteral("Re-Analyze"))->click();
+    shownButtonWithText(screen, QStringLiteral("Re-Analyze"))->click();
     EXPECT_EQ(dataSet.sortedIndexOf(Index(0)), SortedIndex(1));
     EXPECT_EQ(dataSet.sortedIndexOf(Index(1)), SortedIndex(0));
     EXPECT_EQ(installer.installs, 0);
@@ -593,7 +593,7 @@ TEST_F(ReAnalysis, TheScreensPopUpIsFourFifthsOfItAndProgressPagesCannotBeClosed
         auto* dialog = popUp->findChild<ReAnalyzeDialog*>(QStringLiteral("Re-AnalyzePopup"));
         ASSERT_NE(dialog, nullptr);
         popUpSize = popUp->container()->size();
-        buttonWithText(*dialog, QStringLiteral("Analyze"))->click();
+        shownButtonWithText(*dialog, QStringLiteral("Analyze"))->click();
         ASSERT_EQ(dialog->currentPage(), ReAnalyzeDialog::ChamberProgressPage);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(popUp, &escape);
@@ -601,9 +601,9 @@ TEST_F(ReAnalysis, TheScreensPopUpIsFourFifthsOfItAndProgressPagesCannotBeClosed
         escapeClosed = !popUp->isVisible();
         closeActionClosed = escapeClosed;
         ASSERT_TRUE(waitUntil([&] { return dialog->currentPage() == ReAnalyzeDialog::PreviewPage; }, 60000));
-        buttonWithText(*dialog, QStringLiteral("Cancel"))->click();
+        shownButtonWithText(*dialog, QStringLiteral("Cancel"))->click();
     });
-    buttonWithText(screen, QStringLiteral("Re-Analyze"))->click();
+    shownButtonWithText(screen, QStringLiteral("Re-Analyze"))->click();
     EXPECT_EQ(popUpSize, QSize(800, 560));
     EXPECT_FALSE(escapeClosed);
     EXPECT_FALSE(closeActionClosed);
@@ -636,12 +636,12 @@ TEST_F(ReAnalysis, ApplyInstallsEveryChamberWithItsExclusionsPositionsAndRecords
             auto* bar = dialog->findChild<QWidget*>(QStringLiteral("FullReAnalyzeDialogProgressWidget"))
                             ->findChild<QProgressBar*>();
             QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { overall.push_back(value); });
-            buttonWithText(*dialog, QStringLiteral("Analyze"))->click();
+            shownButtonWithText(*dialog, QStringLiteral("Analyze"))->click();
             ASSERT_TRUE(waitUntil([&] { return dialog->currentPage() == ReAnalyzeDialog::PreviewPage; }, 60000));
-            buttonWithText(*dialog, QStringLiteral("Apply"))->click();
+            shownButtonWithText(*dialog, QStringLiteral("Apply"))->click();
         },
         5000);
-    buttonWithText(screen, QStringLiteral("Re-Analyze"))->click();
+    shownButtonWithText(screen, QStringLiteral("Re-Analyze"))->click();
 
     ASSERT_EQ(installer.installs, 1);
     ASSERT_FALSE(overall.empty());

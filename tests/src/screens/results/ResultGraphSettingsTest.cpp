@@ -19,7 +19,7 @@ namespace Vostra::Gui {
 namespace {
 
 using LibOrvidQt::Data::ExperimentDataSet;
-using LibOrvidQt::Population::Index;
+using PopulationIndex = LibOrvidQt::Population::Index;
 
 void loadPopulations(ExperimentDataSet& dataSet, std::size_t count)
 {
@@ -43,7 +43,7 @@ struct SettingsBox {
             log.push_back(checks[i + 1]);
         }
         QObject::connect(&widget, &LinearLogWidget::populationSelectionChanged,
-                         [this](size_t box, boost::optional<Index> population) {
+                         [this](size_t box, boost::optional<PopulationIndex> population) {
                              populations.push_back(std::to_string(box) + ":" +
                                                    (population ? std::to_string(population->position) : "none"));
                          });
@@ -89,9 +89,9 @@ TEST(LinearLogWidgetTest, RowsStartOnTheirOwnPopulationWhenItExists)
 
     // Box 2 shows none until the host chooses a population for it.
     auto* ball2 = box.widget.findChildren<ColoredBallWidget*>().at(2);
-    box.widget.setPopulationSelection(2, Index(1));
+    box.widget.setPopulationSelection(2, PopulationIndex(1));
     EXPECT_EQ(box.populations, (std::vector<std::string>{"2:1"}));
-    EXPECT_EQ(ball2->color(), dataSet.population(Index(1)).color);
+    EXPECT_EQ(ball2->color(), dataSet.population(PopulationIndex(1)).color);
 }
 
 TEST(LinearLogWidgetTest, RemovingPopulationsMovesOrEmptiesTheRows)
@@ -102,12 +102,12 @@ TEST(LinearLogWidgetTest, RemovingPopulationsMovesOrEmptiesTheRows)
     EXPECT_EQ(box.currentIndexes(), (std::vector<int>{0, 1, 2}));
 
     // The last population goes: the row that showed it moves to the new last one.
-    dataSet.removePopulation(Index(2));
+    dataSet.removePopulation(PopulationIndex(2));
     EXPECT_EQ(box.currentIndexes(), (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(box.populations.back(), "2:1");
 
-    dataSet.removePopulation(Index(1));
-    dataSet.removePopulation(Index(0));
+    dataSet.removePopulation(PopulationIndex(1));
+    dataSet.removePopulation(PopulationIndex(0));
     EXPECT_EQ(box.currentIndexes(), (std::vector<int>{-1, -1, -1}));
     ASSERT_GE(box.populations.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(box.populations.end() - 3, box.populations.end()),
@@ -175,7 +175,7 @@ protected:
     {
         calls.push_back("selection:" + std::to_string(indexes.size()));
     }
-    void setPlotPopulation(size_t boxId, boost::optional<Index> population) override
+    void setPlotPopulation(size_t boxId, boost::optional<PopulationIndex> population) override
     {
         calls.push_back("population:" + std::to_string(boxId) + ":" +
                         (population ? std::to_string(population->position) : "none"));
@@ -269,7 +269,7 @@ TEST(AbstractViewResultsPlotTest, TheSettingsAndTheSelectionReachTheDerivedPage)
     EXPECT_EQ(page.calls.back(), "scale:1:log");
 
     page.calls.clear();
-    page.setPopulationSelection(0, Index(2));
+    page.setPopulationSelection(0, PopulationIndex(2));
     EXPECT_EQ(page.calls, (std::vector<std::string>{"population:0:2"}));
 
     page.calls.clear();

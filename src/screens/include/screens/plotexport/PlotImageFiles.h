@@ -4,6 +4,7 @@
 // and file names made from texts that come from files, such as population names.
 
 #include <QFuture>
+#include <QSizeF>
 #include <QString>
 
 #include <set>
@@ -14,6 +15,10 @@ class QwtPlot;
 class QwtPlotRenderer;
 
 namespace Vostra::Gui::PlotImageFiles {
+
+// The export's images: 150 x 100 mm at 150 dots per inch.
+constexpr QSizeF imageSize(150, 100);
+constexpr int imageResolution = 150;
 
 // Creates `folder` in `directory` (which ends with a separator) when it is missing and returns
 // `directory` + `folder`; a folder that cannot be made is logged, and the images' own checks

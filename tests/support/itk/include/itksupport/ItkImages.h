@@ -9,6 +9,12 @@
 
 namespace Vostra::TestSupport {
 
+// The size of a test image, for tables of the shapes a test runs through.
+struct ImageShape {
+    std::size_t width;
+    std::size_t height;
+};
+
 // A width x height ITK image holding `pixels` (width * height of them, row-major).
 template <class Pixel>
 typename itk::Image<Pixel, 2>::Pointer itkImageOf(const std::vector<Pixel>& pixels, std::size_t width,
