@@ -17,16 +17,7 @@ set(VEXOR_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources in one batch of a unity 
 # source of their target, or that a using-directive of another source makes ambiguous.
 set(VEXOR_UNITY_ALONE
   liborvid/src/analysis/steps/dropletidentification/DropletIdentification.cpp
-  src/visualization/src/dotplots3d/Dotplot3d.cpp
-  src/screens/src/export/ReportPanel.cpp
-  tests/libpdfgenerator/PdfTableTest.cpp
-  tests/src/gui/experimentmvc/ViewResultsTableTest.cpp
-  tests/src/screens/dotplots/Dotplot2dWidgetTest.cpp
-  tests/src/screens/dotplots/DotplotHoldersTest.cpp
-  tests/src/screens/dotplots/DotplotPagesTest.cpp
-  tests/src/gui/experimentmvc/EditionViewTest.cpp
-  tests/src/screens/dotplots/HistogramPlotsWidgetTest.cpp
-  tests/src/screens/results/ViewResultsGraphsTest.cpp)
+  src/visualization/src/dotplots3d/Dotplot3d.cpp)
 list(TRANSFORM VEXOR_UNITY_ALONE PREPEND "${CMAKE_SOURCE_DIR}/")
 
 # Every target defined below `dir`, into `out`.
