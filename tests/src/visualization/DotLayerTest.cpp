@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -222,11 +223,14 @@ TEST(DotLayer, PixelsAreQwtsRoundedTransforms)
         std::size_t inside = 0;
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const int column = qRound(c.x.transform(points[i].x())) - c.bounds.left();
-            const int row = qRound(c.y.transform(points[i].y())) - c.bounds.top();
+            // qRound's half up, in doubles: a value of a log scale at or below zero maps to no
+            // number at all, which lies outside (where qRound's integers would overflow).
+            const double column = std::floor(c.x.transform(points[i].x()) + 0.5) - c.bounds.left();
+            const double row = std::floor(c.y.transform(points[i].y()) + 0.5) - c.bounds.top();
             const bool in = column >= 0 && column < c.bounds.width() && row >= 0 && row < c.bounds.height();
             inside += in ? 1 : 0;
-            const auto expected = in ? LibOrvidQt::packedPixel(column, row) : LibOrvidQt::outsideRaster;
+            const auto expected = in ? LibOrvidQt::packedPixel(static_cast<int>(column), static_cast<int>(row))
+                                     : LibOrvidQt::outsideRaster;
             if (pixels[i] != expected && wrong++ < 3) {
                 ADD_FAILURE() << c.what << ": point (" << points[i].x() << ", " << points[i].y() << ") at " << pixels[i]
                               << " instead of " << expected;

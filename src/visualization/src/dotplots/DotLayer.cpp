@@ -60,6 +60,19 @@ boost::optional<LinearScale> linearScaleOf(const QwtScaleMap& map, std::vector<d
     return scale;
 }
 
+// The index within [start, start + size) of the pixel a transformed coordinate rounds to
+// (qRound, as Qwt rounds), or -1 outside it. A coordinate far outside every raster, infinite or
+// not a number (a log scale's zero, an empty interval) is outside without being rounded:
+// qRound's arithmetic overflows there.
+int pixelIndexOf(double coordinate, int start, int size)
+{
+    if (!(coordinate > -1e9 && coordinate < 1e9)) {
+        return -1;
+    }
+    const int at = qRound(coordinate) - start;
+    return at >= 0 && at < size ? at : -1;
+}
+
 // Points [first, end) mapped as Qwt does (qRound of the scale maps' transform), both
 // coordinates at once in the two lanes of an SSE2 register: qRound(v) is floor(v + 0.5), and
 // a pixel inside a raster that starts at (left, top) >= 0 has v + 0.5 >= 0, where the
@@ -80,10 +93,11 @@ void mapPointsLinearly(const QPointF* points, std::size_t first, std::size_t end
         const __m128d point = _mm_loadu_pd(reinterpret_cast<const double*>(points + i));
         const __m128d shifted = _mm_add_pd(_mm_add_pd(p1, _mm_mul_pd(_mm_sub_pd(point, s1), factor)), half);
         const int inside = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(shifted, low), _mm_cmplt_pd(shifted, high)));
+        // Outside the raster the conversion may give any number: it is not used there.
         const __m128i whole = _mm_cvttpd_epi32(shifted);
-        const int column = _mm_cvtsi128_si32(whole) - left;
-        const int row = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1)) - top;
-        out[i] = inside == 3 ? LibOrvidQt::packedPixel(column, row) : LibOrvidQt::outsideRaster;
+        out[i] = inside == 3 ? LibOrvidQt::packedPixel(_mm_cvtsi128_si32(whole) - left,
+                                                       _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, 1)) - top)
+                             : LibOrvidQt::outsideRaster;
     }
 }
 
@@ -120,10 +134,9 @@ void mapDotPixels(const std::vector<LibOrvidQt::PointSpan>& spans, const QwtScal
         const int width = bounds.width();
         const int height = bounds.height();
         for (std::size_t i = from; i < end; ++i) {
-            const int column = qRound(x.transform(points[i].x())) - left;
-            const int row = qRound(y.transform(points[i].y())) - top;
-            pixels[i] = column >= 0 && column < width && row >= 0 && row < height ? LibOrvidQt::packedPixel(column, row)
-                                                                                  : LibOrvidQt::outsideRaster;
+            const int column = pixelIndexOf(x.transform(points[i].x()), left, width);
+            const int row = pixelIndexOf(y.transform(points[i].y()), top, height);
+            pixels[i] = column >= 0 && row >= 0 ? LibOrvidQt::packedPixel(column, row) : LibOrvidQt::outsideRaster;
         }
     };
     // The parts cut the spans taken as one sequence, so that many small spans are shared out too.
