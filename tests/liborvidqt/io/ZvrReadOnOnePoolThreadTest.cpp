@@ -3,13 +3,12 @@
 #include "ZvrTestSupport.h"
 
 #include "datamodelsupport/ExperimentBuilder.h"
+#include "testsupport/FinishedInTime.h"
 
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
-#include <cstdlib>
 
 namespace {
 
@@ -28,15 +27,8 @@ TEST(ZvrReadOnOnePoolThread, AFileOfSeveralChambersOpensInATaskOfAPoolOfOneThrea
         const auto read = IO::ZvrFileReadWrite::readWithChecksum(path);
         return read.content.experiment.chamberCount();
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!opened.isFinished() && std::chrono::steady_clock::now() < deadline) {
-        QThread::msleep(5);
-    }
+    Vostra::TestSupport::requireFinishedInTime(opened, std::chrono::seconds(30), "the open waits for the thread it runs on");
     pool->setMaxThreadCount(threads);
-    if (!opened.isFinished()) {
-        ADD_FAILURE() << "the open waits for the thread it runs on";
-        std::_Exit(1);
-    }
     EXPECT_EQ(opened.result(), 4U);
 }
 

@@ -2,6 +2,7 @@
 // (a machine with one core): the calling thread does the work when no thread of the pool is
 // free, instead of waiting for one.
 #include "liborvidqt/pipeline/CallerSharedLoop.h"
+#include "testsupport/FinishedInTime.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -11,7 +12,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -24,18 +24,10 @@ protected:
     void SetUp() override { QThreadPool::globalInstance()->setMaxThreadCount(1); }
     void TearDown() override { QThreadPool::globalInstance()->setMaxThreadCount(m_threads); }
 
-    // Ends the program when the future does not finish in time: its threads wait for each
-    // other and would keep the test program from ending.
     template <class T> static void requireFinished(const QFuture<T>& future)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!future.isFinished() && std::chrono::steady_clock::now() < deadline) {
-            QThread::msleep(5);
-        }
-        if (!future.isFinished()) {
-            ADD_FAILURE() << "the loop waits for a thread of the pool that it holds";
-            std::_Exit(1);
-        }
+        Vostra::TestSupport::requireFinishedInTime(future, std::chrono::seconds(30),
+                                                   "the loop waits for a thread of the pool that it holds");
     }
 
 private:
