@@ -49,11 +49,10 @@ function(vexor_gtest_program name include_dir sources deps)
   target_link_libraries(${name} PRIVATE ${deps} vexor_opencv_codecs GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${include_dir}")
   vexor_warnings(${name})
-  # Under the sanitizers a test program's own sources compile at -Og instead of -O1, in about
-  # 60 % of the time: the time of its cases goes to the libraries, which stay at -O1.
-  if(VEXOR_SANITIZE)
-    target_compile_options(${name} PRIVATE -Og)
-  endif()
+  # A test program's own sources compile at -Og in the release and sanitizer builds, in about
+  # 60 % of the time of -O2 or -O1: the time of its cases goes to the libraries, which keep
+  # their build's optimisation.
+  target_compile_options(${name} PRIVATE $<$<OR:$<CONFIG:Release>,$<CONFIG:SanitizeCheck>>:-Og>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

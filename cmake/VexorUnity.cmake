@@ -11,13 +11,18 @@
 # the CI scripts (scripts/test, scripts/fuzz) turn it on, since they compile a whole tree.
 
 option(VEXOR_UNITY "Compile the C++ sources of each target in batches" OFF)
-set(VEXOR_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources in one batch of a unity build")
+# Batches of 16 compile the release build in less time than batches of 8; under the sanitizers
+# GCC takes longer for the larger units, and that build keeps batches of 8.
+if(VEXOR_SANITIZE)
+  set(_vexor_default_batch_size 8)
+else()
+  set(_vexor_default_batch_size 16)
+endif()
+set(VEXOR_UNITY_BATCH_SIZE ${_vexor_default_batch_size} CACHE STRING "Most sources in one batch of a unity build")
 
 # Sources (paths below the source root) whose file-local names clash with those of another
 # source of their target, or that a using-directive of another source makes ambiguous.
-set(VEXOR_UNITY_ALONE
-  liborvid/src/analysis/steps/dropletidentification/DropletIdentification.cpp
-  src/visualization/src/dotplots3d/Dotplot3d.cpp)
+set(VEXOR_UNITY_ALONE)
 list(TRANSFORM VEXOR_UNITY_ALONE PREPEND "${CMAKE_SOURCE_DIR}/")
 
 # Every target defined below `dir`, into `out`.

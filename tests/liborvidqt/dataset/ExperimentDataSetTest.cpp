@@ -26,8 +26,8 @@ struct DataSetTest : ::testing::Test {
 
 // Connects to every signal a receiver that notes its name and whether the read lock was free;
 // disconnects when it goes.
-struct SignalLog {
-    explicit SignalLog(ExperimentDataSet& dataSet)
+struct LockStateSignalLog {
+    explicit LockStateSignalLog(ExperimentDataSet& dataSet)
     {
         const auto note = [this, &dataSet](const char* name) {
             return [this, &dataSet, name] {
@@ -48,14 +48,14 @@ struct SignalLog {
         connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::zoningApplied, note("zoningApplied")));
         connections.push_back(QObject::connect(&dataSet, &ExperimentDataSet::clearSelection, note("clearSelection")));
     }
-    ~SignalLog()
+    ~LockStateSignalLog()
     {
         for (const auto& connection : connections) {
             QObject::disconnect(connection);
         }
     }
-    SignalLog(const SignalLog&) = delete;
-    SignalLog& operator=(const SignalLog&) = delete;
+    LockStateSignalLog(const LockStateSignalLog&) = delete;
+    LockStateSignalLog& operator=(const LockStateSignalLog&) = delete;
     std::vector<QMetaObject::Connection> connections;
     std::vector<std::string> names;
     bool lockFree = true;
@@ -108,7 +108,7 @@ TEST_F(DataSetTest, ExperimentWithoutUsableNameIsNotLoaded)
 
 TEST_F(DataSetTest, SetExperimentSignalsInOrderWithTheLockFree)
 {
-    SignalLog log(dataSet);
+    LockStateSignalLog log(dataSet);
     dataSet.setExperiment(contentOf(experimentOf({{droplet({1, 1})}})));
     const std::vector<std::string> expected{"experimentNameChanged", "signatureChanged", "compensationApplied",
                                             "populationsChanged",    "axisUpdated",      "zoningModified"};
@@ -203,7 +203,7 @@ void expectEachWaitsForAReaderHoldingTheReadLock(ExperimentDataSet& dataSet, con
             std::this_thread::yield();
         }
         {
-            SignalLog log(dataSet);
+            LockStateSignalLog log(dataSet);
             edit.apply();
             EXPECT_TRUE(log.lockFree) << edit.name;
         }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace Vostra::LibOrvidQt {
 
@@ -17,6 +18,10 @@ struct AxisParameter {
     std::uint64_t minimum = 0;
     std::uint64_t maximum = 0;
 };
+
+// The channel id of the entry that carries the x range of a 1-D plot or a histogram (the
+// droplet indexes or the values): the largest, which no channel has.
+constexpr std::size_t xRangeChannelId = std::numeric_limits<std::size_t>::max();
 
 inline bool operator==(const AxisParameter& a, const AxisParameter& b)
 {

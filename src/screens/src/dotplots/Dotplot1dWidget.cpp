@@ -28,7 +28,6 @@
 #include <gsl/narrow>
 
 #include <algorithm>
-#include <limits>
 
 namespace Vostra::Gui {
 
@@ -42,9 +41,6 @@ using Visualization::Dotplots::guarded;
 namespace {
 
 const QColor histogramPopulationColor(QStringLiteral("#f78c3e"));
-
-// The axis entry that carries the droplet-index range of a 1-D plot.
-constexpr std::size_t xEntry = std::numeric_limits<std::size_t>::max();
 
 // Entries without bounds get x 0 to 65535 and y from their channel's range; an entry naming a
 // channel that `axes` lacks keeps none. Whether any entry was completed.
@@ -75,7 +71,7 @@ QList<AxisParameter> entryAxes(const Dotplot1DSet& entry, const AxisParameter& c
     y.minimum = axisEnd(entry.bounds->y_min);
     y.maximum = axisEnd(entry.bounds->y_max);
     AxisParameter x;
-    x.channel_id = xEntry;
+    x.channel_id = LibOrvidQt::xRangeChannelId;
     x.minimum = axisEnd(entry.bounds->x_min);
     x.maximum = axisEnd(entry.bounds->x_max);
     return {y, x};

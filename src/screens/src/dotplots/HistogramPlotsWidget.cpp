@@ -20,7 +20,6 @@
 #include <gsl/narrow>
 
 #include <algorithm>
-#include <limits>
 
 namespace Vostra::Gui {
 
@@ -32,9 +31,6 @@ using Visualization::Dotplots::guarded;
 using Visualization::Dotplots::HistogramPlot;
 
 namespace {
-
-// The axis entry that carries the fluorescence range of a histogram.
-constexpr std::size_t histogramXEntry = std::numeric_limits<std::size_t>::max();
 
 // The narrowest a histogram becomes: its left axis and room for three labels of the bottom one.
 constexpr int histogramLeastWidth = 280;
@@ -70,7 +66,7 @@ QList<AxisParameter> histogramAxes(const HistogramPlotSet& entry, const AxisPara
     counts.minimum = axisEnd(entry.bounds->y_min);
     counts.maximum = axisEnd(entry.bounds->y_max);
     AxisParameter fluorescence;
-    fluorescence.channel_id = histogramXEntry;
+    fluorescence.channel_id = LibOrvidQt::xRangeChannelId;
     fluorescence.minimum = axisEnd(entry.bounds->x_min);
     fluorescence.maximum = axisEnd(entry.bounds->x_max);
     return {counts, fluorescence};

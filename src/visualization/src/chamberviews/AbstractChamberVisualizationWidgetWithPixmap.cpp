@@ -1,6 +1,7 @@
 #include "visualization/chamberviews/AbstractChamberVisualizationWidgetWithPixmap.h"
 
 #include "visualization/DataSetReadLock.h"
+#include "visualization/dotplots/GuardedWork.h"
 
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
 #include "gui/pickmodes/ActionStateManager.h"
@@ -36,15 +37,7 @@ void logError(const QObject* object, const QString& text)
                   LibUtils::Error);
 }
 
-// Runs a slot's work; no exception leaves it (Qt would end the process).
-template <class Work> void guarded(const QObject* object, Work&& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        logError(object, QString::fromUtf8(error.what()));
-    }
-}
+using Dotplots::guarded;
 
 // While it lives, the view collects no repaint region item by item (thousands of marks or
 // polygons would make that region the main cost); at its end the whole viewport is repainted.

@@ -22,7 +22,6 @@
 #include <QMessageBox>
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 namespace Vostra::Gui::Visualization::Dotplots {
@@ -39,9 +38,6 @@ QwtText dropletIndexTitle()
     title.setFont(font);
     return title;
 }
-
-// The entry that carries the x range: the page holders give it the largest channel id.
-constexpr std::size_t xEntry = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
@@ -249,7 +245,7 @@ void BasicDotplot1d::updateAxis(QList<LibOrvidQt::AxisParameter> parameters)
             setAxisTitle(QwtPlot::yLeft, axisTitleOf(parameter.title));
             const QwtScaleDiv& x = axisScaleDiv(QwtPlot::xBottom);
             navigator()->setCurrentBounds({x.lowerBound(), x.upperBound(), minimum, maximum});
-        } else if (parameter.channel_id == xEntry) {
+        } else if (parameter.channel_id == LibOrvidQt::xRangeChannelId) {
             m_requested_x = std::make_pair(minimum, maximum);
             m_requested_x_chambers = selection();
         }

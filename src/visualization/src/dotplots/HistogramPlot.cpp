@@ -33,17 +33,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 namespace Vostra::Gui::Visualization::Dotplots {
-
-namespace {
-
-// The entry that carries the x range: the page holders give it the largest channel id.
-constexpr std::size_t xEntry = std::numeric_limits<std::size_t>::max();
-
-} // namespace
 
 HistogramPlot::HistogramPlot(LibOrvidQt::Data::ExperimentDataSet* dataSet, std::size_t channel, QWidget* parent)
     : HistogramWidget(tr("Fluorescence"), false, parent), AbstractPlot(dataSet),
@@ -262,7 +254,7 @@ void HistogramPlot::updateAxis(QList<LibOrvidQt::AxisParameter> parameters)
             setAxisTitle(QwtPlot::yLeft,
                          axisTitleOf(parameter.title + (m_linear ? QStringLiteral(" (Linear)") : QStringLiteral(" (Log)"))));
             m_navigator->setCurrentY({0, 0, minimum, maximum});
-        } else if (parameter.channel_id == xEntry) {
+        } else if (parameter.channel_id == LibOrvidQt::xRangeChannelId) {
             setAxisAutoScale(QwtPlot::xBottom, false);
             setAxisScale(QwtPlot::xBottom, minimum, maximum);
             updateAxes();

@@ -1,6 +1,7 @@
 #include "visualization/dotplots3d/Dotplot3d.h"
 
 #include "visualization/dotplots3d/CloudPopulations.h"
+#include "visualization/dotplots/GuardedWork.h"
 
 #include "gui/pickmodes/ActionStateHoverlayFilter.h"
 #include "liborvidgui/data/DataSetAccess.h"
@@ -32,16 +33,6 @@ void logFailure(const QObject* object, const std::exception& error)
                    QString::fromLocal8Bit(error.what()))
                       .toStdWString(),
                   LibUtils::Error);
-}
-
-// Runs a slot's work; no exception leaves it (Qt would end the process).
-template <class Work> void guarded(const QObject* object, Work&& work)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        logFailure(object, error);
-    }
 }
 
 // One chamber's droplets with the empty populations its task fills.

@@ -22,7 +22,7 @@ using LibImageProcessing::Image;
 using LibUtils::SizePoint;
 
 // Droplets are measured side by side in runs of this many.
-constexpr std::size_t dropletRun = 256;
+constexpr std::size_t dropletsPerTask = 256;
 
 struct DiscSum {
     double sum = 0.0;
@@ -35,7 +35,7 @@ std::vector<DiscSum> discSums(const LibImageProcessing::FixedPointImage& image, 
                               const std::vector<cv::Point>& disc)
 {
     std::vector<DiscSum> sums(droplets.size());
-    LibImageProcessing::parallelForEach(droplets.size(), dropletRun, [&](std::size_t i) {
+    LibImageProcessing::parallelForEach(droplets.size(), dropletsPerTask, [&](std::size_t i) {
         const SizePoint centre = droplets[i].center();
         const int cx = LibUtils::narrow<int>(centre.x());
         const int cy = LibUtils::narrow<int>(centre.y());
