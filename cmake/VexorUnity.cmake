@@ -11,8 +11,8 @@
 # the CI scripts (scripts/test, scripts/fuzz) turn it on, since they compile a whole tree.
 
 option(VEXOR_UNITY "Compile the C++ sources of each target in batches" OFF)
-# Batches of 16 compile the release build in less time than batches of 8; under the sanitizers
-# GCC takes longer for the larger units, and that build keeps batches of 8.
+# Batches of 16 compile the release and fuzzing builds in less time than batches of 8; under
+# the sanitizers GCC takes longer for the larger units, and that build keeps batches of 8.
 if(VEXOR_SANITIZE)
   set(_vexor_default_batch_size 8)
 else()
