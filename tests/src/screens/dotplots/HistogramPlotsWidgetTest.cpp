@@ -1,31 +1,20 @@
-// The histogram page: its histograms and colour modes, the channels of a new page, the pages it
-// loads (bounds completed and stored, the experiment left unmodified), added and removed pages
-// with their audit entries, stepping between pages, histograms hidden for a missing channel, and
-// the images its writers draw for the plot export.
+// The histogram page's own behaviour: its histograms and colour modes, the experiment left
+// unmodified by completed bounds, each page's count scales, and the images its writers draw
+// for the plot export. The page rules it shares with the 1-D page are checked on both in
+// PagedScreensTest.
 
-#include "screens/dotplots/HistogramPlotsWidget.h"
-#include "screens/widgets/PlotNavigationWidget.h"
-#include "screens/zoning/ZoningWidget.h"
+#include "PagedScreens.h"
 
-#include "datamodelsupport/Dotplot2dPages.h"
-#include "datamodelsupport/ExperimentBuilder.h"
-#include "datamodelsupport/ServiceSession.h"
 #include "guitestsupport/HeldWriteLock.h"
-#include "guitestsupport/ModalWatcher.h"
-#include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "libutils/RuntimeError.h"
-#include "testsupport/LogCapture.h"
 
 #include <QDir>
 #include <QImage>
-#include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,82 +22,13 @@ namespace Vostra::Gui {
 namespace {
 
 using LibOrvid::Index;
-using LibOrvidQt::Data::HistogramPage;
-using LibOrvidQt::Data::HistogramPlotSet;
 using LibOrvidQt::Data::PlotBounds;
-using LibOrvidQt::Data::PlotPosition;
-using Visualization::Dotplots::HistogramPlot;
+using PagedScreens::bottomLeft;
+using PagedScreens::channelsOf;
+using PagedScreens::topLeft;
+using PagedScreens::topRight;
 
-using TestSupport::Dotplot2dPages::bottomLeft;
-using TestSupport::Dotplot2dPages::topLeft;
-using TestSupport::Dotplot2dPages::topRight;
-
-HistogramPage page(std::size_t a, std::size_t b, std::size_t c, boost::optional<PlotBounds> bounds = boost::none)
-{
-    HistogramPage result;
-    for (const auto& [cell, channel] : {std::make_pair(topLeft, a), {topRight, b}, {bottomLeft, c}}) {
-        HistogramPlotSet entry;
-        entry.y_channel = channel;
-        entry.bounds = bounds;
-        result.emplace(cell, entry);
-    }
-    return result;
-}
-
-std::vector<std::size_t> channelsOf(const HistogramPage& page)
-{
-    std::vector<std::size_t> channels;
-    for (const auto& [cell, entry] : page) {
-        channels.push_back(entry.y_channel);
-    }
-    return channels;
-}
-
-// The page over an experiment "Exp" with electronic records, shown, with a logged-in analyst.
-class HistogramPlotsWidgetTest : public ::testing::Test {
-protected:
-    // Without `analyst` nobody is logged in: the records refuse every entry.
-    void open(const std::vector<std::size_t>& channels, bool analyst = true)
-    {
-        if (analyst) {
-            session.loginWithAllPermissions(L"admin");
-        }
-        auto experiment =
-            TestSupport::ExperimentBuilder().channels(channels).chambers(2).dropletsPerChamber(300).build();
-        experiment.setName(L"Exp");
-        experiment.restoreRegulatoryData(LibElectronicRecords::RegulatoryData());
-        LibOrvid::CompensationWithName none{L"", LibOrvid::Compensation(experiment.channelCount())};
-        dataSet.setExperiment(LibOrvidQt::Data::ExperimentContent(std::move(experiment), std::move(none), {}));
-        screen = std::make_unique<HistogramPlotsWidget>(&dataSet, nullptr);
-        screen->resize(1400, 900);
-        screen->show();
-        screen->processNewChannelConfiguration(dataSet.axisParameters());
-        screen->onChamberSelectionChanged({Index(0), Index(1)});
-    }
-
-    void click(const char* button)
-    {
-        screen->zoningWidget()->findChild<QPushButton*>(QString::fromLatin1(button))->click();
-    }
-
-    int navigationPage() const { return screen->zoningWidget()->findChild<PlotNavigationWidget*>()->currentPage(); }
-    int navigationCount() const { return screen->zoningWidget()->findChild<PlotNavigationWidget*>()->pageCount(); }
-
-    std::vector<std::wstring> pageEntries() const
-    {
-        std::vector<std::wstring> entries;
-        for (const auto& entry : dataSet.experiment().auditTrail()) {
-            if (entry.message.rfind(L"Histograms plot page", 0) == 0) {
-                entries.push_back(entry.message);
-            }
-        }
-        return entries;
-    }
-
-    TestSupport::ServiceSession session = TestSupport::ServiceSession::regulated();
-    LibOrvidQt::Data::ExperimentDataSet dataSet;
-    std::unique_ptr<HistogramPlotsWidget> screen;
-};
+using HistogramPlotsWidgetTest = PagedScreens::PagedScreenTest<PagedScreens::HistogramScreen>;
 
 TEST_F(HistogramPlotsWidgetTest, ThreeHistogramsOnTheFirstChannelsWithOnlyTheTwoColourMode)
 {
@@ -130,53 +50,6 @@ TEST_F(HistogramPlotsWidgetTest, ThreeHistogramsOnTheFirstChannelsWithOnlyTheTwo
                                                  {"four_colors_btn", false},
                                                  {"true_colors_btn", false},
                                                  {"population_selection", false}}));
-}
-
-TEST_F(HistogramPlotsWidgetTest, WithSixChannelsANewPageShowsTheChannelsTheFirstPageLeaves)
-{
-    open({0, 1, 2, 3, 4, 5});
-    screen->loadNewPlotSets({page(0, 1, 2)});
-    click("add_page_btn");
-    ASSERT_EQ(screen->pageCount(), 2);
-    EXPECT_EQ(pageEntries(), std::vector<std::wstring>{
-                                 L"Histograms plot page: new plot page added on page 2, total of pages is now: 2"});
-    EXPECT_EQ(navigationPage(), 2);
-    EXPECT_EQ(channelsOf(screen->pages()[1]), (std::vector<std::size_t>{3, 4, 5}));
-    const auto axes = dataSet.axisParameters();
-    for (const auto& [cell, entry] : screen->pages()[1]) {
-        const auto axis = std::find_if(axes.begin(), axes.end(), [&](const auto& a) { return a.channel_id == entry.y_channel; });
-        ASSERT_TRUE(entry.bounds);
-        EXPECT_EQ(entry.bounds->x_min, 0.0);
-        EXPECT_NEAR(entry.bounds->x_max, 65000.0, 1.0);
-        EXPECT_EQ(entry.bounds->y_min, static_cast<double>(axis->minimum));
-        EXPECT_EQ(entry.bounds->y_max, static_cast<double>(axis->maximum));
-        EXPECT_TRUE(entry.scale_linear);
-        EXPECT_EQ(screen->plot(cell)->yChannel(), entry.y_channel);
-    }
-    // Stored with the page change that followed the addition.
-    EXPECT_EQ(dataSet.plotSets().histogramSets().size(), 2u);
-}
-
-TEST_F(HistogramPlotsWidgetTest, WithEveryChannelUsedANewPageCopiesEachHistogramsChannelAndView)
-{
-    open({0, 2, 4});
-    screen->loadNewPlotSets({page(4, 0, 2, PlotBounds(100, 30000, 0, 900))});
-    const auto before = screen->plot(topLeft)->axesBounds();
-    click("add_page_btn");
-    ASSERT_EQ(screen->pageCount(), 2);
-    EXPECT_EQ(channelsOf(screen->pages()[1]), (std::vector<std::size_t>{4, 0, 2}));
-    const auto& copied = screen->pages()[1].at(topLeft).bounds;
-    ASSERT_TRUE(copied);
-    EXPECT_EQ(*copied, PlotBounds(before.xMin, before.xMax, before.yMin, before.yMax));
-    EXPECT_EQ(*copied, PlotBounds(100, 30000, 0, 900));
-}
-
-TEST_F(HistogramPlotsWidgetTest, TwoChannelsGiveTheHistogramsTheFirstTheSecondAndTheFirstAgain)
-{
-    open({2, 4});
-    EXPECT_EQ(screen->plot(topLeft)->yChannel(), 2u);
-    EXPECT_EQ(screen->plot(topRight)->yChannel(), 4u);
-    EXPECT_EQ(screen->plot(bottomLeft)->yChannel(), 2u);
 }
 
 TEST_F(HistogramPlotsWidgetTest, SetsWithoutBoundsTakeTheWholeScaleAndAreStoredWithTheExperimentUnmodified)
@@ -227,87 +100,6 @@ TEST_F(HistogramPlotsWidgetTest, SteppingBackAndForthGivesEachPageItsChannelsVie
     // Each step stored the pages.
     ASSERT_EQ(dataSet.plotSets().histogramSets().size(), 2u);
     EXPECT_FALSE(dataSet.plotSets().histogramSets()[1].at(topRight).scale_linear);
-}
-
-TEST_F(HistogramPlotsWidgetTest, ARemovedPageIsAuditedWithThePageShownNowAndLeavesTheStoredListAtOnce)
-{
-    open({0, 1, 2, 3, 4, 5});
-    const auto bounds = PlotBounds(0, 10, 0, 10);
-    screen->loadNewPlotSets({page(0, 1, 2, bounds), page(3, 4, 5, bounds), page(5, 4, 3, bounds)});
-    click("next_page_btn");
-    ASSERT_EQ(navigationPage(), 2);
-    click("delete_page_btn");
-    EXPECT_EQ(pageEntries(), std::vector<std::wstring>{
-                                 L"Histograms plot page: plot page removed on page 2, total of pages is now: 2"});
-    ASSERT_EQ(screen->pageCount(), 2);
-    EXPECT_EQ(channelsOf(screen->pages()[1]), (std::vector<std::size_t>{5, 4, 3}));
-    EXPECT_EQ(screen->plot(topLeft)->yChannel(), 5u);
-    ASSERT_EQ(dataSet.plotSets().histogramSets().size(), 2u);
-    EXPECT_EQ(channelsOf(dataSet.plotSets().histogramSets()[1]), (std::vector<std::size_t>{5, 4, 3}));
-}
-
-TEST_F(HistogramPlotsWidgetTest, ARefusedAuditEntryIsShownAndKeepsThePages)
-{
-    open({0, 2, 4}, false);
-    screen->loadNewPlotSets({page(0, 2, 4), page(4, 2, 0)});
-    QStringList shown;
-    TestSupport::whenModalOpens([&](QWidget* modal) {
-        QString text;
-        for (auto* label : modal->findChildren<QLabel*>()) {
-            text += label->text();
-        }
-        shown << text;
-        modal->close();
-    });
-    click("add_page_btn");
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("Unable to write the audit trail entry: "))) << shown[0].toStdString();
-    EXPECT_EQ(screen->pageCount(), 2);
-    EXPECT_EQ(navigationPage(), 1);
-    EXPECT_EQ(navigationCount(), 2);
-
-    TestSupport::whenModalOpens([&](QWidget* modal) {
-        shown << QString();
-        modal->close();
-    });
-    click("delete_page_btn");
-    EXPECT_EQ(shown.size(), 2);
-    EXPECT_EQ(screen->pageCount(), 2);
-    EXPECT_EQ(navigationCount(), 2);
-    EXPECT_EQ(screen->plot(topLeft)->yChannel(), 0u);
-    EXPECT_TRUE(pageEntries().empty());
-}
-
-TEST_F(HistogramPlotsWidgetTest, AMissingChannelHidesItsHistogramAndARefusedListKeepsTheStoredSets)
-{
-    open({0, 2, 4});
-    screen->loadNewPlotSets({page(0, 2, 4, PlotBounds(0, 10, 0, 10))});
-    dataSet.setPlotSets(std::vector<HistogramPage>{page(4, 2, 0, PlotBounds(0, 5, 0, 5))}, boost::none, boost::none);
-    LogCapture log;
-    // Channel 3 is not the experiment's: the data set refuses the completed list.
-    screen->loadNewPlotSets({page(0, 3, 4)});
-    EXPECT_TRUE(screen->isCellHidden(topRight));
-    EXPECT_FALSE(screen->plot(topRight)->isVisible());
-    EXPECT_FALSE(screen->isCellHidden(topLeft));
-    EXPECT_EQ(log.count(L"[4] Vostra::Gui::HistogramPlotsWidget: "), 1u);
-    ASSERT_EQ(dataSet.plotSets().histogramSets().size(), 1u);
-    EXPECT_EQ(channelsOf(dataSet.plotSets().histogramSets()[0]), (std::vector<std::size_t>{4, 2, 0}));
-
-    // An empty list keeps the pages held.
-    screen->loadNewPlotSets({});
-    ASSERT_EQ(screen->pageCount(), 1);
-    EXPECT_EQ(channelsOf(screen->pages()[0]), (std::vector<std::size_t>{0, 3, 4}));
-    EXPECT_EQ(navigationCount(), 1);
-}
-
-TEST_F(HistogramPlotsWidgetTest, AnEmptyListIntoAPageWithoutPagesMakesOneOfTheHistograms)
-{
-    open({0, 2, 4});
-    screen->loadNewPlotSets({});
-    ASSERT_EQ(screen->pageCount(), 1);
-    EXPECT_EQ(channelsOf(screen->pages()[0]), (std::vector<std::size_t>{0, 2, 4}));
-    EXPECT_EQ(*screen->pages()[0].at(topLeft).bounds, PlotBounds(0, 65535, 0, 65535));
-    EXPECT_EQ(navigationCount(), 1);
 }
 
 class HistogramImagesTest : public HistogramPlotsWidgetTest {
