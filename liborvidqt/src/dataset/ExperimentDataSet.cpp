@@ -452,26 +452,87 @@ void ExperimentDataSet::addPolygonZone(std::size_t xChannel, std::size_t yChanne
 
 // --- populations ---
 
+Population::Index ExperimentDataSet::appendPopulationQuietly(Population::Population population)
+{
+    VEXOR_EXPECTS(holdsWriteLock());
+    m_models->beginAddPopulation();
+    const auto added = m_experiment->addPopulation();
+    m_experiment->population(added) = std::move(population);
+    {
+        const QSignalBlocker quietStatistics(m_statistics_computer);
+        m_statistics_computer->addPopulation();
+    }
+    m_models->endAddPopulation();
+    m_experiment->setModified();
+    return added;
+}
+
+void ExperimentDataSet::recomputePopulationQuietly(Population::Index population)
+{
+    VEXOR_EXPECTS(holdsWriteLock());
+    const QSignalBlocker quietStatistics(m_statistics_computer);
+    m_statistics_computer->recomputePopulation(population);
+    m_experiment->setModified();
+}
+
+void ExperimentDataSet::announcePopulationAdded(Population::Index population)
+{
+    m_statistics_computer->announce(population);
+    emit experimentNameChanged(displayedExperimentName());
+    emit populationsChanged();
+}
+
+void ExperimentDataSet::announcePopulationUpdated(Population::Index population)
+{
+    m_statistics_computer->announce(population);
+    emit experimentNameChanged(displayedExperimentName());
+    populationModel()->onPopulationUpdated(population);
+    emit populationsChanged();
+}
+
 Population::Index ExperimentDataSet::addPopulation()
 {
     Population::Index added(0);
+    writeThenAnnounce([this, &added] { added = appendPopulationQuietly(Population::Population()); },
+                      [this, &added] { announcePopulationAdded(added); });
+    return added;
+}
+
+Population::Index ExperimentDataSet::addPopulation(Population::Population population)
+{
+    std::vector<Population::Population> one;
+    one.push_back(std::move(population));
+    return addPopulations(std::move(one)).front();
+}
+
+std::vector<Population::Index> ExperimentDataSet::addPopulations(std::vector<Population::Population> populations)
+{
+    std::vector<Population::Index> added;
     writeThenAnnounce(
-        [this, &added] {
-            m_models->beginAddPopulation();
-            added = m_experiment->addPopulation();
-            {
-                const QSignalBlocker quietStatistics(m_statistics_computer);
-                m_statistics_computer->addPopulation();
+        [this, &populations, &added] {
+            for (auto& population : populations) {
+                added.push_back(appendPopulationQuietly(std::move(population)));
             }
-            m_models->endAddPopulation();
-            m_experiment->setModified();
         },
         [this, &added] {
-            m_statistics_computer->announce(added);
-            emit experimentNameChanged(displayedExperimentName());
-            emit populationsChanged();
+            for (const auto population : added) {
+                announcePopulationAdded(population);
+            }
+            for (const auto population : added) {
+                announcePopulationUpdated(population);
+            }
         });
     return added;
+}
+
+void ExperimentDataSet::replacePopulation(Population::Index index, Population::Population population)
+{
+    writeThenAnnounce(
+        [this, index, &population] {
+            m_experiment->population(index) = std::move(population);
+            recomputePopulationQuietly(index);
+        },
+        [this, index] { announcePopulationUpdated(index); });
 }
 
 void ExperimentDataSet::removePopulationQuietly(Population::Index population)
@@ -495,18 +556,8 @@ void ExperimentDataSet::removePopulation(Population::Index population)
 
 void ExperimentDataSet::onPopulationUpdated(Population::Index population_index)
 {
-    writeThenAnnounce(
-        [this, population_index] {
-            const QSignalBlocker quietStatistics(m_statistics_computer);
-            m_statistics_computer->recomputePopulation(population_index);
-            m_experiment->setModified();
-        },
-        [this, population_index] {
-            m_statistics_computer->announce(population_index);
-            emit experimentNameChanged(displayedExperimentName());
-            populationModel()->onPopulationUpdated(population_index);
-            emit populationsChanged();
-        });
+    writeThenAnnounce([this, population_index] { recomputePopulationQuietly(population_index); },
+                      [this, population_index] { announcePopulationUpdated(population_index); });
 }
 
 // --- chambers, poolings, compensation, records ---

@@ -238,8 +238,9 @@ TEST_F(DataSetTest, HandEditedDetailsWaitForAReaderHoldingTheReadLock)
 // population edits, a drawn polygon zone and the plot pages a screen stores write the
 // experiment under the write lock as well. Each edit is told by what it leaves: a threshold of
 // 4000 applied, the computed thresholds in force, a typed 3000 pending, a second population
-// that covers every droplet once updated and goes again, polygon zoning without populations,
-// one drawn zone, one stored 2-D page.
+// that covers every droplet once updated and goes again, one added whole and then replaced
+// under another name, two added at once, polygon zoning without populations, one drawn zone,
+// one stored 2-D page.
 TEST_F(DataSetTest, ZoningAndPopulationEditsAndStoredPlotPagesWaitForAReaderHoldingTheReadLock)
 {
     auto experiment = experimentOf({{droplet({1, 1}), droplet({5, 1}), droplet({5, 5})}});
@@ -295,6 +296,29 @@ TEST_F(DataSetTest, ZoningAndPopulationEditsAndStoredPlotPagesWaitForAReaderHold
                  dataSet.removePopulation(second);
              },
              [this] { return dataSet.populationCount() == 1; }},
+            {"population added whole",
+             [&] {
+                 dataSet.setModified(false);
+                 dataSet.addPopulation(
+                     LibOrvidQt::Population::Population({0, 1, 2, 3}, QStringLiteral("All"), Qt::red));
+             },
+             [this] { return dataSet.populationCount() == 2; }},
+            {"population replaced whole",
+             [&] {
+                 dataSet.setModified(false);
+                 dataSet.replacePopulation(second,
+                                           LibOrvidQt::Population::Population({}, QStringLiteral("None"), Qt::blue));
+             },
+             [&] { return dataSet.population(second).name == "None"; }},
+            {"populations added whole",
+             [&] {
+                 dataSet.setModified(false);
+                 std::vector<LibOrvidQt::Population::Population> added;
+                 added.emplace_back(std::vector<std::size_t>{}, QStringLiteral("X"), Qt::green);
+                 added.emplace_back(std::vector<std::size_t>{0, 1, 2, 3}, QStringLiteral("Y"), Qt::cyan);
+                 dataSet.addPopulations(std::move(added));
+             },
+             [this] { return dataSet.populationCount() == 4; }},
             {"polygon zoning",
              [this] {
                  dataSet.setModified(false);

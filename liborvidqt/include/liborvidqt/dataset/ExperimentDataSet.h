@@ -17,13 +17,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Vostra::LibOrvidQt::Data {
 
 // Lock: setExperiment, addExperiment, loadAnalysis, setCompensation, setExlusionPolygons,
 // removeCurrentSelection, applyTemporaryZoning, resetZoning, setThresholdsAndReconnect,
-// changeTemporaryThreshold, addPolygonZone, addPopulation, removePopulation,
-// onPopulationUpdated and setPlotSets take it, as writers (DropletData::WriteLock); they
+// changeTemporaryThreshold, addPolygonZone, addPopulation, addPopulations, replacePopulation,
+// removePopulation, onPopulationUpdated and setPlotSets take it, as writers (DropletData::WriteLock); they
 // release it before they emit, so that receivers may try the read lock. So do save and saveAs, from their audit
 // entry to the committed file, and every change of the electronic records: addAuditTrailEntry
 // from any thread and each edit that records its own entry, the table's edits (editTable)
@@ -71,7 +72,17 @@ public:
     // The temporary zoning must be polygon zoning (contract); boost::bad_get when the current
     // one is not.
     void addPolygonZone(std::size_t xChannel, std::size_t yChannel, const QPolygonF& polygon);
+    // An empty population at the end; announced as added.
     Population::Index addPopulation();
+    // The populations at the end, written whole in one edit: a reader never sees one of them
+    // empty or half written. Announced as added, each in turn, then as updated, each in turn,
+    // as addPopulation followed by onPopulationUpdated announces one.
+    Population::Index addPopulation(Population::Population population);
+    std::vector<Population::Index> addPopulations(std::vector<Population::Population> populations);
+    // The population's content replaced whole and its statistics recomputed in one edit,
+    // announced as onPopulationUpdated announces; std::out_of_range past the end, nothing
+    // changed or announced.
+    void replacePopulation(Population::Index index, Population::Population population);
     void removePopulation(Population::Index population);
 
     // Stores the plot sets given (Experiment::updatePlotSets); with any given, the experiment
@@ -156,8 +167,14 @@ private:
     // their last zone and went.
     std::size_t applyTemporaryZoningQuietly();
     void emitZoningApplied(std::size_t removedPopulations);
+    // Without signals, under the write lock (contract); the statistics follow.
+    Population::Index appendPopulationQuietly(Population::Population population);
+    void recomputePopulationQuietly(Population::Index population);
     // Without signals; the statistics follow.
     void removePopulationQuietly(Population::Index population);
+    // What follows the lock's release after a population was appended, after one was updated.
+    void announcePopulationAdded(Population::Index population);
+    void announcePopulationUpdated(Population::Index population);
     void checkMergeable(const Experiment& added) const;
     // What a merge restores when it fails after its audit entry.
     struct MergeStart {

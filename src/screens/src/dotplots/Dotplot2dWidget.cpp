@@ -270,12 +270,8 @@ void Dotplot2dWidget::onNewPolygonCreated()
         return;
     }
     const auto failure = Editing::failureOf([&] {
-        const auto index = m_data_set->addPopulation();
-        auto& created = m_data_set->experiment().population(index);
-        created.name = name;
-        created.color = popup.populationColor();
-        created.zones = zoneList;
-        m_data_set->onPopulationUpdated(index);
+        m_data_set->addPopulation(LibOrvidQt::Population::Population(std::vector<std::size_t>(zoneList), name,
+                                                                      popup.populationColor()));
     });
     Editing::showFailure(this, failure);
 }

@@ -393,12 +393,8 @@ void PopulationEditor::onAddPopulationClicked()
         return;
     }
     Editing::showFailure(this, Editing::failureOf([&] {
-        const Index added = m_data_set->addPopulation();
-        auto& population = m_data_set->experiment().population(added);
-        population.name = name;
-        population.color = popup.populationColor();
-        population.zones = zones;
-        m_data_set->onPopulationUpdated(added);
+        const Index added =
+            m_data_set->addPopulation(Population(LibOrvid::ZoneContainer_t(zones), name, popup.populationColor()));
         m_population_table->selectRow(gsl::narrow<int>(added.position));
     }));
     updateAddRemoveButtons();
@@ -500,10 +496,7 @@ void PopulationEditor::onApplyClicked()
     }
     m_zone_selector->setEditionMode(false);
     m_editing = false;
-    const auto failure = Editing::failureOf([&] {
-        m_data_set->experiment().population(currentPopulation()) = edited;
-        m_data_set->onPopulationUpdated(currentPopulation());
-    });
+    const auto failure = Editing::failureOf([&] { m_data_set->replacePopulation(currentPopulation(), edited); });
     showState(false);
     showStoredPopulation();
     m_edited = m_data_set->population(currentPopulation());

@@ -204,17 +204,15 @@ void ZoningWidget::switchToThresholds()
     const auto& channelRecords = m_data_set->experiment().channels();
     VEXOR_EXPECTS(channelIds.size() == channelRecords.size());
     m_data_set->setThresholdsAndReconnect(m_data_set->compensation().compensation, channelIds);
+    // One population per channel, positive wherever its channel is.
+    std::vector<LibOrvidQt::Population::Population> channelPopulations;
     std::size_t position = 0;
     for (const auto& [channel, record] : channelRecords) {
-        const auto index = m_data_set->addPopulation();
-        m_data_set->experiment().population(index) = LibOrvidQt::Population::Population(
-            LibOrvidQt::combinationsWithPositiveChannel(channelRecords.size(), position++),
-            QString::fromStdWString(record.name) + QStringLiteral(" Channel"),
-            QColor(QString::fromStdWString(record.color)));
+        channelPopulations.emplace_back(LibOrvidQt::combinationsWithPositiveChannel(channelRecords.size(), position++),
+                                        QString::fromStdWString(record.name) + QStringLiteral(" Channel"),
+                                        QColor(QString::fromStdWString(record.color)));
     }
-    for (std::size_t p = 0; p < m_data_set->populationCount(); ++p) {
-        m_data_set->onPopulationUpdated(LibOrvidQt::Population::Index(p));
-    }
+    m_data_set->addPopulations(std::move(channelPopulations));
     m_data_set->addAuditTrailEntry(
         L"Experiment zoning has switched to Threholds. Default thresholds computed and applied.");
 }

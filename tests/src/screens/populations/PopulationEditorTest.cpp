@@ -5,6 +5,8 @@
 
 #include "PopulationEditorFixture.h"
 
+#include "datamodelsupport/ReaderAtEachSignal.h"
+
 #include "experimentmvc/ColorEditor.h"
 #include "gui/resources/ResourcePaths.h"
 #include "libelectronicrecords/UserManagement.h"
@@ -22,6 +24,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Vostra::Gui::Populations::Tests {
 namespace {
@@ -150,6 +154,43 @@ TEST(PopulationEditor, EditThenApplyStoresTheEditedNameColourAndZonesAfterRecord
     EXPECT_EQ(page.lastEntry(), L"Applying edition for population: Pneu\n- Color: #12ab34\n- Positive zones: "
                                 L"\n\t-1\n\t-5\n- No negative zone defined");
     EXPECT_EQ(page.table->model()->index(0, 1).data().toString(), "Pneu");
+}
+
+// A plot that redraws at the data set's signals reads the populations on a pool thread, when
+// it gets the read lock: it never finds the added population before its name, colour and zones
+// are written (its row comes while the writer holds the lock), nor the edited one half replaced.
+TEST(PopulationEditor, APlotRedrawingAtEachSignalFindsTheAddedAndTheAppliedPopulationWhole)
+{
+    EditorPage page;
+    page.clickZoneCell(3, LibOrvidQt::ZoneModel::NameColumn);
+    QStringList refusals;
+    {
+        TestSupport::ReaderAtEachSignal reader(page.dataSet, TestSupport::unnamedPopulations);
+        nameNewPopulation({}, QStringLiteral("R"), refusals);
+        page.add()->click();
+        ASSERT_EQ(page.dataSet.populationCount(), 3u);
+        EXPECT_EQ(page.stored(2).zones, (ZoneContainer_t{3}));
+        EXPECT_EQ(reader.faults(), std::vector<std::string>());
+        EXPECT_GT(reader.looks(), 0);
+        EXPECT_GT(reader.skips(), 0);
+    }
+
+    page.startEditing(2);
+    auto* name = page.editor->findChild<QLineEdit*>(QStringLiteral("population_name_field"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Rho"));
+    page.clickZoneCell(5, LibOrvidQt::ZoneModel::PositiveColumn);
+    TestSupport::ReaderAtEachSignal reader(page.dataSet, [](const ExperimentDataSet& dataSet) {
+        const auto& edited = dataSet.population(Index(2));
+        const bool before = edited.name == "R" && edited.zones == ZoneContainer_t{3};
+        const bool after = edited.name == "Rho" && edited.zones == ZoneContainer_t{3, 5};
+        return before || after ? std::string() : "population 2 half replaced";
+    });
+    page.apply()->click();
+    EXPECT_EQ(page.stored(2).name, "Rho");
+    EXPECT_EQ(page.stored(2).zones, (ZoneContainer_t{3, 5}));
+    EXPECT_EQ(reader.faults(), std::vector<std::string>());
+    EXPECT_GT(reader.looks(), 0);
 }
 
 TEST(PopulationEditor, SpecificNegativesWithoutAnyZoneAreAskedForAndNoKeepsTheEdition)

@@ -4,6 +4,7 @@
 
 #include "ZoningPanelFixture.h"
 
+#include "datamodelsupport/ReaderAtEachSignal.h"
 #include "datamodelsupport/ServiceSession.h"
 #include "gui/resources/ResourcePaths.h"
 #include "liborvidqt/population/Population.h"
@@ -15,6 +16,9 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace Vostra::Gui::ZoningTests {
 namespace {
@@ -100,6 +104,23 @@ TEST_F(ZoningStrategyTest, SwitchingBuildsTheDefaultPopulationsOrNone)
     EXPECT_EQ(zoning.strategy->currentIndex(), 0);
     EXPECT_EQ(switched.count(), 2);
     EXPECT_EQ(finished.count(), 2);
+}
+
+// A plot that redraws at the data set's signals during the switch to thresholds, reading on a
+// pool thread when it gets the read lock, never finds a default population before its name,
+// colour and zones are written.
+TEST_F(ZoningStrategyTest, APlotRedrawingDuringTheSwitchToThresholdsFindsTheDefaultPopulationsWhole)
+{
+    session.loginWithAllPermissions(L"admin");
+    ZoningPanel zoning;
+    zoning.chooseStrategy(1, QStringLiteral("Yes"));
+    ASSERT_TRUE(Zoning::isPolygons(zoning.current()));
+
+    TestSupport::ReaderAtEachSignal reader(zoning.dataSet, TestSupport::unnamedPopulations);
+    zoning.chooseStrategy(0, QStringLiteral("Yes"));
+    ASSERT_EQ(zoning.dataSet.populationCount(), 3u);
+    EXPECT_EQ(reader.faults(), std::vector<std::string>());
+    EXPECT_GT(reader.looks(), 0);
 }
 
 TEST_F(ZoningStrategyTest, WithoutAUserTheSwitchAsksNothingAndKeepsTheZoningAndPopulations)
