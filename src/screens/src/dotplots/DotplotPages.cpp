@@ -96,4 +96,19 @@ boost::optional<QList<AxisParameter>> entryAxisParameters(const Dotplot2DSet& en
     return QList<AxisParameter>{xAxis, yAxis};
 }
 
+QList<AxisParameter> channelAxisParameters(const boost::optional<PlotBounds>& bounds, const AxisParameter& channel)
+{
+    AxisParameter y = channel;
+    if (!bounds) {
+        return {y};
+    }
+    y.minimum = axisEnd(bounds->y_min);
+    y.maximum = axisEnd(bounds->y_max);
+    AxisParameter x;
+    x.channel_id = LibOrvidQt::xRangeChannelId;
+    x.minimum = axisEnd(bounds->x_min);
+    x.maximum = axisEnd(bounds->x_max);
+    return {y, x};
+}
+
 } // namespace Vostra::Gui

@@ -9,7 +9,6 @@
 #include "libutils/RuntimeError.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,14 +49,7 @@ TEST_F(Dotplot1dWidgetTest, EveryColourModePopulationAndChamberRecoloursTheShown
     RecolouringSteps::checkSteps(*screen->plot(topLeft), steps);
 }
 
-class Dotplot1dExportTest : public Dotplot1dWidgetTest {
-protected:
-    QStringList filesIn(const QString& folder) const
-    {
-        return QDir(directory.path() + "/" + folder).entryList(QDir::Files, QDir::Name);
-    }
-    QTemporaryDir directory;
-};
+using Dotplot1dExportTest = PagedScreens::PagedScreenImagesTest<PagedScreens::Dotplot1dScreen>;
 
 TEST_F(Dotplot1dExportTest, BothWritersDrawOneImagePerChannelAndTheTopLeftPlotReturnsToItsPage)
 {

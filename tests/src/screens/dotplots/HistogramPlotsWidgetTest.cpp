@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,14 +101,7 @@ TEST_F(HistogramPlotsWidgetTest, SteppingBackAndForthGivesEachPageItsChannelsVie
     EXPECT_FALSE(dataSet.plotSets().histogramSets()[1].at(topRight).scale_linear);
 }
 
-class HistogramImagesTest : public HistogramPlotsWidgetTest {
-protected:
-    QStringList filesIn(const QString& folder) const
-    {
-        return QDir(directory.path() + "/" + folder).entryList(QDir::Files, QDir::Name);
-    }
-    QTemporaryDir directory;
-};
+using HistogramImagesTest = PagedScreens::PagedScreenImagesTest<PagedScreens::HistogramScreen>;
 
 TEST_F(HistogramImagesTest, BothWritersDrawOneImagePerChannelAndTheShownPageStays)
 {

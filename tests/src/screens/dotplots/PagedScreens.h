@@ -16,7 +16,10 @@
 #include "liborvidqt/dataset/ExperimentDataSet.h"
 #include "zoningeditor/PlotNavigator.h"
 
+#include <QDir>
 #include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,27 +40,26 @@ using TestSupport::Dotplot2dPages::bottomLeft;
 using TestSupport::Dotplot2dPages::topLeft;
 using TestSupport::Dotplot2dPages::topRight;
 
-struct Dotplot1dScreen {
-    using Widget = Dotplot1dWidget;
-    using Plot = Visualization::Dotplots::Dotplot1d;
-    using Page = LibOrvidQt::Data::Dotplot1DPage;
-    static constexpr const wchar_t* auditTitle = L"1D-Dotplot page";
-    static constexpr const wchar_t* className = L"Vostra::Gui::Dotplot1dWidget";
-    static constexpr std::size_t dropletsPerChamber = 200;
+inline PlotBounds boundsOf(const ZoningEditor::AxesBounds& view)
+{
+    return PlotBounds(view.xMin, view.xMax, view.yMin, view.yMax);
+}
 
-    static std::vector<Page> stored(const LibOrvidQt::Data::ExperimentDataSet& data_set)
-    {
-        return data_set.plotSets().dotplot1DSets();
-    }
-    static void store(LibOrvidQt::Data::ExperimentDataSet& data_set, std::vector<Page> pages)
-    {
-        data_set.setPlotSets(boost::none, std::move(pages), boost::none);
-    }
-    static PlotBounds viewOf(const Plot& plot)
-    {
-        const auto view = plot.navigator()->axesBounds();
-        return PlotBounds(view.xMin, view.xMax, view.yMin, view.yMax);
-    }
+// A screen's row: its widget, plot and page types and the droplets of each chamber of the
+// experiment its tests open.
+template <class ScreenWidget, class ScreenPlot, class ScreenPage, std::size_t droplets>
+struct ScreenRow {
+    using Widget = ScreenWidget;
+    using Plot = ScreenPlot;
+    using Page = ScreenPage;
+    static constexpr std::size_t dropletsPerChamber = droplets;
+};
+
+struct Dotplot1dScreen
+    : ScreenRow<Dotplot1dWidget, Visualization::Dotplots::Dotplot1d, LibOrvidQt::Data::Dotplot1DPage, 200> {
+    static constexpr const wchar_t* auditTitle = L"1D-Dotplot page";
+
+    static PlotBounds viewOf(const Plot& plot) { return boundsOf(plot.navigator()->axesBounds()); }
     // As the user's zoom leaves the plot.
     static void zoom(Plot& plot, const PlotBounds& view)
     {
@@ -66,6 +68,7 @@ struct Dotplot1dScreen {
         plot.setAxisScale(QwtPlot::xBottom, view.x_min, view.x_max);
         plot.updateAxes();
     }
+    static PlotBounds zoomedBounds() { return PlotBounds(0, 300, 500, 9000); }
     // The whole droplet index over the channel's range; none for a channel the experiment lacks.
     static boost::optional<PlotBounds> completedBounds(const AxisParameter* channel)
     {
@@ -74,17 +77,28 @@ struct Dotplot1dScreen {
         }
         return PlotBounds(0, 65535, static_cast<double>(channel->minimum), static_cast<double>(channel->maximum));
     }
-    static PlotBounds zoomedBounds() { return PlotBounds(0, 300, 500, 9000); }
+    static std::vector<Page> stored(const LibOrvidQt::Data::ExperimentDataSet& data_set)
+    {
+        return data_set.plotSets().dotplot1DSets();
+    }
+    static void store(LibOrvidQt::Data::ExperimentDataSet& data_set, std::vector<Page> pages)
+    {
+        data_set.setPlotSets(boost::none, std::move(pages), boost::none);
+    }
 };
 
-struct HistogramScreen {
-    using Widget = HistogramPlotsWidget;
-    using Plot = Visualization::Dotplots::HistogramPlot;
-    using Page = LibOrvidQt::Data::HistogramPage;
+struct HistogramScreen
+    : ScreenRow<HistogramPlotsWidget, Visualization::Dotplots::HistogramPlot, LibOrvidQt::Data::HistogramPage, 300> {
     static constexpr const wchar_t* auditTitle = L"Histograms plot page";
-    static constexpr const wchar_t* className = L"Vostra::Gui::HistogramPlotsWidget";
-    static constexpr std::size_t dropletsPerChamber = 300;
 
+    static PlotBounds viewOf(const Plot& plot) { return boundsOf(plot.axesBounds()); }
+    static void zoom(Plot& plot, const PlotBounds& view)
+    {
+        plot.setAxesBounds({view.x_min, view.x_max, view.y_min, view.y_max});
+    }
+    static PlotBounds zoomedBounds() { return PlotBounds(100, 30000, 0, 900); }
+    // The whole 16-bit scale on both axes, whatever the channel.
+    static boost::optional<PlotBounds> completedBounds(const AxisParameter*) { return PlotBounds(0, 65535, 0, 65535); }
     static std::vector<Page> stored(const LibOrvidQt::Data::ExperimentDataSet& data_set)
     {
         return data_set.plotSets().histogramSets();
@@ -93,21 +107,6 @@ struct HistogramScreen {
     {
         data_set.setPlotSets(std::move(pages), boost::none, boost::none);
     }
-    static PlotBounds viewOf(const Plot& plot)
-    {
-        const auto view = plot.axesBounds();
-        return PlotBounds(view.xMin, view.xMax, view.yMin, view.yMax);
-    }
-    static void zoom(Plot& plot, const PlotBounds& view)
-    {
-        plot.setAxesBounds({view.x_min, view.x_max, view.y_min, view.y_max});
-    }
-    // The whole 16-bit scale on both axes, whatever the channel.
-    static boost::optional<PlotBounds> completedBounds(const AxisParameter*)
-    {
-        return PlotBounds(0, 65535, 0, 65535);
-    }
-    static PlotBounds zoomedBounds() { return PlotBounds(100, 30000, 0, 900); }
 };
 
 // A page of the three cells with these channels, top left, top right, bottom left.
@@ -202,6 +201,18 @@ protected:
     TestSupport::ServiceSession session = TestSupport::ServiceSession::regulated();
     LibOrvidQt::Data::ExperimentDataSet dataSet;
     std::unique_ptr<typename Screen::Widget> screen;
+};
+
+// The screen with a folder for the images its writers draw.
+template <class Screen>
+class PagedScreenImagesTest : public PagedScreenTest<Screen> {
+protected:
+    // The files of a sub-folder of the image folder, by name.
+    QStringList filesIn(const QString& folder) const
+    {
+        return QDir(directory.path() + "/" + folder).entryList(QDir::Files, QDir::Name);
+    }
+    QTemporaryDir directory;
 };
 
 } // namespace Vostra::Gui::PagedScreens

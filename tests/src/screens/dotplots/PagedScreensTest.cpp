@@ -18,8 +18,8 @@ namespace {
 
 const AxisParameter* axisOf(const QList<AxisParameter>& axes, std::size_t channel)
 {
-    const auto found =
-        std::find_if(axes.begin(), axes.end(), [channel](const AxisParameter& axis) { return axis.channel_id == channel; });
+    const auto found = std::find_if(axes.begin(), axes.end(),
+                                    [channel](const AxisParameter& axis) { return axis.channel_id == channel; });
     return found == axes.end() ? nullptr : &*found;
 }
 
@@ -219,7 +219,8 @@ TYPED_TEST(PagedScreensTest, AMissingChannelHidesItsPlotAndARefusedListKeepsTheS
     EXPECT_FALSE(this->screen->isCellHidden(topLeft));
     EXPECT_TRUE(this->screen->plot(topLeft)->isVisible());
     EXPECT_EQ(this->screen->pages()[0].at(topRight).bounds, TypeParam::completedBounds(nullptr));
-    EXPECT_EQ(log.count(L"[4] " + std::wstring(TypeParam::className) + L": "), 1u);
+    const auto className = QString::fromLatin1(TypeParam::Widget::staticMetaObject.className()).toStdWString();
+    EXPECT_EQ(log.count(L"[4] " + className + L": "), 1u);
     ASSERT_EQ(this->stored().size(), 1u);
     EXPECT_EQ(channelsOf(this->stored()[0]), (std::vector<std::size_t>{4, 2, 0}));
 

@@ -7,7 +7,7 @@
 // Page numbers from the page navigation are 1-based, page indexes here 0-based. An entry that
 // names a channel the experiment lacks hides its cell's plot while its page is shown.
 
-#include "screens/dotplots/MultipleDotplotHolder.h"
+#include "screens/dotplots/PagedPlotHolder.h"
 
 #include "visualization/dotplots/Dotplot1d.h"
 
@@ -22,47 +22,34 @@
 
 #include <boost/optional.hpp>
 
-#include <cstddef>
-#include <set>
-#include <string>
-#include <vector>
-
 class QwtPlotRenderer;
-
-namespace Vostra::LibOrvidQt::Data {
-class ExperimentDataSet;
-}
 
 namespace Vostra::Gui {
 
 class PlotExporter;
 
-class Dotplot1dWidget : public QWidget, private MultipleDotplotHolder<Visualization::Dotplots::Dotplot1d> {
+class Dotplot1dWidget
+    : public QWidget,
+      private PagedPlotHolder<Visualization::Dotplots::Dotplot1d, LibOrvidQt::Data::Dotplot1DPage> {
     Q_OBJECT
 
 public:
-    using Holder = MultipleDotplotHolder<Visualization::Dotplots::Dotplot1d>;
-    using PlotSets_t = std::vector<LibOrvidQt::Data::Dotplot1DPage>;
+    using Holder = PagedPlotHolder<Visualization::Dotplots::Dotplot1d, LibOrvidQt::Data::Dotplot1DPage>;
     using Holder::Cell;
+    using Holder::PlotSets_t;
+    using Holder::isCellHidden;
+    using Holder::pageCount;
+    using Holder::pages;
     using Holder::plot;
     using Holder::plots;
-    using Holder::isCellHidden;
+    using Holder::showPage;
+    using Holder::storeCurrentPage;
     using Holder::zoningWidget;
 
     // The data set is not owned; the image writers are registered with the exporter, when one
     // is given, under plot kind 1.
     Dotplot1dWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* exporter, QWidget* parent = nullptr);
     ~Dotplot1dWidget() override;
-
-    // Shows page `index` (0-based, within the pages): each plot takes its entry's channel,
-    // bounds and axes. gsl::narrowing_error for a negative index.
-    void showPage(int index);
-    // Keeps the plots' state in the page the navigation shows and stores the pages in the
-    // experiment; nothing while no page is held.
-    void storeCurrentPage();
-
-    const PlotSets_t& pages() const { return m_pages; }
-    int pageCount() const;
 
     // The image writers: one PNG per channel of the experiment, drawn like the top-left plot for
     // the chambers, into `directory` + "Dotplot1D" (as "<prefix>_Channel<id + 1>.png") or
@@ -95,20 +82,15 @@ public slots:
     void loadNewPlotSets(PlotSets_t sets);
 
 private:
-    void setupPlotExporter(PlotExporter* exporter);
+    LibOrvidQt::Data::PlotBounds viewOf(const Visualization::Dotplots::Dotplot1d& plot) const override;
+    void setView(Visualization::Dotplots::Dotplot1d& plot, const LibOrvidQt::Data::PlotBounds& view) override;
+    boost::optional<LibOrvidQt::Data::PlotBounds> loadedBounds(const LibOrvidQt::AxisParameter* channel) const override;
+    void storeInExperiment(const PlotSets_t& pages) override;
+
     void colourByPopulation(boost::optional<LibOrvidQt::Population::Index> population);
-    // The plots' channels without bounds, which loading then completes.
-    LibOrvidQt::Data::Dotplot1DPage pageOfPlotChannels() const;
-    LibOrvidQt::Data::Dotplot1DPage newPage() const;
-    void storePagesInExperiment();
-    // The page audit entry; a refusal shows the error pop-up and returns false.
-    bool auditPageChange(const std::wstring& action, int page, int total);
     QString writeImages(const QList<LibOrvid::Index>& chambers, const QString& directory, const QString& folder,
                         const QString& file_prefix, const QString& name_start, QwtPlotRenderer* renderer);
 
-    LibOrvidQt::Data::ExperimentDataSet* m_data_set;
-    PlotSets_t m_pages;
-    std::size_t m_shown = 0;
     // Hidden; renders the images.
     Visualization::Dotplots::Dotplot1d* m_export_plot = nullptr;
 };

@@ -45,4 +45,11 @@ bool completeMissingBounds(std::vector<LibOrvidQt::Data::Dotplot2DPage>& pages, 
 boost::optional<QList<LibOrvidQt::AxisParameter>> entryAxisParameters(const LibOrvidQt::Data::Dotplot2DSet& entry,
                                                                       const QList<LibOrvidQt::AxisParameter>& axes);
 
+// The axis parameters [y, x] that the entry of a one-channel plot (a 1-D plot, a histogram)
+// gives its plot: the channel's own parameter (title, fluorophore) with the y bounds, and the
+// x-range entry with the x bounds, both as axisEnd makes them. Without bounds, only the
+// channel's parameter with its own range.
+QList<LibOrvidQt::AxisParameter> channelAxisParameters(const boost::optional<LibOrvidQt::Data::PlotBounds>& bounds,
+                                                       const LibOrvidQt::AxisParameter& channel);
+
 } // namespace Vostra::Gui

@@ -7,7 +7,7 @@
 // Page numbers from the page navigation are 1-based, page indexes here 0-based. An entry that
 // names a channel the experiment lacks hides its cell's histogram while its page is shown.
 
-#include "screens/dotplots/MultipleDotplotHolder.h"
+#include "screens/dotplots/PagedPlotHolder.h"
 
 #include "visualization/dotplots/HistogramPlot.h"
 
@@ -19,32 +19,26 @@
 #include <QString>
 #include <QWidget>
 
-#include <cstddef>
-#include <set>
-#include <string>
-#include <vector>
-
 class QwtPlotRenderer;
-
-namespace Vostra::LibOrvidQt::Data {
-class ExperimentDataSet;
-}
 
 namespace Vostra::Gui {
 
 class PlotExporter;
 
-class HistogramPlotsWidget : public QWidget,
-                             private MultipleDotplotHolder<Visualization::Dotplots::HistogramPlot> {
+class HistogramPlotsWidget
+    : public QWidget,
+      private PagedPlotHolder<Visualization::Dotplots::HistogramPlot, LibOrvidQt::Data::HistogramPage> {
     Q_OBJECT
 
 public:
-    using Holder = MultipleDotplotHolder<Visualization::Dotplots::HistogramPlot>;
-    using PlotSets_t = std::vector<LibOrvidQt::Data::HistogramPage>;
+    using Holder = PagedPlotHolder<Visualization::Dotplots::HistogramPlot, LibOrvidQt::Data::HistogramPage>;
     using Holder::Cell;
+    using Holder::PlotSets_t;
+    using Holder::isCellHidden;
+    using Holder::pageCount;
+    using Holder::pages;
     using Holder::plot;
     using Holder::plots;
-    using Holder::isCellHidden;
     using Holder::zoningWidget;
 
     // The data set is not owned; the image writers are registered with the exporter, when one
@@ -52,9 +46,6 @@ public:
     HistogramPlotsWidget(LibOrvidQt::Data::ExperimentDataSet* data_set, PlotExporter* exporter,
                          QWidget* parent = nullptr);
     ~HistogramPlotsWidget() override;
-
-    const PlotSets_t& pages() const { return m_pages; }
-    int pageCount() const;
 
     // The image writers: one PNG per channel of the experiment, of the chambers, into
     // `directory` + "Histogram" (as "<prefix>_Channel<id + 1>.png") or `directory` +
@@ -84,28 +75,23 @@ public slots:
     void loadNewPlotSets(PlotSets_t sets);
 
 private:
-    void setupPlotExporter(PlotExporter* exporter);
-    // Shows page `index` (0-based, within the pages): each histogram takes its entry's bounds,
-    // channel and count scale.
-    void displayPlotSet(int index);
-    // Keeps the histograms' state in the page the navigation shows and stores the pages in the
-    // experiment; nothing while the navigation shows no held page.
-    void storeCurrentPlotSet();
-    LibOrvidQt::Data::HistogramPage pageOfPlotChannels() const;
-    LibOrvidQt::Data::HistogramPage newPage() const;
-    // A refused list is logged; the experiment keeps the sets it had.
-    void storePagesInExperiment();
-    // The page audit entry; a refusal shows the error pop-up, brings the navigation back to the
-    // pages held and returns false.
-    bool auditPageChange(const std::wstring& action, int page, int total);
+    using Plot = Visualization::Dotplots::HistogramPlot;
+    using Entry = LibOrvidQt::Data::HistogramPlotSet;
+
+    LibOrvidQt::Data::PlotBounds viewOf(const Plot& plot) const override;
+    void setView(Plot& plot, const LibOrvidQt::Data::PlotBounds& view) override;
+    void keepScale(Entry& entry, Plot& plot) const override;
+    void showScale(Plot& plot, const Entry& entry) override;
+    boost::optional<LibOrvidQt::Data::PlotBounds> loadedBounds(const LibOrvidQt::AxisParameter* channel) const override;
+    void storeInExperiment(const PlotSets_t& pages) override;
+    void storeCompletedPages() override;
+    void beforeAddingPage() override;
+
     QString writeImages(const QList<LibOrvid::Index>& chambers, const QString& directory, const QString& folder,
                         const QString& file_prefix, const QString& name_start, QwtPlotRenderer* renderer);
 
-    LibOrvidQt::Data::ExperimentDataSet* m_data_set;
-    PlotSets_t m_pages;
-    std::size_t m_shown = 0;
     // Hidden; renders the images.
-    Visualization::Dotplots::HistogramPlot* m_export_plot = nullptr;
+    Plot* m_export_plot = nullptr;
 };
 
 } // namespace Vostra::Gui
