@@ -450,6 +450,19 @@ void ExperimentDataSet::addPolygonZone(std::size_t xChannel, std::size_t yChanne
     });
 }
 
+void ExperimentDataSet::setTemporaryPolygon(std::size_t zone, std::size_t chamber, const QPolygonF& polygon,
+                                             const Zoning::ChannelPair& pair)
+{
+    editZonings([&] {
+        boost::get<Zoning::Polygons>(m_experiment->temporaryZoning()).setPolygon(zone, chamber, polygon, pair);
+    });
+}
+
+void ExperimentDataSet::removeTemporaryPolygonZone(std::size_t zone)
+{
+    editZonings([this, zone] { boost::get<Zoning::Polygons>(m_experiment->temporaryZoning()).removeZone(zone); });
+}
+
 // --- populations ---
 
 Population::Index ExperimentDataSet::appendPopulationQuietly(Population::Population population)

@@ -239,8 +239,8 @@ TEST_F(DataSetTest, HandEditedDetailsWaitForAReaderHoldingTheReadLock)
 // experiment under the write lock as well. Each edit is told by what it leaves: a threshold of
 // 4000 applied, the computed thresholds in force, a typed 3000 pending, a second population
 // that covers every droplet once updated and goes again, one added whole and then replaced
-// under another name, two added at once, polygon zoning without populations, one drawn zone,
-// one stored 2-D page.
+// under another name, two added at once, polygon zoning without populations, one drawn zone
+// moved and deleted in the temporary zoning, one stored 2-D page.
 TEST_F(DataSetTest, ZoningAndPopulationEditsAndStoredPlotPagesWaitForAReaderHoldingTheReadLock)
 {
     auto experiment = experimentOf({{droplet({1, 1}), droplet({5, 1}), droplet({5, 5})}});
@@ -254,6 +254,10 @@ TEST_F(DataSetTest, ZoningAndPopulationEditsAndStoredPlotPagesWaitForAReaderHold
     const auto appliedThreshold = [&](std::size_t value) { return thresholdIn(dataSet.experiment().zoning(), value); };
     const LibOrvidQt::Population::Index second(1);
     const auto page = LibOrvidQt::Data::makeDefaultPlotSets({0, 1}).dotplot2DSets().front();
+    const QPolygonF moved({{1, 1}, {7, 1}, {7, 7}});
+    const auto temporaryPolygons = [this]() -> const LibOrvidQt::Zoning::Polygons& {
+        return boost::get<LibOrvidQt::Zoning::Polygons>(dataSet.experiment().temporaryZoning());
+    };
     expectEachWaitsForAReaderHoldingTheReadLock(
         dataSet,
         {
@@ -331,6 +335,14 @@ TEST_F(DataSetTest, ZoningAndPopulationEditsAndStoredPlotPagesWaitForAReaderHold
                  dataSet.addPolygonZone(0, 1, QPolygonF({{0, 0}, {6, 0}, {6, 6}}));
              },
              [this] { return boost::get<LibOrvidQt::Zoning::Polygons>(dataSet.experiment().zoning()).zoneIds().size() == 1; },
+             false},
+            {"moved polygon",
+             [&] { dataSet.setTemporaryPolygon(0, 0, moved, LibOrvidQt::Zoning::ChannelPair(0, 1)); },
+             [&] { return temporaryPolygons().isZoneDefined(0) && temporaryPolygons().polygon(0, 0, LibOrvidQt::Zoning::ChannelPair(0, 1)) == moved; },
+             false},
+            {"deleted polygon",
+             [this] { dataSet.removeTemporaryPolygonZone(0); },
+             [&] { return !temporaryPolygons().isZoneDefined(0); },
              false},
             {"plot pages",
              [&] {

@@ -5,6 +5,7 @@
 #include "datamodelsupport/DataSets.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
+#include "datamodelsupport/TemporaryZoningWriteProbe.h"
 #include "SessionLostAtTheEntry.h"
 #include "guitestsupport/HeldWriteLock.h"
 #include "guitestsupport/ModalWatcher.h"
@@ -285,6 +286,22 @@ TEST(Dotplot1d, ADragWritesTheRoundedClampedThresholdAndRecordsIt)
     t.drag(0, -200);
     EXPECT_EQ(t.temporaryThresholds()[0], 900u) << "a negative threshold is refused";
     EXPECT_EQ(t.auditMessages().size(), entries);
+}
+
+// The threshold goes into the temporary zoning under the data set's write lock, so that a plot
+// redrawing on a pool thread meanwhile is kept out, and is announced once.
+TEST(Dotplot1d, ADragWritesTheThresholdUnderTheWriteLockAndAnnouncesItOnce)
+{
+    ThresholdPlot t(false);
+    t.plot->setAxisAutoScale(QwtPlot::yLeft, false);
+    t.plot->setAxisScale(QwtPlot::yLeft, 0, 5000);
+    QSignalSpy modified(t.dataSet.get(), &ExperimentDataSet::zoningModified);
+    const TestSupport::TemporaryZoningWriteProbe probe(*t.dataSet);
+    t.drag(1, 2000);
+    EXPECT_EQ(t.temporaryThresholds(), (std::vector<std::size_t>{900, 2000, 990}));
+    EXPECT_EQ(probe.changes(), 1);
+    EXPECT_EQ(probe.unlockedChanges(), 0);
+    EXPECT_EQ(modified.count(), 1);
 }
 
 TEST(Dotplot1d, CommonThresholdsMoveEveryChambersLine)

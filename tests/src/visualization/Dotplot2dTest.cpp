@@ -11,6 +11,7 @@
 #include "datamodelsupport/UniformThresholds.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
+#include "datamodelsupport/TemporaryZoningWriteProbe.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "guitestsupport/PlotMouse.h"
 #include "liborvidgui/data/DataSetAccess.h"
@@ -197,6 +198,26 @@ TEST_F(Dotplot2dTest, ThresholdMovesAreClampedRoundedAndWrittenForTheChambersThe
     EXPECT_EQ(x->value(), 1235);
 }
 
+// Both lines moved at once: each threshold goes into the temporary zoning under the data set's
+// write lock, so that a plot redrawing on a pool thread meanwhile is kept out, and each is
+// announced once.
+TEST_F(Dotplot2dTest, ThresholdMovesAreWrittenUnderTheWriteLockAndAnnouncedOnceEach)
+{
+    load(thresholds(true));
+    Dotplot2d plot(&dataSet, 0, 2, nullptr, true, true);
+    show(plot, {Index(0), Index(1)});
+    QSignalSpy modified(&dataSet, &ExperimentDataSet::zoningModified);
+    const TestSupport::TemporaryZoningWriteProbe probe(dataSet);
+    plot.xThresholdItem()->setValue(1500);
+    plot.yThresholdItem()->setValue(2500);
+    emit plot.itemDoneBeingMoved({plot.xThresholdItem(), plot.yThresholdItem()});
+    EXPECT_EQ(temporaryThresholds().thresholdsOfChamber(1).at(0), 1500u);
+    EXPECT_EQ(temporaryThresholds().thresholdsOfChamber(1).at(2), 2500u);
+    EXPECT_EQ(probe.changes(), 2);
+    EXPECT_EQ(probe.unlockedChanges(), 0);
+    EXPECT_EQ(modified.count(), 2);
+}
+
 TEST_F(Dotplot2dTest, DraggingTheCrossingMovesBothLinesAndRecordsTwoEntries)
 {
     load(thresholds(true));
@@ -319,7 +340,16 @@ TEST_F(Dotplot2dTest, EveryPolygonGestureReachesTheZoningOnceAndSurvivesARedraw)
         ASSERT_EQ(plot.polygonItems().size(), 2u);
         const auto entries = dataSet.experiment().auditTrail().size();
 
-        g.gesture(plot);
+        {
+            // Written under the write lock, so that a plot redrawing on a pool thread meanwhile
+            // is kept out, and announced once.
+            QSignalSpy modified(&dataSet, &ExperimentDataSet::zoningModified);
+            const TestSupport::TemporaryZoningWriteProbe probe(dataSet);
+            g.gesture(plot);
+            EXPECT_EQ(probe.changes(), 1);
+            EXPECT_EQ(probe.unlockedChanges(), 0);
+            EXPECT_EQ(modified.count(), 1);
+        }
         const QList<QPointF> shown = g.vertices == 0 ? QList<QPointF>() : plot.polygonItems().at(0)->vertices();
         ASSERT_EQ(static_cast<std::size_t>(shown.size()), g.vertices);
         EXPECT_EQ(dataSet.experiment().auditTrail().size(), entries + 1);

@@ -4,6 +4,7 @@
 #include "datamodelsupport/DataSets.h"
 #include "datamodelsupport/ExperimentBuilder.h"
 #include "datamodelsupport/ServiceSession.h"
+#include "datamodelsupport/TemporaryZoningWriteProbe.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "testsupport/LogCapture.h"
 #include "zoningeditor/PlotItemEditor.h"
@@ -15,6 +16,7 @@
 #include <qwt_scale_widget.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -218,6 +220,22 @@ TEST(HistogramPlot, ADragPastTheRightEndWritesTheRoundedUpperBound)
     h.drag(1234.5);
     EXPECT_EQ(h.dataSet->experiment().auditTrail().back().message,
               L"Threshold of channel Green for chamber #1 has a new position: 1235");
+}
+
+// The threshold goes into the temporary zoning under the data set's write lock, so that a plot
+// redrawing on a pool thread meanwhile is kept out, and is announced once.
+TEST(HistogramPlot, ADragWritesTheThresholdUnderTheWriteLockAndAnnouncesItOnce)
+{
+    Histogram h({4, 4}, true);
+    h.select({1});
+    h.plot->setAxesBounds({0, 30000, 0, 10});
+    QSignalSpy modified(h.dataSet.get(), &ExperimentDataSet::zoningModified);
+    const TestSupport::TemporaryZoningWriteProbe probe(*h.dataSet);
+    h.drag(5000);
+    EXPECT_EQ(Zoning::threshold(h.dataSet->experiment().temporaryZoning(), {2, Index(1)}), 5000u);
+    EXPECT_EQ(probe.changes(), 1);
+    EXPECT_EQ(probe.unlockedChanges(), 0);
+    EXPECT_EQ(modified.count(), 1);
 }
 
 TEST(HistogramPlot, ARefusedEntryLeavesTheZoningAndTheLineAndIsShown)

@@ -23,9 +23,10 @@ namespace Vostra::LibOrvidQt::Data {
 
 // Lock: setExperiment, addExperiment, loadAnalysis, setCompensation, setExlusionPolygons,
 // removeCurrentSelection, applyTemporaryZoning, resetZoning, setThresholdsAndReconnect,
-// changeTemporaryThreshold, addPolygonZone, addPopulation, addPopulations, replacePopulation,
-// removePopulation, onPopulationUpdated and setPlotSets take it, as writers (DropletData::WriteLock); they
-// release it before they emit, so that receivers may try the read lock. So do save and saveAs, from their audit
+// changeTemporaryThreshold, addPolygonZone, setTemporaryPolygon, removeTemporaryPolygonZone,
+// addPopulation, addPopulations, replacePopulation, removePopulation, onPopulationUpdated and
+// setPlotSets take it, as writers (DropletData::WriteLock); they release it before they emit,
+// so that receivers may try the read lock. So do save and saveAs, from their audit
 // entry to the committed file, and every change of the electronic records: addAuditTrailEntry
 // from any thread and each edit that records its own entry, the table's edits (editTable)
 // included, so that entries follow each other in the order of their edits. Readers elsewhere
@@ -72,6 +73,12 @@ public:
     // The temporary zoning must be polygon zoning (contract); boost::bad_get when the current
     // one is not.
     void addPolygonZone(std::size_t xChannel, std::size_t yChannel, const QPolygonF& polygon);
+    // A polygon moved or a zone deleted in the temporary zoning (Polygons::setPolygon,
+    // Polygons::removeZone), announced by one zoningModified; the temporary zoning must be
+    // polygon zoning (contract): boost::bad_get when it is not.
+    void setTemporaryPolygon(std::size_t zone, std::size_t chamber, const QPolygonF& polygon,
+                             const Zoning::ChannelPair& pair);
+    void removeTemporaryPolygonZone(std::size_t zone);
     // An empty population at the end; announced as added.
     Population::Index addPopulation();
     // The populations at the end, written whole in one edit: a reader never sees one of them

@@ -150,9 +150,8 @@ void Dotplot1d::writeMovedThresholds(const QList<ZoningEditor::PlotItemAbstract*
                                     + QString::number(value))
                                        .toStdWString();
         const LibOrvidQt::ThresholdChange change(m_channel, chamber, value);
-        if (!auditedZoningEdit(*m_data_set, entry, this, [this, &change] {
-                LibOrvidQt::Zoning::applyThresholdChange(m_data_set->experiment().temporaryZoning(), change);
-            })) {
+        const auto write = [this, &change] { m_data_set->changeTemporaryThreshold(change); };
+        if (!auditedZoningEdit(*m_data_set, entry, this, write)) {
             // The lines go back to the zoning.
             refreshThresholds();
             replot();

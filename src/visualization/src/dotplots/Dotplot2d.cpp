@@ -393,13 +393,14 @@ bool Dotplot2d::writeThresholds(const QList<ZoningEditor::PlotItemAbstract*>& it
         }
         changes.emplace_back(item == m_x_threshold ? m_x_channel : m_y_channel, static_cast<std::size_t>(v));
     }
-    const std::size_t c = static_cast<std::size_t>(firstChamber().chamberNumber());
-    auto& temporary = boost::get<Zn::PosNegThreshold>(m_data_set->experiment().temporaryZoning());
+    const LibOrvid::Index chamber = firstChamber();
+    const std::size_t c = static_cast<std::size_t>(chamber.chamberNumber());
     for (const auto& [channel, value] : changes) {
         const std::wstring entry = L"Threshold of channel " + m_data_set->channelName(channel).toStdWString()
             + L" for chamber #" + std::to_wstring(c) + L" has a new position: " + std::to_wstring(value);
-        if (!auditedZoningEdit(*m_data_set, entry, this,
-                               [&temporary, channel = channel, value = value, c] { temporary.setThreshold(channel, c, value); })) {
+        const LibOrvidQt::ThresholdChange change(channel, chamber, value);
+        const auto write = [this, &change] { m_data_set->changeTemporaryThreshold(change); };
+        if (!auditedZoningEdit(*m_data_set, entry, this, write)) {
             return false;
         }
     }
@@ -420,7 +421,6 @@ bool Dotplot2d::writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& item
         moved[zone] = QPolygonF(QVector<QPointF>(vertices.begin(), vertices.end()));
     }
     const std::size_t c = static_cast<std::size_t>(firstChamber().chamberNumber());
-    auto& temporary = boost::get<Zn::Polygons>(m_data_set->experiment().temporaryZoning());
     const std::wstring channels =
         m_data_set->channelName(m_x_channel).toStdWString() + L"/" + m_data_set->channelName(m_y_channel).toStdWString();
     const Zn::ChannelPair pair(m_x_channel, m_y_channel);
@@ -428,7 +428,7 @@ bool Dotplot2d::writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& item
         const std::wstring entry = L"Polygon #" + std::to_wstring(zone) + L" defined in channels " + channels
             + L" for chamber #" + std::to_wstring(c) + L" has a new position:\n" + Zn::polygonToText(polygon);
         if (!auditedZoningEdit(*m_data_set, entry, this, [&, zone = zone, &polygon = polygon] {
-                temporary.setPolygon(zone, c, polygon, pair);
+                m_data_set->setTemporaryPolygon(zone, c, polygon, pair);
             })) {
             return false;
         }
@@ -438,8 +438,7 @@ bool Dotplot2d::writePolygons(const QList<ZoningEditor::PlotItemAbstract*>& item
 
 void Dotplot2d::removeCurrentPolygons()
 {
-    auto* temporary = boost::get<Zn::Polygons>(&m_data_set->experiment().temporaryZoning());
-    VEXOR_EXPECTS(temporary != nullptr);
+    VEXOR_EXPECTS(Zn::isPolygons(m_data_set->experiment().temporaryZoning()));
     if (!mayAnalyse()) {
         return;
     }
@@ -447,7 +446,7 @@ void Dotplot2d::removeCurrentPolygons()
         for (const auto& [zone, item] : m_polygon_items) {
             if (item == selected) {
                 if (!auditedZoningEdit(*m_data_set, L"Delete polygon #" + std::to_wstring(zone), this,
-                                       [temporary, zone = zone] { temporary->removeZone(zone); })) {
+                                       [this, zone = zone] { m_data_set->removeTemporaryPolygonZone(zone); })) {
                     return;
                 }
                 break;

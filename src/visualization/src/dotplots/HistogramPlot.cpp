@@ -217,9 +217,8 @@ void HistogramPlot::commitThreshold(const QList<ZoningEditor::PlotItemAbstract*>
                                     + QStringLiteral(" has a new position: ") + QString::number(*value))
                                        .toStdWString();
         const LibOrvidQt::ThresholdChange change(m_channel, chambers.front(), *value);
-        if (!auditedZoningEdit(*m_data_set, entry, this, [this, &change] {
-                LibOrvidQt::Zoning::applyThresholdChange(m_data_set->experiment().temporaryZoning(), change);
-            })) {
+        const auto write = [this, &change] { m_data_set->changeTemporaryThreshold(change); };
+        if (!auditedZoningEdit(*m_data_set, entry, this, write)) {
             // The line goes back to the zoning.
             updateThreshold();
             replot();
