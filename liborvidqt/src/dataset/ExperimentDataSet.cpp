@@ -432,6 +432,16 @@ void ExperimentDataSet::changeTemporaryThreshold(const ThresholdChange& change)
     editZonings([this, &change] { Zoning::applyThresholdChange(m_experiment->temporaryZoning(), change); });
 }
 
+void ExperimentDataSet::setTemporaryValuesLockedTogether(bool locked)
+{
+    editZonings([this, locked] { Zoning::setValuesLockedTogether(m_experiment->temporaryZoning(), locked); });
+}
+
+void ExperimentDataSet::resetTemporaryZoning()
+{
+    editZonings([this] { m_experiment->resetTemporaryZoning(); });
+}
+
 void ExperimentDataSet::addPolygonZone(std::size_t xChannel, std::size_t yChannel, const QPolygonF& polygon)
 {
     editZonings([&] {

@@ -237,7 +237,8 @@ TEST_F(DataSetTest, HandEditedDetailsWaitForAReaderHoldingTheReadLock)
 // The zoning panel's edits (Apply, Auto, a typed threshold, the switch to polygons), the
 // population edits, a drawn polygon zone and the plot pages a screen stores write the
 // experiment under the write lock as well. Each edit is told by what it leaves: a threshold of
-// 4000 applied, the computed thresholds in force, a typed 3000 pending, a second population
+// 4000 applied, the computed thresholds in force, a typed 3000 pending, then a scope for each
+// chamber pending, both dropped by a cancel, a second population
 // that covers every droplet once updated and goes again, one added whole and then replaced
 // under another name, two added at once, polygon zoning without populations, one drawn zone
 // moved and deleted in the temporary zoning, one stored 2-D page.
@@ -280,6 +281,17 @@ TEST_F(DataSetTest, ZoningAndPopulationEditsAndStoredPlotPagesWaitForAReaderHold
                  dataSet.changeTemporaryThreshold(LibOrvidQt::ThresholdChange(0, LibOrvid::Index(0), 3000));
              },
              [&] { return thresholdIn(dataSet.experiment().temporaryZoning(), 3000) && !appliedThreshold(3000); },
+             false},
+            {"scope of the temporary zoning",
+             [this] { dataSet.setTemporaryValuesLockedTogether(false); },
+             [this] { return !LibOrvidQt::Zoning::areValuesLockedTogether(dataSet.experiment().temporaryZoning()); },
+             false},
+            {"pending changes cancelled",
+             [this] { dataSet.resetTemporaryZoning(); },
+             [&] {
+                 return LibOrvidQt::Zoning::areValuesLockedTogether(dataSet.experiment().temporaryZoning()) &&
+                        !thresholdIn(dataSet.experiment().temporaryZoning(), 3000);
+             },
              false},
             {"added population",
              [this] {

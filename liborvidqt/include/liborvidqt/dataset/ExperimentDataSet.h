@@ -23,8 +23,8 @@ namespace Vostra::LibOrvidQt::Data {
 
 // Lock: setExperiment, addExperiment, loadAnalysis, setCompensation, setExlusionPolygons,
 // removeCurrentSelection, applyTemporaryZoning, resetZoning, setThresholdsAndReconnect,
-// changeTemporaryThreshold, addPolygonZone, setTemporaryPolygon, removeTemporaryPolygonZone,
-// addPopulation, addPopulations, replacePopulation, removePopulation, onPopulationUpdated and
+// changeTemporaryThreshold, setTemporaryValuesLockedTogether, resetTemporaryZoning,
+// addPolygonZone, setTemporaryPolygon, removeTemporaryPolygonZone, addPopulation, addPopulations, replacePopulation, removePopulation, onPopulationUpdated and
 // setPlotSets take it, as writers (DropletData::WriteLock); they release it before they emit,
 // so that receivers may try the read lock. So do save and saveAs, from their audit
 // entry to the committed file, and every change of the electronic records: addAuditTrailEntry
@@ -70,6 +70,11 @@ public:
     // A threshold typed for the temporary zoning (nothing under polygon zoning); announced by
     // one zoningModified.
     void changeTemporaryThreshold(const ThresholdChange& change);
+    // The scope chosen for the temporary zoning (Zoning::setValuesLockedTogether), and the
+    // temporary zoning back to the current one, its pending changes dropped; each announced by
+    // one zoningModified.
+    void setTemporaryValuesLockedTogether(bool locked);
+    void resetTemporaryZoning();
     // The temporary zoning must be polygon zoning (contract); boost::bad_get when the current
     // one is not.
     void addPolygonZone(std::size_t xChannel, std::size_t yChannel, const QPolygonF& polygon);

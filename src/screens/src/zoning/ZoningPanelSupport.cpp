@@ -34,7 +34,7 @@ void cancelTemporaryZoning(LibOrvidQt::Data::ExperimentDataSet& dataSet, QWidget
 {
     if (handlesApplyOrCancel(dataSet) && Editing::checkExperimentLoaded(dataSet, parent) &&
         Editing::addAuditTrailEntry(dataSet, L"The user cancelled the changes on the thresholds configuration", parent)) {
-        dataSet.experiment().resetTemporaryZoning();
+        dataSet.resetTemporaryZoning();
     }
 }
 

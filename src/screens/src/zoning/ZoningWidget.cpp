@@ -225,7 +225,7 @@ void ZoningWidget::onZoningScopeChanged(int index)
         restoreIndex(m_scope, index);
         return;
     }
-    Zoning::setValuesLockedTogether(m_data_set->experiment().temporaryZoning(), index == 0);
+    m_data_set->setTemporaryValuesLockedTogether(index == 0);
 }
 
 void ZoningWidget::updateZoningControls()

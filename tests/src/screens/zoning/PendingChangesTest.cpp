@@ -5,6 +5,7 @@
 #include "ZoningPanelFixture.h"
 
 #include "datamodelsupport/ServiceSession.h"
+#include "datamodelsupport/TemporaryZoningWriteProbe.h"
 #include "liborvidqt/io/ZvrFileReadWrite.h"
 
 #include <QSignalSpy>
@@ -42,6 +43,25 @@ TEST(PendingChangesTest, ApplyAndCancelAreOfferedOnlyWhileAChangeIsPending)
     EXPECT_EQ(offered(zoning), nothingOffered);
     zoning.panel->setEditionEnabled(true);
     EXPECT_EQ(offered(zoning), nothingOffered);
+}
+
+// A scope switch and Cancel write the temporary zoning under the data set's write lock, so that
+// a plot redrawing on a pool thread meanwhile is kept out, and each is announced once.
+TEST(PendingChangesTest, AScopeSwitchAndCancelWriteTheTemporaryZoningUnderTheWriteLock)
+{
+    auto session = TestSupport::ServiceSession::regulated();
+    session.loginWithAllPermissions(L"admin");
+    ZoningPanel zoning;
+    zoning.panel->setEditionEnabled(true);
+    QSignalSpy modified(&zoning.dataSet, &ExperimentDataSet::zoningModified);
+    const TestSupport::TemporaryZoningWriteProbe probe(zoning.dataSet);
+    zoning.scope->setCurrentIndex(1);
+    EXPECT_FALSE(Zoning::areValuesLockedTogether(zoning.temporary()));
+    zoning.thresholdButton(QStringLiteral("Cancel"))->click();
+    EXPECT_TRUE(Zoning::areValuesLockedTogether(zoning.temporary()));
+    EXPECT_EQ(probe.changes(), 2);
+    EXPECT_EQ(probe.unlockedChanges(), 0);
+    EXPECT_EQ(modified.count(), 2);
 }
 
 TEST(PendingChangesTest, WithoutTheAnalysePermissionNothingIsOfferedAndNoHandlerActs)
