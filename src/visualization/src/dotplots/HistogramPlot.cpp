@@ -414,6 +414,10 @@ void HistogramPlot::resizeEvent(QResizeEvent* event)
 void HistogramPlot::showEvent(QShowEvent* event)
 {
     redrawIfDirty();
+    // Axis titles and scales set while the plot was hidden asked for no new layout (Qt posts
+    // layout requests only to visible widgets): without this the count axis keeps the width
+    // of its earlier labels, cutting off the new ones and hiding its title.
+    updateLayout();
     HistogramWidget::showEvent(event);
 }
 

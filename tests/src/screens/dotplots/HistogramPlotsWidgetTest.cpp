@@ -8,10 +8,13 @@
 #include "guitestsupport/HeldWriteLock.h"
 #include "libutils/RuntimeError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <qwt_scale_widget.h>
 
 #include <map>
 #include <string>
@@ -99,6 +102,22 @@ TEST_F(HistogramPlotsWidgetTest, SteppingBackAndForthGivesEachPageItsChannelsVie
     // Each step stored the pages.
     ASSERT_EQ(dataSet.plotSets().histogramSets().size(), 2u);
     EXPECT_FALSE(dataSet.plotSets().histogramSets()[1].at(topRight).scale_linear);
+}
+
+TEST_F(HistogramPlotsWidgetTest, APageLoadedWhileTheScreenIsHiddenShowsWholeCountAxesOnceShown)
+{
+    // The analysis screen loads an experiment's pages while another of its screens is shown:
+    // each histogram's count axis must then make room for its title and widest label.
+    open({0, 1, 2});
+    screen->hide();
+    screen->loadNewPlotSets({page(0, 1, 2, PlotBounds(0, 65535, 0, 60000))});
+    screen->show();
+    QCoreApplication::processEvents();
+    for (const auto& [cell, shown] : screen->plots()) {
+        const auto* axis = shown->axisWidget(QwtPlot::yLeft);
+        // The width the axis needs for its labels and title at its length.
+        EXPECT_GE(axis->width(), axis->dimForLength(axis->height(), axis->font())) << cell[0] << "," << cell[1];
+    }
 }
 
 using HistogramImagesTest = PagedScreens::PagedScreenImagesTest<PagedScreens::HistogramScreen>;
