@@ -149,6 +149,9 @@ void AbstractDotplot::redraw()
 void AbstractDotplot::showEvent(QShowEvent* event)
 {
     redrawIfDirty();
+    // Axis titles and scales set while the plot was hidden asked for no new layout (Qt posts
+    // layout requests only to visible widgets): the axes take the room they now need.
+    updateLayout();
     QwtDotplot::showEvent(event);
 }
 

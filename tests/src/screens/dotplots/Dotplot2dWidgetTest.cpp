@@ -28,6 +28,7 @@
 #include "zoningeditor/PlotNavigator.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,7 @@
 #include <QTest>
 
 #include <qwt_plot_renderer.h>
+#include <qwt_scale_widget.h>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,23 @@ TEST_F(Dotplot2dWidgetTest, ZoomsChannelsAndPageStepsReachTheExperiment)
     EXPECT_EQ(screen->pages(), other);
     EXPECT_EQ(screen->plot(topLeft)->xChannel(), 4u);
     EXPECT_EQ(navigation()->pageCount(), 1);
+}
+
+TEST_F(Dotplot2dWidgetTest, APageLoadedWhileTheScreenIsHiddenShowsWholeAxesOnceShown)
+{
+    // The analysis screen loads an experiment's pages while another of its screens is shown:
+    // each plot's axes must then make room for their new titles and labels.
+    screen->hide();
+    loadPages({page(entry(2, 0, PlotBounds(0, 60000, 0, 60000)), entry(2, 4, PlotBounds(0, 60000, 0, 60000)),
+                    entry(4, 0, PlotBounds(0, 60000, 0, 60000)))});
+    screen->show();
+    QCoreApplication::processEvents();
+    for (const auto& [cell, shown] : screen->plots()) {
+        const auto* bottom = shown->axisWidget(QwtPlot::xBottom);
+        const auto* left = shown->axisWidget(QwtPlot::yLeft);
+        EXPECT_GE(bottom->height(), bottom->dimForLength(bottom->width(), bottom->font())) << cell[0] << "," << cell[1];
+        EXPECT_GE(left->width(), left->dimForLength(left->height(), left->font())) << cell[0] << "," << cell[1];
+    }
 }
 
 TEST_F(Dotplot2dWidgetTest, ASelectedPopulationColoursTheThreePlots)
