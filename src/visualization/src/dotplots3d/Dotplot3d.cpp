@@ -19,6 +19,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace Vostra::Gui::Visualization::Dotplots {
@@ -350,8 +351,14 @@ bool Dotplot3d::readyToDraw() const
     const bool inPipelines = std::all_of(chambers.begin(), chambers.end(), [&](const LibOrvid::Index& chamber) {
         return chamber.chamberNumber() < pipelineChambers;
     });
+    // A new experiment arrives before its channels reach the axes, which may still name
+    // channels of the one before: the cloud waits for its axes.
+    const auto& channels = m_data_set->experiment().channels();
+    const std::array<std::size_t, 3> shown{x_channel, y_channel, z_channel};
+    const bool channelsShown =
+        std::all_of(shown.begin(), shown.end(), [&](std::size_t channel) { return channels.count(channel) != 0; });
     lock->unlock();
-    return inPipelines;
+    return inPipelines && channelsShown;
 }
 
 bool Dotplot3d::drawCloud()

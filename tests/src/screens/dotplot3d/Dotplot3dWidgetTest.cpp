@@ -17,6 +17,7 @@
 #include "guitestsupport/ModalWatcher.h"
 #include "liborvidgui/data/DataSetAccess.h"
 #include "liborvidqt/dataset/ExperimentDataSet.h"
+#include "testsupport/LogCapture.h"
 #include "liborvidgui/popup/PopUpWidget.h"
 #include "threedee/BillboardGeometry.h"
 #include "threedee/FrameLoop.h"
@@ -433,6 +434,9 @@ TEST_F(Dotplot3dWidgetTest, FewerChannelsGiveTheAxesTheirChannelsInTurn)
         std::vector<std::size_t> channels;
         std::size_t x, y, z;
     } cases[] = {{{1, 2, 3, 4, 5}, 1, 2, 3}, {{0, 4}, 0, 4, 0}, {{3}, 3, 3, 3}, {{0, 1, 2, 3, 4, 5}, 0, 1, 2}};
+    // The shown plot redraws when the experiment arrives, while its axes still name channels
+    // of the one before: it waits for its new axes instead of failing.
+    const LogCapture log;
     for (const auto& c : cases) {
         plot.x_channel = 5;
         plot.y_channel = 4;
@@ -447,6 +451,7 @@ TEST_F(Dotplot3dWidgetTest, FewerChannelsGiveTheAxesTheirChannelsInTurn)
         EXPECT_EQ(plot.y_channel, c.y) << c.channels.size();
         EXPECT_EQ(plot.z_channel, c.z) << c.channels.size();
     }
+    EXPECT_EQ(log.count(L"[4]"), 0U) << std::string(log.text().begin(), log.text().end());
 }
 
 // Last: it changes the shown channels.
