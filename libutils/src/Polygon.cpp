@@ -7,14 +7,17 @@
 #include <boost/geometry/geometries/register/ring.hpp>
 
 namespace {
+// Coordinates held wider than the vertices' own: the point-in-ring test subtracts coordinates
+// before it widens their products, and the differences of two 32-bit values overflow 32 bits
+// (a ring read from a file may span the whole range).
 struct GeometryPoint {
-    std::int32_t x;
-    std::int32_t y;
+    std::int64_t x;
+    std::int64_t y;
 };
 using GeometryRing = std::vector<GeometryPoint>;
 } // namespace
 
-BOOST_GEOMETRY_REGISTER_POINT_2D(GeometryPoint, std::int32_t, boost::geometry::cs::cartesian, x, y)
+BOOST_GEOMETRY_REGISTER_POINT_2D(GeometryPoint, std::int64_t, boost::geometry::cs::cartesian, x, y)
 BOOST_GEOMETRY_REGISTER_RING(GeometryRing)
 
 namespace Vostra::LibUtils {

@@ -130,6 +130,28 @@ TEST(Polygon, containsOnlyStrictlyInsidePoints)
     }
 }
 
+TEST(Polygon, aRingAcrossTheWholeCoordinateRangeContainsItsInsideOnly)
+{
+    // Read from a damaged file: the differences of its coordinates do not fit 32 bits.
+    constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min() + 1;
+    constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
+    const Polygon wide({V{low, low}, V{low, high}, V{high, high}, V{high, low}});
+    const Polygon sliver({V{low, low}, V{high, high}, V{high, high - 1}});
+    struct Case {
+        const Polygon& polygon;
+        V point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {wide, V{0, 0}, true},           {wide, V{high - 1, low + 1}, true}, {wide, V{low, 0}, false},
+        {wide, V{0, high}, false},       {sliver, V{0, 0}, false},          {sliver, V{1000, 999}, false},
+        {sliver, V{high - 1, high - 1}, false}, {sliver, V{high - 1, high - 2}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.polygon.contains(c.point), c.inside) << c.point.x() << "," << c.point.y();
+    }
+}
+
 TEST(Polygon, degenerateShapesContainNothing)
 {
     const Polygon twoVertices({V{0, 0}, V{10, 10}});
