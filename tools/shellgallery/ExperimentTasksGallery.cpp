@@ -87,7 +87,7 @@ void addExperimentTasks(Gallery& gallery)
     QObject::connect(&central, &Gui::CentralScreen::heavyProcessingFinished, [&finished] { ++finished; });
     // Runs the step and serves the GUI thread until its task was handled.
     const auto entry = [&](const QString& name, const QString& answer, const std::function<void()>& step) {
-        const auto previous = Gui::setFileDialogs(std::make_unique<AnsweringDialogs>(answer));
+        const auto previous = Gui::setFileDialogs(std::make_unique<AnsweringFileDialogs>(answer));
         gallery.saveModal(name, [&] {
             step();
             QElapsedTimer limit;

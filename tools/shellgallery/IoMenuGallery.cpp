@@ -44,7 +44,7 @@ void addIoMenu(Gallery& gallery)
     LibOrvidQt::Data::ExperimentDataSet dataSet;
     Gui::IoMenuProcessor menu(&dataSet, nullptr, window.get());
     const auto entry = [&](const QString& name, const QString& answer, void (Gui::IoMenuProcessor::*slot)()) {
-        const auto previous = Gui::setFileDialogs(std::make_unique<AnsweringDialogs>(answer));
+        const auto previous = Gui::setFileDialogs(std::make_unique<AnsweringFileDialogs>(answer));
         gallery.saveModal(name, [&] { (menu.*slot)(); });
         Gui::setFileDialogs(nullptr);
     };

@@ -2,12 +2,10 @@
 // The areas of the shell, each of which puts its widgets into the gallery.
 
 #include "gallery/Gallery.h"
-#include "gui/helpers/FileDialogs.h"
+#include "guitestsupport/AnsweringFileDialogs.h"
 
 #include <QPointF>
 #include <QString>
-
-#include <utility>
 
 namespace Vostra::LibOrvidQt::Data {
 class ExperimentDataSet;
@@ -28,16 +26,7 @@ void settle(int milliseconds);
 // The middle of the first chamber's droplets, in image pixels.
 QPointF dropletsCentre(const LibOrvidQt::Data::ExperimentDataSet& dataSet);
 
-// File dialogs that answer every question with the same path.
-class AnsweringDialogs : public Gui::FileDialogs {
-public:
-    explicit AnsweringDialogs(QString answer) : m_answer(std::move(answer)) {}
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_answer; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_answer; }
-
-private:
-    QString m_answer;
-};
+using TestSupport::AnsweringFileDialogs;
 
 void addButtons(Gallery& gallery);
 void addTabWidgets(Gallery& gallery);

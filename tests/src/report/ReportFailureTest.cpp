@@ -11,6 +11,7 @@
 #include "gui/files/PdfReportWriter.h"
 #include "gui/helpers/DialogDirectory.h"
 #include "gui/helpers/FileDialogs.h"
+#include "guitestsupport/AnsweringFileDialogs.h"
 #include "guitestsupport/ModalWatcher.h"
 #include "guitestsupport/PopUpCloser.h"
 #include "libelectronicrecords/UserManagement.h"
@@ -186,17 +187,6 @@ TEST(ReportFailureTest, TheWindowStaysAliveWhilePlotsRenderOnTheGuiThread)
     EXPECT_LE(longestWait, 80);
 }
 
-// Answers the save dialog with a fixed path.
-class AnsweringDialogs : public Gui::FileDialogs {
-public:
-    explicit AnsweringDialogs(QString answer) : m_answer(std::move(answer)) {}
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_answer; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_answer; }
-
-private:
-    QString m_answer;
-};
-
 class OpenedFiles : public QObject {
     Q_OBJECT
 public:
@@ -213,7 +203,7 @@ TEST(ReportFailureTest, TheIoMenuWritesAuditsAndOpensTheReport)
     ReportFixture fixture;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("menu.pdf"));
-    Gui::setFileDialogs(std::make_unique<AnsweringDialogs>(path));
+    Gui::setFileDialogs(std::make_unique<TestSupport::AnsweringFileDialogs>(path));
     Gui::setPdfReportWriter(std::make_unique<PdfReportFileWriter>());
     OpenedFiles desktop;
     QStringList shown;
