@@ -17,6 +17,7 @@
 #include <Qt3DRender/QBuffer>
 #include <Qt3DRender/QCamera>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QVBoxLayout>
 #include <QMessageBox>
@@ -29,6 +30,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace Vostra;
 using Gui::Visualization::Dotplots::Dotplot3d;
@@ -365,6 +367,13 @@ TEST_F(Dotplot3dTest, ZoneVolumesFollowTheSelectionAndTheZoning)
     EXPECT_TRUE(plot.renderer()->volumeLines().empty());
 
     plot.onChamberSelectionChanged({LibOrvid::Index(1)});
+    plot.selectZones({7});
+    EXPECT_EQ(plot.renderer()->volumeLines().size(), 12U);
+    // Announced on a worker, as by an open, the scene changes only on the plot's thread.
+    std::thread([&] { emit dataSet.zoningApplied(); }).join();
+    EXPECT_EQ(plot.renderer()->volumeLines().size(), 12U);
+    QApplication::processEvents();
+    EXPECT_TRUE(plot.renderer()->volumeLines().empty());
     plot.selectZones({7});
     EXPECT_EQ(plot.renderer()->volumeLines().size(), 12U);
     emit dataSet.zoningApplied();

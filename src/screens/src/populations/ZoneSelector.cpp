@@ -60,8 +60,9 @@ ZoneSelector::ZoneSelector(LibOrvidQt::Data::ExperimentDataSet* data_set, QWidge
     layout->addLayout(column);
 
     auto* zones = m_data_set->zoneModel();
-    connect(m_data_set, &LibOrvidQt::Data::ExperimentDataSet::zoningModified, this, &ZoneSelector::onZoningModified,
-            Qt::DirectConnection);
+    // An experiment opened or thresholds computed on a worker announce their zoning there: the
+    // tabs and the table follow on this thread.
+    connect(m_data_set, &LibOrvidQt::Data::ExperimentDataSet::zoningModified, this, &ZoneSelector::onZoningModified);
     connect(zones, &ZoneModel::zoneCheckedChanged, this, &ZoneSelector::zoneCheckedChanged);
     connect(m_rosace, &Visualization::Rosace::classesChanged, this,
             [this](ZoneCollection picked) { showZonesInList(picked, m_edition_mode); });

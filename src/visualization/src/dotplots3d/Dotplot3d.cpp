@@ -60,10 +60,10 @@ Dotplot3d::Dotplot3d(QWidget* parent, LibOrvidQt::Data::ExperimentDataSet* data)
 
     connect(m_renderer, &ThreeDee::Renderer::notifyClick, this, &Dotplot3d::onRendererClicked);
     connect(m_renderer, &ThreeDee::Renderer::frameDrawn, this, &Dotplot3d::onFrameDrawn);
+    // Announced on a worker too (an open, computed thresholds): the scene changes on this thread.
     connect(data, &LibOrvidQt::Data::ExperimentDataSet::zoningModified, this,
-            [this] { guarded(this, [this] { requestRedraw(); }); }, Qt::DirectConnection);
-    connect(data, &LibOrvidQt::Data::ExperimentDataSet::zoningApplied, this, [this] { selectZones({}); },
-            Qt::DirectConnection);
+            [this] { guarded(this, [this] { requestRedraw(); }); });
+    connect(data, &LibOrvidQt::Data::ExperimentDataSet::zoningApplied, this, [this] { selectZones({}); });
 }
 
 Dotplot3d::~Dotplot3d() = default;

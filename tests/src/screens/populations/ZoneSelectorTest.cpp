@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace Vostra::Gui::Populations::Tests {
 namespace {
@@ -235,6 +236,18 @@ TEST_F(ZoneSelectorTest, TheRosaceAndPositivityTabsFollowTheZoning)
     EXPECT_EQ(enabledTabs(), (std::vector<bool>{false, true, true, false})) << "polygons on Blue, Green, Red";
     dataSet.resetZoning(TestSupport::uniformThresholdZoning({0, 2, 4}, 3, true, 3000));
     EXPECT_EQ(enabledTabs(), (std::vector<bool>{true, true, true, true})) << "thresholds on Blue, Green, Red";
+}
+
+TEST_F(ZoneSelectorTest, AZoningChangedOnAWorkerReachesTheTabsOnTheirOwnThread)
+{
+    build({0, 2, 4});
+    const auto positivityEnabled = [&] { return selector->tabs()->isTabEnabled(ZoneSelector::PositivityTab); };
+    ASSERT_TRUE(positivityEnabled());
+    // As an open on a worker does: the widgets must not change there.
+    std::thread([&] { dataSet.resetZoning(LibOrvidQt::Zoning::Polygons({0, 2, 4}, 3, true)); }).join();
+    EXPECT_TRUE(positivityEnabled());
+    QApplication::processEvents();
+    EXPECT_FALSE(positivityEnabled());
 }
 
 // The cell as the delegate paints it, 90 x 30 on a grey ground.
