@@ -62,7 +62,7 @@ struct Jobs {
 // first run in row-major order.
 template <class Cell> class UnitLabelling {
 public:
-    UnitLabelling(PaddedCells<Cell>& cells, const Bands& bands, bool fullyConnected)
+    UnitLabelling(PaddedCells<Cell, TileLayout>& cells, const Bands& bands, bool fullyConnected)
         : m_cells(cells), m_bands(bands), m_width(cells.width()), m_height(cells.height()),
           m_fullyConnected(fullyConnected), m_bandRuns(bands.count())
     {
@@ -97,10 +97,10 @@ private:
         BandRuns& b = m_bandRuns[band];
         for (std::size_t y = m_bands.firstRow(band); y < m_bands.endRow(band, m_height); ++y) {
             b.rowStart.push_back(b.runs.size());
-            const PixelIndex row = m_cells.index(0, y);
             bool inRun = false;
             for (std::size_t x = 0; x < m_width; ++x) {
-                const Cell& cell = m_cells[static_cast<PixelIndex>(row + x)];
+                const PixelIndex pixel = m_cells.index(x, y);
+                const Cell& cell = m_cells[pixel];
                 const bool in = belowTop(cell);
                 if (in != inRun) {
                     if (in) {
@@ -111,8 +111,7 @@ private:
                     inRun = in;
                 }
                 if (cell.label() != 0) {
-                    b.markers.emplace_back(static_cast<PixelIndex>(row + x),
-                                           static_cast<std::uint32_t>(b.runs.size() - 1));
+                    b.markers.emplace_back(pixel, static_cast<std::uint32_t>(b.runs.size() - 1));
                 }
             }
             if (inRun) {
@@ -228,7 +227,7 @@ private:
         return jobs;
     }
 
-    PaddedCells<Cell>& m_cells;
+    PaddedCells<Cell, TileLayout>& m_cells;
     const Bands& m_bands;
     std::size_t m_width;
     std::size_t m_height;
@@ -245,8 +244,8 @@ private:
 // Each job's counts and levels lie in a stretch of one buffer of two bytes per pixel below the
 // top: a job has no more records, and queues no more pixels, than its units have pixels.
 struct JobRecords {
-    std::vector<PixelIndex> initialMarkers;
-    std::uint8_t* counts = nullptr; // units' pixels | outer pixels << 4
+    std::vector<PixelIndex> initialMarkers; // their ranks in row-major order (TileLayout::rowMajorRank)
+    std::uint8_t* counts = nullptr;         // units' pixels | outer pixels << 4
     std::size_t recordCount = 0;
     std::uint8_t* levels = nullptr;
     std::size_t levelCount = 0;
@@ -267,13 +266,14 @@ template <bool fullyConnected, class Cell> class JobFlood {
     static constexpr std::size_t lookAhead = 32;
 
 public:
-    JobFlood(PaddedCells<Cell>& cells, const Neighbourhood<fullyConnected>& neighbours, JobMemory& memory,
-             std::size_t firstRow, std::size_t lastRow, JobRecords& records)
+    JobFlood(PaddedCells<Cell, TileLayout>& cells, const Neighbourhood<fullyConnected, TileLayout>& neighbours,
+             JobMemory& memory, std::size_t firstRow, std::size_t lastRow, JobRecords& records)
         : m_cells(cells), m_neighbours(neighbours), m_memory(memory), m_records(records),
-          m_firstCell(firstRow * cells.stride())
+          m_firstCell(cells.layout().rowsBegin(firstRow))
     {
-        // Outer pixels lie from the row above the first one to the row below the last one.
-        const std::size_t bits = (lastRow - firstRow + 3) * cells.stride();
+        // Outer pixels lie from the row above the first one to the row below the last one (rows
+        // firstRow and lastRow + 2 of the bordered image).
+        const std::size_t bits = cells.layout().rowsEnd(lastRow + 2) - m_firstCell;
         m_memory.outerSeen.assign((bits + 63) / 64, 0);
         for (auto& level : m_memory.levels) {
             level.clear();
@@ -295,7 +295,7 @@ public:
             });
             if (counts != 0) {
                 ++m_records.recordCount;
-                m_records.initialMarkers.push_back(marker);
+                m_records.initialMarkers.push_back(static_cast<PixelIndex>(m_cells.layout().rowMajorRank(marker)));
             }
         }
         for (std::size_t level = 0; level < levelsBelowTop; ++level) {
@@ -351,8 +351,8 @@ private:
         }
     }
 
-    PaddedCells<Cell>& m_cells;
-    const Neighbourhood<fullyConnected>& m_neighbours;
+    PaddedCells<Cell, TileLayout>& m_cells;
+    const Neighbourhood<fullyConnected, TileLayout>& m_neighbours;
     JobMemory& m_memory;
     JobRecords& m_records;
     std::size_t m_firstCell;
@@ -462,8 +462,8 @@ bool splitPays(const Jobs& jobs)
 } // namespace
 
 template <bool fullyConnected, class Cell>
-bool floodWithLinesByUnits(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels,
-                           bool onlyWhereItPays)
+bool floodWithLinesByUnits(PaddedCells<Cell, TileLayout>& cells, MarkerFlooding::QueueMemory& queues,
+                           std::uint32_t* labels, bool onlyWhereItPays)
 {
     if (onlyWhereItPays && cv::getNumThreads() <= 1) {
         return false;
@@ -474,7 +474,7 @@ bool floodWithLinesByUnits(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory
         return false;
     }
 
-    const Neighbourhood<fullyConnected> neighbours(cells.stride());
+    const Neighbourhood<fullyConnected, TileLayout> neighbours(cells.layout());
     std::vector<JobRecords> records(bands.count());
     std::size_t unitPixels = 0;
     for (const std::size_t pixels : jobs.pixels) {
@@ -537,13 +537,13 @@ bool floodWithLinesByUnits(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory
     return true;
 }
 
-template bool floodWithLinesByUnits<true>(PaddedCells<MarkerFlooding::PackedCell>&, MarkerFlooding::QueueMemory&,
-                                          std::uint32_t*, bool);
-template bool floodWithLinesByUnits<false>(PaddedCells<MarkerFlooding::PackedCell>&, MarkerFlooding::QueueMemory&,
-                                           std::uint32_t*, bool);
-template bool floodWithLinesByUnits<true>(PaddedCells<MarkerFlooding::WideCell>&, MarkerFlooding::QueueMemory&,
-                                          std::uint32_t*, bool);
-template bool floodWithLinesByUnits<false>(PaddedCells<MarkerFlooding::WideCell>&, MarkerFlooding::QueueMemory&,
-                                           std::uint32_t*, bool);
+template bool floodWithLinesByUnits<true>(PaddedCells<MarkerFlooding::PackedCell, TileLayout>&,
+                                          MarkerFlooding::QueueMemory&, std::uint32_t*, bool);
+template bool floodWithLinesByUnits<false>(PaddedCells<MarkerFlooding::PackedCell, TileLayout>&,
+                                           MarkerFlooding::QueueMemory&, std::uint32_t*, bool);
+template bool floodWithLinesByUnits<true>(PaddedCells<MarkerFlooding::WideCell, TileLayout>&,
+                                          MarkerFlooding::QueueMemory&, std::uint32_t*, bool);
+template bool floodWithLinesByUnits<false>(PaddedCells<MarkerFlooding::WideCell, TileLayout>&,
+                                           MarkerFlooding::QueueMemory&, std::uint32_t*, bool);
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima::Flooding

@@ -24,7 +24,7 @@ namespace Vostra::LibOrvid::Analysis::Maxima::Flooding {
 // worker thread or one large unit leaves nothing to gain, leaves the cells as they are and
 // returns false. `labels` (one per pixel) is working memory, as for the queue.
 template <bool fullyConnected, class Cell>
-bool floodWithLinesByUnits(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels,
-                           bool onlyWhereItPays);
+bool floodWithLinesByUnits(PaddedCells<Cell, TileLayout>& cells, MarkerFlooding::QueueMemory& queues,
+                           std::uint32_t* labels, bool onlyWhereItPays);
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima::Flooding

@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the marker flooding that a flood split over parts of the image shares with the
-// whole-image flood: the cells, the neighbourhood, the queue and the steps of Meyer's flooding.
+// whole-image flood: the cells and their layout, the neighbourhood, the queue and the steps of
+// Meyer's flooding.
 
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
 
@@ -17,68 +18,198 @@ namespace Vostra::LibOrvid::Analysis::Maxima::Flooding {
 
 using PixelIndex = std::uint32_t;
 
+// Asks the processor to fetch the cache line of `address` ahead of its use. GCC 12 drops
+// __builtin_prefetch calls of addresses a few variable steps from one another as dead code,
+// so on x86-64 the instruction is written out.
+inline void fetchLine(const void* address)
+{
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
+// Where the cells of an image with a border of one cell all round lie, in one of two layouts
+// with the same operations. Each cell has a place among `places` kinds (its index modulo
+// `places`), which tells the steps to its neighbours; (x, y) are points of the bordered
+// image, (0, 0) the border's corner.
+//
+// Row by row: the neighbours lie a fixed step away. It suits floods that stay in a part of the
+// image small enough to stay in the cache, where each instruction counts.
+class RowLayout {
+public:
+    static constexpr std::size_t places = 1;
+    // The cache lines that hold a cell's 3 x 3 neighbourhood are those of these steps.
+    static constexpr std::size_t fetchCount = 3;
+
+    RowLayout(std::size_t width, std::size_t height) : m_stride(width + 2), m_rows(height + 2) {}
+
+    // Cells in all, the border included.
+    std::size_t cellCount() const { return m_stride * m_rows; }
+    // Cells in a row, the border included.
+    std::size_t rowCells() const { return m_stride; }
+    PixelIndex cell(std::size_t x, std::size_t y) const { return static_cast<PixelIndex>(y * m_stride + x); }
+    // From the first cell of a row to its cell x.
+    static std::size_t along(std::size_t x) { return x; }
+    // From a cell at that place to the cell dx, dy away (each -1, 0 or 1).
+    std::ptrdiff_t step(std::size_t, int dx, int dy) const { return dy * static_cast<std::ptrdiff_t>(m_stride) + dx; }
+    std::array<std::ptrdiff_t, fetchCount> fetchSteps(std::size_t place) const
+    {
+        return {step(place, 0, -1), 0, step(place, 0, 1)};
+    }
+
+private:
+    std::size_t m_stride;
+    std::size_t m_rows;
+};
+
+// In tiles of 4 x 4 cells, the tiles row by row; a cell's place is its place in its tile, the
+// low four bits of its index. It suits floods that visit pixels in grey-level order all over
+// the image, each pixel's 3 x 3 cells read from memory: in tiles, these lie in 2.25 cache lines
+// on average (of packed cells) instead of 3.4 in rows, and pixels served one after another
+// along a front share more of them.
+class TileLayout {
+public:
+    static constexpr std::size_t side = 4;
+    static constexpr std::size_t places = side * side;
+    // The lines of the four corners of the neighbourhood hold all of it.
+    static constexpr std::size_t fetchCount = 4;
+
+    TileLayout(std::size_t width, std::size_t height)
+        : m_tilesAcross((width + 2 + side - 1) / side), m_tileRows((height + 2 + side - 1) / side)
+    {
+    }
+
+    // Cells in all, the border and the tiles' margins beyond it included.
+    std::size_t cellCount() const { return m_tilesAcross * m_tileRows * places; }
+    // Cells in a row, the tiles' margin beyond the border included.
+    std::size_t rowCells() const { return m_tilesAcross * side; }
+    PixelIndex cell(std::size_t x, std::size_t y) const
+    {
+        return static_cast<PixelIndex>((y / side) * m_tilesAcross * places + (y % side) * side + along(x));
+    }
+    // From the first cell of a row to its cell x.
+    static std::size_t along(std::size_t x) { return x / side * places + x % side; }
+    std::ptrdiff_t step(std::size_t place, int dx, int dy) const
+    {
+        const auto x = static_cast<int>(place % side);
+        const auto y = static_cast<int>(place / side);
+        const auto last = static_cast<int>(side) - 1;
+        const auto tile = static_cast<std::ptrdiff_t>(places);
+        const auto tileRow = static_cast<std::ptrdiff_t>(m_tilesAcross * places);
+        const auto row = static_cast<std::ptrdiff_t>(side);
+        const std::ptrdiff_t across = x + dx < 0 ? last - tile : x + dx > last ? tile - last : dx;
+        const std::ptrdiff_t down = y + dy < 0 ? last * row - tileRow : y + dy > last ? tileRow - last * row : dy * row;
+        return across + down;
+    }
+    std::array<std::ptrdiff_t, fetchCount> fetchSteps(std::size_t place) const
+    {
+        return {step(place, -1, -1), step(place, 1, -1), step(place, -1, 1), step(place, 1, 1)};
+    }
+
+    // The cells of the bordered rows from `first` to `last` lie in [rowsBegin, rowsEnd).
+    std::size_t rowsBegin(std::size_t first) const { return first / side * m_tilesAcross * places; }
+    std::size_t rowsEnd(std::size_t last) const { return (last / side + 1) * m_tilesAcross * places; }
+    // A number of the cell's point that grows in row-major order.
+    std::size_t rowMajorRank(PixelIndex cell) const
+    {
+        const std::size_t tile = cell / places;
+        const std::size_t place = cell % places;
+        const std::size_t y = tile / m_tilesAcross * side + place / side;
+        const std::size_t x = tile % m_tilesAcross * side + place % side;
+        return y * m_tilesAcross * side + x;
+    }
+
+private:
+    std::size_t m_tilesAcross;
+    std::size_t m_tileRows;
+};
+
 // The image in cells with a border of one cell all round, so that every pixel of the image
-// has all its neighbours in the buffer; the border cells hold what the flood must see
-// beyond the edge. The cells are the flood's memory, laid out anew for each image. The
-// flood visits pixels in grey-level order all over the image: one cache line then serves
-// the label, the grey level and the queued mark of a pixel.
-template <class Cell> class PaddedCells {
+// has all its neighbours in the buffer; the border cells (and the margins a layout has beyond
+// them) hold what the flood must see beyond the edge. The cells are the flood's memory, laid
+// out anew for each image: one cache line serves the label, the grey level and the queued mark
+// of a pixel and of some of those around it.
+template <class Cell, class Layout> class PaddedCells {
 public:
     using Cells = LibImageProcessing::LargeVector<Cell>;
 
     PaddedCells(Cells& cells, const FloodingInput& in, const Cell& border)
-        : m_width(in.width), m_height(in.height), m_stride(in.width + 2), m_cells(cells)
+        : m_width(in.width), m_height(in.height), m_layout(in.width, in.height), m_cells(cells)
     {
-        const std::size_t count = m_stride * (in.height + 2);
+        const std::size_t count = m_layout.cellCount();
         VEXOR_EXPECTS(count < std::numeric_limits<PixelIndex>::max());
+        // The cells start on a cache line; the buffer may start anywhere.
+        const std::size_t lead = cacheLine / sizeof(Cell);
         // Memory of its own (returned to the system when released, see LargeBuffer.h) of the
         // size the image needs, not twice what it had; each cell written once: a first flood
         // finds no pages to fill twice.
-        if (m_cells.capacity() < count) {
+        if (m_cells.capacity() < count + lead) {
             m_cells = Cells();
-            m_cells.reserve(std::max(count, LibUtils::kLargeBufferBytes / sizeof(Cell)));
+            m_cells.reserve(std::max(count + lead, LibUtils::kLargeBufferBytes / sizeof(Cell)));
         }
-        m_cells.resize(count);
-        std::fill_n(m_cells.begin(), m_stride + 1, border);
-        for (std::size_t y = 0; y < m_height; ++y) {
-            Cell* row = &m_cells[index(0, y)];
-            const std::size_t start = y * m_width;
-            for (std::size_t x = 0; x < m_width; ++x) {
-                row[x] = Cell{in.markers[start + x], in.grey[start + x], false};
+        m_cells.resize(count + lead);
+        const std::size_t misplaced = reinterpret_cast<std::uintptr_t>(m_cells.data()) % cacheLine;
+        const std::size_t skipped =
+            misplaced % sizeof(Cell) == 0 ? (cacheLine - misplaced) % cacheLine / sizeof(Cell) : 0;
+        m_first = m_cells.data() + skipped;
+        // Row by row of the bordered image and the layout's margins, all of it written once.
+        const std::size_t across = m_layout.rowCells();
+        const std::size_t down = count / across;
+        for (std::size_t y = 0; y < down; ++y) {
+            Cell* row = m_first + m_layout.cell(0, y);
+            if (y == 0 || y > m_height) {
+                for (std::size_t x = 0; x < across; ++x) {
+                    row[Layout::along(x)] = border;
+                }
+                continue;
             }
-            // The right border of this row and the left one of the next.
-            row[m_width] = border;
-            row[m_width + 1] = border;
+            const std::uint32_t* markers = in.markers + (y - 1) * m_width;
+            const std::uint8_t* grey = in.grey + (y - 1) * m_width;
+            row[0] = border;
+            for (std::size_t x = 0; x < m_width; ++x) {
+                row[Layout::along(x + 1)] = Cell{markers[x], grey[x], false};
+            }
+            for (std::size_t x = m_width + 1; x < across; ++x) {
+                row[Layout::along(x)] = border;
+            }
         }
-        std::fill(m_cells.end() - static_cast<std::ptrdiff_t>(m_stride), m_cells.end(), border);
+        for (std::size_t place = 0; place < Layout::places; ++place) {
+            m_fetchSteps[place] = m_layout.fetchSteps(place);
+        }
     }
 
     std::size_t width() const { return m_width; }
     std::size_t height() const { return m_height; }
-    std::size_t stride() const { return m_stride; }
-    std::size_t cellCount() const { return m_cells.size(); }
-    PixelIndex index(std::size_t x, std::size_t y) const { return static_cast<PixelIndex>((y + 1) * m_stride + x + 1); }
+    const Layout& layout() const { return m_layout; }
+    std::size_t cellCount() const { return m_layout.cellCount(); }
+    PixelIndex index(std::size_t x, std::size_t y) const
+    {
+        return static_cast<PixelIndex>(m_layout.cell(0, y + 1) + Layout::along(x + 1));
+    }
     std::size_t pixelCount() const { return m_width * m_height; }
-    Cell& operator[](PixelIndex pixel) { return m_cells[pixel]; }
+    Cell& operator[](PixelIndex pixel) { return m_first[pixel]; }
 
-    // Asks the processor to fetch the rows of a pixel's neighbourhood ahead of its visit, for
-    // writing. Fetched by a visit of their own, the three rows of each visit would keep the
-    // flood waiting on memory most of its time: the pixels of one level lie all over the image.
+    // Asks the processor to fetch the cache lines of a pixel's neighbourhood ahead of its
+    // visit. Fetched by a visit of their own, the lines of each visit would keep the flood
+    // waiting on memory most of its time: the pixels of one level lie all over the image.
     void prefetchNeighbourhood(PixelIndex pixel) const
     {
-        const Cell* cell = m_cells.data() + pixel;
-        __builtin_prefetch(cell - m_stride, 1);
-        __builtin_prefetch(cell, 1);
-        __builtin_prefetch(cell + m_stride, 1);
+        const Cell* cell = m_first + pixel;
+        const std::array<std::ptrdiff_t, Layout::fetchCount>& steps = m_fetchSteps[pixel % Layout::places];
+        for (const std::ptrdiff_t step : steps) {
+            fetchLine(cell + step);
+        }
     }
 
     // Calls `visit(pixel)` for the image's pixels in row-major order.
     template <class Visit> void forEachPixel(Visit&& visit) const
     {
         for (std::size_t y = 0; y < m_height; ++y) {
-            const auto start = static_cast<PixelIndex>(index(0, y));
-            for (PixelIndex x = 0; x < m_width; ++x) {
-                visit(start + x);
+            const PixelIndex row = m_layout.cell(0, y + 1);
+            for (std::size_t x = 0; x < m_width; ++x) {
+                visit(static_cast<PixelIndex>(row + Layout::along(x + 1)));
             }
         }
     }
@@ -86,42 +217,51 @@ public:
     void writeLabels(std::uint32_t* labels) const
     {
         for (std::size_t y = 0; y < m_height; ++y) {
-            const Cell* row = &m_cells[index(0, y)];
+            const Cell* row = m_first + m_layout.cell(0, y + 1);
             std::uint32_t* out = labels + y * m_width;
             for (std::size_t x = 0; x < m_width; ++x) {
-                out[x] = row[x].label();
+                out[x] = row[Layout::along(x + 1)].label();
             }
         }
     }
 
 private:
+    static constexpr std::size_t cacheLine = 64;
+
     std::size_t m_width;
     std::size_t m_height;
-    std::size_t m_stride;
+    Layout m_layout;
     Cells& m_cells;
+    Cell* m_first = nullptr;
+    std::array<std::array<std::ptrdiff_t, Layout::fetchCount>, Layout::places> m_fetchSteps{};
 };
 
 // The steps from a cell to its neighbours in the order ITK's shaped neighbourhood iterators
-// visit them: row by row, left to right. Their number is fixed at compile time, so that the
-// loops over them unroll with the steps in registers.
-template <bool fullyConnected> class Neighbourhood {
+// visit them: row by row, left to right, for each place a cell can have in the layout. Their
+// number is fixed at compile time, so that the loops over them unroll.
+template <bool fullyConnected, class Layout> class Neighbourhood {
 public:
-    explicit Neighbourhood(std::size_t stride)
+    explicit Neighbourhood(const Layout& layout)
     {
-        const auto row = static_cast<std::ptrdiff_t>(stride);
-        if constexpr (fullyConnected) {
-            m_steps = {-row - 1, -row, -row + 1, -1, 1, row - 1, row, row + 1};
-        } else {
-            m_steps = {-row, -1, 1, row};
+        for (std::size_t place = 0; place < Layout::places; ++place) {
+            if constexpr (fullyConnected) {
+                m_steps[place] = {layout.step(place, -1, -1), layout.step(place, 0, -1), layout.step(place, 1, -1),
+                                  layout.step(place, -1, 0),  layout.step(place, 1, 0),  layout.step(place, -1, 1),
+                                  layout.step(place, 0, 1),   layout.step(place, 1, 1)};
+            } else {
+                m_steps[place] = {layout.step(place, 0, -1), layout.step(place, -1, 0), layout.step(place, 1, 0),
+                                  layout.step(place, 0, 1)};
+            }
         }
     }
 
     // Calls `visit(neighbour)` for each neighbour in order until it returns false.
     template <class Visit> void forEach(PixelIndex pixel, Visit&& visit) const
     {
+        const std::array<std::ptrdiff_t, stepCount>& steps = m_steps[pixel % Layout::places];
 #pragma GCC unroll 8
         for (std::size_t k = 0; k < stepCount; ++k) {
-            if (!visit(static_cast<PixelIndex>(static_cast<std::ptrdiff_t>(pixel) + m_steps[k]))) {
+            if (!visit(static_cast<PixelIndex>(static_cast<std::ptrdiff_t>(pixel) + steps[k]))) {
                 return;
             }
         }
@@ -129,7 +269,7 @@ public:
 
 private:
     static constexpr std::size_t stepCount = fullyConnected ? 8 : 4;
-    std::array<std::ptrdiff_t, stepCount> m_steps{};
+    std::array<std::array<std::ptrdiff_t, stepCount>, Layout::places> m_steps{};
 };
 
 // One first-in first-out queue per grey level, served from the lowest level up. A pixel
@@ -245,8 +385,8 @@ private:
 
 // The label a pixel takes when it is served: the one its labelled neighbours share; 0 with
 // `collision` set when they disagree.
-template <bool fullyConnected, class Cell>
-std::uint32_t labelWhenServed(PaddedCells<Cell>& cells, const Neighbourhood<fullyConnected>& neighbours,
+template <bool fullyConnected, class Cell, class Layout>
+std::uint32_t labelWhenServed(PaddedCells<Cell, Layout>& cells, const Neighbourhood<fullyConnected, Layout>& neighbours,
                               PixelIndex pixel, bool& collision)
 {
     std::uint32_t label = 0;
@@ -266,8 +406,8 @@ std::uint32_t labelWhenServed(PaddedCells<Cell>& cells, const Neighbourhood<full
 }
 
 // Queues the unlabelled neighbours of the markers, the markers scanned in row-major order.
-template <bool fullyConnected, class Cell>
-void queueMarkerNeighbours(PaddedCells<Cell>& cells, const Neighbourhood<fullyConnected>& neighbours,
+template <bool fullyConnected, class Cell, class Layout>
+void queueMarkerNeighbours(PaddedCells<Cell, Layout>& cells, const Neighbourhood<fullyConnected, Layout>& neighbours,
                            HierarchicalQueue& queue)
 {
     cells.forEachPixel([&](PixelIndex pixel) {
@@ -290,9 +430,9 @@ void queueMarkerNeighbours(PaddedCells<Cell>& cells, const Neighbourhood<fullyCo
 // Serves the queue until it is empty: from the state the marker scan leaves, or from any
 // state a part of the flood reached (cells labelled and marked queued, the queue holding the
 // rest in order).
-template <bool fullyConnected, class Cell>
-[[gnu::noinline]] void serveWithLines(PaddedCells<Cell>& cells, const Neighbourhood<fullyConnected>& neighbours,
-                                      HierarchicalQueue& queue)
+template <bool fullyConnected, class Cell, class Layout>
+[[gnu::noinline]] void serveWithLines(PaddedCells<Cell, Layout>& cells,
+                                      const Neighbourhood<fullyConnected, Layout>& neighbours, HierarchicalQueue& queue)
 {
     const auto prefetch = [&](PixelIndex pixel) { cells.prefetchNeighbourhood(pixel); };
     queue.drain(prefetch, [&](std::uint8_t level, PixelIndex pixel) {

@@ -18,14 +18,14 @@ namespace {
 using namespace Flooding;
 
 template <bool fullyConnected, class Cell>
-void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels,
+void floodWithLines(PaddedCells<Cell, TileLayout>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels,
                     FloodingOptions::Split split)
 {
     if (split != FloodingOptions::Split::never &&
         floodWithLinesByUnits<fullyConnected>(cells, queues, labels, split == FloodingOptions::Split::whereItPays)) {
         return;
     }
-    const Neighbourhood<fullyConnected> neighbours(cells.stride());
+    const Neighbourhood<fullyConnected, TileLayout> neighbours(cells.layout());
     HierarchicalQueue queue(queues, labels, cells.pixelCount());
     queueMarkerNeighbours(cells, neighbours, queue);
     serveWithLines(cells, neighbours, queue);
@@ -36,7 +36,7 @@ void floodWithLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queue
 // and serve its own and the two rows beside it. The border cells are labelled.
 template <bool fullyConnected, class Cell> class UnlabelledNeighbours {
 public:
-    explicit UnlabelledNeighbours(PaddedCells<Cell>& cells)
+    explicit UnlabelledNeighbours(PaddedCells<Cell, RowLayout>& cells)
         : m_cells(cells), m_width(cells.width()), m_flags(6 * (m_width + 2), 0), m_beside(m_width)
     {
         // Row 0; row -1 is the border, whose flags stay clear.
@@ -81,9 +81,8 @@ private:
 
     void fill(std::size_t y, Flags flags)
     {
-        const Cell* cells = &m_cells[m_cells.index(0, y)];
         for (std::size_t x = 0; x < m_width; ++x) {
-            flags.unlabelled[x + 1] = cells[x].label() == 0 ? 1 : 0;
+            flags.unlabelled[x + 1] = m_cells[m_cells.index(x, y)].label() == 0 ? 1 : 0;
         }
         for (std::size_t x = 0; x < m_width; ++x) {
             flags.spread[x + 1] =
@@ -97,7 +96,7 @@ private:
         std::fill_n(flags.spread, m_width + 2, 0);
     }
 
-    PaddedCells<Cell>& m_cells;
+    PaddedCells<Cell, RowLayout>& m_cells;
     std::size_t m_width;
     std::vector<std::uint8_t> m_flags; // three rows of both flags, in a ring
     std::vector<std::uint8_t> m_beside;
@@ -107,19 +106,19 @@ private:
 // its label to the unlabelled neighbours it reaches. Beyond the edge (the border cells): a
 // label no marker has, which nothing overwrites.
 template <bool fullyConnected, class Cell>
-void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels)
+void floodWithoutLines(PaddedCells<Cell, RowLayout>& cells, MarkerFlooding::QueueMemory& queues, std::uint32_t* labels)
 {
-    const Neighbourhood<fullyConnected> neighbours(cells.stride());
+    const Neighbourhood<fullyConnected, RowLayout> neighbours(cells.layout());
     HierarchicalQueue queue(queues, labels, cells.pixelCount());
     // The labelled pixels beside an unlabelled one start the flood, in row-major order.
     UnlabelledNeighbours<fullyConnected, Cell> unlabelled(cells);
     for (std::size_t y = 0; y < cells.height(); ++y) {
         const std::vector<std::uint8_t>& beside = unlabelled.besideRow(y);
-        const PixelIndex start = cells.index(0, y);
         for (std::size_t x = 0; x < cells.width(); ++x) {
-            const Cell& cell = cells[static_cast<PixelIndex>(start + x)];
+            const PixelIndex pixel = cells.index(x, y);
+            const Cell& cell = cells[pixel];
             if (beside[x] != 0 && cell.label() != 0) {
-                queue.push(cell.grey(), static_cast<PixelIndex>(start + x));
+                queue.push(cell.grey(), pixel);
             }
         }
     }
@@ -137,18 +136,20 @@ void floodWithoutLines(PaddedCells<Cell>& cells, MarkerFlooding::QueueMemory& qu
     });
 }
 
-// The flood of `in` in cells of that layout, its labels written to `labels`.
+// The flood of `in` in cells of that kind, its labels written to `labels`. The flood with
+// lines visits pixels all over the image: its cells lie in tiles. The floods without lines
+// flood parts of an image small enough for the cache: theirs lie in rows.
 template <class Cell>
 void floodIn(LibImageProcessing::LargeVector<Cell>& memory, MarkerFlooding::QueueMemory& queues,
              const FloodingInput& in, const FloodingOptions& options, std::uint32_t* labels)
 {
     if (options.markWatershedLines) {
-        PaddedCells<Cell> cells(memory, in, Cell(0, 0, true));
+        PaddedCells<Cell, TileLayout> cells(memory, in, Cell(0, 0, true));
         options.fullyConnected ? floodWithLines<true>(cells, queues, labels, options.split)
                                : floodWithLines<false>(cells, queues, labels, options.split);
         cells.writeLabels(labels);
     } else {
-        PaddedCells<Cell> cells(memory, in, Cell(Cell::largestLabel, 0, false));
+        PaddedCells<Cell, RowLayout> cells(memory, in, Cell(Cell::largestLabel, 0, false));
         options.fullyConnected ? floodWithoutLines<true>(cells, queues, labels)
                                : floodWithoutLines<false>(cells, queues, labels);
         cells.writeLabels(labels);

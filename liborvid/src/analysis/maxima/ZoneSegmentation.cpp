@@ -105,8 +105,10 @@ void checkSegmentable(const Image& image, double sigma)
     if (!(sigma > 0.0) || !std::isfinite(sigma)) {
         throw LibUtils::RuntimeError(L"Invalid m_segmentation_sigma: " + std::to_wstring(sigma));
     }
-    // Labels and the flooding's pixel indices (with a border of one pixel) are 32 bits.
-    if ((image.width() + 2) * (image.height() + 2) >= std::numeric_limits<std::uint32_t>::max()) {
+    // Labels and the flooding's pixel indices (with a border of one pixel, in tiles of 4 x 4)
+    // are 32 bits.
+    const auto tiled = [](std::size_t length) { return (length + 2 + 3) / 4 * 4; };
+    if (tiled(image.width()) * tiled(image.height()) >= std::numeric_limits<std::uint32_t>::max()) {
         throw LibUtils::RuntimeError(L"Image too large for zone segmentation");
     }
 }

@@ -38,8 +38,8 @@ class MarkerFlooding {
 public:
     // Writes width * height labels to `labels`, which may be the markers themselves but must
     // not overlap the grey levels (the flood reads the input, then works in `labels` before it
-    // writes them). Pixels that no flood reaches get 0. (width + 2) * (height + 2) must be
-    // below 2^32 - 1.
+    // writes them). Pixels that no flood reaches get 0. (width + 2) * (height + 2), each of
+    // the two rounded up to a multiple of 4, must be below 2^32 - 1.
     void flood(const FloodingInput& input, const FloodingOptions& options, std::uint32_t* labels);
 
     // What the flood reads and writes of one pixel, side by side in memory: its label, grey
