@@ -1,5 +1,6 @@
 #include "imageprocessing/ImageOperations.h"
 
+#include "ClearAround.h"
 #include "CvConversions.h"
 #include "HalfSpectrum.h"
 #include "imageprocessing/Parallel.h"
@@ -14,8 +15,6 @@
 namespace Vostra::LibImageProcessing {
 
 namespace {
-
-constexpr std::size_t kMarginBandRows = 64;
 
 // The image in CV_32F, widened with zeros to its transform's size: converted before it is
 // padded, the same floats with one copy less; the image itself when it has that form.
@@ -47,27 +46,23 @@ SizePoint dftSize(const SizePoint& size)
 
 DftCanvas dftCanvas(const SizePoint& size)
 {
+    return dftCanvas(size, size);
+}
+
+DftCanvas dftCanvas(const SizePoint& size, const SizePoint& filled)
+{
+    VEXOR_EXPECTS(filled.x() <= size.x() && filled.y() <= size.y());
     const SizePoint whole = dftSize(size);
     // Rows with room for the spectrum's width / 2 + 1 complex values, which the transform of
     // the canvas then writes over its pixels instead of into fresh memory.
     const int columns = toCvInt(whole.x());
     cv::Mat rows(toCvInt(whole.y()), 2 * (columns / 2 + 1), CV_32F);
     cv::Mat canvas = rows.colRange(0, columns);
-    const int width = toCvInt(size.x());
-    const int height = toCvInt(size.y());
-    // Only the margins are cleared, in bands of rows side by side (their first touch faults in
-    // the whole buffer): the caller writes the part.
-    parallelForBands(static_cast<std::size_t>(canvas.rows), kMarginBandRows, [&](std::size_t first, std::size_t last) {
-        const int begin = static_cast<int>(first);
-        const int end = static_cast<int>(last);
-        if (end > height) {
-            canvas.rowRange(std::max(begin, height), end).setTo(0);
-        }
-        if (begin < height) {
-            canvas(cv::Rect(width, begin, canvas.cols - width, std::min(end, height) - begin)).setTo(0);
-        }
-    });
-    return {Image(canvas), Image(canvas(cv::Rect(0, 0, width, height)))};
+    // Only the margins are cleared (their first touch faults in the whole buffer): the caller
+    // writes the part.
+    const cv::Rect part(0, 0, toCvInt(filled.x()), toCvInt(filled.y()));
+    clearAround(canvas, part);
+    return {Image(canvas), Image(canvas(part))};
 }
 
 Image dft(const Image& a)

@@ -1,5 +1,6 @@
 #include "imageprocessing/ImageOperations.h"
 
+#include "ClearAround.h"
 #include "CvConversions.h"
 #include "SpareBuffer.h"
 
@@ -14,10 +15,35 @@ namespace Vostra::LibImageProcessing {
 
 namespace {
 
-// Rows per band of the copies made side by side.
+// Rows per band of the copies made side by side, and of the clearing of fresh buffers.
 constexpr std::size_t kCopyBandRows = 32;
+constexpr std::size_t kClearBandRows = 64;
 
 } // namespace
+
+void clearAround(const cv::Mat& whole, const cv::Rect& part)
+{
+    VEXOR_EXPECTS((part & cv::Rect(0, 0, whole.cols, whole.rows)) == part);
+    const int partEnd = part.y + part.height;
+    const int rightStart = part.x + part.width;
+    parallelForBands(static_cast<std::size_t>(whole.rows), kClearBandRows, [&](std::size_t first, std::size_t last) {
+        const int begin = static_cast<int>(first);
+        const int end = static_cast<int>(last);
+        // Rows above and below the part, then the strips left and right of it.
+        if (begin < part.y) {
+            whole.rowRange(begin, std::min(end, part.y)).setTo(0);
+        }
+        if (end > partEnd) {
+            whole.rowRange(std::max(begin, partEnd), end).setTo(0);
+        }
+        const int top = std::max(begin, part.y);
+        const int bottom = std::min(end, partEnd);
+        if (top < bottom) {
+            whole(cv::Rect(0, top, part.x, bottom - top)).setTo(0);
+            whole(cv::Rect(rightStart, top, whole.cols - rightStart, bottom - top)).setTo(0);
+        }
+    });
+}
 
 Image resize(const Image& a, double factor)
 {
@@ -38,32 +64,63 @@ Image resize(const Image& a, double factor, Image spare)
 
 Image rotate90(const Image& a)
 {
+    Image result(cv::Mat(toCvInt(a.width()), toCvInt(a.height()), a.mat().type()));
+    orientInto(a, true, false, result);
+    return result;
+}
+
+void orientInto(const Image& a, bool turned, bool mirrored, Image& into)
+{
+    const cv::Mat& source = a.mat();
+    const cv::Mat& target = into.mat();
+    VEXOR_EXPECTS(target.size() == (turned ? cv::Size(source.rows, source.cols) : source.size()));
+    VEXOR_EXPECTS(target.type() == source.type());
+    if (!turned) {
+        parallelForBands(static_cast<std::size_t>(source.rows), kCopyBandRows, [&](std::size_t first, std::size_t last) {
+            const cv::Range rows(static_cast<int>(first), static_cast<int>(last));
+            cv::Mat band = target.rowRange(rows);
+            const uchar* const pixels = band.data;
+            if (mirrored) {
+                cv::flip(source.rowRange(rows), band, 1);
+            } else {
+                source.rowRange(rows).copyTo(band);
+            }
+            VEXOR_ENSURES(band.data == pixels);
+        });
+        return;
+    }
     // A quarter turn about the centre of an S x S canvas, S the longer side, maps source (x, y)
     // to canvas (y, S - x); the result is the part of the canvas the source lands on. Result row
     // j is source column W - j: row 0 lies beyond the source and is 0, rows 1 to W - 1 are
     // columns W - 1 to 1, which is cv::rotate of the columns 1 to W - 1. (An interpolated warp
-    // about that centre gives these pixels too, at many times the cost.)
-    const int width = toCvInt(a.width());
-    const int height = toCvInt(a.height());
-    cv::Mat result(width, height, a.mat().type());
-    if (width > 1 && height > 0) {
-        result.row(0).setTo(cv::Scalar::all(0));
-        // Bands of turned rows side by side: rows [begin, end) of the turn are the columns
-        // [W - 1 - end, W - 1 - begin) of the columns 1 to W - 1, turned.
-        const cv::Mat columns = a.mat().colRange(1, width);
-        const int turnedRows = width - 1;
-        parallelForBands(static_cast<std::size_t>(turnedRows), kCopyBandRows, [&](std::size_t first, std::size_t last) {
-            const int begin = static_cast<int>(first);
-            const int end = static_cast<int>(last);
-            cv::Mat turned = result.rowRange(1 + begin, 1 + end);
-            const uchar* const target = turned.data;
-            cv::rotate(columns.colRange(turnedRows - end, turnedRows - begin), turned, cv::ROTATE_90_COUNTERCLOCKWISE);
-            VEXOR_ENSURES(turned.data == target);
-        });
-    } else {
-        result.setTo(cv::Scalar::all(0));
+    // about that centre gives these pixels too, at many times the cost.) Mirroring reverses
+    // each row, so row 0 stays 0.
+    const int width = source.cols;
+    const int height = source.rows;
+    if (width <= 1 || height == 0) {
+        into.mat().setTo(cv::Scalar::all(0));
+        return;
     }
-    return Image(result);
+    into.mat().row(0).setTo(cv::Scalar::all(0));
+    // Bands of turned rows side by side: rows [begin, end) of the turn are the columns
+    // [W - 1 - end, W - 1 - begin) of the columns 1 to W - 1, turned.
+    const cv::Mat columns = source.colRange(1, width);
+    const int turnedRows = width - 1;
+    parallelForBands(static_cast<std::size_t>(turnedRows), kCopyBandRows, [&](std::size_t first, std::size_t last) {
+        const int begin = static_cast<int>(first);
+        const int end = static_cast<int>(last);
+        cv::Mat band = target.rowRange(1 + begin, 1 + end);
+        const uchar* const pixels = band.data;
+        const cv::Mat turnedColumns = columns.colRange(turnedRows - end, turnedRows - begin);
+        if (mirrored) {
+            cv::Mat turnedBand;
+            cv::rotate(turnedColumns, turnedBand, cv::ROTATE_90_COUNTERCLOCKWISE);
+            cv::flip(turnedBand, band, 1);
+        } else {
+            cv::rotate(turnedColumns, band, cv::ROTATE_90_COUNTERCLOCKWISE);
+        }
+        VEXOR_ENSURES(band.data == pixels);
+    });
 }
 
 Image flipHorizontal(const Image& a)
@@ -129,6 +186,16 @@ Image padToSize(const Image& a, const Image& reference, BorderMode mode)
     Image result(cv::Mat(reference.mat().size(), a.type()));
     padToSizeInto(a, mode, result);
     return result;
+}
+
+FramedImage framedImage(const SizePoint& size, const SizePoint& origin, const SizePoint& partSize)
+{
+    VEXOR_EXPECTS(origin.x() <= size.x() && partSize.x() <= size.x() - origin.x());
+    VEXOR_EXPECTS(origin.y() <= size.y() && partSize.y() <= size.y() - origin.y());
+    cv::Mat whole(toCvInt(size.y()), toCvInt(size.x()), CV_32F);
+    const cv::Rect part(toCvInt(origin.x()), toCvInt(origin.y()), toCvInt(partSize.x()), toCvInt(partSize.y()));
+    clearAround(whole, part);
+    return {Image(whole), Image(whole(part))};
 }
 
 Image crop(const Image& a, const SizePoint& p1, const SizePoint& p2)

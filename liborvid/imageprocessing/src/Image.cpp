@@ -4,6 +4,7 @@
 #include "LazyImageDecoder.h"
 
 #include "imageprocessing/ImageDecoding.h"
+#include "imageprocessing/Parallel.h"
 #include "libutils/RuntimeError.h"
 
 #include "libutils/Contract.h"
@@ -18,6 +19,7 @@ namespace Vostra::LibImageProcessing {
 namespace {
 
 constexpr double kSixteenBitScale = 1.0 / 65535.0;
+constexpr std::size_t kFillBandRows = 64;
 
 // Grey levels at their stored depth, as analysis floats; an empty matrix stays empty.
 Image toAnalysisScale(const cv::Mat& decoded)
@@ -52,7 +54,14 @@ Image::~Image() = default;
 Image Image::filled(const SizePoint& size, double value)
 {
     VEXOR_EXPECTS(value >= 0.0 && value <= 1.0);
-    return Image(cv::Mat(toCvInt(size.y()), toCvInt(size.x()), CV_32F, cv::Scalar(value)));
+    cv::Mat mat(toCvInt(size.y()), toCvInt(size.x()), CV_32F);
+    // Bands of rows side by side: the first touch of a chamber-sized image faults its pages in
+    // on as many threads.
+    parallelForBands(static_cast<std::size_t>(mat.rows), kFillBandRows,
+                     [&](std::size_t first, std::size_t last) {
+                         mat.rowRange(static_cast<int>(first), static_cast<int>(last)).setTo(cv::Scalar(value));
+                     });
+    return Image(mat);
 }
 
 Image Image::fromFile(const std::filesystem::path& path)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -102,6 +104,41 @@ TEST(DftCanvas, CorrelatingCanvasesGivesTheShiftAndResponseOfPaddedCopiesBitForB
             EXPECT_EQ(std::memcmp(&actual.response, &expected.response, sizeof(double)), 0)
                 << shape.width << " x " << shape.height << ": " << actual.response << " vs " << expected.response;
         }
+    }
+}
+
+TEST(DftCanvas, ACanvasFilledInPartIsAZeroPaddedImageOfThatPart)
+{
+    // The mask written into the top-left part of its own size, everything else left to the
+    // canvas: the same transform input, and so the same correlation, as the mask padded to the
+    // image with zeros.
+    cv::RNG random(13);
+    std::vector<Shape> cases(std::begin(shapes), std::end(shapes));
+    cases.push_back(chamberShape);
+    for (const Shape& shape : cases) {
+        const Image image(cv::Mat(cv::Mat(randomImage(shape, random) * 0.5) + 0.25));
+        const Image mask(maskImage(shape, random));
+        const SizePoint size = image.size();
+        DftCanvas canvas = dftCanvas(size, mask.size());
+        ASSERT_EQ(canvas.whole.size(), dftSize(size));
+        ASSERT_EQ(canvas.part.size(), mask.size());
+        mask.mat().copyTo(canvas.part.mat());
+        cv::Mat expected;
+        cv::copyMakeBorder(mask.mat(), expected, 0, static_cast<int>(canvas.whole.height() - mask.height()), 0,
+                           static_cast<int>(canvas.whole.width() - mask.width()), cv::BORDER_CONSTANT, cv::Scalar(0));
+        EXPECT_TRUE(samePixels(canvas.whole.mat(), expected)) << shape.width << " x " << shape.height;
+
+        const SizePoint limit{size.x() - mask.width(), size.y() - mask.height()};
+        const PhaseShift reference = paddedCopyCorrelation(image, padToSize(mask, image, BorderMode::Constant), limit);
+        canvas.part = Image();
+        cv::Mat paddedImage;
+        cv::copyMakeBorder(image.mat(), paddedImage, 0, expected.rows - image.mat().rows, 0,
+                           expected.cols - image.mat().cols, cv::BORDER_CONSTANT, cv::Scalar(0));
+        const PhaseShift actual = phaseCorrelate(Image(paddedImage), std::move(canvas.whole), limit, false);
+        EXPECT_EQ(actual.x, reference.x);
+        EXPECT_EQ(actual.y, reference.y);
+        EXPECT_EQ(std::memcmp(&actual.response, &reference.response, sizeof(double)), 0)
+            << shape.width << " x " << shape.height;
     }
 }
 

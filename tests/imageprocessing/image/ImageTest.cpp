@@ -356,6 +356,70 @@ TEST(Geometry, rotate90GivesThePixelsOfTheInterpolatedWarpOnEveryShape)
     }
 }
 
+TEST(Geometry, orientIntoWritesTheTurnedAndMirroredPixelsIntoAViewAndNothingAroundIt)
+{
+    struct Shape {
+        int width;
+        int height;
+        int type;
+    };
+    // A single pixel, row or column, odd and even sides, and sides longer than a band of rows.
+    const Shape shapes[] = {{1, 1, CV_32F},  {1, 6, CV_32F},   {6, 1, CV_32F},  {2, 3, CV_32F},
+                            {31, 17, CV_8U}, {17, 70, CV_32F}, {70, 33, CV_32F}};
+    cv::RNG random(17);
+    for (const Shape& shape : shapes) {
+        cv::Mat source(shape.height, shape.width, shape.type);
+        random.fill(source, cv::RNG::UNIFORM, 0, shape.type == CV_8U ? 256 : 1);
+        for (const bool turned : {false, true}) {
+            for (const bool mirrored : {false, true}) {
+                cv::Mat expected = turned ? warpedQuarterTurn(source) : source.clone();
+                if (mirrored) {
+                    cv::flip(expected.clone(), expected, 1);
+                }
+                cv::Mat outer(expected.rows + 3, expected.cols + 5, shape.type);
+                random.fill(outer, cv::RNG::UNIFORM, 0, 1);
+                const cv::Rect place(2, 1, expected.cols, expected.rows);
+                cv::Mat expectedOuter = outer.clone();
+                expected.copyTo(expectedOuter(place));
+
+                Image view(outer(place));
+                orientInto(Image(source), turned, mirrored, view);
+                EXPECT_EQ(view.mat().data, outer(place).data);
+                const std::size_t bytes = outer.total() * outer.elemSize();
+                EXPECT_EQ(std::memcmp(outer.data, expectedOuter.data, bytes), 0)
+                    << shape.width << " x " << shape.height << " turned " << turned << " mirrored " << mirrored;
+            }
+        }
+    }
+}
+
+TEST(Geometry, framedImageIsZeroAroundItsPartAsPadMakesIt)
+{
+    struct Case {
+        SizePoint size;
+        SizePoint origin;
+        SizePoint part;
+    };
+    // The whole image, a part at each edge, and rows above, beside and below the part that
+    // span several bands of rows.
+    const Case cases[] = {{{7, 5}, {0, 0}, {7, 5}},     {{7, 5}, {2, 1}, {3, 2}},    {{7, 5}, {4, 3}, {3, 2}},
+                          {{9, 4}, {0, 2}, {9, 2}},     {{40, 150}, {5, 70}, {30, 60}}, {{3387, 2300}, {136, 121}, {3100, 2059}}};
+    cv::RNG random(19);
+    for (const Case& c : cases) {
+        FramedImage framed = framedImage(c.size, c.origin, c.part);
+        ASSERT_EQ(framed.whole.size(), c.size);
+        ASSERT_EQ(framed.part.size(), c.part);
+        ASSERT_EQ(framed.whole.type(), CV_32F);
+        random.fill(framed.part.mat(), cv::RNG::UNIFORM, 0.0, 1.0);
+        EXPECT_EQ(framed.part.mat().ptr<float>(0), framed.whole.mat().ptr<float>(static_cast<int>(c.origin.y())) + c.origin.x());
+        const Image expected = pad(Image(framed.part.mat().clone()), c.origin.y(), c.size.y() - c.origin.y() - c.part.y(),
+                                   c.origin.x(), c.size.x() - c.origin.x() - c.part.x(), 0.0);
+        const cv::Mat& whole = framed.whole.mat();
+        EXPECT_EQ(std::memcmp(whole.data, expected.mat().data, whole.total() * whole.elemSize()), 0)
+            << c.size.x() << " x " << c.size.y() << " at " << c.origin.x() << ", " << c.origin.y();
+    }
+}
+
 TEST(Geometry, padGivesThePixelsOfOpenCvsConstantBorder)
 {
     struct Case {

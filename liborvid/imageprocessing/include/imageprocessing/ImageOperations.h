@@ -82,12 +82,23 @@ Image resize(const Image& a, double factor);
 Image resize(const Image& a, double factor, Image spare);
 Image rotate90(const Image& a);
 Image flipHorizontal(const Image& a);
+// rotate90 of `a` when `turned`, then flipHorizontal when `mirrored`, written into `into`, an
+// image (or a view into one) of the result's size and of a's type.
+void orientInto(const Image& a, bool turned, bool mirrored, Image& into);
 Image transpose(const Image& a);
 Image pad(const Image& a, std::size_t top, std::size_t bottom, std::size_t left, std::size_t right, double value);
 Image padToSize(const Image& a, const Image& reference, BorderMode mode);
 // The same pixels written into `into`, an image of the reference's size.
 void padToSizeInto(const Image& a, BorderMode mode, Image& into);
 Image crop(const Image& a, const SizePoint& p1, const SizePoint& p2);
+// A CV_32F image of `size` that is 0 outside the rectangle of `partSize` at `origin`, and a view
+// of that rectangle, whose pixels the caller writes: what pad() with the value 0 gives around
+// an image written there, without the image itself.
+struct FramedImage {
+    Image whole;
+    Image part;
+};
+FramedImage framedImage(const SizePoint& size, const SizePoint& origin, const SizePoint& partSize);
 
 // Frequency domain.
 // The size an image of `size` is transformed at: each side widened to the next length OpenCV
@@ -101,6 +112,9 @@ struct DftCanvas {
     Image part;
 };
 DftCanvas dftCanvas(const SizePoint& size);
+// The same with only the top-left `filled` of `size` left to the caller (its `part`), the rest
+// of `size` 0 as well, as when an image of `filled` is padded to `size` with zeros.
+DftCanvas dftCanvas(const SizePoint& size, const SizePoint& filled);
 Image dft(const Image& a);
 Image inverseDft(const Image& a);
 Image multiplyConjugate(const Image& a, const Image& b);

@@ -35,11 +35,32 @@ std::size_t absoluteDifference(std::size_t a, std::size_t b)
     return a > b ? a - b : b - a;
 }
 
-// The chamber mask as it lies in the image (turned but for chips of version 1, mirrored for a
-// mirrored chamber), padded to the image's size, then with zeros to the transform's size.
+// How the chip's masks lie in the image: turned a quarter counter-clockwise but for chips of
+// version 1, then mirrored for a mirrored chamber.
+struct MaskOrientation {
+    bool turned = false;
+    bool mirrored = false;
+
+    SizePoint sizeOf(const Image& mask) const
+    {
+        return turned ? SizePoint{mask.height(), mask.width()} : mask.size();
+    }
+
+    Image applied(const Image& mask) const
+    {
+        const SizePoint size = sizeOf(mask);
+        Image oriented(cv::Mat(narrow<int>(size.y()), narrow<int>(size.x()), mask.mat().type()));
+        orientInto(mask, turned, mirrored, oriented);
+        return oriented;
+    }
+};
+
+// The chamber mask as it lies in the image, padded to the image's size, then with zeros to the
+// transform's size; the regular mask as the generator drew it.
 struct PlacedMask {
     DftCanvas canvas;
     Image regularMask;
+    MaskOrientation orientation;
     std::size_t width = 0;
     std::size_t height = 0;
     std::size_t pillarRadius = 0;
@@ -57,43 +78,38 @@ PlacedMask placeMask(Masks::ChamberMask record, const Config& config, bool mirro
     placed.pillarRadius = record.pillarRadius;
     placed.pillarCentres = std::move(record.pillarCentres);
     placed.extension = record.extension;
-    Image m0 = std::move(record.mask);
-    Image m1 = std::move(record.regularMask);
-    // A mask that is its own regular mask is turned and mirrored once for both.
-    const bool oneMask = m0.mat().data == m1.mat().data && m0.size() == m1.size();
-    const auto transform = [&](Image (*operation)(const Image&)) {
-        m0 = operation(m0);
-        m1 = oneMask ? Image(m0.mat()) : operation(m1);
-    };
+    placed.orientation = {config.m_chip_version != 1, mirrored};
+    const Image mask = std::move(record.mask);
 
-    if (config.m_chip_version != 1) {
+    if (placed.orientation.turned) {
         // A quarter turn counter-clockwise: (x, y) goes to (y, W - x).
-        const std::size_t w = m0.width();
-        transform(rotate90);
+        const std::size_t w = mask.width();
         std::swap(placed.width, placed.height);
         for (auto& centre : placed.pillarCentres) {
             VEXOR_EXPECTS(centre.x() <= w);
             centre = SizePoint{centre.y(), w - centre.x()};
         }
     }
-    if (mirrored) {
-        transform(flipHorizontal);
-    }
-    if (m0.width() > imageSize.x() || m0.height() > imageSize.y()) {
+    const SizePoint maskSize = placed.orientation.sizeOf(mask);
+    if (maskSize.x() > imageSize.x() || maskSize.y() > imageSize.y()) {
         throw LibUtils::RuntimeError(maskDoesNotFit);
     }
     // A mask as wide (or high) as the image fits only at 0 in that direction: search that
     // one column (row) rather than an empty range.
-    placed.limit = {std::max<std::size_t>(absoluteDifference(m0.width(), imageSize.x()), 1),
-                    std::max<std::size_t>(absoluteDifference(m0.height(), imageSize.y()), 1)};
+    placed.limit = {std::max<std::size_t>(absoluteDifference(maskSize.x(), imageSize.x()), 1),
+                    std::max<std::size_t>(absoluteDifference(maskSize.y(), imageSize.y()), 1)};
 
-    const bool simplified = config.m_simplified_ilvo_chamber_mask;
-    placed.canvas = dftCanvas(imageSize);
-    padToSizeInto(m0, simplified ? BorderMode::Replicate : BorderMode::Constant, placed.canvas.part);
-    if (simplified) {
+    if (config.m_simplified_ilvo_chamber_mask) {
+        // The image's edges repeated beyond it, then 1 - p over the whole image.
+        placed.canvas = dftCanvas(imageSize);
+        padToSizeInto(placed.orientation.applied(mask), BorderMode::Replicate, placed.canvas.part);
         invertInPlace(placed.canvas.part);
+    } else {
+        // Zeros beyond the mask: it is turned straight into the canvas.
+        placed.canvas = dftCanvas(imageSize, maskSize);
+        orientInto(mask, placed.orientation.turned, placed.orientation.mirrored, placed.canvas.part);
     }
-    placed.regularMask = std::move(m1);
+    placed.regularMask = std::move(record.regularMask);
     return placed;
 }
 
@@ -146,7 +162,8 @@ ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) con
     result.height = mask.height;
     result.pillarRadius = mask.pillarRadius;
     result.pillarCentres = std::move(mask.pillarCentres);
-    Image m1 = std::move(mask.regularMask);
+    const Image m1 = std::move(mask.regularMask);
+    const MaskOrientation orientation = mask.orientation;
     const std::size_t extension = mask.extension;
     const SizePoint limit = mask.limit;
     // The parts are dropped so that the canvases go once transformed.
@@ -173,9 +190,19 @@ ChamberLocatorResult ChamberLocator::locate(const std::wstring& chamberName) con
     if (result.bottomRight.x() > m_image.width() || result.bottomRight.y() > m_image.height()) {
         throw LibUtils::RuntimeError(maskDoesNotFit);
     }
+    const SizePoint chamberSize{result.width, result.height};
+    if (extension == 0 && orientation.sizeOf(m1) == chamberSize) {
+        // Turned straight into its place.
+        FramedImage placedMask = framedImage(m_image.size(), t, chamberSize);
+        orientInto(m1, orientation.turned, orientation.mirrored, placedMask.part);
+        result.chamberMask = std::move(placedMask.whole);
+        return result;
+    }
     const std::size_t chamberStart = mirrored ? extension : 0;
-    const Image chamber =
-        extension == 0 ? std::move(m1) : crop(m1, {chamberStart, 0}, {chamberStart + result.width, result.height});
+    Image chamber = orientation.applied(m1);
+    if (extension != 0) {
+        chamber = crop(chamber, {chamberStart, 0}, {chamberStart + result.width, result.height});
+    }
     result.chamberMask = pad(chamber, t.y(), m_image.height() - result.bottomRight.y(), t.x(),
                              m_image.width() - result.bottomRight.x(), 0.0);
     return result;
