@@ -153,3 +153,19 @@ TEST(GradientMagnitude, ImagesOfFewerThanFourPixelsAlongAnAxisAreRefused)
             << shape.width << " x " << shape.height;
     }
 }
+
+// One working memory serves a row of gradients of other images and shapes, larger and smaller
+// than the one it was taken for, as the segmentation's two passes share theirs: each result is
+// the one of a gradient with memory of its own, whatever the last one left in it.
+TEST(GradientMagnitude, SharedWorkingMemoryGivesTheResultsOfFreshMemory)
+{
+    GradientMemory memory(30 * 20);
+    std::mt19937 random(17);
+    for (const ImageShape shape : {ImageShape{30, 20}, ImageShape{57, 41}, ImageShape{9, 6}, ImageShape{57, 41}}) {
+        const std::vector<std::uint8_t> grey = discs(shape.width, shape.height, random);
+        std::vector<std::uint8_t> shared(grey.size(), 77);
+        gradientMagnitude(grey.data(), shared.data(), shape.width, shape.height, 0.7, memory);
+        EXPECT_TRUE(shared == grey8(gradient(grey, shape.width, shape.height, 0.7)))
+            << shape.width << " x " << shape.height;
+    }
+}

@@ -3,6 +3,7 @@
 #include "WorkerMemories.h"
 #include "imageprocessing/LargeBuffer.h"
 #include "imageprocessing/Parallel.h"
+#include "libutils/LargeBuffer.h"
 #include "libutils/RuntimeError.h"
 
 #include <itkImage.h>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -271,7 +274,7 @@ void filterLines(const RecursiveCoefficients& c, const T* source, const LineLayo
 // `store`(index, magnitude).
 template <typename Store>
 void computeGradientMagnitude(const std::uint8_t* in, std::size_t width, std::size_t height, double sigma,
-                              const Store& store)
+                              GradientMemory& memory, const Store& store)
 {
     if (width < 4 || height < 4) {
         throw LibUtils::RuntimeError(L"The gradient needs at least four pixels along each axis: the image has " +
@@ -284,8 +287,8 @@ void computeGradientMagnitude(const std::uint8_t* in, std::size_t width, std::si
 
     // Each pass stores floats, as the float images between ITK's filters do.
     const std::size_t count = width * height;
-    LibImageProcessing::LargeVector<float> derived(count);
-    LibImageProcessing::LargeVector<float> squares(count);
+    float* const derived = memory.derived(count);
+    float* const squares = memory.squares(count);
     BlockMemories memories;
 
     // Along x: the derivative along the rows, smoothed along the columns, squared.
@@ -293,7 +296,7 @@ void computeGradientMagnitude(const std::uint8_t* in, std::size_t width, std::si
     const LineLayout columns = columnsOf(width, height);
     filterLines(derivative, in, rows, memories,
                 [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
-    filterLines(smoothing, derived.data(), columns, memories, [&](std::size_t i, double value) {
+    filterLines(smoothing, derived, columns, memories, [&](std::size_t i, double value) {
         const double smoothed = static_cast<float>(value);
         squares[i] = static_cast<float>(0.0f + smoothed * smoothed);
     });
@@ -302,7 +305,7 @@ void computeGradientMagnitude(const std::uint8_t* in, std::size_t width, std::si
     // and their root taken.
     filterLines(derivative, in, columns, memories,
                 [&](std::size_t i, double value) { derived[i] = static_cast<float>(value); });
-    filterLines(smoothing, derived.data(), rows, memories, [&](std::size_t i, double value) {
+    filterLines(smoothing, derived, rows, memories, [&](std::size_t i, double value) {
         const double smoothed = static_cast<float>(value);
         const float sum = static_cast<float>(static_cast<double>(squares[i]) + smoothed * smoothed);
         store(i, static_cast<float>(std::sqrt(static_cast<double>(sum))));
@@ -311,16 +314,74 @@ void computeGradientMagnitude(const std::uint8_t* in, std::size_t width, std::si
 
 } // namespace
 
+GradientMemory::GradientMemory(std::size_t pixels)
+{
+    reserve(pixels);
+}
+
+GradientMemory::~GradientMemory()
+{
+    release();
+}
+
+float* GradientMemory::derived(std::size_t pixels)
+{
+    reserve(pixels);
+    return m_derived;
+}
+
+float* GradientMemory::squares(std::size_t pixels)
+{
+    reserve(pixels);
+    return m_squares;
+}
+
+void GradientMemory::reserve(std::size_t pixels)
+{
+    if (pixels <= m_pixels) {
+        return;
+    }
+    release();
+    if (pixels > std::numeric_limits<std::size_t>::max() / sizeof(float)) {
+        throw std::bad_array_new_length();
+    }
+    m_derived = static_cast<float*>(LibUtils::allocateLargeBuffer(pixels * sizeof(float)));
+    m_squares = static_cast<float*>(LibUtils::allocateLargeBuffer(pixels * sizeof(float)));
+    if (!m_derived || !m_squares) {
+        release();
+        throw std::bad_alloc();
+    }
+    m_pixels = pixels;
+}
+
+void GradientMemory::release() noexcept
+{
+    LibUtils::releaseLargeBuffer(m_derived, m_pixels * sizeof(float));
+    LibUtils::releaseLargeBuffer(m_squares, m_pixels * sizeof(float));
+    m_derived = nullptr;
+    m_squares = nullptr;
+    m_pixels = 0;
+}
+
 void gradientMagnitude(const std::uint8_t* in, float* out, std::size_t width, std::size_t height, double sigma)
 {
-    computeGradientMagnitude(in, width, height, sigma, [out](std::size_t i, float magnitude) { out[i] = magnitude; });
+    GradientMemory memory;
+    computeGradientMagnitude(in, width, height, sigma, memory,
+                             [out](std::size_t i, float magnitude) { out[i] = magnitude; });
+}
+
+void gradientMagnitude(const std::uint8_t* in, std::uint8_t* out, std::size_t width, std::size_t height, double sigma,
+                       GradientMemory& memory)
+{
+    computeGradientMagnitude(in, width, height, sigma, memory, [out](std::size_t i, float magnitude) {
+        out[i] = cv::saturate_cast<unsigned char>(magnitude);
+    });
 }
 
 void gradientMagnitude(const std::uint8_t* in, std::uint8_t* out, std::size_t width, std::size_t height, double sigma)
 {
-    computeGradientMagnitude(in, width, height, sigma, [out](std::size_t i, float magnitude) {
-        out[i] = cv::saturate_cast<unsigned char>(magnitude);
-    });
+    GradientMemory memory;
+    gradientMagnitude(in, out, width, height, sigma, memory);
 }
 
 } // namespace Vostra::LibOrvid::Analysis::Maxima

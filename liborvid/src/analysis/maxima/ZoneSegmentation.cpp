@@ -42,10 +42,11 @@ GreyLevels invertedGreyImage(const Image& image)
 
 // The magnitude of the gradient of the image smoothed by a recursive Gaussian of that
 // sigma, saturated to 8 bits.
-GreyLevels gradientMagnitude(const GreyLevels& image, std::size_t width, std::size_t height, double sigma)
+GreyLevels gradientMagnitude(const GreyLevels& image, std::size_t width, std::size_t height, double sigma,
+                             GradientMemory& memory)
 {
     GreyLevels result(image.size());
-    Maxima::gradientMagnitude(image.data(), result.data(), width, height, sigma);
+    Maxima::gradientMagnitude(image.data(), result.data(), width, height, sigma, memory);
     return result;
 }
 
@@ -121,12 +122,15 @@ Labels zoneLabels(const GreyLevels& inverted, std::size_t width, std::size_t hei
     // The two gradient images depend on the inverted image only: they are computed on the
     // pool beside the markers and the first watershed, or after them on the calling thread
     // when no worker is free (on one core), instead of on a thread of their own that shares
-    // the core with the flood. (The task waits for them when it goes.)
+    // the core with the flood. (The task waits for them when it goes.) Both share their working
+    // memory, taken before their results: on one core, the flood's cells, free again by then,
+    // serve as part of it instead of being cut down to a result's size.
     GreyLevels gradient1;
     GreyLevels gradient2;
     LibImageProcessing::BesideTask gradients([&] {
-        gradient1 = gradientMagnitude(inverted, width, height, sigma);
-        gradient2 = gradientMagnitude(gradient1, width, height, sigma);
+        GradientMemory memory(width * height);
+        gradient1 = gradientMagnitude(inverted, width, height, sigma, memory);
+        gradient2 = gradientMagnitude(gradient1, width, height, sigma, memory);
     });
 
     ZoneFlooding flooding(width, height, fullyConnected);
