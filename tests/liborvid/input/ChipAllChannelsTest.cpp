@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -201,4 +203,48 @@ TEST(ChipAllChannels, theFirstChannelOutsideTheSixteenBitRangeIsRefused)
                 << c.what;
         }
     }
+}
+
+// The range check decides as OpenCV's cv::checkRange with the bounds 0 and the float after 1,
+// for every kind of float, wherever in a chamber-sized channel it lies, and reads a channel
+// that is a view into a larger image only within the view.
+TEST(ChipAllChannels, theRangeCheckAcceptsWhatOpenCvsRangeCheckAccepts)
+{
+    const float values[] = {0.0F,
+                            -0.0F,
+                            std::numeric_limits<float>::denorm_min(),
+                            0.5F,
+                            1.0F,
+                            std::nextafter(1.0F, 2.0F),
+                            -std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN()};
+    const int rows = 200;
+    const int columns = 37;
+    for (const float value : values) {
+        for (const cv::Point at : {cv::Point(0, 0), cv::Point(36, 150), cv::Point(5, 199)}) {
+            cv::Mat levels(rows, columns, CV_32F, cv::Scalar(0.25));
+            levels.at<float>(at) = value;
+            const bool expected = cv::checkRange(levels, true, nullptr, 0.0, std::nextafter(1.0F, 2.0F));
+            ChipAllChannels chip;
+            chip.addChannelImage("/d/r_A1_1.tif", Image(levels));
+            bool accepted = true;
+            try {
+                Vostra::LibOrvid::Analysis::refuseUnusableChannelImages(chip, 0);
+            } catch (const Vostra::LibUtils::RuntimeError&) {
+                accepted = false;
+            }
+            EXPECT_EQ(accepted, expected) << value << " at " << at.x << ", " << at.y;
+        }
+    }
+
+    // Out-of-range pixels beside and below the view, none in it.
+    cv::Mat outer(rows + 1, columns + 2, CV_32F, cv::Scalar(2.0));
+    outer(cv::Rect(1, 0, columns, rows)).setTo(0.75);
+    ChipAllChannels chip;
+    chip.addChannelImage("/d/r_A1_1.tif", Image(outer(cv::Rect(1, 0, columns, rows))));
+    chip.images.at(0) = Image(outer(cv::Rect(1, 0, columns, rows)));
+    EXPECT_NO_THROW(Vostra::LibOrvid::Analysis::refuseUnusableChannelImages(chip, 0));
 }
