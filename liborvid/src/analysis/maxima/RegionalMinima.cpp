@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -65,6 +66,60 @@ private:
     std::uint8_t* m_levels;
 };
 
+// What the neighbours of each pixel of a row hold, found for a whole row at once with no
+// branch: whether one is of the pixel's level, and whether one is darker.
+class NeighbourLevels {
+public:
+    static constexpr std::uint8_t same = 1;
+    static constexpr std::uint8_t darker = 2;
+
+    NeighbourLevels(std::size_t width, const std::ptrdiff_t* neighbours, std::size_t neighbourCount)
+        : m_kinds(width), m_neighbours(neighbours, neighbours + neighbourCount)
+    {
+    }
+
+    // For the pixels from `first` on (a row of the padded image, all neighbours in it).
+    const std::uint8_t* row(const std::uint8_t* first)
+    {
+        const std::size_t width = m_kinds.size();
+        std::uint8_t* kinds = m_kinds.data();
+        std::size_t x = 0;
+        for (; x + vectorBytes <= width; x += vectorBytes) {
+            const Bytes centre = load(first + x);
+            Bytes found{};
+            for (const std::ptrdiff_t step : m_neighbours) {
+                const Bytes neighbour = load(first + x + step);
+                found |= (reinterpret_cast<Bytes>(neighbour == centre) & same) |
+                         (reinterpret_cast<Bytes>(neighbour < centre) & darker);
+            }
+            std::memcpy(kinds + x, &found, vectorBytes);
+        }
+        for (; x < width; ++x) {
+            std::uint8_t found = 0;
+            for (const std::ptrdiff_t step : m_neighbours) {
+                found |= static_cast<std::uint8_t>((first[x + step] == first[x] ? same : 0) |
+                                                   (first[x + step] < first[x] ? darker : 0));
+            }
+            kinds[x] = found;
+        }
+        return kinds;
+    }
+
+private:
+    static constexpr std::size_t vectorBytes = 16;
+    using Bytes = std::uint8_t __attribute__((vector_size(vectorBytes)));
+
+    static Bytes load(const std::uint8_t* bytes)
+    {
+        Bytes result;
+        std::memcpy(&result, bytes, vectorBytes);
+        return result;
+    }
+
+    std::vector<std::uint8_t> m_kinds;
+    std::vector<std::ptrdiff_t> m_neighbours;
+};
+
 // A plateau found in a band of rows: its first pixel (in row-major order), whether it has no
 // darker neighbour, in the band or beyond it, and if so the band's own label of its pixels.
 struct Plateau {
@@ -103,11 +158,25 @@ public:
         }
         const std::uint8_t brightest = std::numeric_limits<std::uint8_t>::max();
         std::vector<PixelIndex> queue;
+        NeighbourLevels around(width, neighbours, neighbourCount);
         for (std::size_t y = m_firstRow; y < m_endRow; ++y) {
+            const std::uint8_t* kinds = around.row(levels + image.at(0, y));
             for (std::size_t x = 0; x < width; ++x) {
                 const std::size_t start = image.at(x, y);
                 const std::uint8_t level = levels[start];
                 if (reached[start - base] || (level == brightest && skipBrightest)) {
+                    continue;
+                }
+                // A pixel without a neighbour of its level is a plateau of its own, a minimum
+                // when no neighbour is darker: no other plateau reaches it.
+                if ((kinds[x] & NeighbourLevels::same) == 0) {
+                    if ((kinds[x] & NeighbourLevels::darker) == 0) {
+                        Plateau single;
+                        single.first = static_cast<PixelIndex>(start);
+                        single.bandLabel = ++m_minima;
+                        labels[y * width + x] = m_minima;
+                        m_plateaus.push_back(single);
+                    }
                     continue;
                 }
                 Plateau plateau;
