@@ -1,5 +1,7 @@
 #include "GreyTiffDecoding.h"
 
+#include "LzwStrip.h"
+
 #include "imageprocessing/ImageDecoding.h"
 #include "imageprocessing/Parallel.h"
 
@@ -150,6 +152,38 @@ std::optional<int> greyStripDepth(TIFF* tiff)
     return std::nullopt;
 }
 
+// Whether the strips are LZW codes of samples that need nothing after decoding but the
+// horizontal predictor, if any: bits in the usual order, samples in the host's byte order.
+struct OwnLzwDecoding {
+    bool used = false;
+    bool predicted = false;
+};
+
+OwnLzwDecoding ownLzwDecoding(TIFF* tiff)
+{
+    const auto predictor = fieldOrDefault<std::uint16_t>(tiff, TIFFTAG_PREDICTOR);
+    OwnLzwDecoding own;
+    own.used = fieldOrDefault<std::uint16_t>(tiff, TIFFTAG_COMPRESSION) == COMPRESSION_LZW &&
+               fieldOrDefault<std::uint16_t>(tiff, TIFFTAG_FILLORDER) == FILLORDER_MSB2LSB && !TIFFIsByteSwapped(tiff) &&
+               (predictor == PREDICTOR_NONE || predictor == PREDICTOR_HORIZONTAL);
+    own.predicted = predictor == PREDICTOR_HORIZONTAL;
+    return own;
+}
+
+// The strip's codes within the file's bytes; nothing when its place lies beyond them.
+bool stripCodes(TIFF* tiff, tstrip_t strip, EncodedBytes bytes, const unsigned char*& codes, std::size_t& size)
+{
+    int failed = 0;
+    const std::uint64_t offset = TIFFGetStrileOffsetWithErr(tiff, strip, &failed);
+    const std::uint64_t count = TIFFGetStrileByteCountWithErr(tiff, strip, &failed);
+    if (failed != 0 || count == 0 || offset > bytes.size || count > bytes.size - offset) {
+        return false;
+    }
+    codes = reinterpret_cast<const unsigned char*>(bytes.data) + offset;
+    size = static_cast<std::size_t>(count);
+    return true;
+}
+
 } // namespace
 
 std::optional<cv::Mat> decodeGreyTiff(EncodedBytes bytes, double scale)
@@ -175,6 +209,7 @@ std::optional<cv::Mat> decodeGreyTiff(EncodedBytes bytes, double scale)
     if (TIFFNumberOfStrips(tiff.get()) < strips) {
         return std::nullopt;
     }
+    const OwnLzwDecoding lzwStrips = ownLzwDecoding(tiff.get());
     cv::Mat image(static_cast<int>(height), static_cast<int>(width), CV_32F);
     const tstrip_t stripsPerBand = std::max<std::uint32_t>(1, kTiffDecodingBandRows / rowsPerStrip);
     const std::size_t bands = (strips - 1) / stripsPerBand + 1;
@@ -192,19 +227,31 @@ std::optional<cv::Mat> decodeGreyTiff(EncodedBytes bytes, double scale)
             return;
         }
         cv::Mat samples(static_cast<int>(rowsPerStrip), static_cast<int>(width), *depth);
+        LzwStripDecoder lzw;
         const auto first = static_cast<tstrip_t>(band * stripsPerBand);
         const tstrip_t last = std::min<tstrip_t>(strips, first + stripsPerBand);
         for (tstrip_t strip = first; strip < last; ++strip) {
             const std::uint32_t firstRow = strip * rowsPerStrip;
             const std::uint32_t rows = std::min(rowsPerStrip, height - firstRow);
             const auto wanted = static_cast<tmsize_t>(rows * rowBytes);
-            if (TIFFReadEncodedStrip(reader, strip, samples.data, wanted) != wanted) {
+            const unsigned char* codes = nullptr;
+            std::size_t codeBytes = 0;
+            cv::Mat decoded;
+            if (lzwStrips.used && stripCodes(reader, strip, bytes, codes, codeBytes) &&
+                lzw.decode(codes, codeBytes, static_cast<std::size_t>(wanted))) {
+                if (lzwStrips.predicted) {
+                    undoHorizontalPredictor(lzw.bytes(), rows, width, *depth == CV_16U ? 2 : 1);
+                }
+                decoded = cv::Mat(static_cast<int>(rows), static_cast<int>(width), *depth, lzw.bytes());
+            } else if (TIFFReadEncodedStrip(reader, strip, samples.data, wanted) == wanted) {
+                decoded = samples.rowRange(0, static_cast<int>(rows));
+            } else {
                 failed[band] = 1;
                 return;
             }
             const cv::Range range(static_cast<int>(firstRow), static_cast<int>(firstRow + rows));
             cv::Mat target = image.rowRange(range);
-            samples.rowRange(0, static_cast<int>(rows)).convertTo(target, CV_32F, scale);
+            decoded.convertTo(target, CV_32F, scale);
         }
     });
     if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {

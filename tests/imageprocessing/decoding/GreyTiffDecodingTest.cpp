@@ -41,6 +41,8 @@ struct TiffKind {
     std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     bool tiled = false;
+    // Runs of equal samples, which LZW codes as long strings, instead of noise.
+    bool flat = false;
 };
 
 // Samples of every level, the lowest and the highest among them.
@@ -50,8 +52,8 @@ std::vector<std::uint16_t> samplesOf(const TiffKind& kind)
     const std::uint32_t top = kind.bits == 16 ? 65535u : 255u;
     std::uniform_int_distribution<std::uint32_t> level(0, top);
     std::vector<std::uint16_t> samples(std::size_t{kind.width} * kind.height * kind.samples);
-    for (auto& sample : samples) {
-        sample = static_cast<std::uint16_t>(level(random));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::uint16_t>(kind.flat ? (i / 61) % 3 * (top / 3) : level(random));
     }
     samples.front() = 0;
     samples.back() = static_cast<std::uint16_t>(top);
@@ -201,8 +203,40 @@ TEST(GreyTiffDecoding, givesOpenCvsPixelsBitForBitForEveryLayoutOfGreyAndOtherIm
     TiffKind flipped{"bottom-left orientation"};
     flipped.orientation = ORIENTATION_BOTLEFT;
 
+    // LZW strips in every form its decoder meets: 8-bit samples, samples in the other byte
+    // order, long strings and strings that repeat themselves (flat runs), and strips long
+    // enough to fill the code table several times over, without and with the predictor.
+    TiffKind lzwEight{"8-bit LZW predicted"};
+    lzwEight.bits = 8;
+    lzwEight.compression = COMPRESSION_LZW;
+    lzwEight.predictor = PREDICTOR_HORIZONTAL;
+    TiffKind lzwBigEndian{"LZW big-endian predicted"};
+    lzwBigEndian.compression = COMPRESSION_LZW;
+    lzwBigEndian.predictor = PREDICTOR_HORIZONTAL;
+    lzwBigEndian.bigEndian = true;
+    TiffKind lzwFlat{"LZW flat runs, strips of 9 rows"};
+    lzwFlat.width = 250;
+    lzwFlat.height = 40;
+    lzwFlat.rowsPerStrip = 9;
+    lzwFlat.compression = COMPRESSION_LZW;
+    lzwFlat.flat = true;
+    TiffKind lzwFlatPredicted = lzwFlat;
+    lzwFlatPredicted.name = "LZW flat runs predicted";
+    lzwFlatPredicted.predictor = PREDICTOR_HORIZONTAL;
+    TiffKind lzwFull{"LZW noise, one strip filling the table"};
+    lzwFull.width = 300;
+    lzwFull.height = 40;
+    lzwFull.rowsPerStrip = 40;
+    lzwFull.compression = COMPRESSION_LZW;
+    TiffKind lzwFullEight = lzwFull;
+    lzwFullEight.name = "8-bit LZW noise, one strip";
+    lzwFullEight.bits = 8;
+    lzwFullEight.height = 90;
+    lzwFullEight.rowsPerStrip = 90;
+
     for (const TiffKind& kind : {lzw, oneStrip, deflate, packBits, onePixel, oneRow, tall, tallStrips, oneColumn,
-                                 white, colour, tiled, flipped}) {
+                                 white, colour, tiled, flipped, lzwEight, lzwBigEndian, lzwFlat, lzwFlatPredicted,
+                                 lzwFull, lzwFullEight}) {
         const std::vector<char> bytes = tiffOf(kind);
         const cv::Mat expected = decodedByOpenCv(bytes);
         ASSERT_FALSE(expected.empty()) << kind.name;
@@ -244,4 +278,41 @@ TEST(GreyTiffDecoding, damagedAndSignedImagesEndAsWithOpenCvsDecodersAlone)
     TiffKind signedSamples{"signed"};
     signedSamples.sampleFormat = SAMPLEFORMAT_INT;
     EXPECT_NE(refusal(tiffOf(signedSamples)).find("grey levels are signed"), std::string::npos);
+}
+
+// Garbled LZW strips, sound ones among them, end as they do with OpenCV's decoders alone: the
+// same pixels, or the same refusal.
+TEST(GreyTiffDecoding, garbledLzwStripsEndAsWithOpenCvsDecodersAlone)
+{
+    TiffKind kind{"garbled LZW"};
+    kind.width = 120;
+    kind.height = 24;
+    kind.rowsPerStrip = 3;
+    kind.compression = COMPRESSION_LZW;
+    kind.predictor = PREDICTOR_HORIZONTAL;
+    kind.flat = true;
+    const std::vector<char> sound = tiffOf(kind);
+    std::uint32_t directory = 0;
+    std::memcpy(&directory, sound.data() + 4, 4);
+    ASSERT_GT(directory, 16u);
+    std::mt19937 random(23);
+    std::uniform_int_distribution<std::uint32_t> place(8, directory - 1);
+    std::uniform_int_distribution<int> value(0, 255);
+    int refused = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<char> garbled = sound;
+        for (int k = 0; k < 1 + trial % 3; ++k) {
+            garbled[place(random)] = static_cast<char>(value(random));
+        }
+        const cv::Mat expected = decodedByOpenCv(garbled);
+        if (expected.empty()) {
+            ++refused;
+            EXPECT_EQ(refusal(garbled), "the image cannot be decoded") << trial;
+        } else {
+            EXPECT_TRUE(sameBits(decodeChannelImage(garbled).mat(), expected)) << trial;
+        }
+    }
+    // Both ends were met.
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, 300);
 }
