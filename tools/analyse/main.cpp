@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -104,5 +105,10 @@ int main(int argc, char* argv[])
         clock.start();
         runner.run(arguments.image);
     });
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    // The run leaves hundreds of MB of droplets, maps and images in small blocks: the process
+    // ends without handing them back one by one, which the system does at once.
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
 }
