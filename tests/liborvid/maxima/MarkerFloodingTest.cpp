@@ -150,6 +150,13 @@ TEST(MarkerFlooding, GivesItkLabelsOnBasinsMarkedAtTheirMinima)
     expectSameAsItk(basinField(241, 97, 8));
 }
 
+TEST(MarkerFlooding, GivesItkLabelsOnAnImageWhoseCellsAreWrittenInBands)
+{
+    // Over a million cells, which are filled and read back in bands of rows side by side; the
+    // last band is a short one.
+    expectSameAsItk(basinField(1301, 811, 9));
+}
+
 TEST(MarkerFlooding, WithoutMarkersNothingIsLabelled)
 {
     Field f = randomField(9, 7, 256, 1, 1, 3);

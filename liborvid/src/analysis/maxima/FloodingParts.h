@@ -5,6 +5,7 @@
 
 #include "liborvid/analysis/maxima/MarkerFlooding.h"
 
+#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <algorithm>
@@ -157,13 +158,13 @@ public:
         // Row by row of the bordered image and the layout's margins, all of it written once.
         const std::size_t across = m_layout.rowCells();
         const std::size_t down = count / across;
-        for (std::size_t y = 0; y < down; ++y) {
+        forRowBands(down, count, [&](std::size_t y) {
             Cell* row = m_first + m_layout.cell(0, y);
             if (y == 0 || y > m_height) {
                 for (std::size_t x = 0; x < across; ++x) {
                     row[Layout::along(x)] = border;
                 }
-                continue;
+                return;
             }
             const std::uint32_t* markers = in.markers + (y - 1) * m_width;
             const std::uint8_t* grey = in.grey + (y - 1) * m_width;
@@ -174,7 +175,7 @@ public:
             for (std::size_t x = m_width + 1; x < across; ++x) {
                 row[Layout::along(x)] = border;
             }
-        }
+        });
         for (std::size_t place = 0; place < Layout::places; ++place) {
             m_fetchSteps[place] = m_layout.fetchSteps(place);
         }
@@ -216,17 +217,35 @@ public:
 
     void writeLabels(std::uint32_t* labels) const
     {
-        for (std::size_t y = 0; y < m_height; ++y) {
+        forRowBands(m_height, cellCount(), [&](std::size_t y) {
             const Cell* row = m_first + m_layout.cell(0, y + 1);
             std::uint32_t* out = labels + y * m_width;
             for (std::size_t x = 0; x < m_width; ++x) {
                 out[x] = row[Layout::along(x + 1)].label();
             }
-        }
+        });
     }
 
 private:
     static constexpr std::size_t cacheLine = 64;
+    // Below this many cells (a part of an image flooded on one worker, small enough for its
+    // cache) the rows are written in order on the calling thread.
+    static constexpr std::size_t cellsInBands = std::size_t{1} << 20;
+
+    // Calls `row(y)` for y in [0, rows), in bands of rows side by side when the cells are many:
+    // a chamber's cells are tens of MB of pages touched for the first time. Bands begin on a
+    // multiple of the tiles' side, so no two share a cache line.
+    template <class Row> static void forRowBands(std::size_t rows, std::size_t cells, Row&& row)
+    {
+        if (cells < cellsInBands) {
+            for (std::size_t y = 0; y < rows; ++y) {
+                row(y);
+            }
+            return;
+        }
+        constexpr std::size_t rowsPerBand = 64;
+        LibImageProcessing::parallelForEach(rows, rowsPerBand, row);
+    }
 
     std::size_t m_width;
     std::size_t m_height;

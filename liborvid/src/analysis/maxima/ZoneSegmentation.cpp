@@ -74,9 +74,12 @@ public:
         MarkerFlooding().flood({inverted.data(), m_markers.data(), m_width, m_height}, {m_fullyConnected, true},
                                m_basins.data());
         // The lines join the markers: no marker lies on a line.
-        for (std::size_t i = 0; i < m_markers.size(); ++i) {
-            m_markers[i] = m_basins[i] == 0 ? m_background : m_markers[i];
-        }
+        constexpr std::size_t pixelsPerBand = std::size_t{1} << 18;
+        LibImageProcessing::parallelForBands(m_markers.size(), pixelsPerBand, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                m_markers[i] = m_basins[i] == 0 ? m_background : m_markers[i];
+            }
+        });
     }
 
     // The basins of the first gradient flooded from the markers and the lines; of the
