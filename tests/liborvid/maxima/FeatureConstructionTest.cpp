@@ -288,6 +288,23 @@ TEST(FeaturesFromLabels, ZonesThatInterleaveGiveTheFeaturesOfTheirOwnPixelsInBot
     }
 }
 
+TEST(FeaturesFromLabels, TheLargestLabelCountsWhereverItLiesInALargeImage)
+{
+    // The largest label is looked for in parts of the image side by side; one pixel holds it,
+    // at the first pixel, on either side of a part's border, or at the last pixel.
+    constexpr std::size_t width = 700;
+    constexpr std::size_t height = 400;
+    const std::size_t places[] = {0, (std::size_t{1} << 18) - 1, std::size_t{1} << 18, width * height - 1};
+    for (const std::size_t place : places) {
+        SCOPED_TRACE(testing::Message() << "at " << place);
+        std::vector<std::uint32_t> labels(width * height, 1);
+        labels[place] = 2;
+        const auto features = featuresFromLabels(labels.data(), width, height);
+        ASSERT_EQ(features.size(), 2u);
+        EXPECT_EQ(features[1].pixels, (std::vector<SizePoint>{{place % width, place / width}}));
+    }
+}
+
 TEST(FeaturesFromLabels, WideZonesGatheredByBandsOfRowsGiveTheFeaturesOfTheirOwnPixels)
 {
     // Zones of 4 MiB of pixels and more are gathered band by band: a background round small

@@ -1,5 +1,6 @@
 #include "liborvid/analysis/maxima/FeatureConstruction.h"
 
+#include "LargestLabel.h"
 #include "PixelRuns.h"
 #include "ZoneContours.h"
 
@@ -404,7 +405,7 @@ template <class Label>
 std::vector<Feature> featuresOfLabels(const Label* labels, std::size_t width, std::size_t height)
 {
     const std::size_t count = width * height;
-    const std::uint64_t maxLabel = count == 0 ? 0 : *std::max_element(labels, labels + count);
+    const std::uint64_t maxLabel = count == 0 ? 0 : largestLabel(labels, count);
     if (maxLabel > count) {
         std::map<std::uint64_t, std::vector<SizePoint>> byLabel;
         std::size_t i = 0;

@@ -2,8 +2,8 @@
 
 #include "FloodUnits.h"
 #include "FloodingParts.h"
+#include "LargestLabel.h"
 
-#include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 
 #include <algorithm>
@@ -137,17 +137,6 @@ void floodWithoutLines(PaddedCells<Cell, RowLayout>& cells, MarkerFlooding::Queu
     });
 }
 
-// The largest of `count` markers, found in bands side by side.
-std::uint32_t largestMarker(const std::uint32_t* markers, std::size_t count)
-{
-    constexpr std::size_t markersPerBand = std::size_t{1} << 18;
-    std::vector<std::uint32_t> largest((count + markersPerBand - 1) / markersPerBand, 0);
-    LibImageProcessing::parallelForBands(count, markersPerBand, [&](std::size_t begin, std::size_t end) {
-        largest[begin / markersPerBand] = *std::max_element(markers + begin, markers + end);
-    });
-    return *std::max_element(largest.begin(), largest.end());
-}
-
 // The flood of `in` in cells of that kind, its labels written to `labels`. The flood with
 // lines visits pixels all over the image: its cells lie in tiles. The floods without lines
 // flood parts of an image small enough for the cache: theirs lie in rows.
@@ -178,7 +167,7 @@ void MarkerFlooding::flood(const FloodingInput& input, const FloodingOptions& op
     VEXOR_EXPECTS(input.grey && input.markers && labels);
     // Half the memory to walk through when every label fits the packed cells (and leaves
     // their largest for the border).
-    const std::uint32_t largest = largestMarker(input.markers, input.width * input.height);
+    const std::uint32_t largest = largestLabel(input.markers, input.width * input.height);
     if (largest < PackedCell::largestLabel) {
         m_wideCells = {};
         floodIn(m_packedCells, m_queues, input, options, labels);
