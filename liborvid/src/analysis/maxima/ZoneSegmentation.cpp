@@ -64,13 +64,16 @@ public:
     void markBasinsAndLines(const GreyLevels& inverted, std::size_t medianRadius)
     {
         m_markers.resize(m_width * m_height);
+        // The basins' labels, fresh memory cleared on one thread, are taken beside the median
+        // and the minima; on one core, after them, once the median is gone.
+        LibImageProcessing::BesideTask basinsTaken([&] { m_basins.resize(m_width * m_height); });
         {
             GreyLevels median(inverted.size());
             greyMedian(inverted.data(), median.data(), m_width, m_height, medianRadius);
             m_background =
                 labelRegionalMinima(median.data(), m_width, m_height, m_fullyConnected, m_markers.data()) + 1;
         }
-        m_basins.resize(m_width * m_height);
+        basinsTaken.wait();
         MarkerFlooding().flood({inverted.data(), m_markers.data(), m_width, m_height}, {m_fullyConnected, true},
                                m_basins.data());
         // The lines join the markers: no marker lies on a line.
