@@ -3,6 +3,7 @@
 #include "CvConversions.h"
 
 #include "imageprocessing/FixedPoint.h"
+#include "imageprocessing/Parallel.h"
 
 #include "libutils/Contract.h"
 
@@ -29,7 +30,24 @@ void gaussianBlurInto(const Image& a, std::size_t kernelSize, double sigma, Imag
     VEXOR_EXPECTS(into.size() == a.size() && into.type() == a.type());
     const int k = toCvInt(kernelSize);
     const uchar* const pixels = into.mat().data;
-    cv::GaussianBlur(a.mat(), into.mat(), cv::Size(k, k), sigma, sigma, cv::BORDER_REFLECT_101);
+    const cv::Mat& source = a.mat();
+    cv::Mat& target = into.mat();
+    // OpenCV filters on one thread. Bands of rows of a chamber image in floats are filtered
+    // side by side: each band is a view into the whole image, so its filter reads the rows
+    // around it as they are, and extrapolates the border only at the image's own edges, as for
+    // the whole image. (OpenCV's fixed-point blur of 8-bit images rounds differently on views.)
+    // In place, a band would read rows another one has written already.
+    constexpr int rowsPerBand = 128;
+    const bool apart = source.dataend <= target.datastart || target.dataend <= source.datastart;
+    if (source.depth() != CV_32F || !apart || source.rows < 2 * rowsPerBand) {
+        cv::GaussianBlur(source, target, cv::Size(k, k), sigma, sigma, cv::BORDER_REFLECT_101);
+    } else {
+        parallelForBands(static_cast<std::size_t>(source.rows), rowsPerBand, [&](std::size_t begin, std::size_t end) {
+            const cv::Range rows(static_cast<int>(begin), static_cast<int>(end));
+            cv::Mat band = target.rowRange(rows);
+            cv::GaussianBlur(source.rowRange(rows), band, cv::Size(k, k), sigma, sigma, cv::BORDER_REFLECT_101);
+        });
+    }
     VEXOR_ENSURES(into.mat().data == pixels);
 }
 

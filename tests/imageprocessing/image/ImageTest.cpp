@@ -507,3 +507,40 @@ TEST(FrequencyDomain, phaseCorrelationFindsTheShift)
     EXPECT_EQ(opposite.x, 0);
     EXPECT_EQ(opposite.y, 0);
 }
+
+// Large images are blurred in bands of rows side by side; the result must be OpenCV's blur of
+// the whole image bit for bit, also near the bands' borders and the image's edges, for a view
+// into a larger image (whose rows around it the filter reads) and for a target that is a view.
+TEST(Image, blurOfALargeImageInBandsIsOpenCVsBlurOfTheWholeImage)
+{
+    struct Case {
+        int rows, cols, type;
+        std::size_t kernel;
+        double sigma;
+    };
+    const Case cases[] = {
+        {256, 97, CV_32F, 13, 2.0}, {300, 64, CV_32F, 3, 0.5}, {517, 33, CV_32F, 31, 6.0}, {389, 50, CV_8U, 7, 1.5},
+    };
+    cv::RNG random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << ", type " << c.type << ", kernel " << c.kernel);
+        cv::Mat parent(c.rows + 40, c.cols + 6, c.type);
+        random.fill(parent, cv::RNG::UNIFORM, 0.0, c.type == CV_8U ? 255.0 : 1.0);
+        for (const bool view : {false, true}) {
+            const cv::Mat source = view ? parent(cv::Rect(3, 20, c.cols, c.rows)) : parent(cv::Rect(0, 0, c.cols, c.rows)).clone();
+            cv::Mat expected;
+            const int k = static_cast<int>(c.kernel);
+            cv::GaussianBlur(source, expected, cv::Size(k, k), c.sigma, c.sigma, cv::BORDER_REFLECT_101);
+
+            const Image blurred = gaussianBlur(Image(source), c.kernel, c.sigma);
+            EXPECT_EQ(cv::norm(blurred.mat(), expected, cv::NORM_INF), 0.0) << "view " << view;
+
+            cv::Mat canvas(c.rows + 2, c.cols + 2, c.type, cv::Scalar(9));
+            Image into(canvas(cv::Rect(1, 1, c.cols, c.rows)));
+            gaussianBlurInto(Image(source), c.kernel, c.sigma, into);
+            EXPECT_EQ(cv::norm(into.mat(), expected, cv::NORM_INF), 0.0) << "view " << view;
+            EXPECT_EQ(cv::countNonZero(canvas.row(0) != 9), 0);
+            EXPECT_EQ(cv::countNonZero(canvas.row(c.rows + 1) != 9), 0);
+        }
+    }
+}
