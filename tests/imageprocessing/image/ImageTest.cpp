@@ -544,3 +544,19 @@ TEST(Image, blurOfALargeImageInBandsIsOpenCVsBlurOfTheWholeImage)
         }
     }
 }
+
+// The 8-bit image the Otsu thresholds are found on is converted in bands of rows side by
+// side: threshold and mask are OpenCV's on the whole image's conversion, the last band short.
+TEST(Image, otsuThresholdOfALargeImageIsOpenCVsOnTheWholeConversion)
+{
+    cv::Mat pixels(389, 211, CV_32F);
+    cv::RNG(3).fill(pixels, cv::RNG::NORMAL, 0.4, 0.15);
+    cv::Mat eightBit;
+    pixels.convertTo(eightBit, CV_8U, 255.0);
+    cv::Mat expectedMask;
+    const double expected = cv::threshold(eightBit, expectedMask, 0.0, 255.0, cv::THRESH_BINARY | cv::THRESH_OTSU);
+
+    const auto [mask, level] = otsuThreshold(Image(pixels));
+    EXPECT_EQ(level, expected / 255.0);
+    EXPECT_EQ(cv::norm(mask.mat(), expectedMask, cv::NORM_INF), 0.0);
+}
