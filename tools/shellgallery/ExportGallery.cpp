@@ -18,12 +18,17 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+
+#include <chrono>
+#include <cstdio>
 
 namespace Vostra::ShellGallery {
 
@@ -59,22 +64,29 @@ void saveTabs(Gallery& gallery, LibOrvidQt::Data::ExperimentDataSet& dataSet, in
     }
 }
 
-// Clicks Export and, when a run starts, lets it end; the first pop-up (a question, or the one
-// that ends the run) is saved as `name`.
+// Clicks Export and, when a run starts, waits for it to end; the first pop-up (a question, or
+// the one that ends the run) is saved as `name`. A run that has not ended after a minute is
+// left to the gallery's count of missing pictures.
 void saveRunPopUp(Gallery& gallery, Gui::ExportWidget& form, const QString& name)
 {
-    gallery.saveModal(name, [&form] {
-        bool frozen = false;
-        bool released = false;
-        const auto started = QObject::connect(&form, &Gui::ExportWidget::askForFreezeGui, [&frozen] { frozen = true; });
-        const auto ended =
-            QObject::connect(&form, &Gui::ExportWidget::releaseFreezeGui, [&released] { released = true; });
+    gallery.saveModal(name, [&form, &name] {
+        QEventLoop run;
+        bool started = false;
+        bool ended = false;
+        const auto starts = QObject::connect(&form, &Gui::ExportWidget::askForFreezeGui, [&started] { started = true; });
+        const auto ends = QObject::connect(&form, &Gui::ExportWidget::releaseFreezeGui, [&ended, &run] {
+            ended = true;
+            run.quit();
+        });
         form.findChild<QPushButton*>(QStringLiteral("export_button"))->click();
-        for (int round = 0; round < 3000 && frozen && !released; ++round) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (started && !ended) {
+            QTimer::singleShot(std::chrono::minutes(1), &run, [&run] { run.exit(1); });
+            if (run.exec() != 0) {
+                std::fprintf(stderr, "The export run of %s did not end within a minute\n", qPrintable(name));
+            }
         }
-        QObject::disconnect(started);
-        QObject::disconnect(ended);
+        QObject::disconnect(starts);
+        QObject::disconnect(ends);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "gallery/Gallery.h"
+#include "gallery/GalleryWatchdog.h"
 
 #include "gui/resources/ResourcePaths.h"
 
@@ -18,7 +19,7 @@
 
 namespace Vostra::Tools {
 
-Gallery::Gallery(QDir folder) : m_folder(std::move(folder)) {}
+Gallery::Gallery(QDir folder, GalleryWatchdog* watchdog) : m_folder(std::move(folder)), m_watchdog(watchdog) {}
 
 void Gallery::save(QWidget* widget, const QString& name)
 {
@@ -70,6 +71,9 @@ bool Gallery::saveImage(const QImage& picture, const QString& name)
 bool Gallery::write(const QImage& picture, const QString& name)
 {
     const QString path = m_folder.filePath(name + QStringLiteral(".png"));
+    if (m_watchdog != nullptr) {
+        m_watchdog->progressed(name);
+    }
     if (!picture.save(path)) {
         std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
         return false;
@@ -108,6 +112,8 @@ int Gallery::written() const
 
 int runGallery(int argc, char** argv, const QString& defaultFolder, const std::function<void(Gallery&)>& fill)
 {
+    // Line by line, so that what a run printed before it was stopped is all there.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -130,7 +136,8 @@ int runGallery(int argc, char** argv, const QString& defaultFolder, const std::f
             QCoreApplication::installTranslator(catalogue);
         }
     }
-    Gallery gallery{QDir(folder)};
+    GalleryWatchdog watchdog(std::chrono::minutes(2));
+    Gallery gallery{QDir(folder), &watchdog};
     fill(gallery);
     std::printf("%d pictures in %s\n", gallery.written(), qPrintable(QDir(folder).absolutePath()));
     if (gallery.written() < gallery.listed()) {

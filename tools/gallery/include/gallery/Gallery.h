@@ -11,10 +11,15 @@
 class QWidget;
 
 namespace Vostra::Tools {
+class GalleryWatchdog;
+}
+
+namespace Vostra::Tools {
 
 class Gallery {
 public:
-    explicit Gallery(QDir folder);
+    // `watchdog`, when given, hears of every picture written.
+    explicit Gallery(QDir folder, GalleryWatchdog* watchdog = nullptr);
 
     // Lays the widget out at its natural size (unless already sized), shows it and writes
     // <name>.png.
@@ -40,6 +45,7 @@ private:
     bool write(const QImage& picture, const QString& name);
 
     QDir m_folder;
+    GalleryWatchdog* m_watchdog;
     int m_written = 0;
     int m_listed = 0;
 };
@@ -47,7 +53,8 @@ private:
 // The main of a gallery tool: a QApplication (offscreen unless QT_QPA_PLATFORM says
 // otherwise), the output folder from the first argument (`defaultFolder` without one; the
 // argument is required when that is empty), `fill` with the gallery, and the count written.
-// Returns the exit status: 1 as well when a picture asked for was not written.
+// Returns the exit status: 1 as well when a picture asked for was not written. A run that
+// makes no picture for two minutes ends at once, with the stacks of its threads.
 int runGallery(int argc, char** argv, const QString& defaultFolder, const std::function<void(Gallery&)>& fill);
 
 } // namespace Vostra::Tools
