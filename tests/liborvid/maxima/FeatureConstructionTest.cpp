@@ -290,18 +290,27 @@ TEST(FeaturesFromLabels, ZonesThatInterleaveGiveTheFeaturesOfTheirOwnPixelsInBot
 
 TEST(FeaturesFromLabels, TheLargestLabelCountsWhereverItLiesInALargeImage)
 {
-    // The largest label is looked for in parts of the image side by side; one pixel holds it,
-    // at the first pixel, on either side of a part's border, or at the last pixel.
-    constexpr std::size_t width = 700;
-    constexpr std::size_t height = 400;
-    const std::size_t places[] = {0, (std::size_t{1} << 18) - 1, std::size_t{1} << 18, width * height - 1};
-    for (const std::size_t place : places) {
-        SCOPED_TRACE(testing::Message() << "at " << place);
-        std::vector<std::uint32_t> labels(width * height, 1);
-        labels[place] = 2;
-        const auto features = featuresFromLabels(labels.data(), width, height);
-        ASSERT_EQ(features.size(), 2u);
-        EXPECT_EQ(features[1].pixels, (std::vector<SizePoint>{{place % width, place / width}}));
+    // The largest label is looked for in parts of the image side by side, many labels at a
+    // time; one pixel holds it, at the first pixel, on either side of a part's border, among
+    // the last pixels that fill no whole step, or at the last pixel. It is a small label, or one
+    // with the top bit set (an unsigned comparison), which gives its feature after the other.
+    struct Case {
+        std::size_t width;
+        std::size_t height;
+        std::uint32_t largest;
+    };
+    const Case cases[] = {{700, 400, 2}, {701, 401, 2}, {701, 401, 0x80000001u}};
+    for (const Case& c : cases) {
+        const std::size_t count = c.width * c.height;
+        const std::size_t places[] = {0, (std::size_t{1} << 18) - 1, std::size_t{1} << 18, count - 7, count - 1};
+        for (const std::size_t place : places) {
+            SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.largest << " at " << place);
+            std::vector<std::uint32_t> labels(count, 1);
+            labels[place] = c.largest;
+            const auto features = featuresFromLabels(labels.data(), c.width, c.height);
+            ASSERT_EQ(features.size(), 2u);
+            EXPECT_EQ(features[1].pixels, (std::vector<SizePoint>{{place % c.width, place / c.width}}));
+        }
     }
 }
 
