@@ -2,8 +2,9 @@
 
 namespace Vostra::LibOrvid::Analysis::Maxima {
 
-// A plain loop of maxima, which the vectoriser turns into packed unsigned maxima (vpmaxud).
-__attribute__((target_clones("avx512f", "avx2", "default"), optimize("O3"))) std::uint32_t
+// A plain loop of maxima, which the vectoriser turns into packed unsigned maxima (vpmaxud);
+// GCC vectorises it at -O3 (liborvid/CMakeLists.txt).
+__attribute__((target_clones("avx512f", "avx2", "default"))) std::uint32_t
 largestInRange(const std::uint32_t* labels, std::size_t count)
 {
     std::uint32_t largest = 0;
