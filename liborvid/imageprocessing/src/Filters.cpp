@@ -1,9 +1,9 @@
 #include "imageprocessing/ImageOperations.h"
 
 #include "CvConversions.h"
+#include "RowBands.h"
 
 #include "imageprocessing/FixedPoint.h"
-#include "imageprocessing/Parallel.h"
 
 #include "libutils/Contract.h"
 
@@ -42,8 +42,7 @@ void gaussianBlurInto(const Image& a, std::size_t kernelSize, double sigma, Imag
     if (source.depth() != CV_32F || !apart || source.rows < 2 * rowsPerBand) {
         cv::GaussianBlur(source, target, cv::Size(k, k), sigma, sigma, cv::BORDER_REFLECT_101);
     } else {
-        parallelForBands(static_cast<std::size_t>(source.rows), rowsPerBand, [&](std::size_t begin, std::size_t end) {
-            const cv::Range rows(static_cast<int>(begin), static_cast<int>(end));
+        forEachRowBand(source.rows, rowsPerBand, [&](const cv::Range& rows) {
             cv::Mat band = target.rowRange(rows);
             cv::GaussianBlur(source.rowRange(rows), band, cv::Size(k, k), sigma, sigma, cv::BORDER_REFLECT_101);
         });

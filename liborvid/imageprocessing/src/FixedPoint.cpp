@@ -1,6 +1,7 @@
 #include "imageprocessing/FixedPoint.h"
 
 #include "BlockCorrelation.h"
+#include "RowBands.h"
 #include "SpareBuffer.h"
 
 #include "imageprocessing/Parallel.h"
@@ -142,18 +143,8 @@ void filterRows(const cv::Mat& levels, const std::vector<Tap>& taps, cv::Size ke
 
 FixedPointImage FixedPointImage::of(const Image& a)
 {
-    const cv::Mat& source = a.mat();
-    cv::Mat levels(source.size(), CV_MAKETYPE(CV_16U, source.channels()));
-    // Pixel by pixel: bands of rows are converted side by side.
-    constexpr int bandRows = 64;
-    const int bands = (source.rows + bandRows - 1) / bandRows;
-    parallelFor(static_cast<std::size_t>(bands), [&](std::size_t part) {
-        const cv::Range rows(static_cast<int>(part) * bandRows,
-                             std::min(source.rows, (static_cast<int>(part) + 1) * bandRows));
-        cv::Mat band = levels.rowRange(rows);
-        source.rowRange(rows).convertTo(band, CV_16U, 65535.0);
-    });
-    return FixedPointImage(levels);
+    constexpr std::size_t bandRows = 64;
+    return FixedPointImage(convertedInBands(a.mat(), CV_16U, 65535.0, bandRows));
 }
 
 FixedPointImage FixedPointImage::filtered(const Image& kernel) const

@@ -1,8 +1,8 @@
 #include "imageprocessing/ImageOperations.h"
 
-#include "ClearAround.h"
 #include "CvConversions.h"
 #include "HalfSpectrum.h"
+#include "RowBands.h"
 #include "imageprocessing/Parallel.h"
 #include "libutils/Contract.h"
 

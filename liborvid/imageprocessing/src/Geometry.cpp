@@ -1,7 +1,7 @@
 #include "imageprocessing/ImageOperations.h"
 
-#include "ClearAround.h"
 #include "CvConversions.h"
+#include "RowBands.h"
 #include "SpareBuffer.h"
 
 #include "imageprocessing/Parallel.h"
@@ -15,35 +15,10 @@ namespace Vostra::LibImageProcessing {
 
 namespace {
 
-// Rows per band of the copies made side by side, and of the clearing of fresh buffers.
+// Rows per band of the copies made side by side.
 constexpr std::size_t kCopyBandRows = 32;
-constexpr std::size_t kClearBandRows = 64;
 
 } // namespace
-
-void clearAround(const cv::Mat& whole, const cv::Rect& part)
-{
-    VEXOR_EXPECTS((part & cv::Rect(0, 0, whole.cols, whole.rows)) == part);
-    const int partEnd = part.y + part.height;
-    const int rightStart = part.x + part.width;
-    parallelForBands(static_cast<std::size_t>(whole.rows), kClearBandRows, [&](std::size_t first, std::size_t last) {
-        const int begin = static_cast<int>(first);
-        const int end = static_cast<int>(last);
-        // Rows above and below the part, then the strips left and right of it.
-        if (begin < part.y) {
-            whole.rowRange(begin, std::min(end, part.y)).setTo(0);
-        }
-        if (end > partEnd) {
-            whole.rowRange(std::max(begin, partEnd), end).setTo(0);
-        }
-        const int top = std::max(begin, part.y);
-        const int bottom = std::min(end, partEnd);
-        if (top < bottom) {
-            whole(cv::Rect(0, top, part.x, bottom - top)).setTo(0);
-            whole(cv::Rect(rightStart, top, whole.cols - rightStart, bottom - top)).setTo(0);
-        }
-    });
-}
 
 Image resize(const Image& a, double factor)
 {
@@ -76,8 +51,7 @@ void orientInto(const Image& a, bool turned, bool mirrored, Image& into)
     VEXOR_EXPECTS(target.size() == (turned ? cv::Size(source.rows, source.cols) : source.size()));
     VEXOR_EXPECTS(target.type() == source.type());
     if (!turned) {
-        parallelForBands(static_cast<std::size_t>(source.rows), kCopyBandRows, [&](std::size_t first, std::size_t last) {
-            const cv::Range rows(static_cast<int>(first), static_cast<int>(last));
+        forEachRowBand(source.rows, kCopyBandRows, [&](const cv::Range& rows) {
             cv::Mat band = target.rowRange(rows);
             const uchar* const pixels = band.data;
             if (mirrored) {

@@ -2,9 +2,9 @@
 
 #include "CvConversions.h"
 #include "LazyImageDecoder.h"
+#include "RowBands.h"
 
 #include "imageprocessing/ImageDecoding.h"
-#include "imageprocessing/Parallel.h"
 #include "libutils/RuntimeError.h"
 
 #include "libutils/Contract.h"
@@ -57,10 +57,7 @@ Image Image::filled(const SizePoint& size, double value)
     cv::Mat mat(toCvInt(size.y()), toCvInt(size.x()), CV_32F);
     // Bands of rows side by side: the first touch of a chamber-sized image faults its pages in
     // on as many threads.
-    parallelForBands(static_cast<std::size_t>(mat.rows), kFillBandRows,
-                     [&](std::size_t first, std::size_t last) {
-                         mat.rowRange(static_cast<int>(first), static_cast<int>(last)).setTo(cv::Scalar(value));
-                     });
+    forEachRowBand(mat.rows, kFillBandRows, [&](const cv::Range& rows) { mat.rowRange(rows).setTo(cv::Scalar(value)); });
     return Image(mat);
 }
 

@@ -1,5 +1,6 @@
 #include "imageprocessing/ImageOperations.h"
-#include "imageprocessing/Parallel.h"
+
+#include "RowBands.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,15 +13,8 @@ namespace {
 // Each pixel converted on its own: a chamber image's bands of rows go side by side.
 cv::Mat toEightBit(const Image& a)
 {
-    const cv::Mat& source = a.mat();
-    cv::Mat eightBit(source.size(), CV_MAKETYPE(CV_8U, source.channels()));
     constexpr std::size_t rowsPerBand = 128;
-    parallelForBands(static_cast<std::size_t>(source.rows), rowsPerBand, [&](std::size_t begin, std::size_t end) {
-        const cv::Range rows(static_cast<int>(begin), static_cast<int>(end));
-        cv::Mat band = eightBit.rowRange(rows);
-        source.rowRange(rows).convertTo(band, CV_8U, 255.0);
-    });
-    return eightBit;
+    return convertedInBands(a.mat(), CV_8U, 255.0, rowsPerBand);
 }
 
 std::array<double, 256> histogram(const cv::Mat& eightBit)
